@@ -1,0 +1,45 @@
+# orvik_layer(NAME [DEPS layer...] [LIBS lib...])
+#
+# Declares one layer of the framework as a static library named after its folder.
+# Every .cpp below the folder belongs to it, so adding a source needs no CMake edit.
+# Headers are included from the repository root: #include "core/strings/CharString.h".
+function(orvik_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} ${scope} ${ARG_DEPS} ${ARG_LIBS})
+  if(sources)
+    orvik_warnings(${name})
+  endif()
+endfunction()
+
+# Our own code builds warning-free.
+function(orvik_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# orvik_test_suite(LAYER [LIBS lib...] [LABELS label...])
+#
+# One GoogleTest executable per layer from every *Test.cpp below tests/<LAYER>/,
+# each test registered with CTest on its own.
+function(orvik_test_suite layer)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*Test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target ${layer}_tests)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${target} PRIVATE ORVIK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  orvik_warnings(${target})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${layer};${ARG_LABELS}")
+endfunction()
