@@ -28,7 +28,7 @@ public:
     // True when there is a tree and neither the lexer nor the parser reported an error. A tree
     // left by error recovery is never valid, even when the tokens that remain form an expression.
     bool IsValid() const;
-    // Characters that started no token or broke off a token, each run counted once.
+    // The number of lexical errors, one per report on stderr.
     int GetLexerErrorCount() const;
     // The parser's error count; errors found while it is already recovering are not counted.
     int GetParserErrorCount() const;
