@@ -4,7 +4,8 @@ namespace Orvik::System
 {
 
 // The loaded image (executable or shared library) that contains a code address: its base address and the
-// absolute path of its file, links resolved. The plug-in finds the folders beside its own library with it.
+// absolute path of its file, links resolved (the loader's name for it when that cannot be resolved). The
+// plug-in finds the folders beside its own library with it.
 class CCodeModule
 {
 public:
