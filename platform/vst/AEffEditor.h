@@ -5,8 +5,8 @@
 class AudioEffect;
 
 // The effect's editor as the host sees it: the host asks for its rectangle, opens it inside a window of its
-// own, idles it from its user-interface thread and closes it. On Linux the window handed to open is the host's
-// X11 Window id. The effect that installed the editor owns it; the editor does not own the effect.
+// own, idles it from its user-interface thread and closes it. On Linux the window handed to open is the
+// host's X11 Window id. The effect that installed the editor owns it; the editor does not own the effect.
 class AEffEditor
 {
 public:

@@ -2,8 +2,8 @@
 
 // The VST 2.4 binary interface between a host and an effect: the host-facing effect record, its flags, the
 // opcodes the host sends through the record's dispatcher and the opcodes the effect sends through the host
-// callback. These names are the interface's own and stay global, so that plug-in and host code reads as it does
-// on every other VST 2.4 platform. Layout: Linux x86-64 (LP64), System V calling convention.
+// callback. These names are the interface's own and stay global, so that plug-in and host code reads as it
+// does on every other VST 2.4 platform. Layout: Linux x86-64 (LP64), System V calling convention.
 
 #include <cstddef>
 #include <cstdint>
@@ -147,11 +147,11 @@ enum AEffectOpcodes : VstInt32
     effEditTop = 20,
     effEditSleep = 21,
     effIdentify = 22,
-    effGetChunk = 23, // ptr: void** to receive the data, index: 1 program / 0 bank; answer: byte count
-    effSetChunk = 24, // ptr: data, value: byte count, index: 1 program / 0 bank
-    effProcessEvents = 25,         // ptr: VstEvents*
-    effCanBeAutomated = 26,        // index
-    effString2Parameter = 27,      // index, ptr: text
+    effGetChunk = 23,       // ptr: void** to receive the data, index: 1 program / 0 bank; answer: byte count
+    effSetChunk = 24,       // ptr: data, value: byte count, index: 1 program / 0 bank
+    effProcessEvents = 25,  // ptr: VstEvents*
+    effCanBeAutomated = 26, // index
+    effString2Parameter = 27, // index, ptr: text
     effGetNumProgramCategories = 28,
     effGetProgramNameIndexed = 29, // index: program, value: category, ptr: text buffer
     effCopyProgram = 30,
@@ -168,10 +168,10 @@ enum AEffectOpcodes : VstInt32
     effProcessVarIo = 41,
     effSetSpeakerArrangement = 42,
     effSetBlockSizeAndSampleRate = 43,
-    effSetBypass = 44,       // value: on/off
-    effGetEffectName = 45,   // ptr: text buffer of kVstMaxEffectNameLen
+    effSetBypass = 44,     // value: on/off
+    effGetEffectName = 45, // ptr: text buffer of kVstMaxEffectNameLen
     effGetErrorText = 46,
-    effGetVendorString = 47, // ptr: text buffer of kVstMaxVendorStrLen
+    effGetVendorString = 47,  // ptr: text buffer of kVstMaxVendorStrLen
     effGetProductString = 48, // ptr: text buffer of kVstMaxProductStrLen
     effGetVendorVersion = 49,
     effVendorSpecific = 50,
@@ -214,8 +214,8 @@ enum AudioMasterOpcodes : VstInt32
     audioMasterCurrentId = 2,
     audioMasterIdle = 3,
     audioMasterPinConnected = 4,
-    audioMasterWantMidi = 6, // value: event filter (1)
-    audioMasterGetTime = 7,  // value: wanted VstTimeInfo flags; answer: VstTimeInfo* or 0
+    audioMasterWantMidi = 6,      // value: event filter (1)
+    audioMasterGetTime = 7,       // value: wanted VstTimeInfo flags; answer: VstTimeInfo* or 0
     audioMasterProcessEvents = 8, // ptr: VstEvents*
     audioMasterSetTime = 9,
     audioMasterTempoAt = 10,

@@ -4,9 +4,9 @@
 
 class AEffEditor;
 
-// The base of a VST 2.4 effect: it fills the host-facing AEffect record, routes the host's calls on the record
-// to virtual methods, and offers the host requests an effect makes. A derived class overrides what it supports;
-// every default does nothing and answers 0, false or an empty text.
+// The base of a VST 2.4 effect: it fills the host-facing AEffect record, routes the host's calls on the
+// record to virtual methods, and offers the host requests an effect makes. A derived class overrides what it
+// supports; every default does nothing and answers 0, false or an empty text.
 //
 // Lifetime: the host ends an instance with effClose, which calls close() and then deletes the object. The
 // effect owns the editor installed with setEditor and deletes it on destruction.
@@ -55,8 +55,9 @@ public:
     virtual void setProgramName(char* /*name*/) {}
     virtual void getProgramName(char* name) { *name = 0; }
 
-    // Program (isPreset) or bank state as one block of bytes, when programsAreChunks is declared. getChunk sets
-    // *data to memory the effect keeps and answers its size; setChunk answers non-zero when it took the data.
+    // Program (isPreset) or bank state as one block of bytes, when programsAreChunks is declared. getChunk
+    // sets *data to memory the effect keeps and answers its size; setChunk answers non-zero when it took the
+    // data.
     virtual VstInt32 getChunk(void** /*data*/, bool /*isPreset*/) { return 0; }
     virtual VstInt32 setChunk(void* /*data*/, VstInt32 /*byteSize*/, bool /*isPreset*/) { return 0; }
 
@@ -93,8 +94,8 @@ protected:
     AEffect cEffect;
 
 private:
-    static VstIntPtr dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                         float opt);
+    static VstIntPtr dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                         void* ptr, float opt);
     static void processClass(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames);
     static void processReplacingClass(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames);
     static void setParameterClass(AEffect* e, VstInt32 index, float value);

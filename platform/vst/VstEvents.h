@@ -1,7 +1,8 @@
 #pragma once
 
 // Timed events that travel between host and effect in both directions (effProcessEvents,
-// audioMasterProcessEvents): a counted list of pointers to events, each event starting with its type and size.
+// audioMasterProcessEvents): a counted list of pointers to events, each event starting with its type and
+// size.
 
 #include "platform/vst/AEffect.h"
 
@@ -14,7 +15,7 @@ enum VstEventTypes : VstInt32
 struct VstEvent
 {
     VstInt32 type;
-    VstInt32 byteSize; // size of the event after type and byteSize
+    VstInt32 byteSize;    // size of the event after type and byteSize
     VstInt32 deltaFrames; // offset of the event in the current block, in samples
     VstInt32 flags;
     char data[16];
@@ -53,10 +54,10 @@ struct VstMidiEvent
     VstInt32 byteSize;
     VstInt32 deltaFrames;
     VstInt32 flags;
-    VstInt32 noteLength;  // in samples, 0 when unknown
-    VstInt32 noteOffset;  // in samples into the note
-    char midiData[4];     // status and up to two data bytes; the fourth is 0
-    char detune;          // -64..63 cents
+    VstInt32 noteLength; // in samples, 0 when unknown
+    VstInt32 noteOffset; // in samples into the note
+    char midiData[4];    // status and up to two data bytes; the fourth is 0
+    char detune;         // -64..63 cents
     char noteOffVelocity;
     char reserved1;
     char reserved2;

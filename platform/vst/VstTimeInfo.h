@@ -25,12 +25,12 @@ enum VstTimeInfoFlags : VstInt32
 
 struct VstTimeInfo
 {
-    double samplePos;     // position of the current block's first sample
+    double samplePos; // position of the current block's first sample
     double sampleRate;
-    double nanoSeconds;   // system time
-    double ppqPos;        // musical position in quarter notes
-    double tempo;         // beats per minute
-    double barStartPos;   // position of the last bar start, in quarter notes
+    double nanoSeconds; // system time
+    double ppqPos;      // musical position in quarter notes
+    double tempo;       // beats per minute
+    double barStartPos; // position of the last bar start, in quarter notes
     double cycleStartPos;
     double cycleEndPos;
     VstInt32 timeSigNumerator;

@@ -11,9 +11,7 @@
 namespace Orvik::VstHost
 {
 
-COutputFile::COutputFile(std::string destination) : m_destination(std::move(destination))
-{
-}
+COutputFile::COutputFile(std::string destination) : m_destination(std::move(destination)) {}
 
 COutputFile::~COutputFile()
 {

@@ -118,9 +118,7 @@ void copyText(void* ptr, const char* text, std::size_t capacity)
 
 } // namespace
 
-CPluginHost::CPluginHost(std::FILE* log) : m_log(log)
-{
-}
+CPluginHost::CPluginHost(std::FILE* log) : m_log(log) {}
 
 CPluginHost::~CPluginHost()
 {
@@ -190,8 +188,8 @@ std::string CPluginHost::DispatchText(VstInt32 opcode, VstInt32 index, VstIntPtr
     return buffer.data();
 }
 
-VstIntPtr CPluginHost::Callback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                float opt)
+VstIntPtr CPluginHost::Callback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                void* ptr, float opt)
 {
     CPluginHost* host = s_host.load();
     if (!host)
@@ -201,7 +199,8 @@ VstIntPtr CPluginHost::Callback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 i
     return answer;
 }
 
-VstIntPtr CPluginHost::Answer(VstInt32 opcode, VstInt32 /*index*/, VstIntPtr /*value*/, void* ptr, float /*opt*/)
+VstIntPtr CPluginHost::Answer(VstInt32 opcode, VstInt32 /*index*/, VstIntPtr /*value*/, void* ptr,
+                              float /*opt*/)
 {
     switch (opcode)
     {
@@ -289,8 +288,21 @@ void CPluginHost::LogRequest(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     line += " index=" + std::to_string(index) + " value=" + std::to_string(value) + " opt=" + RealText(opt);
     if (opcode == audioMasterCanDo && ptr)
         line += " text=" + QuoteText(static_cast<const char*>(ptr));
-    const bool answersPointer = opcode == audioMasterGetTime || opcode == audioMasterGetDirectory;
-    line += answersPointer ? (answer ? " -> pointer" : " -> 0") : " -> " + std::to_string(answer);
+    if (opcode == audioMasterGetTime && answer)
+    {
+        std::lock_guard<std::mutex> lock(m_timeLock);
+        const auto* time = reinterpret_cast<const VstTimeInfo*>(answer);
+        char flags[16];
+        std::snprintf(flags, sizeof flags, "0x%x", static_cast<unsigned>(time->flags));
+        line += " -> samplePos=" + RealText(time->samplePos) + " sampleRate=" + RealText(time->sampleRate) +
+                " tempo=" + RealText(time->tempo) + " flags=" + flags;
+    }
+    else if (opcode == audioMasterGetDirectory && answer)
+        line += " -> " + QuoteText(reinterpret_cast<const char*>(answer));
+    else
+        line += " -> " + std::to_string(answer);
+    if ((opcode == audioMasterGetVendorString || opcode == audioMasterGetProductString) && answer)
+        line += " text=" + QuoteText(static_cast<const char*>(ptr));
     line += '\n';
     if (opcode == audioMasterProcessEvents && ptr)
     {

@@ -11,8 +11,8 @@
 namespace Orvik::VstHost
 {
 
-// One VST 2.4 plug-in library loaded into this process and the one effect it made, with the host's side of the
-// interface: the callback that answers the effect's requests, optionally writing each request to a log.
+// One VST 2.4 plug-in library loaded into this process and the one effect it made, with the host's side of
+// the interface: the callback that answers the effect's requests, optionally writing each request to a log.
 // Destruction closes the effect (effClose); the library stays loaded until the process ends, so that static
 // state a plug-in keeps beyond its effects stays valid and leak reports can still name the plug-in's code.
 // One host per process: the effect may call back before it has handed out its record, so the callback finds

@@ -9,8 +9,8 @@
 namespace Orvik::VstHost
 {
 
-// A text from a plug-in in double quotes, cut to 256 bytes, with quotes, backslashes and bytes outside printable
-// ASCII escaped, so that one text always stays on one output line.
+// A text from a plug-in in double quotes, cut to 256 bytes, with quotes, backslashes and bytes outside
+// printable ASCII escaped, so that one text always stays on one output line.
 std::string QuoteText(std::string_view text);
 
 // The four characters of an id packed first-character-highest; bytes outside printable ASCII show as '.'.

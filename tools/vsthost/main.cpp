@@ -137,7 +137,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
         }
         if (arg == "--program" && options.command == "chunk")
             options.programChunk = true;
-        else if (arg == "--log" || arg == "--rate" || arg == "--block" || arg == "--program" || arg == "--param")
+        else if (arg == "--log" || arg == "--rate" || arg == "--block" || arg == "--program" ||
+                 arg == "--param")
         {
             if (!hasValue)
                 return usageError(std::string(arg) + " needs a value");
@@ -156,7 +157,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
             {
                 const auto block = ParseInteger(value);
                 if (!block || *block < 1 || *block > kMaxBlockSize)
-                    return usageError("--block needs a number of frames from 1 to " + std::to_string(kMaxBlockSize));
+                    return usageError("--block needs a number of frames from 1 to " +
+                                      std::to_string(kMaxBlockSize));
                 options.blockSize = static_cast<int>(*block);
             }
             else if (arg == "--program")
@@ -170,9 +172,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options)
             {
                 const std::size_t equals = value.find('=');
                 const auto index = ParseInteger(value.substr(0, equals));
-                const double normalised =
-                    equals == std::string_view::npos ? -1.0 : ParseReal(value.substr(equals + 1)).value_or(-1.0);
-                if (!index || *index < 0 || *index > INT32_MAX || !(normalised >= 0.0) || !(normalised <= 1.0))
+                const double normalised = equals == std::string_view::npos
+                                              ? -1.0
+                                              : ParseReal(value.substr(equals + 1)).value_or(-1.0);
+                if (!index || *index < 0 || *index > INT32_MAX || !(normalised >= 0.0) ||
+                    !(normalised <= 1.0))
                     return usageError("--param needs INDEX=VALUE with a value from 0 to 1, not '" +
                                       std::string(value) + "'");
                 options.parameters.push_back({static_cast<VstInt32>(*index), static_cast<float>(normalised)});
@@ -342,7 +346,8 @@ void printInfo(const CPluginHost& host, const std::string& path)
     std::printf("vendor: %s\n", QuoteText(host.DispatchText(effGetVendorString)).c_str());
     std::printf("vendor version: %lld\n", static_cast<long long>(host.Dispatch(effGetVendorVersion)));
     std::printf("tail size: %lld\n", static_cast<long long>(host.Dispatch(effGetTailSize)));
-    std::printf("midi input channels: %lld\n", static_cast<long long>(host.Dispatch(effGetNumMidiInputChannels)));
+    std::printf("midi input channels: %lld\n",
+                static_cast<long long>(host.Dispatch(effGetNumMidiInputChannels)));
     std::printf("midi output channels: %lld\n",
                 static_cast<long long>(host.Dispatch(effGetNumMidiOutputChannels)));
     printParameters(host);
@@ -355,9 +360,16 @@ void printInfo(const CPluginHost& host, const std::string& path)
         std::printf("program %d: %s\n", i, answered ? QuoteText(name.data()).c_str() : "(no name given)");
     }
     static constexpr std::array<const char*, 10> texts = {
-        "sendVstEvents",      "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
-        "receiveVstTimeInfo", "offline",          "bypass",           "midiProgramNames",
-        "sizeWindow",         "conformsToWindowRules",
+        "sendVstEvents",
+        "sendVstMidiEvent",
+        "receiveVstEvents",
+        "receiveVstMidiEvent",
+        "receiveVstTimeInfo",
+        "offline",
+        "bypass",
+        "midiProgramNames",
+        "sizeWindow",
+        "conformsToWindowRules",
     };
     for (const char* text : texts)
     {
@@ -451,8 +463,10 @@ int runProcess(const Options& options)
     const auto fileChannels = static_cast<std::size_t>(inInfo.channels);
     std::vector<float> interleavedIn(frameCount * fileChannels);
     std::vector<float> interleavedOut(frameCount * static_cast<std::size_t>(outputs));
-    std::vector<std::vector<float>> inBuffers(static_cast<std::size_t>(inputs), std::vector<float>(frameCount));
-    std::vector<std::vector<float>> outBuffers(static_cast<std::size_t>(outputs), std::vector<float>(frameCount));
+    std::vector<std::vector<float>> inBuffers(static_cast<std::size_t>(inputs),
+                                              std::vector<float>(frameCount));
+    std::vector<std::vector<float>> outBuffers(static_cast<std::size_t>(outputs),
+                                               std::vector<float>(frameCount));
     std::vector<float*> inPointers(std::max<std::size_t>(inBuffers.size(), 1), nullptr);
     std::vector<float*> outPointers(outBuffers.size());
     for (std::size_t c = 0; c < inBuffers.size(); ++c)
@@ -482,7 +496,8 @@ int runProcess(const Options& options)
         host.SetSamplePosition(static_cast<double>(position));
         host.SetInsideBlock(true);
         if (replacing)
-            effect->processReplacing(effect, inPointers.data(), outPointers.data(), static_cast<VstInt32>(frames));
+            effect->processReplacing(effect, inPointers.data(), outPointers.data(),
+                                     static_cast<VstInt32>(frames));
         else
             effect->process(effect, inPointers.data(), outPointers.data(), static_cast<VstInt32>(frames));
         host.SetInsideBlock(false);
@@ -623,8 +638,8 @@ int runChunkSet(const Options& options)
         return kExitFailure;
     const VstIntPtr answer = host.Dispatch(effSetChunk, options.programChunk ? 1 : 0,
                                            static_cast<VstIntPtr>(chunk.size()), chunk.data());
-    std::printf("setChunk answered %lld for %zu bytes of %s chunk\n", static_cast<long long>(answer), chunk.size(),
-                options.programChunk ? "program" : "bank");
+    std::printf("setChunk answered %lld for %zu bytes of %s chunk\n", static_cast<long long>(answer),
+                chunk.size(), options.programChunk ? "program" : "bank");
     printCurrentProgram(host);
     printParameters(host);
     return 0;
