@@ -1,0 +1,89 @@
+#include "math/formula/ParsedFormula.h"
+
+#include <cstdint>
+#include <cstring>
+
+// Last: the generated headers define a macro for every token name.
+#include "math/formula/FormulaLexer.h"
+#include "math/formula/FormulaParser.h"
+
+namespace Orvik::Math
+{
+
+namespace
+{
+
+// The runtime's lexer reports an error without counting it. This reports it the same way, through
+// the recognizer's error display, and counts it in the lexer's own state.
+void CountAndReportLexerError(pANTLR3_BASE_RECOGNIZER recognizer)
+{
+    ++recognizer->state->errorCount;
+    recognizer->displayRecognitionError(recognizer, recognizer->state->tokenNames);
+}
+
+} // namespace
+
+CParsedFormula::CParsedFormula(const char* formula)
+{
+    if (formula == nullptr)
+        return;
+    const size_t length = std::strlen(formula);
+    if (length > UINT32_MAX)
+        return;
+    // The 8-bit string stream only reads its data.
+    auto* text = reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(formula));
+    mInput = antlr3StringStreamNew(text, ANTLR3_ENC_8BIT, static_cast<ANTLR3_UINT32>(length), text);
+    if (mInput == nullptr)
+        return;
+    mLexer = FormulaLexerNew(mInput);
+    if (mLexer == nullptr)
+        return;
+    mLexer->pLexer->rec->reportError = CountAndReportLexerError;
+    mTokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(mLexer));
+    if (mTokens == nullptr)
+        return;
+    mParser = FormulaParserNew(mTokens);
+    if (mParser == nullptr)
+        return;
+    mTree = CFormulaNode(mParser->formulaExpression(mParser).tree);
+}
+
+CParsedFormula::~CParsedFormula()
+{
+    if (mParser != nullptr)
+        mParser->free(mParser);
+    if (mTokens != nullptr)
+        mTokens->free(mTokens);
+    if (mLexer != nullptr)
+        mLexer->free(mLexer);
+    if (mInput != nullptr)
+        mInput->close(mInput);
+}
+
+bool CParsedFormula::IsValid() const
+{
+    return !mTree.IsNull() && GetLexerErrorCount() == 0 && GetParserErrorCount() == 0;
+}
+
+int CParsedFormula::GetLexerErrorCount() const
+{
+    if (mLexer == nullptr)
+        return 0;
+    const pANTLR3_BASE_RECOGNIZER recognizer = mLexer->pLexer->rec;
+    return static_cast<int>(recognizer->getNumberOfSyntaxErrors(recognizer));
+}
+
+int CParsedFormula::GetParserErrorCount() const
+{
+    if (mParser == nullptr)
+        return 0;
+    const pANTLR3_BASE_RECOGNIZER recognizer = mParser->pParser->rec;
+    return static_cast<int>(recognizer->getNumberOfSyntaxErrors(recognizer));
+}
+
+CFormulaNode CParsedFormula::GetTree() const
+{
+    return mTree;
+}
+
+} // namespace Orvik::Math
