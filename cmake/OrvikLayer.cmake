@@ -26,7 +26,7 @@ function(orvik_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# orvik_test_suite(LAYER [LIBS lib...] [LABELS label...])
+# orvik_test_suite(LAYER [LIBS lib...] [LABELS label])
 #
 # One GoogleTest executable per layer from every *Test.cpp below tests/<LAYER>/,
 # each test registered with CTest on its own.
@@ -41,5 +41,12 @@ function(orvik_test_suite layer)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${target} PRIVATE ORVIK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   orvik_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${layer};${ARG_LABELS}")
+  # CTest labels: the suite's own label ("threads" for suites with real threads, run again under
+  # ThreadSanitizer), else the layer's name. One label only: the discovery script splits lists.
+  if(ARG_LABELS)
+    set(label ${ARG_LABELS})
+  else()
+    set(label ${layer})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
 endfunction()

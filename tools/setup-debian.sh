@@ -14,9 +14,18 @@ packages=(
   libcairo2-dev libpango1.0-dev libpixman-1-dev libpng-dev libfontconfig-dev
   libx11-dev libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core
+  # a decimal-comma locale, to show numbers stay classic whatever the host's locale
+  locales
   # third-party VST 2.4 plug-ins the host is checked against
   lsp-plugins-vst dpf-plugins-vst
 )
+
+# Number formatting tests run under this locale when it exists.
+test_locale=de_DE.UTF-8
+have_locale() { locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; }
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,11 +33,13 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if ! have_locale; then
+  "${sudo[@]}" localedef -i de_DE -f UTF-8 "$test_locale"
+fi

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Orvik::Core
+{
+
+// Truncates toward zero, saturating where a plain cast would be undefined: NaN gives 0, values at or above
+// 2^31 give INT32_MAX, values below -2^31 give INT32_MIN. Floats convert exactly to double, so this one
+// routine serves both.
+constexpr int32_t FloatToInt(double value)
+{
+    if (value != value)
+        return 0;
+    if (value >= 2147483648.0)
+        return INT32_MAX;
+    if (value < -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+} // namespace Orvik::Core
