@@ -385,8 +385,10 @@ bool CXmlDataObject::ParseDocument(const std::string& paddedText)
 {
     if (XmlNestingDepth(paddedText.c_str(), kMaxXmlNestingDepth) > kMaxXmlNestingDepth)
         return false;
-    // Texts keep their white space exactly as written.
-    TiXmlBase::SetCondenseWhiteSpace(false);
+    // Texts keep their white space exactly as written. The switch is the library's process-wide
+    // setting: it is made once, before the first parse, so that parsers on several threads only read it.
+    static const bool whiteSpaceKept = (TiXmlBase::SetCondenseWhiteSpace(false), true);
+    static_cast<void>(whiteSpaceKept);
     m_document->Parse(paddedText.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (m_document->Error() || m_document->FirstChildElement() == nullptr)
     {

@@ -318,6 +318,8 @@ TEST(DataBufferTest, StoredTextsWithoutTerminatorOrWithOddBoolsReadSafely)
 
 TEST(DataBufferTest, IsCreatableByItsClassIdOnly)
 {
+    // The buffer is the one creatable class of the serialization layer.
+    EXPECT_EQ(1, Orvik::Runtime::CObjectsFactory::GetInstance().GetRegisteredCount());
     EXPECT_STREQ("{E39EF26D-BED5-40a7-8E3F-F563B4FC5CCE}", CDataBuffer().GetClassId());
     std::unique_ptr<CDataBuffer> created(
         static_cast<CDataBuffer*>(Orvik::CreateObject(CDataBuffer::s_classId, CDataBuffer::s_classId)));

@@ -1,15 +1,18 @@
 #include "serialization/xml/XmlDataObject.h"
 
+#include "serialization/memory/MemDataObject.h"
 #include "tests/serialization/SampleObject.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <locale>
 #include <memory>
@@ -212,31 +215,72 @@ protected:
     std::string do_grouping() const override { return "\3"; }
 };
 
-class ScopedGlobalLocale
+// Switches the C and C++ locales of the process for a scope.
+class ScopedLocale
 {
 public:
-    explicit ScopedGlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
-    ~ScopedGlobalLocale() { std::locale::global(m_previous); }
+    // A C++ locale alone, or the named locale for both when it is installed.
+    explicit ScopedLocale(const std::locale& locale)
+        : m_previousC(std::setlocale(LC_ALL, nullptr)), m_previous(std::locale::global(locale))
+    {
+        m_active = true;
+    }
+    explicit ScopedLocale(const char* name)
+        : m_previousC(std::setlocale(LC_ALL, nullptr)), m_previous(std::locale())
+    {
+        if (std::setlocale(LC_ALL, name) != nullptr)
+        {
+            std::locale::global(std::locale(name));
+            m_active = true;
+        }
+    }
+    ~ScopedLocale()
+    {
+        std::locale::global(m_previous);
+        std::setlocale(LC_ALL, m_previousC.c_str());
+    }
+    bool IsActive() const { return m_active; }
 
 private:
+    std::string m_previousC;
     std::locale m_previous;
+    bool m_active = false;
 };
+
+void ExpectClassicNumbers()
+{
+    CXmlDataObject xml("r", 2);
+    ASSERT_TRUE(xml.WriteDouble("d", 1234.5));
+    ASSERT_TRUE(xml.WriteFloat("f", -0.25f));
+    ASSERT_TRUE(xml.WriteInt("i", 1234567));
+    EXPECT_EQ(kDeclaration + "<r d=\"1234.5\" f=\"-0.25\" i=\"1234567\" />", TextOf(xml));
+    const std::string text = "<r d=\"1.5e3\" f=\"0,5\" i=\"1.234\" />";
+    ASSERT_TRUE(ParseText(xml, text));
+    double d = 0.0;
+    float f = 0.0f;
+    int i = 0;
+    EXPECT_TRUE(xml.ReadDouble("d", d));
+    EXPECT_TRUE(xml.ReadFloat("f", f));
+    EXPECT_TRUE(xml.ReadInt("i", i));
+    EXPECT_EQ(1500.0, d);
+    EXPECT_EQ(0.0f, f) << "a comma ends the number";
+    EXPECT_EQ(1, i) << "a point is no digit grouping";
+}
 
 } // namespace
 
 TEST(XmlDataObjectTest, NumbersIgnoreTheProcessLocale)
 {
-    const ScopedGlobalLocale comma(std::locale(std::locale::classic(), new CCommaDecimals));
-    CXmlDataObject xml("r", 2);
-    ASSERT_TRUE(xml.WriteDouble("d", 1234.5));
-    ASSERT_TRUE(xml.WriteInt("i", 1234567));
-    EXPECT_EQ(kDeclaration + "<r d=\"1234.5\" i=\"1234567\" />", TextOf(xml));
-    double d = 0.0;
-    int i = 0;
-    EXPECT_TRUE(xml.ReadDouble("d", d));
-    EXPECT_TRUE(xml.ReadInt("i", i));
-    EXPECT_EQ(1234.5, d);
-    EXPECT_EQ(1234567, i);
+    {
+        const ScopedLocale comma(std::locale(std::locale::classic(), new CCommaDecimals));
+        ExpectClassicNumbers();
+    }
+    const ScopedLocale german("de_DE.UTF-8");
+    if (!german.IsActive())
+    {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    ExpectClassicNumbers();
 }
 
 TEST(XmlDataObjectTest, WritingAgainReplacesTheItemAndMovesItToTheEnd)
@@ -272,6 +316,8 @@ TEST(XmlDataObjectTest, ItemsReadAsWhateverKindIsAsked)
         EXPECT_EQ(3.0f, f);
         EXPECT_EQ(3.0, d);
         EXPECT_EQ("3", ReadStringItem(xml, "n"));
+        ASSERT_TRUE(xml.WriteString("null", nullptr));
+        EXPECT_EQ("", ReadStringItem(xml, "null"));
         ASSERT_TRUE(xml.WriteString("one", "1"));
         EXPECT_TRUE(xml.ReadBool("one", b));
         EXPECT_TRUE(b);
@@ -633,4 +679,100 @@ TEST_F(XmlFileTest, SaveFileFailsWhenTheFileCannotBeWritten)
     {
         EXPECT_FALSE(xml.SaveFile("/dev/full")) << "a write error must not be reported as success";
     }
+}
+
+namespace
+{
+
+const std::string kFixture = std::string(ORVIK_TEST_DATA_DIR) + "/serialization/preset.xml";
+
+class CGuiState : public ISerializable
+{
+public:
+    int width = 0;
+    std::string skin;
+    bool Serialize(IWriteDataStream& stream) const override
+    {
+        return stream.WriteInt("width", width) && stream.WriteString("skin", skin.c_str());
+    }
+    bool DeSerialize(const IReadDataStream& stream) override
+    {
+        char* text = nullptr;
+        const bool ok = stream.ReadInt("width", width) && stream.ReadString("skin", text);
+        skin = text != nullptr ? text : "";
+        delete[] text;
+        return ok;
+    }
+};
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(XmlFileTest, SavesTheStoredFormByteForByte)
+{
+    CXmlDataObject xml("Preset", 0);
+    ASSERT_TRUE(xml.WriteInt("version", 3));
+    ASSERT_TRUE(xml.WriteString("name", "  Wide <Chorus> & \"More\""));
+    ASSERT_TRUE(xml.WriteFloat("gain", 0.5f));
+    ASSERT_TRUE(xml.WriteDouble("ratio", 0.1));
+    ASSERT_TRUE(xml.WriteBool("bypass", true));
+    const unsigned char blob[] = {'a', 'b', 'c'};
+    ASSERT_TRUE(xml.WriteData("blob", blob, 3));
+    ASSERT_TRUE(xml.WriteString("empty", ""));
+    ASSERT_TRUE(xml.WriteInt("0", 7));
+    ASSERT_TRUE(xml.WriteFloat("list[0].gain", -0.25f));
+    CGuiState gui;
+    gui.width = 640;
+    gui.skin = "default.xml";
+    ASSERT_TRUE(xml.WriteObject("GUI", gui));
+    CMemDataObject state;
+    ASSERT_TRUE(state.WriteFloat("x", 0.5f));
+    ASSERT_TRUE(xml.WriteObject("state", state));
+    ASSERT_TRUE(xml.SaveFile(PathOf("preset.xml").c_str()));
+    EXPECT_EQ(FileBytes(kFixture), FileBytes(PathOf("preset.xml")));
+}
+
+TEST(XmlDataObjectTest, ReadsEveryItemOfTheStoredForm)
+{
+    CXmlDataObject xml("other", 0);
+    ASSERT_TRUE(xml.LoadFile(kFixture.c_str()));
+    int version = 0;
+    float gain = 0.0f;
+    double ratio = 0.0;
+    bool bypass = false;
+    int zero = 0;
+    float listGain = 0.0f;
+    EXPECT_TRUE(xml.ReadInt("version", version));
+    EXPECT_TRUE(xml.ReadFloat("gain", gain));
+    EXPECT_TRUE(xml.ReadDouble("ratio", ratio));
+    EXPECT_TRUE(xml.ReadBool("bypass", bypass));
+    EXPECT_TRUE(xml.ReadInt("0", zero));
+    EXPECT_TRUE(xml.ReadFloat("list[0].gain", listGain));
+    EXPECT_EQ(3, version);
+    EXPECT_EQ(0.5f, gain);
+    EXPECT_EQ(0.1, ratio);
+    EXPECT_TRUE(bypass);
+    EXPECT_EQ(7, zero);
+    EXPECT_EQ(-0.25f, listGain);
+    EXPECT_EQ("  Wide <Chorus> & \"More\"", ReadStringItem(xml, "name"));
+    EXPECT_EQ("", ReadStringItem(xml, "empty"));
+    unsigned char* blob = nullptr;
+    int length = 0;
+    ASSERT_TRUE(xml.ReadData("blob", blob, length));
+    std::unique_ptr<unsigned char[]> owned(blob);
+    EXPECT_EQ("abc", std::string(reinterpret_cast<char*>(blob), static_cast<std::size_t>(length)));
+    CGuiState gui;
+    EXPECT_TRUE(xml.ReadObject("GUI", gui));
+    EXPECT_EQ(640, gui.width);
+    EXPECT_EQ("default.xml", gui.skin);
+    CMemDataObject state;
+    EXPECT_TRUE(xml.ReadObject("state", state));
+    float x = 0.0f;
+    EXPECT_TRUE(state.ReadFloat("x", x));
+    EXPECT_EQ(0.5f, x);
 }
