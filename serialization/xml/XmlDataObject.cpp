@@ -2,7 +2,7 @@
 
 #include "serialization/encoding/Base64.h"
 #include "serialization/xml/XmlItemName.h"
-#include "serialization/xml/XmlNesting.h"
+#include "serialization/xml/XmlTextChecks.h"
 
 #include <tinyxml.h>
 
@@ -101,6 +101,31 @@ bool ReadWholeFile(const char* path, std::string& bytes)
     return ok;
 }
 
+// Whether an element or attribute name stands for the item name. Names are mostly stored as written, so
+// the stored form of the wanted name is compared first; only escaped names need decoding.
+bool NamesItem(const std::string& xmlName, const std::string& storedName, const std::string& wanted)
+{
+    if (xmlName == storedName)
+        return true;
+    if (xmlName.compare(0, 2, "_.") != 0)
+        return xmlName == wanted;
+    std::string itemName;
+    return DecodeXmlItemName(xmlName.c_str(), itemName) && itemName == wanted;
+}
+
+TiXmlAttribute* FindAttribute(TiXmlElement* element, const char* name)
+{
+    const std::string wanted = NameText(name);
+    const std::string stored = EncodeXmlItemName(name);
+    for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next())
+    {
+        if (NamesItem(attribute->NameTStr(), stored, wanted))
+            return attribute;
+    }
+    return nullptr;
+}
+
 TiXmlElement* NewRootDocumentContent(TiXmlDocument& document, const char* rootName)
 {
     document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
@@ -119,7 +144,7 @@ TiXmlElement* CXmlBaseDataObject::FindChild(const char* name) const
     if (m_element == nullptr)
         return nullptr;
     const std::string wanted = NameText(name);
-    std::string itemName;
+    const std::string stored = m_mode == kModeTyped ? std::string() : EncodeXmlItemName(name);
     for (TiXmlElement* child = m_element->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement())
     {
@@ -129,31 +154,13 @@ TiXmlElement* CXmlBaseDataObject::FindChild(const char* name) const
             if (childName != nullptr && wanted == childName)
                 return child;
         }
-        else if (DecodeXmlItemName(child->Value(), itemName) && itemName == wanted)
+        else if (NamesItem(child->ValueStr(), stored, wanted))
         {
             return child;
         }
     }
     return nullptr;
 }
-
-namespace
-{
-
-TiXmlAttribute* FindAttribute(TiXmlElement* element, const char* name)
-{
-    const std::string wanted = NameText(name);
-    std::string itemName;
-    for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
-         attribute = attribute->Next())
-    {
-        if (DecodeXmlItemName(attribute->Name(), itemName) && itemName == wanted)
-            return attribute;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 // The value's text: the attribute in mode 2, otherwise the text of the item's element, which it has
 // only when that element's first child is a text node.
@@ -381,15 +388,25 @@ void CXmlDataObject::Reset()
 // Parses a padded text into the emptied document. Texts nested too deeply for the recursive parser are
 // refused before it sees them; a text is accepted only when the parser reports no error and a root
 // element exists (its stream and file readers report success for truncated or mismatched text).
+// A text that is not whole UTF-8 (8-bit text from another encoding) is read byte by byte, which keeps its
+// bytes exactly; the parser would otherwise swallow the markup that follows a stray lead byte.
 bool CXmlDataObject::ParseDocument(const std::string& paddedText)
 {
-    if (XmlNestingDepth(paddedText.c_str(), kMaxXmlNestingDepth) > kMaxXmlNestingDepth)
+    const char* text = paddedText.c_str();
+    TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING;
+    if (!HasWholeUtf8Characters(text))
+    {
+        encoding = TIXML_ENCODING_LEGACY;
+        if (std::strncmp(text, "\xef\xbb\xbf", 3) == 0)
+            text += 3;
+    }
+    if (XmlNestingDepth(text, kMaxXmlNestingDepth, encoding == TIXML_ENCODING_LEGACY) > kMaxXmlNestingDepth)
         return false;
     // Texts keep their white space exactly as written. The switch is the library's process-wide
     // setting: it is made once, before the first parse, so that parsers on several threads only read it.
     static const bool whiteSpaceKept = (TiXmlBase::SetCondenseWhiteSpace(false), true);
     static_cast<void>(whiteSpaceKept);
-    m_document->Parse(paddedText.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    m_document->Parse(text, nullptr, encoding);
     if (m_document->Error() || m_document->FirstChildElement() == nullptr)
     {
         Reset();

@@ -511,6 +511,41 @@ TEST(XmlDataObjectTest, NamesThatAreNotXmlNamesAreEscapedAndReadBackExactly)
     }
 }
 
+TEST(XmlDataObjectTest, TextInOther8BitEncodingsKeepsItsBytes)
+{
+    // Latin-1 texts: a lead byte followed by markup would swallow it if the text were read as UTF-8.
+    const char* values[] = {"caf\xe9", "\xe9", "\xe9&<>\"'", "\xf0", "\xc3", "mixed \xc3\xa9 and \xe9"};
+    for (int mode : {0, 1, 2})
+    {
+        for (const char* value : values)
+        {
+            CXmlDataObject writer("r", mode);
+            ASSERT_TRUE(writer.WriteString("s", value));
+            ASSERT_TRUE(writer.WriteString("na\xefve", value));
+            ASSERT_TRUE(writer.WriteInt("n", 5));
+            CXmlDataObject reader("r", mode);
+            ASSERT_TRUE(ParseText(reader, TextOf(writer))) << value;
+            EXPECT_EQ(value, ReadStringItem(reader, "s"));
+            EXPECT_EQ(value, ReadStringItem(reader, "na\xefve"));
+            int n = 0;
+            EXPECT_TRUE(reader.ReadInt("n", n));
+            EXPECT_EQ(5, n);
+        }
+    }
+    const std::string withMark = "\xef\xbb\xbf<r><s>caf\xe9</s></r>";
+    CXmlDataObject xml("r", 0);
+    ASSERT_TRUE(ParseText(xml, withMark));
+    EXPECT_EQ("caf\xe9", ReadStringItem(xml, "s"));
+}
+
+TEST(XmlDataObjectTest, Utf8TextReadsCharacterReferencesAsUtf8)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><r><s>&#233;t&#xE9; \xc3\xa9</s></r>";
+    CXmlDataObject xml("r", 0);
+    ASSERT_TRUE(ParseText(xml, text));
+    EXPECT_EQ("\xc3\xa9t\xc3\xa9 \xc3\xa9", ReadStringItem(xml, "s"));
+}
+
 TEST(XmlDataObjectTest, MalformedEscapedNamesNameNoItem)
 {
     CXmlDataObject xml("r", 0);
@@ -602,6 +637,7 @@ TEST_F(XmlFileTest, SaveAndLoadKeepEveryItem)
     ASSERT_TRUE(writer.WriteString("white", " \t "));
     ASSERT_TRUE(writer.WriteData("nothing", nullptr, 0));
     ASSERT_TRUE(writer.WriteString("lines", "one\ntwo\r\nthree"));
+    ASSERT_TRUE(writer.WriteString("latin", "caf\xe9"));
     ASSERT_TRUE(writer.SaveFile(PathOf("bank.xml").c_str()));
 
     CXmlDataObject reader("other", 0);
@@ -614,6 +650,7 @@ TEST_F(XmlFileTest, SaveAndLoadKeepEveryItem)
     // White space alone does not survive the library's reader.
     EXPECT_EQ("", ReadStringItem(reader, "white"));
     EXPECT_EQ("one\ntwo\r\nthree", ReadStringItem(reader, "lines"));
+    EXPECT_EQ("caf\xe9", ReadStringItem(reader, "latin"));
     unsigned char* data = reinterpret_cast<unsigned char*>(&copy);
     int length = 5;
     EXPECT_TRUE(reader.ReadData("nothing", data, length));

@@ -1,4 +1,4 @@
-#include "serialization/xml/XmlNesting.h"
+#include "serialization/xml/XmlTextChecks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +13,18 @@ namespace
 
 // The parser steps at most 3 bytes past a multi-byte lead and then at most 3 more past an end marker.
 const std::size_t kPaddingBytes = 8;
+
+// Byte count of the character a lead byte starts, as the parser counts in UTF-8 mode.
+int Utf8SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return 2;
+    if (lead >= 0xe0 && lead <= 0xef)
+        return 3;
+    if (lead >= 0xf0 && lead <= 0xf4)
+        return 4;
+    return 1;
+}
 
 enum class ENode
 {
@@ -34,8 +46,10 @@ enum class ENode
 class CNestingScanner
 {
 public:
-    CNestingScanner(bool declarationSelectsUtf8, int stopAbove)
-        : m_declarationSelectsUtf8(declarationSelectsUtf8), m_stopAbove(stopAbove)
+    // With byteWise the parser is told to read every byte by itself, and neither a byte-order mark nor a
+    // declaration changes that.
+    CNestingScanner(bool declarationSelectsUtf8, bool byteWise, int stopAbove)
+        : m_declarationSelectsUtf8(declarationSelectsUtf8), m_byteWise(byteWise), m_stopAbove(stopAbove)
     {
     }
 
@@ -44,8 +58,8 @@ public:
         if (p == nullptr || *p == '\0')
             return 0;
         const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-        bool encodingKnown = false;
-        if (u[0] == 0xef && u[1] == 0xbb && u[2] == 0xbf)
+        bool encodingKnown = m_byteWise;
+        if (!encodingKnown && u[0] == 0xef && u[1] == 0xbb && u[2] == 0xbf)
         {
             m_utf8 = true;
             encodingKnown = true;
@@ -82,17 +96,6 @@ private:
     static bool IsHexDigit(char c)
     {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    }
-
-    static int Utf8Step(unsigned char lead)
-    {
-        if (lead >= 0xc2 && lead <= 0xdf)
-            return 2;
-        if (lead >= 0xe0 && lead <= 0xef)
-            return 3;
-        if (lead >= 0xf0 && lead <= 0xf4)
-            return 4;
-        return 1;
     }
 
     // The parser folds case with the C library on the plain (possibly negative) char value; glibc
@@ -197,7 +200,7 @@ private:
 
     const char* GetChar(const char* p) const
     {
-        const int step = m_utf8 ? Utf8Step(static_cast<unsigned char>(*p)) : 1;
+        const int step = m_utf8 ? Utf8SequenceLength(static_cast<unsigned char>(*p)) : 1;
         if (step == 1)
             return *p == '&' ? GetEntity(p) : p + 1;
         return p + step;
@@ -422,6 +425,7 @@ private:
     }
 
     const bool m_declarationSelectsUtf8;
+    const bool m_byteWise;
     const int m_stopAbove;
     bool m_utf8 = false;
     int m_maxDepth = 0;
@@ -435,12 +439,30 @@ std::string PadXmlTextForParsing(std::string text)
     return text;
 }
 
-int XmlNestingDepth(const char* paddedText, int stopAbove)
+int XmlNestingDepth(const char* paddedText, int stopAbove, bool byteWise)
 {
-    const int legacy = CNestingScanner(false, stopAbove).Run(paddedText);
+    if (byteWise)
+        return CNestingScanner(false, true, stopAbove).Run(paddedText);
+    const int legacy = CNestingScanner(false, false, stopAbove).Run(paddedText);
     if (legacy > stopAbove)
         return legacy;
-    return std::max(legacy, CNestingScanner(true, stopAbove).Run(paddedText));
+    return std::max(legacy, CNestingScanner(true, false, stopAbove).Run(paddedText));
+}
+
+bool HasWholeUtf8Characters(const char* text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != '\0')
+    {
+        const int length = Utf8SequenceLength(*p);
+        for (int i = 1; i < length; ++i)
+        {
+            if (p[i] < 0x80 || p[i] > 0xbf)
+                return false;
+        }
+        p += length;
+    }
+    return true;
 }
 
 } // namespace Orvik::Serialization

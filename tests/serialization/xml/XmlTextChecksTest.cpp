@@ -1,4 +1,4 @@
-#include "serialization/xml/XmlNesting.h"
+#include "serialization/xml/XmlTextChecks.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -23,12 +23,12 @@ int DepthBelow(const TiXmlNode& node)
 }
 
 // How deep the parser itself went: it links every element it enters, also when it stops on an error.
-int ParserDepth(const std::string& padded, bool& error)
+int ParserDepth(const std::string& padded, bool& error, TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING)
 {
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document;
     document.SetTabSize(0);
-    document.Parse(padded.c_str());
+    document.Parse(padded.c_str(), nullptr, encoding);
     error = document.Error();
     return DepthBelow(document);
 }
@@ -38,10 +38,10 @@ int ScannedDepth(const std::string& padded)
     return XmlNestingDepth(padded.c_str(), 1 << 20);
 }
 
-// Pieces that exercise every way the parser's tokenizing can differ from a naive reading of the text:
+// Fragments that exercise every way the parser's tokenizing can differ from a naive reading of the text:
 // markup inside attribute values, comments, CDATA and unknown nodes, character references and UTF-8
 // lead bytes that swallow markup, unquoted values, the encoding a declaration selects, byte-order marks.
-const std::vector<std::string> kPieces = {
+const std::vector<std::string> kFragments = {
     "<a>",
     "</a>",
     "<b x='1'>",
@@ -106,11 +106,11 @@ const std::vector<std::string> kPieces = {
 
 std::string RandomText(std::mt19937& random)
 {
-    std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1);
+    std::uniform_int_distribution<std::size_t> fragment(0, kFragments.size() - 1);
     std::uniform_int_distribution<int> count(1, 40);
     std::string text;
     for (int i = count(random); i > 0; --i)
-        text += kPieces[piece(random)];
+        text += kFragments[fragment(random)];
     return text;
 }
 
@@ -187,7 +187,7 @@ bool DeclarationMaySelectEncoding(const std::string& text)
 
 } // namespace
 
-TEST(XmlNestingTest, NeverReportsLessThanTheParserReachesAndMatchesItOnTextItAccepts)
+TEST(XmlTextChecksTest, NeverReportsLessThanTheParserReachesAndMatchesItOnTextItAccepts)
 {
     std::mt19937 random(20240611);
     int accepted = 0;
@@ -202,6 +202,14 @@ TEST(XmlNestingTest, NeverReportsLessThanTheParserReachesAndMatchesItOnTextItAcc
         const int parser = ParserDepth(padded, error);
         const int scanned = ScannedDepth(padded);
         ASSERT_GE(scanned, parser) << "text: " << text;
+        bool byteWiseError = false;
+        const int byteWiseParser = ParserDepth(padded, byteWiseError, TIXML_ENCODING_LEGACY);
+        const int byteWiseScanned = XmlNestingDepth(padded.c_str(), 1 << 20, true);
+        ASSERT_GE(byteWiseScanned, byteWiseParser) << "text: " << text;
+        if (!byteWiseError)
+        {
+            ASSERT_EQ(byteWiseParser, byteWiseScanned) << "text: " << text;
+        }
         // Which encoding a declaration selects is not worked out by the scan: it takes the deeper of both.
         if (!error && !DeclarationMaySelectEncoding(text))
         {
@@ -210,12 +218,12 @@ TEST(XmlNestingTest, NeverReportsLessThanTheParserReachesAndMatchesItOnTextItAcc
             ASSERT_EQ(parser, scanned) << "text: " << text;
         }
     }
-    // The pieces must produce enough well-formed and nested documents for the comparison to mean much.
+    // The fragments must produce enough well-formed and nested documents for the comparison to mean much.
     EXPECT_GT(accepted, 5000);
     EXPECT_GT(deepAccepted, 1000);
 }
 
-TEST(XmlNestingTest, FollowsTheParserThroughMarkupThatHidesOrFakesElements)
+TEST(XmlTextChecksTest, FollowsTheParserThroughMarkupThatHidesOrFakesElements)
 {
     struct Case
     {
@@ -246,7 +254,7 @@ TEST(XmlNestingTest, FollowsTheParserThroughMarkupThatHidesOrFakesElements)
     }
 }
 
-TEST(XmlNestingTest, StopsOnceTheLimitIsExceeded)
+TEST(XmlTextChecksTest, StopsOnceTheLimitIsExceeded)
 {
     std::string text;
     for (int i = 0; i < 5000; ++i)
@@ -254,4 +262,29 @@ TEST(XmlNestingTest, StopsOnceTheLimitIsExceeded)
     const std::string padded = PadXmlTextForParsing(text);
     EXPECT_EQ(11, XmlNestingDepth(padded.c_str(), 10));
     EXPECT_EQ(5000, XmlNestingDepth(padded.c_str(), 5000));
+}
+
+TEST(XmlTextChecksTest, TellsWholeUtf8FromOther8BitText)
+{
+    struct Case
+    {
+        const char* text;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain <a>text</a>", true},
+        {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", true},
+        {"\xef\xbb\xbf<r/>", true},
+        {"caf\xe9", false},
+        {"\xe9t\xe9", false},
+        {"\xc3", false},
+        {"\xe2\x82", false},
+        {"\xf0\x9f\x8e<", false},
+        {"\xc3<a>", false},
+        // Bytes the parser takes one by one in any case.
+        {"\x80\xbf\xc0\xc1\xf5\xff", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.whole, HasWholeUtf8Characters(c.text)) << c.text;
 }
