@@ -88,8 +88,9 @@ protected:
 // An XML document as a data stream over its root element, with file and text input and output.
 // A new document holds the declaration (version "1.0", encoding "utf-8") and an empty root element.
 // Text and files are accepted only when the parser reports no error and finds a root element; then
-// any root name is accepted. After a failed load or parse the document is empty and the object has no
-// current element until AddRootElement, LoadFile or Parse provides one.
+// any root name is accepted. Texts nested deeper than the parser can safely follow are refused, and text
+// that is not UTF-8 keeps its bytes. After a failed load or parse the document is empty and the object
+// has no current element until AddRootElement, LoadFile or Parse provides one.
 class CXmlDataObject : public CXmlDocHolder, public CXmlBaseDataObject
 {
 public:
