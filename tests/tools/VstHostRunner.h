@@ -4,6 +4,7 @@
 // vsthost as a child process with its exit status and output captured.
 
 #include <fcntl.h>
+#include "tests/support/TemporaryFolder.h"
 #include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,7 +18,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "tests/support/TemporaryFolder.h"
 
 extern char** environ;
 

@@ -1,4 +1,5 @@
 #include "core/system/CodeModule.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
-#include "tests/support/TemporaryFolder.h"
 
 using Orvik::System::CCodeModule;
 

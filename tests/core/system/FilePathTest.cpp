@@ -1,4 +1,5 @@
 #include "core/system/FilePath.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include "tests/support/TemporaryFolder.h"
 
 using Orvik::System::CFilePath;
 

@@ -2,6 +2,7 @@
 
 #include "serialization/memory/MemDataObject.h"
 #include "tests/serialization/SampleObject.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include "tests/support/TemporaryFolder.h"
 
 using namespace Orvik::Serialization;
 using Orvik::Serialization::Testing::CSampleObject;
