@@ -95,13 +95,21 @@ TEST(FunctionsLibraryTest, RoundTakesHalvesAwayFromZero)
         float expected;
     };
     const Case cases[] = {
-        {0.5f, 1.0f},    {-0.5f, -1.0f},      {1.49f, 1.0f},
-        {2.5f, 3.0f},    {-2.5f, -3.0f},      {0.0f, 0.0f},
-        {-0.3f, 0.0f},   {-1.5f, -2.0f},      {7.0f, 7.0f},
+        {0.5f, 1.0f},
+        {-0.5f, -1.0f},
+        {1.49f, 1.0f},
+        {2.5f, 3.0f},
+        {-2.5f, -3.0f},
+        {0.0f, 0.0f},
+        {-0.3f, 0.0f},
+        {-1.5f, -2.0f},
+        {7.0f, 7.0f},
         // Adding 0.5 in single precision would round this up to 1.
-        {0.49999997f, 0.0f}, {-0.49999997f, 0.0f},
+        {0.49999997f, 0.0f},
+        {-0.49999997f, 0.0f},
         // Beyond the range of a 32-bit integer the value is already integral.
-        {3.0e9f, 3.0e9f}, {-3.0e9f, -3.0e9f},
+        {3.0e9f, 3.0e9f},
+        {-3.0e9f, -3.0e9f},
     };
     for (const Case& c : cases)
     {
@@ -209,10 +217,14 @@ TEST(FunctionsLibraryTest, ComparisonsWithNaNFollowIeee)
         float expected;
     };
     const Case cases[] = {
-        {"Equality", FL::Equality, 0.0f},       {"NotEqual", FL::NotEqual, 1.0f},
-        {"LowerThan", FL::LowerThan, 0.0f},     {"LowerThanEqual", FL::LowerThanEqual, 0.0f},
-        {"GreaterThan", FL::GreaterThan, 0.0f}, {"GreaterThanEqual", FL::GreaterThanEqual, 0.0f},
-        {"And", FL::And, 1.0f},                 {"Or", FL::Or, 1.0f},
+        {"Equality", FL::Equality, 0.0f},
+        {"NotEqual", FL::NotEqual, 1.0f},
+        {"LowerThan", FL::LowerThan, 0.0f},
+        {"LowerThanEqual", FL::LowerThanEqual, 0.0f},
+        {"GreaterThan", FL::GreaterThan, 0.0f},
+        {"GreaterThanEqual", FL::GreaterThanEqual, 0.0f},
+        {"And", FL::And, 1.0f},
+        {"Or", FL::Or, 1.0f},
     };
     for (const Case& c : cases)
     {
