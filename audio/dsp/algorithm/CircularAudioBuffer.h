@@ -25,9 +25,9 @@ public:
     static int RoundSize(int size);
 
     // Makes room for at least n samples. When the buffer already holds n samples nothing happens and the
-    // answer is false. Otherwise the storage is replaced by one of n rounded up, whose samples are NOT cleared
-    // (call Clear); the write position is kept. Answers true when the buffer has no storage afterwards, that is
-    // when the allocation failed or n exceeds kMaxSize.
+    // answer is false. Otherwise the storage is replaced by one of n rounded up, whose samples are NOT
+    // cleared (call Clear); the write position is kept. Answers true when the buffer has no storage
+    // afterwards, that is when the allocation failed or n exceeds kMaxSize.
     bool SetMinSize(int n);
 
     // Writes 0.0 into every sample; the write position is kept.

@@ -44,7 +44,11 @@ CParamsVariations::~CParamsVariations()
 
 const IConstParamsValues& CParamsVariations::GetOrder(int k) const noexcept
 {
-    return k >= 0 && k < m_capacity ? *m_ppOrders[k] : s_emptyOrder;
+    if (k < 0 || k >= m_capacity)
+    {
+        return s_emptyOrder;
+    }
+    return *m_ppOrders[k];
 }
 
 void CParamsVariations::SetOrder(int k, const IConstParamsValues& values) noexcept

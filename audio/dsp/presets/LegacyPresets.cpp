@@ -22,7 +22,8 @@ char* CopyText(const char* text)
 
 } // namespace
 
-CLegacyPreset::CLegacyPreset(int type, const IConstParamsValues& values, const char* name, const char* comment)
+CLegacyPreset::CLegacyPreset(int type, const IConstParamsValues& values, const char* name,
+                             const char* comment)
     : m_type(type), m_pName(CopyText(name)), m_pComment(CopyText(comment)), m_values(values)
 {
 }
@@ -70,7 +71,11 @@ CLegacyPresets::~CLegacyPresets()
 const ILegacyPreset& CLegacyPresets::GetPreset(int i) const
 {
     static const CLegacyPreset s_none(ILegacyPreset::kFixed, CParamsValues(), nullptr, nullptr);
-    return i >= 0 && i < m_count ? *m_ppPresets[i] : s_none;
+    if (i < 0 || i >= m_count)
+    {
+        return s_none;
+    }
+    return *m_ppPresets[i];
 }
 
 } // namespace Orvik::Audio::DSP

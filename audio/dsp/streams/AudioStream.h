@@ -20,9 +20,9 @@ public:
     virtual ~IAudioStream() = default;
 };
 
-// A stream over a span of floats that it owns or only points at: sample 0 is offset floats past the buffer and
-// the span counts size floats from there. Default: no buffer, size 0, stride 1, not owned. Owners point it at
-// a new buffer for every block with SetBuffer.
+// A stream over a span of floats that it owns or only points at: sample 0 is offset floats past the buffer
+// and the span counts size floats from there. Default: no buffer, size 0, stride 1, not owned. Owners point
+// it at a new buffer for every block with SetBuffer.
 class CAudioStream : public IAudioStream
 {
 public:
@@ -46,7 +46,10 @@ public:
         m_stride = stride;
     }
 
-    const float* GetConstBuffer() const noexcept override { return m_pBuffer ? m_pBuffer + m_offset : nullptr; }
+    const float* GetConstBuffer() const noexcept override
+    {
+        return m_pBuffer ? m_pBuffer + m_offset : nullptr;
+    }
     float* GetBuffer() noexcept override { return m_pBuffer ? m_pBuffer + m_offset : nullptr; }
     // size / stride, or the size when the stride is 0.
     int GetLength() const noexcept override { return m_stride != 0 ? m_size / m_stride : m_size; }

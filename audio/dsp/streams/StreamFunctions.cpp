@@ -83,8 +83,8 @@ void ClearStreams(IAudioStreams& streams) noexcept
     }
 }
 
-bool CrossFadeStreams(const IConstAudioStreams& first, const IConstAudioStreams& second, IAudioStreams& output,
-                      int n, float& level, float step) noexcept
+bool CrossFadeStreams(const IConstAudioStreams& first, const IConstAudioStreams& second,
+                      IAudioStreams& output, int n, float& level, float step) noexcept
 {
     const int channels = std::min({first.GetCount(), second.GetCount(), output.GetCount()});
     const float startLevel = level;
@@ -124,4 +124,3 @@ bool CrossFadeStreams(const IConstAudioStreams& first, const IConstAudioStreams&
 }
 
 } // namespace Orvik::Audio::DSP
-

@@ -31,7 +31,10 @@ TEST(OutputDataSync, PeriodIsTheTruncatedQuotient)
         double refreshRate;
         int period;
     };
-    const Case cases[] = {{44100.0, 30.0, 1470}, {48000.0, 7.0, 6857}, {44100.0, 0.0, 0}, {0.0, 20.0, 0},
+    const Case cases[] = {{44100.0, 30.0, 1470},
+                          {48000.0, 7.0, 6857},
+                          {44100.0, 0.0, 0},
+                          {0.0, 20.0, 0},
                           {44100.0, 1e-12, 2147483647}};
     for (const Case& c : cases)
     {

@@ -163,7 +163,8 @@ TEST(StreamFunctions, CrossFadeMovesTheWeightOfTheSecondListPerSample)
             second.Fill(ch, 3.0f);
         }
         float level = c.level;
-        EXPECT_EQ(CrossFadeStreams(first.List(), second.List(), output.List(), c.n, level, c.step), c.underWay);
+        EXPECT_EQ(CrossFadeStreams(first.List(), second.List(), output.List(), c.n, level, c.step),
+                  c.underWay);
         EXPECT_EQ(level, c.reached);
         for (int ch = 0; ch < 2; ++ch)
         {
