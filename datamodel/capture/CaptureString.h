@@ -8,7 +8,8 @@ namespace Orvik::DataModel::Objects
 
 // A read-only string object; the object is its own description. The text is never null. Deriving classes
 // change the value and raise the capture events and state.
-class CConstCaptureString : public CStringInfo, public virtual TIConstCaptureObject<const char*, IConstStringInfo>
+class CConstCaptureString : public CStringInfo,
+                            public virtual TIConstCaptureObject<const char*, IConstStringInfo>
 {
 public:
     CConstCaptureString() = default;

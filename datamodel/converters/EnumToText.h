@@ -21,7 +21,6 @@ public:
     void SetList(const char* list, int firstValue);
 
     int GetCount() const { return m_names.GetSize(); }
-    int GetFirstValue() const { return m_firstValue; }
 
     // The value is rounded half up to an index; a value that is not finite has no name.
     void Convert(char*& text, float value) const override;
@@ -30,7 +29,8 @@ public:
 private:
     CEnumToText() = default;
 
-    using CNames = Core::TDynamicVector<Core::CCharString, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>;
+    using CNames =
+        Core::TDynamicVector<Core::CCharString, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>;
     CNames m_names;
     int m_firstValue = 0;
 };

@@ -24,7 +24,8 @@ public:
     IParamValueToText* Clone() const override;
 
 protected:
-    bool AppendPlaceholder(Core::CCharString& output, const Core::CCharString& group, float value) const override;
+    bool AppendPlaceholder(Core::CCharString& output, const Core::CCharString& group,
+                           float value) const override;
 
 private:
     CParamInfo m_info;

@@ -78,7 +78,8 @@ struct SPrefix
 // Prefixes of the bands q = -3 .. 4 of powers of 1000, and the factor 10^(-3q) that brings a value into
 // its band.
 constexpr SPrefix kPrefixes[] = {
-    {"n", 1e9f}, {"\xB5", 1e6f}, {"m", 1e3f}, {"", 1.0f}, {"k", 1e-3f}, {"M", 1e-6f}, {"G", 1e-9f}, {"T", 1e-12f},
+    {"n", 1e9f},  {"\xB5", 1e6f}, {"m", 1e3f},  {"", 1.0f},
+    {"k", 1e-3f}, {"M", 1e-6f},   {"G", 1e-9f}, {"T", 1e-12f},
 };
 constexpr int kLowestBand = -3;
 constexpr int kHighestBand = 4;

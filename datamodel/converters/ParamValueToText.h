@@ -63,7 +63,8 @@ protected:
     // that it does not know is copied unchanged.
     void ExpandContent(char*& text, float value) const;
     // Appends the replacement of a placeholder group (braces included) and returns true, or returns false.
-    virtual bool AppendPlaceholder(Core::CCharString& output, const Core::CCharString& group, float value) const;
+    virtual bool AppendPlaceholder(Core::CCharString& output, const Core::CCharString& group,
+                                   float value) const;
     void NotifyChanged() const { m_changed.Notify(); }
 
 private:

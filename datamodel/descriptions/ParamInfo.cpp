@@ -28,7 +28,8 @@ CParamInfo::CParamInfo(const CParamInfo& other) : CParamInfo(static_cast<const I
 CParamInfo::CParamInfo(const IConstParamInfo& source)
     : m_type(source.GetType()), m_name(CopyText(source.GetName())), m_unit(CopyText(source.GetUnit())),
       m_comment(CopyText(source.GetComment())), m_min(source.GetMin()), m_max(source.GetMax()),
-      m_default(source.GetDefault()), m_converter(CloneOrDefault(source.GetValueToText(), source.GetType()), 1)
+      m_default(source.GetDefault()),
+      m_converter(CloneOrDefault(source.GetValueToText(), source.GetType()), 1)
 {
 }
 

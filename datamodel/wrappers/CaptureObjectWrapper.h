@@ -8,7 +8,8 @@ namespace Orvik::DataModel
 
 // A read-only capture object that observes something else and can be detached from it for good.
 template <class V, class IInfo>
-class TIConstCaptureObjectWrapper : public virtual Core::IDisconnect, public virtual TIConstCaptureObject<V, IInfo>
+class TIConstCaptureObjectWrapper : public virtual Core::IDisconnect,
+                                    public virtual TIConstCaptureObject<V, IInfo>
 {
 public:
     ~TIConstCaptureObjectWrapper() override = default;

@@ -46,7 +46,8 @@ template <class TSet, class V> TSet ToOwner(V value)
 // EventProvider only tells instances apart; the wrapper's own events are always plain providers. No lock:
 // the relays run on whichever thread notifies the owner's events.
 template <class Owner, class IInfo, class CInfo, class T, class EventProvider>
-class TConstCaptureValueWrapper : public virtual TIConstCaptureObjectWrapper<WrapperDetail::TModelValue<T>, IInfo>
+class TConstCaptureValueWrapper
+    : public virtual TIConstCaptureObjectWrapper<WrapperDetail::TModelValue<T>, IInfo>
 {
 public:
     using V = WrapperDetail::TModelValue<T>;

@@ -136,7 +136,8 @@ TEST(ActionWrapperTest, DestructionLeavesTheOwnerEvent)
 {
     CEditor editor;
     {
-        TActionWrapper<CEditor> action(&editor, &CEditor::Run, nullptr, nullptr, &CEditor::GetCanRunChangedEvent);
+        TActionWrapper<CEditor> action(&editor, &CEditor::Run, nullptr, nullptr,
+                                       &CEditor::GetCanRunChangedEvent);
         CEventCounter changed(action.GetEnableChangedEvent());
         editor.SetCanRun(false);
         EXPECT_EQ(changed.Count(), 1);

@@ -1,5 +1,5 @@
-#include "datamodel/capture/CaptureObjectTypeIds.h"
 #include "datamodel/capture/CaptureParam.h"
+#include "datamodel/capture/CaptureObjectTypeIds.h"
 #include "datamodel/values/Bool.h"
 #include "tests/datamodel/support/ConvertText.h"
 #include "tests/datamodel/support/EventCounter.h"
@@ -56,8 +56,8 @@ TEST(CaptureParamTest, ClampsAndNotifiesBothEvents)
     seen.clear();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Step steps[] = {
-        {2.0f, 1.0f, 1}, {1.0f, 1.0f, 0}, {nan, 1.0f, 0}, {0.25f, 0.25f, 1}, {-3.0f, 0.0f, 1}, {-3.0f, 0.0f, 1},
-        {0.0f, 0.0f, 0}, {-0.0f, 0.0f, 0},
+        {2.0f, 1.0f, 1},  {1.0f, 1.0f, 0},  {nan, 1.0f, 0},  {0.25f, 0.25f, 1},
+        {-3.0f, 0.0f, 1}, {-3.0f, 0.0f, 1}, {0.0f, 0.0f, 0}, {-0.0f, 0.0f, 0},
     };
     for (const Step& step : steps)
     {
@@ -119,8 +119,8 @@ TEST(CaptureParamTest, SeenThroughItsInterfaces)
 
 TEST(CaptureParamTest, TypeIdsAreTheFixedTexts)
 {
-    const char* ids[] = {kParamInfoTypeId,         kConstCaptureParamTypeId,   kCaptureParamTypeId,
-                         kConstCaptureCurveTypeId, kCaptureCurveTypeId,        kConstCaptureSurfaceTypeId,
+    const char* ids[] = {kParamInfoTypeId,         kConstCaptureParamTypeId,  kCaptureParamTypeId,
+                         kConstCaptureCurveTypeId, kCaptureCurveTypeId,       kConstCaptureSurfaceTypeId,
                          kCaptureSurfaceTypeId,    kConstCaptureStringTypeId, kCaptureStringTypeId};
     for (const char* id : ids)
     {

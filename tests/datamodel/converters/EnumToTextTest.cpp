@@ -23,10 +23,12 @@ TEST(EnumToTextTest, RoundsHalfUpTowardZeroIntoTheNames)
     };
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {-1.0f, "Sine"},          {0.0f, "Sine"},          {0.4f, "Sine"},
-        {0.5f, "Triangle"},       {1.49f, "Triangle"},     {1.5f, "Out Of Bounds"},
-        {-1.5f, "Out Of Bounds"}, {inf, "Out Of Bounds"},  {-inf, "Out Of Bounds"},
-        {3e9f, "Out Of Bounds"},  {-3e9f, "Out Of Bounds"}, {std::numeric_limits<float>::quiet_NaN(), "Out Of Bounds"},
+        {-1.0f, "Sine"},          {0.0f, "Sine"},
+        {0.4f, "Sine"},           {0.5f, "Triangle"},
+        {1.49f, "Triangle"},      {1.5f, "Out Of Bounds"},
+        {-1.5f, "Out Of Bounds"}, {inf, "Out Of Bounds"},
+        {-inf, "Out Of Bounds"},  {3e9f, "Out Of Bounds"},
+        {-3e9f, "Out Of Bounds"}, {std::numeric_limits<float>::quiet_NaN(), "Out Of Bounds"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConvertText(converter, c.value), c.expected) << c.value;

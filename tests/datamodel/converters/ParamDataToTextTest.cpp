@@ -1,5 +1,5 @@
-#include "datamodel/converters/EnumToText.h"
 #include "datamodel/converters/ParamDataToText.h"
+#include "datamodel/converters/EnumToText.h"
 #include "tests/datamodel/support/ConvertText.h"
 #include "tests/datamodel/support/EventCounter.h"
 
@@ -31,7 +31,8 @@ TEST(ParamDataToTextTest, RangeUsesTheConvertersOwnFormat)
 {
     CParamDataToText converter("%.1f", true, "{min}..{max} ({default}) {value} [{comment}] {other}");
     converter.SetSignificantDigits(2);
-    CParamInfo info(kParamTypeFloat, "Delay", nullptr, nullptr, new CEnumToText("x", 0), 0.25f, 1234.0f, 15.0f);
+    CParamInfo info(kParamTypeFloat, "Delay", nullptr, nullptr, new CEnumToText("x", 0), 0.25f, 1234.0f,
+                    15.0f);
     converter.SetParamInfo(info);
     EXPECT_EQ(ConvertText(converter, 0.5f), "0.2..1.2k (15.0) 0.5 [] {other}");
 }

@@ -97,12 +97,11 @@ TEST(ParamValueToTextTest, AcceptsOnlyOneFloatingPointConversion)
         bool valid;
     };
     const FormatCase cases[] = {
-        {"%.2f", true},     {"%g", true},        {"%-+ #010.3E", true}, {"%A", true},
-        {"%.f dB", true},   {"100%% %.1f", true}, {"%s", false},        {"%d", false},
-        {"%n", false},      {"%.1f%n", false},   {"%*f", false},        {"%.*f", false},
-        {"%lf", false},     {"%Lf", false},      {"%f %f", false},      {"plain", false},
-        {"", false},        {nullptr, false},    {"%", false},          {"%.1f%", false},
-        {"%1$f", false},    {"%%", false},
+        {"%.2f", true},       {"%g", true},    {"%-+ #010.3E", true}, {"%A", true},   {"%.f dB", true},
+        {"100%% %.1f", true}, {"%s", false},   {"%d", false},         {"%n", false},  {"%.1f%n", false},
+        {"%*f", false},       {"%.*f", false}, {"%lf", false},        {"%Lf", false}, {"%f %f", false},
+        {"plain", false},     {"", false},     {nullptr, false},      {"%", false},   {"%.1f%", false},
+        {"%1$f", false},      {"%%", false},
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(CParamValueToText::IsValidFormat(c.format), c.valid) << (c.format ? c.format : "null");

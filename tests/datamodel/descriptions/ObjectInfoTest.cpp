@@ -1,5 +1,5 @@
-#include "datamodel/descriptions/ActionInfo.h"
 #include "datamodel/descriptions/ObjectInfo.h"
+#include "datamodel/descriptions/ActionInfo.h"
 #include "datamodel/descriptions/ProductInfo.h"
 #include "datamodel/descriptions/StringInfo.h"
 #include "tests/datamodel/support/EventCounter.h"
@@ -53,10 +53,12 @@ TEST(ObjectInfoTest, CopyFromNotifiesOnceWithTheWholeCopyVisible)
     CObjectInfo source("rate", "speed of the sweep");
     CObjectInfo target("depth", "amount");
     std::string seenName, seenComment;
-    CEventCounter changed(target.GetChangedEvent(), [&] {
-        seenName = target.GetName();
-        seenComment = target.GetComment();
-    });
+    CEventCounter changed(target.GetChangedEvent(),
+                          [&]
+                          {
+                              seenName = target.GetName();
+                              seenComment = target.GetComment();
+                          });
     target.CopyFrom(source);
     EXPECT_EQ(changed.Count(), 1);
     EXPECT_EQ(seenName, "rate");

@@ -1,5 +1,5 @@
-#include "datamodel/converters/EnumToText.h"
 #include "datamodel/descriptions/ParamInfo.h"
+#include "datamodel/converters/EnumToText.h"
 #include "datamodel/descriptions/SurfaceInfo.h"
 #include "tests/datamodel/support/ConvertText.h"
 #include "tests/datamodel/support/EventCounter.h"
@@ -63,8 +63,11 @@ TEST(ParamInfoTest, DefaultConverterFollowsTheType)
         int type;
         const char* expected;
     };
-    const Case cases[] = {{kParamTypeBool, "3"}, {kParamTypeInt, "3"}, {kParamTypeFloat, "2.60"},
-                          {kParamTypeIntLike, "3"}, {7, "2.60"}};
+    const Case cases[] = {{kParamTypeBool, "3"},
+                          {kParamTypeInt, "3"},
+                          {kParamTypeFloat, "2.60"},
+                          {kParamTypeIntLike, "3"},
+                          {7, "2.60"}};
     for (const Case& c : cases)
     {
         CParamInfo info(c.type, "", "", "", nullptr, 0, 1, 0, 0);
@@ -75,8 +78,8 @@ TEST(ParamInfoTest, DefaultConverterFollowsTheType)
 
 TEST(ParamInfoTest, CopyFromNotifiesOnceEvenWithoutDifference)
 {
-    CParamInfo source(kParamTypeInt, "Voices", "", "number of voices", new CEnumToText("one;two;three", 1), 1, 3,
-                      2, 1);
+    CParamInfo source(kParamTypeInt, "Voices", "", "number of voices", new CEnumToText("one;two;three", 1), 1,
+                      3, 2, 1);
     CParamInfo target(source);
     CEventCounter changed(target.GetChangedEvent());
     target.CopyFrom(source);
@@ -84,7 +87,8 @@ TEST(ParamInfoTest, CopyFromNotifiesOnceEvenWithoutDifference)
 
     CParamInfo other;
     std::string seen;
-    CEventCounter otherChanged(other.GetChangedEvent(), [&] { seen = ConvertText(*other.GetValueToText(), 3); });
+    CEventCounter otherChanged(other.GetChangedEvent(),
+                               [&] { seen = ConvertText(*other.GetValueToText(), 3); });
     other.CopyFrom(source);
     EXPECT_EQ(otherChanged.Count(), 1);
     EXPECT_EQ(seen, "three");

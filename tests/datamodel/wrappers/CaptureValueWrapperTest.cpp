@@ -1,7 +1,7 @@
+#include "datamodel/wrappers/CaptureValueWrapper.h"
 #include "core/events/MTEventProvider.h"
 #include "datamodel/descriptions/ParamInfo.h"
 #include "datamodel/descriptions/StringInfo.h"
-#include "datamodel/wrappers/CaptureValueWrapper.h"
 #include "tests/datamodel/support/EventCounter.h"
 
 #include <gtest/gtest.h>
@@ -74,15 +74,16 @@ public:
 };
 
 template <class T, class TSet>
-using TParamWrapper = TCaptureValueWrapper<COwner, IConstParamInfo, CParamInfo, T, TSet, Core::CEventProvider>;
+using TParamWrapper =
+    TCaptureValueWrapper<COwner, IConstParamInfo, CParamInfo, T, TSet, Core::CEventProvider>;
 
 TEST(CaptureValueWrapperTest, ConvertsTheOwnersValues)
 {
     COwner owner;
-    TParamWrapper<bool, bool> flag(&owner, &COwner::GetFlag, &COwner::SetFlag, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr);
-    TParamWrapper<int, int> count(&owner, &COwner::GetCount, &COwner::SetCount, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr);
+    TParamWrapper<bool, bool> flag(&owner, &COwner::GetFlag, &COwner::SetFlag, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
+    TParamWrapper<int, int> count(&owner, &COwner::GetCount, &COwner::SetCount, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr);
     TParamWrapper<EShape, int> shape(&owner, &COwner::GetShape, &COwner::SetShape, nullptr, nullptr, nullptr,
                                      nullptr, nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -94,9 +95,14 @@ TEST(CaptureValueWrapperTest, ConvertsTheOwnersValues)
         int count;
     };
     const Case cases[] = {
-        {0.0f, false, 0},           {-0.0f, false, 0},          {0.4f, true, 0},
-        {-2.7f, true, -2},          {nan, false, 0},            {3e9f, true, 2147483647},
-        {-3e9f, true, -2147483647 - 1}, {2147483648.0f, true, 2147483647},
+        {0.0f, false, 0},
+        {-0.0f, false, 0},
+        {0.4f, true, 0},
+        {-2.7f, true, -2},
+        {nan, false, 0},
+        {3e9f, true, 2147483647},
+        {-3e9f, true, -2147483647 - 1},
+        {2147483648.0f, true, 2147483647},
     };
     for (const Case& c : cases)
     {
@@ -116,8 +122,8 @@ TEST(CaptureValueWrapperTest, ConvertsTheOwnersValues)
 TEST(CaptureValueWrapperTest, NotifiesItselfOnlyWithoutOwnerEvent)
 {
     COwner owner;
-    TParamWrapper<float, float> silent(&owner, &COwner::GetLevel, &COwner::SetLevel, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr);
+    TParamWrapper<float, float> silent(&owner, &COwner::GetLevel, &COwner::SetLevel, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
     TParamWrapper<float, float> relayed(&owner, &COwner::GetLevel, &COwner::SetLevel, nullptr, nullptr,
                                         &owner.valueChanged, nullptr, nullptr);
     CEventCounter silentChanged(silent.GetValueChangedEvent());
@@ -141,10 +147,12 @@ TEST(CaptureValueWrapperTest, NotifiesItselfOnlyWithoutOwnerEvent)
 TEST(CaptureValueWrapperTest, GestureGoesThroughTheOwner)
 {
     COwner owner;
-    TParamWrapper<float, float> wrapper(&owner, &COwner::GetLevel, &COwner::SetLevel, &COwner::Begin, &COwner::End,
-                                        &owner.valueChanged, &owner.beginCapture, &owner.endCapture);
+    TParamWrapper<float, float> wrapper(&owner, &COwner::GetLevel, &COwner::SetLevel, &COwner::Begin,
+                                        &COwner::End, &owner.valueChanged, &owner.beginCapture,
+                                        &owner.endCapture);
     std::vector<bool> capturingSeen;
-    CEventCounter begin(wrapper.GetBeginCaptureEvent(), [&] { capturingSeen.push_back(wrapper.IsCapturing()); });
+    CEventCounter begin(wrapper.GetBeginCaptureEvent(),
+                        [&] { capturingSeen.push_back(wrapper.IsCapturing()); });
     CEventCounter end(wrapper.GetEndCaptureEvent(), [&] { capturingSeen.push_back(wrapper.IsCapturing()); });
 
     wrapper.BeginCapture();
@@ -188,10 +196,11 @@ TEST(CaptureValueWrapperTest, DisconnectDetachesForGood)
 {
     COwner owner;
     owner.level = 0.3f;
-    auto wrapper = std::make_unique<TParamWrapper<float, float>>(&owner, &COwner::GetLevel, &COwner::SetLevel,
-                                                                 &COwner::Begin, &COwner::End, &owner.valueChanged,
-                                                                 &owner.beginCapture, &owner.endCapture);
-    wrapper->GetInfo().CopyFrom(CParamInfo(Objects::kParamTypeFloat, "Level", "dB", "", nullptr, -60, 0, -12));
+    auto wrapper = std::make_unique<TParamWrapper<float, float>>(
+        &owner, &COwner::GetLevel, &COwner::SetLevel, &COwner::Begin, &COwner::End, &owner.valueChanged,
+        &owner.beginCapture, &owner.endCapture);
+    wrapper->GetInfo().CopyFrom(
+        CParamInfo(Objects::kParamTypeFloat, "Level", "dB", "", nullptr, -60, 0, -12));
     CEventCounter changed(wrapper->GetValueChangedEvent());
     CEventCounter begin(wrapper->GetBeginCaptureEvent());
     CEventCounter end(wrapper->GetEndCaptureEvent());
@@ -239,8 +248,8 @@ TEST(CaptureValueWrapperTest, DestructionLeavesTheOwnersEvents)
 TEST(CaptureValueWrapperTest, ReadOnlyTextWrapper)
 {
     COwner owner;
-    using CTextWrapper =
-        TConstCaptureValueWrapper<COwner, IConstStringInfo, CStringInfo, const char*, System::CMTEventProvider>;
+    using CTextWrapper = TConstCaptureValueWrapper<COwner, IConstStringInfo, CStringInfo, const char*,
+                                                   System::CMTEventProvider>;
     CTextWrapper wrapper(&owner, &COwner::GetLabel, nullptr, nullptr, nullptr);
     wrapper.GetInfo().SetDefault("none");
     TIConstCaptureObjectWrapper<const char*, IConstStringInfo>& object = wrapper;
@@ -253,8 +262,9 @@ TEST(CaptureValueWrapperTest, ReadOnlyTextWrapper)
 TEST(CaptureValueWrapperTest, SeenAsASettableParameter)
 {
     COwner owner;
-    std::unique_ptr<TICaptureObjectWrapper<float, IConstParamInfo>> wrapper(new TParamWrapper<int, int>(
-        &owner, &COwner::GetCount, &COwner::SetCount, nullptr, nullptr, &owner.valueChanged, nullptr, nullptr));
+    std::unique_ptr<TICaptureObjectWrapper<float, IConstParamInfo>> wrapper(
+        new TParamWrapper<int, int>(&owner, &COwner::GetCount, &COwner::SetCount, nullptr, nullptr,
+                                    &owner.valueChanged, nullptr, nullptr));
     TICaptureObject<float, IConstParamInfo>& parameter = *wrapper;
     CEventCounter changed(parameter.GetValueChangedEvent());
     parameter.SetValue(4.6f);
