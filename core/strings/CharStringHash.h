@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace Orvik::CoreUtilities
 {
@@ -16,6 +18,14 @@ public:
     {
         return std::strcmp(left, right) == 0;
     }
+};
+
+// Hash of a plain zero-terminated text key (the standard library's text hash over its characters), for the
+// hash maps keyed by texts whose equality is CCharEquals.
+class CCharHash
+{
+public:
+    size_t operator()(const char* key) const { return std::hash<std::string_view>()(key); }
 };
 
 // Hash of a string key: h = 5 * h + c over the characters, each taken as a signed byte, in unsigned 64-bit
