@@ -1,19 +1,7 @@
 #include "datamodel/descriptions/ActionInfo.h"
 
-#include <atomic>
-
 namespace Orvik::DataModel::Objects
 {
-
-namespace
-{
-std::atomic<GraphicsDestroyer> s_graphicsDestroyer{nullptr};
-}
-
-void SetGraphicsDestroyer(GraphicsDestroyer destroyer)
-{
-    s_graphicsDestroyer.store(destroyer);
-}
 
 CActionInfo::CActionInfo(const char* name, const char* comment, const Graphics::I2DGraphics* graphics,
                          int owned)
@@ -38,8 +26,7 @@ void CActionInfo::DestroyOwnedGraphics()
 {
     if (m_owned != 1 || m_pGraphics == nullptr)
         return;
-    if (GraphicsDestroyer destroyer = s_graphicsDestroyer.load())
-        destroyer(m_pGraphics);
+    delete m_pGraphics;
     m_pGraphics = nullptr;
 }
 

@@ -1,11 +1,7 @@
 #pragma once
 
 #include "datamodel/descriptions/ObjectInfo.h"
-
-namespace Orvik::Graphics
-{
-class I2DGraphics;
-}
+#include "graphics/elements/2DGraphics.h"
 
 namespace Orvik::DataModel::Objects
 {
@@ -24,12 +20,6 @@ public:
     // Owned 1: the description deletes the graphic when it is replaced or the description dies.
     virtual void SetGraphics(const Graphics::I2DGraphics* graphics, int owned) = 0;
 };
-
-// The graphics layer lies above the data model, so an owned graphic is deleted through a routine that the
-// graphics layer installs once at start-up (a delete through I2DGraphics' virtual destructor). Until one is
-// installed, owned graphics are not deleted.
-using GraphicsDestroyer = void (*)(const Graphics::I2DGraphics* graphics);
-void SetGraphicsDestroyer(GraphicsDestroyer destroyer);
 
 // Name, comment and a graphic of an action. Changing the graphic does not notify the change event.
 class CActionInfo : public CObjectInfo, public virtual IActionInfo

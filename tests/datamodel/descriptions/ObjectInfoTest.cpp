@@ -8,16 +8,6 @@
 
 #include <string>
 
-// The graphics layer lies above the data model; the tests stand in for its drawable interface.
-namespace Orvik::Graphics
-{
-class I2DGraphics
-{
-public:
-    virtual ~I2DGraphics() = default;
-};
-} // namespace Orvik::Graphics
-
 namespace Orvik::DataModel::Objects
 {
 namespace
@@ -156,17 +146,7 @@ private:
     int& m_destroyed;
 };
 
-class ActionInfoTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        SetGraphicsDestroyer([](const Graphics::I2DGraphics* graphics) { delete graphics; });
-    }
-    void TearDown() override { SetGraphicsDestroyer(nullptr); }
-};
-
-TEST_F(ActionInfoTest, ReplacingDeletesOnlyOwnedGraphics)
+TEST(ActionInfoTest, ReplacingDeletesOnlyOwnedGraphics)
 {
     int ownedDestroyed = 0;
     int borrowedDestroyed = 0;
@@ -184,7 +164,7 @@ TEST_F(ActionInfoTest, ReplacingDeletesOnlyOwnedGraphics)
     EXPECT_EQ(borrowedDestroyed, 0);
 }
 
-TEST_F(ActionInfoTest, SettingTheOwnedGraphicAgainKeepsIt)
+TEST(ActionInfoTest, SettingTheOwnedGraphicAgainKeepsIt)
 {
     int destroyed = 0;
     auto* graphics = new CTrackedGraphics(destroyed);
