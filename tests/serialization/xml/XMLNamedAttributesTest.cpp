@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -32,7 +32,8 @@ CAttributeMap ContentsOf(const IConstNamedAttributes& attributes)
     CAttributeMap contents;
     std::unique_ptr<TIConstValueIterator<const char*>> names(attributes.GetNamesIterator());
     std::unique_ptr<TIConstValueIterator<const char*>> values(attributes.GetValuesIterator());
-    for (names->First(), values->First(); !names->IsDone() && !values->IsDone(); names->Next(), values->Next())
+    for (names->First(), values->First(); !names->IsDone() && !values->IsDone();
+         names->Next(), values->Next())
         contents[names->GetCurrent()] = values->GetCurrent();
     return contents;
 }
@@ -91,26 +92,28 @@ TEST_F(XMLNamedAttributesTest, ParsedElementsGiveTheirAttributesAsUtf8Texts)
     // The process locale stays "C", under which the local code page is ASCII: the texts must still come out
     // as UTF-8.
     ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
-    const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                 "<skin version=\"1.2\" title=\"Gr\xC3\xBC\xC3\x9F" "e &amp; &#x65E5;&#x672C;\">"
-                                 "<empty/>"
-                                 "<knob id=\"rate\" min=\"0\" label=\"\xF0\x9F\x8E\xB8 \xE2\x82\xAC\" x:y=\"q\"/>"
-                                 "</skin>";
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<skin version=\"1.2\" title=\"Gr\xC3\xBC\xC3\x9F"
+        "e &amp; &#x65E5;&#x672C;\">"
+        "<empty/>"
+        "<knob id=\"rate\" min=\"0\" label=\"\xF0\x9F\x8E\xB8 \xE2\x82\xAC\" x:y=\"q\"/>"
+        "</skin>";
     const auto elements = Parse(document);
     ASSERT_EQ(elements.size(), 3u);
 
     EXPECT_EQ(elements[0].first, "skin");
-    EXPECT_EQ(elements[0].second,
-              (CAttributeMap{{"version", "1.2"}, {"title", "Gr\xC3\xBC\xC3\x9F" "e & \xE6\x97\xA5\xE6\x9C\xAC"}}));
+    EXPECT_EQ(elements[0].second, (CAttributeMap{{"version", "1.2"},
+                                                 {"title", "Gr\xC3\xBC\xC3\x9F"
+                                                           "e & \xE6\x97\xA5\xE6\x9C\xAC"}}));
 
     EXPECT_EQ(elements[1].first, "empty");
     EXPECT_TRUE(elements[1].second.empty());
 
     EXPECT_EQ(elements[2].first, "knob");
-    EXPECT_EQ(elements[2].second, (CAttributeMap{{"id", "rate"},
-                                                 {"min", "0"},
-                                                 {"label", "\xF0\x9F\x8E\xB8 \xE2\x82\xAC"},
-                                                 {"x:y", "q"}}));
+    EXPECT_EQ(elements[2].second,
+              (CAttributeMap{
+                  {"id", "rate"}, {"min", "0"}, {"label", "\xF0\x9F\x8E\xB8 \xE2\x82\xAC"}, {"x:y", "q"}}));
 }
 
 TEST_F(XMLNamedAttributesTest, SecondValueOfANameReplacesTheFirst)
