@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and tests twice: an optimised build and one
-# under AddressSanitizer + UndefinedBehaviorSanitizer. Fails on the first failure.
+# Installs what is needed, then builds and tests three times: an optimised build, one under
+# AddressSanitizer + UndefinedBehaviorSanitizer running every test, and one under ThreadSanitizer
+# running the suites that use real threads (label "threads"). Fails on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,9 +11,10 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$PWD"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 jobs=$(nproc)
 
-for preset in release asan; do
+for preset in release asan tsan; do
   echo "=== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -4,6 +4,7 @@
 // vsthost as a child process with its exit status and output captured.
 
 #include <fcntl.h>
+#include "tests/support/TemporaryFolder.h"
 #include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,40 +24,7 @@ extern char** environ;
 namespace VstHostTesting
 {
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vsthost-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-    // The names in the folder, sorted.
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
+using ScratchFolder = Orvik::Testing::CTemporaryFolder;
 
 struct Sound
 {

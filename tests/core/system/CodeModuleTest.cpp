@@ -1,4 +1,5 @@
 #include "core/system/CodeModule.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,31 +50,7 @@ private:
     void* m_handle;
 };
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvik-module-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-        {
-            m_path = pattern;
-        }
-    }
-    ~TemporaryFolder()
-    {
-        if (!m_path.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_path, ignored);
-        }
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
+using Orvik::Testing::CTemporaryFolder;
 
 } // namespace
 
@@ -97,7 +74,7 @@ TEST(CodeModuleTest, AddressInALoadedLibraryGivesTheLibraryPath)
 
 TEST(CodeModuleTest, LibraryLoadedThroughALinkGivesTheRealFile)
 {
-    const TemporaryFolder folder;
+    const CTemporaryFolder folder("orvik-module");
     ASSERT_FALSE(folder.Path().empty());
     // A copy of its own, so that the loader cannot reuse an image already loaded from the original file.
     const std::filesystem::path realFolder = std::filesystem::path(folder.Path()) / "real";

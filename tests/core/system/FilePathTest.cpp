@@ -1,9 +1,9 @@
 #include "core/system/FilePath.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,31 +20,7 @@ std::string Text(char* owned)
     return holder ? std::string(holder.get()) : std::string("(null)");
 }
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvik-path-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-        {
-            m_path = pattern;
-        }
-    }
-    ~TemporaryFolder()
-    {
-        if (!m_path.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_path, ignored);
-        }
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
+using Orvik::Testing::CTemporaryFolder;
 
 } // namespace
 
@@ -210,7 +186,7 @@ TEST(FilePathTest, DetachHandsOverTheTextAndAttachTakesItBack)
 
 TEST(FilePathTest, CreateDirectoryAndExists)
 {
-    const TemporaryFolder folder;
+    const CTemporaryFolder folder("orvik-path");
     ASSERT_FALSE(folder.Path().empty());
     const std::string created = folder.Path() + "/Dovrel Audio";
     EXPECT_FALSE(CFilePath::Exists(created.c_str()));

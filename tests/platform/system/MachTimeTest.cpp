@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <time.h>
+
+namespace
+{
+
+uint64_t MonotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000ULL + static_cast<uint64_t>(now.tv_nsec);
+}
 
 TEST(MachTimeTest, TimeBaseIsOneToOne)
 {
@@ -12,21 +22,16 @@ TEST(MachTimeTest, TimeBaseIsOneToOne)
     EXPECT_EQ(info.denom, 1u);
 }
 
-TEST(MachTimeTest, TicksAreMonotonicNanoseconds)
+TEST(MachTimeTest, TicksAreMonotonicClockNanoseconds)
 {
-    timespec before{};
-    clock_gettime(CLOCK_MONOTONIC, &before);
-    const uint64_t first = mach_absolute_time();
-    const timespec pause{0, 20 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-    const uint64_t second = mach_absolute_time();
-    timespec after{};
-    clock_gettime(CLOCK_MONOTONIC, &after);
-
-    const auto nanoseconds = [](const timespec& t)
-    { return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec); };
-    // The ticks lie on the monotonic clock's own scale, between readings taken around them.
-    EXPECT_LE(nanoseconds(before), first);
-    EXPECT_LE(second, nanoseconds(after));
-    EXPECT_GE(second - first, 20u * 1000 * 1000);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const uint64_t before = MonotonicNanoseconds();
+        const uint64_t ticks = mach_absolute_time();
+        const uint64_t after = MonotonicNanoseconds();
+        ASSERT_LE(before, ticks);
+        ASSERT_LE(ticks, after);
+    }
 }
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "serialization/memory/MemDataObject.h"
 #include "tests/serialization/SampleObject.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,17 +67,9 @@ void WriteOneOfEach(IWriteDataStream& stream)
 class TempDir : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvik-xml-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::string PathOf(const char* name) const { return m_folder / name; }
 
-    std::string PathOf(const char* name) const { return (m_dir / name).string(); }
-
-    std::filesystem::path m_dir;
+    Orvik::Testing::CTemporaryFolder m_folder{"orvik-xml"};
 };
 
 using XmlFileTest = TempDir;
@@ -710,7 +703,7 @@ TEST_F(XmlFileTest, SaveFileFailsWhenTheFileCannotBeWritten)
 {
     CXmlDataObject xml("r", 0);
     EXPECT_FALSE(xml.SaveFile(PathOf("no/such/folder/x.xml").c_str()));
-    EXPECT_FALSE(xml.SaveFile(m_dir.string().c_str()));
+    EXPECT_FALSE(xml.SaveFile(m_folder.Path().c_str()));
     EXPECT_FALSE(xml.SaveFile(nullptr));
     if (std::filesystem::exists("/dev/full"))
     {

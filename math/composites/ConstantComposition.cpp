@@ -1,0 +1,73 @@
+#include "math/composites/ConstantComposition.h"
+
+#include "core/runtime/FactoryRegistrar.h"
+#include "math/composites/TypedMember.h"
+
+namespace Orvik::Math
+{
+
+namespace
+{
+
+const Runtime::TFactoryRegistrar<CConstantComposition, IConstant> s_constantCompositionRegistrar;
+
+const IFunction* SharedIdentity()
+{
+    return TFunction<&FunctionsLibrary::Identity>::GetInstance();
+}
+
+} // namespace
+
+CConstantComposition::CConstantComposition()
+    : m_function(SharedIdentity()->Clone(), 1), m_constFunction(new CConstant(0.0f), 1)
+{
+}
+
+CConstantComposition::CConstantComposition(const IFunction* function, const IConstant* constFunction,
+                                           bool owned)
+    : m_function(function, owned ? 1 : 0), m_constFunction(constFunction, owned ? 1 : 0)
+{
+    if (!function)
+        m_function.Set(SharedIdentity(), 0);
+    if (!constFunction)
+        m_constFunction.Set(new CConstant(0.0f), 1);
+}
+
+bool CConstantComposition::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    const bool functionWritten = WriteTypedMember<IFunction>(stream, "function", m_function.Get());
+    const bool constantWritten = WriteTypedMember<IConstant>(stream, "constFunction", m_constFunction.Get());
+    return functionWritten && constantWritten;
+}
+
+float CConstantComposition::GetValue() const
+{
+    const float argument = m_constFunction.Get()->GetValue();
+    return m_function.Get()->Evaluate(argument);
+}
+
+IConstant* CConstantComposition::Clone() const
+{
+    return new CConstantComposition(m_function.Get()->Clone(), m_constFunction.Get()->Clone(), true);
+}
+
+bool CConstantComposition::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    IFunction* function = nullptr;
+    const bool functionRead = ReadTypedMember(stream, "function", function);
+    if (function)
+        m_function.Set(function, 1);
+    else
+        m_function.Set(SharedIdentity(), 0);
+
+    IConstant* constant = nullptr;
+    const bool constantRead = ReadTypedMember(stream, "constFunction", constant);
+    if (constant)
+        m_constFunction.Set(constant, 1);
+    else
+        m_constFunction.Set(new CConstant(0.0f), 1);
+
+    return functionRead && constantRead;
+}
+
+} // namespace Orvik::Math
