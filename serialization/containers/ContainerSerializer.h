@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/containers/DynamicVector.h"
 #include "core/strings/CharString.h"
 #include "core/strings/IntToCharString.h"
 #include "serialization/streams/DataStream.h"
@@ -37,8 +38,8 @@ private:
     Core::CCharString m_index;
 };
 
-// How container elements are stored: a float as a float item, any other element as an object item through its
-// own Serialize and DeSerialize.
+// How every container serializer stores its elements: a float as a float item, any other element as an object
+// item through its own Serialize and DeSerialize.
 struct CContainerElements
 {
     // The largest element count a stored form may claim.
@@ -58,6 +59,18 @@ struct CContainerElements
             return stream.ReadFloat(name, element);
         else
             return stream.ReadObject(name, element);
+    }
+
+    // Writes the count, then count elements from first on under their numbered names. Every write is made
+    // even after a failure; true only when all succeeded.
+    template <class Iterator>
+    static bool WriteAll(IWriteDataStream& stream, const char* prefix, int count, Iterator first)
+    {
+        CContainerItemNames names(prefix);
+        bool written = stream.WriteInt(names.Count(), count);
+        for (int i = 0; i < count; ++i, ++first)
+            written = Write(stream, names.Element(i), *first) && written;
+        return written;
     }
 
     // Frees what a read element holds beyond its own lifetime (the object of a named typed pointer), for an
@@ -81,15 +94,10 @@ public:
     // Every item is written even after a failure; true only when all writes succeeded.
     bool Serialize(IWriteDataStream& stream) const override
     {
-        CContainerItemNames names(m_prefix);
         int count = 0;
         for (auto element = m_pList->begin(); element != m_pList->end(); ++element)
             ++count;
-        bool written = stream.WriteInt(names.Count(), count);
-        int index = 0;
-        for (const auto& element : *m_pList)
-            written = CContainerElements::Write(stream, names.Element(index++), element) && written;
-        return written;
+        return CContainerElements::WriteAll(stream, m_prefix, count, m_pList->begin());
     }
 
 private:
@@ -97,10 +105,10 @@ private:
     const char* m_prefix;
 };
 
-// Appends the elements stored by TStdContainerSerializer to a standard sequence container (not cleared first).
-// Each element is read into a fresh default element and a copy appended while every read so far succeeded;
-// after the first failure the remaining items are still read, and each element read but not appended is
-// destroyed together with the object it holds.
+// Appends the elements stored by TStdContainerSerializer to a standard sequence container (not cleared
+// first). Each element is read into a fresh default element and a copy appended while every read so far
+// succeeded; after the first failure the remaining items are still read, and each element read but not
+// appended is destroyed together with the object it holds.
 template <class List> class TStdContainerDeSerializer : public virtual IDeSerialize
 {
 public:
@@ -130,6 +138,83 @@ public:
 private:
     List* m_pList;
     const char* m_prefix;
+};
+
+// Writes the elements of a dynamic vector (floats, CTypeSerializer objects, settings objects) as numbered
+// items under a prefix, after their count. Made on the spot around the vector and a prefix, neither owned,
+// and handed to WriteObject.
+template <class T, class Growth> class TVectorSerializer : public virtual ISerialize
+{
+public:
+    TVectorSerializer(const Core::TNCDynamicVector<T, Growth>& vector, const char* prefix)
+        : m_pVector(&vector), m_prefix(prefix)
+    {
+    }
+    ~TVectorSerializer() override = default;
+
+    // Every item is written even after a failure; true only when all writes succeeded.
+    bool Serialize(IWriteDataStream& stream) const override
+    {
+        return CContainerElements::WriteAll(stream, m_prefix, m_pVector->GetSize(), m_pVector->GetArray());
+    }
+
+private:
+    const Core::TNCDynamicVector<T, Growth>* m_pVector;
+    const char* m_prefix;
+};
+
+// Reads as many numbered items as the vector holds, each in place (floats as float items, any other element
+// through its own DeSerialize); the stored count is not read. An element whose read fails keeps what it held
+// (a runtime deserializer element: no object).
+template <class T, class Growth> class TVectorDeSerializer : public virtual IDeSerialize
+{
+public:
+    TVectorDeSerializer(Core::TNCDynamicVector<T, Growth>& vector, const char* prefix)
+        : m_pVector(&vector), m_prefix(prefix)
+    {
+    }
+    ~TVectorDeSerializer() override = default;
+
+    // Every item is read; true only when all reads succeeded (true for an empty vector).
+    bool DeSerialize(const IReadDataStream& stream) override
+    {
+        CContainerItemNames names(m_prefix);
+        bool read = true;
+        for (int i = 0; i < m_pVector->GetSize(); ++i)
+            read = CContainerElements::Read(stream, names.Element(i), (*m_pVector)[i]) && read;
+        return read;
+    }
+
+protected:
+    Core::TNCDynamicVector<T, Growth>* m_pVector;
+    const char* m_prefix;
+};
+
+// Reads the stored count first and resizes the vector to it (shrinking allowed; added elements
+// default-initialised), then every element as TVectorDeSerializer does. A missing count, or one below 0 or
+// above 2^20, fails with the vector untouched.
+template <class T, class Growth> class TDynamicVectorDeSerializer : public TVectorDeSerializer<T, Growth>
+{
+public:
+    TDynamicVectorDeSerializer(Core::TNCDynamicVector<T, Growth>& vector, const char* prefix)
+        : TVectorDeSerializer<T, Growth>(vector, prefix)
+    {
+    }
+    ~TDynamicVectorDeSerializer() override = default;
+
+    bool DeSerialize(const IReadDataStream& stream) override
+    {
+        CContainerItemNames names(this->m_prefix);
+        int count = 0;
+        if (!stream.ReadInt(names.Count(), count) || count < 0 || count > CContainerElements::kMaxCount)
+            return false;
+        Core::TNCDynamicVector<T, Growth>& vector = *this->m_pVector;
+        const int oldSize = vector.GetSize();
+        vector.SetSize(count, true);
+        for (int i = oldSize; i < count; ++i)
+            vector[i] = T();
+        return TVectorDeSerializer<T, Growth>::DeSerialize(stream);
+    }
 };
 
 } // namespace Orvik::Serialization

@@ -2,6 +2,8 @@
 
 #include "core/strings/CharString.h"
 #include "serialization/streams/DataStream.h"
+#include "serialization/typed/RuntimeDeSerializer.h"
+#include "serialization/typed/TypeSerializer.h"
 
 namespace Orvik::Serialization
 {
@@ -148,6 +150,58 @@ public:
 private:
     Core::CCharString m_name;
     T* m_pObject;
+};
+
+// A name and an object of any class behind interface T, stored as the string "name" and the typed object
+// "value" (class id and content), so that reading recreates the object through the object factory registry.
+// Copies share the object; the pair never destroys it on its own: whoever takes the object from the pair owns
+// it. A read replaces the object, destroying the one held.
+template <class T> class TSerializableNamedTypedPointer : public virtual ISerializable
+{
+public:
+    TSerializableNamedTypedPointer() = default;
+    TSerializableNamedTypedPointer(const char* name, T* value) : m_name(name), m_pValue(value) {}
+    TSerializableNamedTypedPointer(const TSerializableNamedTypedPointer&) = default;
+    TSerializableNamedTypedPointer& operator=(const TSerializableNamedTypedPointer&) = default;
+    ~TSerializableNamedTypedPointer() override = default;
+
+    const char* GetName() const { return m_name.GetText(); }
+    void SetName(const char* name) { m_name.Assign(name); }
+    T* GetValue() const { return m_pValue; }
+    // Holds the object (or null) without destroying the one held before.
+    void SetValue(T* value) { m_pValue = value; }
+    // Destroys the object held, if any.
+    void DestroyValue()
+    {
+        delete m_pValue;
+        m_pValue = nullptr;
+    }
+
+    // Both items are always written; a null object is stored as "isNull" true. True when both were written.
+    bool Serialize(IWriteDataStream& stream) const override
+    {
+        const bool nameWritten = stream.WriteString("name", m_name.GetText());
+        const bool valueWritten = stream.WriteObject("value", CTypeSerializer(m_pValue));
+        return nameWritten && valueWritten;
+    }
+
+    // True only when the name and the object were read and there is an object: a stored null reads as false.
+    bool DeSerialize(const IReadDataStream& stream) override
+    {
+        DestroyValue();
+        char* name = nullptr;
+        const bool nameRead = stream.ReadString("name", name);
+        if (nameRead)
+            TakeReadText(m_name, name);
+        TRuntimeDeSerializer<T> reader;
+        const bool valueRead = stream.ReadObject("value", reader);
+        m_pValue = reader.GetObject();
+        return nameRead && valueRead && m_pValue != nullptr;
+    }
+
+private:
+    Core::CCharString m_name;
+    T* m_pValue = nullptr;
 };
 
 } // namespace Orvik::Serialization

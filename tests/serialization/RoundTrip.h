@@ -39,6 +39,17 @@ private:
     std::function<void(IWriteDataStream&)> m_write;
 };
 
+// Reads with the function, for looking into stored forms; the function's result.
+class CReadFunction : public IDeSerialize
+{
+public:
+    explicit CReadFunction(std::function<bool(const IReadDataStream&)> read) : m_read(std::move(read)) {}
+    bool DeSerialize(const IReadDataStream& stream) override { return m_read(stream); }
+
+private:
+    std::function<bool(const IReadDataStream&)> m_read;
+};
+
 // Stores what the writer writes under the item name, then gives the stored stream to check. The XML text of
 // the document is kept in xmlText when asked for.
 template <class Check>
