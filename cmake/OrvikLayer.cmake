@@ -1,10 +1,14 @@
-# orvik_layer(NAME [DEPS layer...] [LIBS lib...])
+# orvik_layer(NAME [WHOLE_ARCHIVE] [DEPS layer...] [LIBS lib...])
 #
 # Declares one layer of the framework as a static library named after its folder.
 # Every .cpp below the folder belongs to it, so adding a source needs no CMake edit.
 # Headers are included from the repository root: #include "core/strings/CharString.h".
+#
+# WHOLE_ARCHIVE: the layer holds creatable classes whose factory registrars nothing else refers to,
+# so a plain archive link would drop them and stored objects of those classes would not read back.
+# Whoever links such a layer takes all of it.
 function(orvik_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(sources)
@@ -18,6 +22,9 @@ function(orvik_layer name)
   target_link_libraries(${name} ${scope} ${ARG_DEPS} ${ARG_LIBS})
   if(sources)
     orvik_warnings(${name})
+  endif()
+  if(ARG_WHOLE_ARCHIVE)
+    target_link_options(${name} INTERFACE "LINKER:--whole-archive" "$<TARGET_FILE:${name}>" "LINKER:--no-whole-archive")
   endif()
 endfunction()
 
