@@ -45,9 +45,6 @@ public:
     // Copies the other's values when the counts are equal and at least 1.
     void Assign(const IConstParamsValues& other) noexcept;
 
-    // The values themselves, count of them (null without storage).
-    const float* GetValues() const noexcept { return m_pValues; }
-
 private:
     float* m_pValues = nullptr;
     int m_count = 0;
