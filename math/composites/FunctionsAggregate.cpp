@@ -1,9 +1,9 @@
 #include "math/composites/FunctionsAggregate.h"
 
 #include "math/composites/TypedMember.h"
+#include "serialization/containers/ContainerSerializer.h"
 #include "serialization/typed/RuntimeDeSerializer.h"
 #include "serialization/typed/TypeSerializer.h"
-#include "serialization/typed/VectorSerializer.h"
 
 #include <cassert>
 

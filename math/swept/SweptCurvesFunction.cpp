@@ -4,9 +4,9 @@
 #include "math/composites/TypedMember.h"
 #include "math/functions/ConstantFunction.h"
 #include "math/swept/SweptRing.h"
+#include "serialization/containers/ContainerSerializer.h"
 #include "serialization/typed/RuntimeDeSerializer.h"
 #include "serialization/typed/TypeSerializer.h"
-#include "serialization/typed/VectorSerializer.h"
 
 #include <algorithm>
 

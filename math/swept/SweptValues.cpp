@@ -2,7 +2,7 @@
 
 #include "core/runtime/FactoryRegistrar.h"
 #include "math/swept/SweptRing.h"
-#include "serialization/typed/VectorSerializer.h"
+#include "serialization/containers/ContainerSerializer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "serialization/typed/VectorSerializer.h"
+#include "serialization/containers/ContainerSerializer.h"
 #include "serialization/memory/MemDataObject.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,372 @@
+#include "audio/chorus/Chorus.h"
+
+#include "audio/dsp/streams/StreamFunctions.h"
+#include "core/numbers/FloatToInt.h"
+#include "core/numbers/LookupTable.h"
+#include "datamodel/converters/EnumToText.h"
+#include "datamodel/converters/ParamValueToText.h"
+#include "math/functions/FunctionsLibrary.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+namespace PluginsFilters
+{
+
+using namespace Orvik::Audio::DSP;
+using Orvik::Audio::DSP::Algorithm::CLFO;
+using Orvik::DataModel::Objects::CEnumToText;
+using Orvik::DataModel::Objects::CParamInfo;
+using Orvik::DataModel::Objects::CParamValueToText;
+using Orvik::DataModel::Objects::CProductInfo;
+using Orvik::DataModel::Objects::IConstProductInfo;
+using Orvik::DataModel::Objects::kParamTypeFloat;
+using Orvik::DataModel::Objects::kParamTypeInt;
+
+namespace
+{
+
+using CDecibelTable = Orvik::Core::TLookupTable<float, Orvik::Core::TLinearInterpolator<float, float>>;
+
+// The shared objects of every chorus. Each is built on first use; the constructor of the first chorus uses
+// them all, so the audio thread never builds one.
+const CDecibelTable& DecibelTable()
+{
+    static const CDecibelTable s_table(1024, &Orvik::Math::FunctionsLibrary::FromdB, -60.0f, 60.0f);
+    return s_table;
+}
+
+CParamValueToText* Format(const char* format)
+{
+    return new CParamValueToText(format, false, "{value}");
+}
+
+struct SDescriptions
+{
+    CParamInfo maxDelay;
+    CParamInfo inputs[CChorus::kParamCount];
+};
+
+const SDescriptions& Descriptions()
+{
+    static const SDescriptions s_descriptions = {
+        CParamInfo(kParamTypeFloat, "max delay", "ms", "this caracterizes the maximun available Chorus delay",
+                   nullptr, 0.0f, 60.0f, 40.0f),
+        {
+            CParamInfo(kParamTypeFloat, "Gain", "dB", "Input gain.", Format("%+.1f"), -20.0f, 20.0f, 0.0f, 1),
+            CParamInfo(kParamTypeFloat, "Dry", "%", "Amount of dry input signal.", Format("%.0f"), 0.0f,
+                       100.0f, 100.0f, 1),
+            CParamInfo(kParamTypeFloat, "Wet", "%",
+                       "Amount of wet signal (signal modified by the variable delay).", Format("%.0f"), 0.0f,
+                       100.0f, 70.0f, 1),
+            CParamInfo(kParamTypeFloat, "Delay", "ms", "Average delay applied to the input signal.",
+                       Format("%.2f"), 0.0f, 30.0f, 20.0f, 1),
+            CParamInfo(kParamTypeFloat, "Depth", "%",
+                       "Depth of the chorus effect: amount of delay variation around the average delay.",
+                       Format("%.0f"), 0.0f, 100.0f, 70.0f, 1),
+            CParamInfo(kParamTypeFloat, "Rate", "Hz", "Rate of the LFO.", Format("%.2f"), 0.0f, 20.0f, 0.4f,
+                       1),
+            CParamInfo(kParamTypeFloat, "Phase", "%",
+                       "Absolute phase of the LFO. Can be used to synchronize effects on several tracks.",
+                       Format("%.0f"), 0.0f, 100.0f, 0.0f, 1),
+            CParamInfo(
+                kParamTypeInt, "Shape", "",
+                "Selects one of the two available shapes for the LFO: sine (0) or triangle (1) waveform.",
+                new CEnumToText("Sine;Triangle", 0), 0.0f, 1.0f, 0.0f, 1),
+        },
+    };
+    return s_descriptions;
+}
+
+const CProductInfo& ProductInfo()
+{
+    static const CProductInfo s_productInfo("Chorus", "2.0", "Copyright (c) Dovrel Audio",
+                                            "Classic Chorus Effect");
+    return s_productInfo;
+}
+
+const CProcessInfo& MonoProcessInfo()
+{
+    static const CProcessInfo s_processInfo(1, 1);
+    return s_processInfo;
+}
+
+const CLegacyPresets& Presets()
+{
+    struct SPreset
+    {
+        const char* name;
+        int type;
+        float values[CChorus::kParamCount];
+    };
+    static const SPreset s_table[] = {
+        {"Clean Chorus", ILegacyPreset::kFixed, {0.0f, 100.0f, 100.0f, 20.0f, 30.0f, 0.4f, 0.0f, 0.0f}},
+        {"Drive Chorus", ILegacyPreset::kFixed, {0.0f, 100.0f, 100.0f, 10.0f, 10.0f, 1.2f, 0.0f, 0.0f}},
+        {"Crazy Voice", ILegacyPreset::kFixed, {0.0f, 100.0f, 100.0f, 20.0f, 100.0f, 2.8f, 0.0f, 0.0f}},
+        {"Normalized", ILegacyPreset::kFixed, {-6.0f, 100.0f, 100.0f, 15.0f, 50.0f, 0.6f, 0.0f, 0.0f}},
+        {"De-pitch", ILegacyPreset::kFixed, {0.0f, 0.0f, 100.0f, 30.0f, 71.0f, 2.0f, 0.0f, 0.0f}},
+        {"Short Delay", ILegacyPreset::kFixed, {-3.0f, 100.0f, 100.0f, 30.0f, 30.0f, 0.0f, 0.0f, 0.0f}},
+        {"Oscillator", ILegacyPreset::kFixed, {-3.0f, 100.0f, 100.0f, 20.0f, 75.0f, 3.0f, 0.0f, 1.0f}},
+        {"Vibrato", ILegacyPreset::kFixed, {0.0f, 0.0f, 100.0f, 6.0f, 42.0f, 4.5f, 0.0f, 0.0f}},
+        {"Gargle", ILegacyPreset::kFixed, {0.0f, 100.0f, 100.0f, 14.0f, 75.0f, 10.0f, 0.0f, 0.0f}},
+        {"Random", ILegacyPreset::kRandom, {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f}},
+    };
+    static const CLegacyPresets s_presets = []
+    {
+        std::vector<CLegacyPreset> presets;
+        presets.reserve(std::size(s_table));
+        for (const SPreset& preset : s_table)
+        {
+            presets.emplace_back(preset.type, CParamsValues(CChorus::kParamCount, preset.values), preset.name,
+                                 "");
+        }
+        return CLegacyPresets(static_cast<int>(presets.size()), presets.data());
+    }();
+    return s_presets;
+}
+
+// Appends copies of count descriptions to a filter's collection.
+void Append(CParamInfos& infos, const CParamInfo* items, int count)
+{
+    const int first = infos.GetCount();
+    infos.GetVector().SetSize(first + count, false);
+    for (int i = 0; i < count; ++i)
+    {
+        infos.GetVector()[first + i] = items[i];
+    }
+}
+
+} // namespace
+
+CChorus::CChorus() : m_pLFO(&m_sine), m_triangle(kLFOSize), m_sine(kLFOSize)
+{
+    const SDescriptions& descriptions = Descriptions();
+    Append(m_initParamsInfo, &descriptions.maxDelay, 1);
+    Append(m_inputParamsInfo, descriptions.inputs, kParamCount);
+    DecibelTable();
+    ProductInfo();
+    MonoProcessInfo();
+    Presets();
+    m_triangle.FillTriangle();
+    m_sine.FillSine(-1.0f, 1.0f);
+}
+
+CChorus::CChorus(const CChorus& other)
+    : CBaseCoreDSPFilter(other), m_dryGain(other.m_dryGain), m_wetGain(other.m_wetGain),
+      m_delay(other.m_delay), m_depth(other.m_depth),
+      m_pLFO(other.IsTriangleSelected() ? &m_triangle : &m_sine), m_line(other.m_line),
+      m_triangle(other.m_triangle), m_sine(other.m_sine)
+{
+    std::copy(&other.m_values[0][0], &other.m_values[0][0] + 3 * kParamCount, &m_values[0][0]);
+}
+
+const IConstProductInfo& CChorus::GetProductInfo() const
+{
+    return ProductInfo();
+}
+
+const ILegacyPresets& CChorus::GetLegacyPresets() const
+{
+    return Presets();
+}
+
+const IProcessInfo& CChorus::GetProcessInfo() const
+{
+    return MonoProcessInfo();
+}
+
+float CChorus::DecibelsToGain(float decibels) noexcept
+{
+    return DecibelTable().GetValue(decibels);
+}
+
+void CChorus::SetInputParamsValues(const IConstParamsValues& values) noexcept
+{
+    if (m_sampleRate == 0.0 || !Convert(values, m_values[0]))
+    {
+        return;
+    }
+    UpdateInternals();
+}
+
+bool CChorus::Convert(const IConstParamsValues& values, Row& row) const noexcept
+{
+    if (values.GetCount() != kParamCount)
+    {
+        return false;
+    }
+    row[kGain] = values.GetValue(kGain);
+    row[kDry] = values.GetValue(kDry) * 0.01f;
+    row[kWet] = values.GetValue(kWet) * 0.01f;
+    row[kDelay] = static_cast<float>(0.001 * m_sampleRate * values.GetValue(kDelay));
+    row[kDepth] = values.GetValue(kDepth) * 0.01f;
+    row[kRate] = values.GetValue(kRate);
+    row[kPhase] = values.GetValue(kPhase) * 0.01f;
+    row[kShape] = values.GetValue(kShape);
+    return true;
+}
+
+void CChorus::UpdateInternals() noexcept
+{
+    const Row& row = m_values[0];
+    const float linear = DecibelTable().GetValue(row[kGain]);
+    m_dryGain = linear * row[kDry];
+    m_wetGain = linear * row[kWet];
+    m_delay = row[kDelay];
+    m_depth = row[kDepth];
+    CLFO* selected = row[kShape] >= 0.5f ? &m_triangle : &m_sine;
+    if (selected != m_pLFO)
+    {
+        selected->SetAccumulator(m_pLFO->GetAccumulator());
+        m_pLFO = selected;
+    }
+    m_pLFO->SetRate(m_sampleRate, row[kRate], row[kPhase]);
+}
+
+void CChorus::Process(const IConstAudioStreams& inputs, IAudioStreams& outputs, int n,
+                      const IParamsVariations* variations) noexcept
+{
+    if (inputs.GetCount() == 0 || outputs.GetCount() == 0)
+    {
+        return;
+    }
+    const int orders = variations ? std::min(variations->GetOrdersCount(), 3) : 0;
+    if (orders >= 1)
+    {
+        for (int k = 0; k < orders; ++k)
+        {
+            Convert(variations->GetOrder(k), m_values[k]);
+        }
+        UpdateInternals();
+    }
+
+    const IAudioStream& input = inputs.GetConstItem(0);
+    IAudioStream& output = outputs.GetItem(0);
+    float* out = output.GetBuffer();
+    const int outStride = output.GetStride();
+    if (!out || n <= 0)
+    {
+        return;
+    }
+    if (!m_line.GetData())
+    {
+        // Without a delay line (its allocation failed) the chorus is silent.
+        for (int i = 0; i < n; ++i)
+        {
+            out[i * outStride] = 0.0f;
+        }
+        return;
+    }
+    static constexpr float s_silence = 0.0f;
+    const float* in = input.GetConstBuffer();
+    int inStride = input.GetStride();
+    if (!in)
+    {
+        in = &s_silence;
+        inStride = 0;
+    }
+
+    if (orders >= 2)
+    {
+        Render<true>(in, inStride, out, outStride, n, orders);
+    }
+    else
+    {
+        Render<false>(in, inStride, out, outStride, n, orders);
+    }
+    m_pLFO->WrapPhase();
+}
+
+template <bool Ramp>
+void CChorus::Render(const float* in, int inStride, float* out, int outStride, int n, int orders) noexcept
+{
+    // The loop works on local copies, so that stores to the sample buffers cannot force reloads of members.
+    float* const line = m_line.GetData();
+    const unsigned lineMask = static_cast<unsigned>(m_line.GetMask());
+    unsigned position = static_cast<unsigned>(m_line.GetWritePosition());
+
+    const CLFO* lfo = m_pLFO;
+    const float* table = lfo->GetTable().GetData();
+    const int tableMask = lfo->GetTable().GetMask();
+    double accumulator = lfo->GetAccumulator();
+    double increment = lfo->GetIncrement();
+    double offset = lfo->GetPhaseOffset();
+    float dry = m_dryGain;
+    float wet = m_wetGain;
+    float delay = m_delay;
+    float depth = m_depth;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = in[i * inStride];
+        const float modulation = CLFO::ReadTable(table, tableMask, accumulator + offset);
+        accumulator += increment;
+
+        const float d = (modulation * depth + 1.0f) * delay;
+        const int k = Orvik::Core::FloatToInt(d);
+        const float fraction = d - static_cast<float>(k);
+        line[position] = x;
+        const unsigned back = position - static_cast<unsigned>(k);
+        const float a = line[back & lineMask];
+        const float b = line[(back - 1u) & lineMask];
+        out[i * outStride] = x * dry + (a + (b - a) * fraction) * wet;
+        position = (position + 1u) & lineMask;
+
+        if constexpr (Ramp)
+        {
+            m_pLFO->SetAccumulator(accumulator);
+            for (int k2 = orders - 2; k2 >= 0; --k2)
+            {
+                for (int p = 0; p < kParamCount; ++p)
+                {
+                    m_values[k2][p] += m_values[k2 + 1][p];
+                }
+            }
+            UpdateInternals();
+            lfo = m_pLFO;
+            table = lfo->GetTable().GetData();
+            accumulator = lfo->GetAccumulator();
+            increment = lfo->GetIncrement();
+            offset = lfo->GetPhaseOffset();
+            dry = m_dryGain;
+            wet = m_wetGain;
+            delay = m_delay;
+            depth = m_depth;
+        }
+    }
+    m_pLFO->SetAccumulator(accumulator);
+    m_line.SetWritePosition(static_cast<int>(position));
+}
+
+void CChorus::Skip(int n) noexcept
+{
+    if (n <= 0)
+    {
+        return;
+    }
+    m_line.PushZeros(n);
+    m_pLFO->Advance(n * m_pLFO->GetIncrement());
+}
+
+void CChorus::SetInitParamsValues(const IConstParamsValues& values)
+{
+    if (values.GetCount() < 1)
+    {
+        return;
+    }
+    const float twiceMaxDelay = values.GetValue(0) * 0.002f;
+    const int64_t size = int64_t{Orvik::Core::FloatToInt(twiceMaxDelay * m_sampleRate)} + 1;
+    m_line.SetMinSize(static_cast<int>(std::min<int64_t>(size, INT_MAX)));
+    SetTailLength(m_line.GetSize());
+}
+
+void CChorus::Reset() noexcept
+{
+    m_line.Clear();
+    m_pLFO->ResetPhase();
+}
+
+} // namespace PluginsFilters

@@ -1,0 +1,79 @@
+#include "audio/dsp/params/ParamsValues.h"
+
+#include <algorithm>
+
+namespace Orvik::Audio::DSP
+{
+
+CParamsValues::CParamsValues(int count, const float* initial)
+{
+    if (count <= 0)
+    {
+        return;
+    }
+    m_pValues = new float[static_cast<size_t>(count)];
+    m_count = count;
+    for (int i = 0; i < count; ++i)
+    {
+        m_pValues[i] = initial ? initial[i] : 0.0f;
+    }
+}
+
+CParamsValues::CParamsValues(const IConstParamsValues& source) : CParamsValues(source.GetCount())
+{
+    for (int i = 0; i < m_count; ++i)
+    {
+        m_pValues[i] = source.GetValue(i);
+    }
+}
+
+CParamsValues::CParamsValues(const CParamsValues& other) : CParamsValues(other.m_count, other.m_pValues) {}
+
+CParamsValues::~CParamsValues()
+{
+    delete[] m_pValues;
+}
+
+bool CParamsValues::Equals(const IConstParamsValues& other) const noexcept
+{
+    if (!m_pValues || other.GetCount() != m_count)
+    {
+        return false;
+    }
+    for (int i = 0; i < m_count; ++i)
+    {
+        if (!(m_pValues[i] == other.GetValue(i)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CParamsValues::MakeIncrement(const IConstParamsValues& previous, int n) noexcept
+{
+    if (previous.GetCount() != m_count)
+    {
+        return;
+    }
+    const float factor = n != 0 ? 1.0f / static_cast<float>(n) : 0.0f;
+    for (int i = 0; i < m_count; ++i)
+    {
+        const float difference = m_pValues[i] - previous.GetValue(i);
+        m_pValues[i] = difference * factor;
+    }
+}
+
+void CParamsValues::Assign(const IConstParamsValues& other) noexcept
+{
+    if (m_count < 1 || other.GetCount() != m_count)
+    {
+        return;
+    }
+    for (int i = 0; i < m_count; ++i)
+    {
+        m_pValues[i] = other.GetValue(i);
+    }
+}
+
+} // namespace Orvik::Audio::DSP

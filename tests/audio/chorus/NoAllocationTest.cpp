@@ -1,0 +1,200 @@
+// Replaces the global allocation functions of the audio test program with counting ones, so that a test can
+// show that the audio-thread calls allocate nothing once the engine is warmed up.
+#include "audio/chorus/Chorus.h"
+#include "audio/dsp/filter/FilterBypassManager.h"
+#include "audio/dsp/filter/StereoFromMonoFilter.h"
+#include "tests/audio/support/TestFilters.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+
+void* Allocate(std::size_t size)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (!memory)
+    {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    const std::size_t align = static_cast<std::size_t>(alignment);
+    void* memory = std::aligned_alloc(align, (size + align - 1) / align * align);
+    if (!memory)
+    {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+// Counts the allocations made during its lifetime.
+class CAllocationCounter
+{
+public:
+    CAllocationCounter()
+    {
+        g_allocations = 0;
+        g_counting = true;
+    }
+    ~CAllocationCounter() { g_counting = false; }
+    int Count() const { return g_allocations.load(); }
+};
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return Allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return Allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::align_val_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
+{
+    std::free(memory);
+}
+
+using namespace Orvik::Audio::DSP;
+using OrvikTest::CBuffers;
+using PluginsFilters::CChorus;
+
+TEST(NoAllocation, CounterSeesAllocations)
+{
+    CAllocationCounter counter;
+    // Kept in a volatile variable so that the compiler cannot elide the pair.
+    int* volatile allocated = new int(1);
+    delete allocated;
+    EXPECT_EQ(counter.Count(), 1);
+}
+
+TEST(NoAllocation, ChorusProcessesRampsTailsAndSkipsWithoutAllocating)
+{
+    CChorus chorus;
+    chorus.Init(nullptr, true, 44100.0);
+    CBuffers in(1, 512, 0.25f);
+    CBuffers out(1, 512);
+    CParamsVariations variations(2, CChorus::kParamCount);
+    variations.SetOrder(0, chorus.GetLegacyPresets().GetPreset(6).GetValues());
+    variations.SetOrder(1, chorus.GetLegacyPresets().GetPreset(9).GetValues());
+
+    CAllocationCounter counter;
+    chorus.ResetSilenceCounter();
+    chorus.Process(in.List(), out.List(), 512, nullptr);
+    chorus.Process(in.List(), out.List(), 512, &variations);
+    chorus.SetInputParamsValues(chorus.GetLegacyPresets().GetPreset(8).GetValues());
+    for (int block = 0; block < 12; ++block)
+    {
+        chorus.ProcessWithoutInput(out.List(), 512, &variations);
+    }
+    chorus.Skip(100000);
+    chorus.UpdateOutputs();
+    EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST(NoAllocation, StereoChorusBehindTheBypassManagerAllocatesOnlyWhileWarmingUp)
+{
+    TStereoFromMonoFilter<CChorus> stereo;
+    stereo.Init(nullptr, true, 48000.0);
+    CFilterBypassManager manager;
+    manager.SetSampleRate(48000.0);
+    manager.SetFadeTime(10.0f);
+    CBuffers in(2, 4096, 0.5f);
+    CBuffers out(2, 4096);
+
+    // Warm-up: the scratch streams grow to the largest block.
+    manager.SetBypass(true);
+    manager.Process(stereo, in.List(), out.List(), 4096, nullptr);
+
+    CAllocationCounter counter;
+    for (int block = 0; block < 4; ++block)
+    {
+        manager.SetBypass(block % 2 == 0);
+        manager.Process(stereo, in.List(), out.List(), block % 2 == 0 ? 256 : 4096, nullptr);
+        manager.ProcessWithoutInput(stereo, out.List(), 64, nullptr);
+    }
+    manager.SetBypass(false);
+    for (int block = 0; block < 10; ++block)
+    {
+        manager.ProcessWithoutInput(stereo, out.List(), 4096, nullptr);
+    }
+    stereo.UpdateOutputs();
+    EXPECT_EQ(counter.Count(), 0);
+}

@@ -1,0 +1,326 @@
+#include "serialization/history/IncrementalHistoryManager.h"
+
+#include "core/events/Command.h"
+#include "tests/serialization/SampleObject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Orvik::Serialization;
+using Orvik::Core::TCommand;
+using Orvik::Serialization::Testing::CSampleObject;
+
+namespace
+{
+
+// The recorded object: one number that the tests change, and a larger nested part that stays the same.
+class CTarget : public ISerializable
+{
+public:
+    int value = 0;
+    CSampleObject settings = CSampleObject::Make(2, 3);
+    int deSerializeCount = 0;
+
+    bool Serialize(IWriteDataStream& stream) const override
+    {
+        const bool ok = stream.WriteInt("value", value);
+        return stream.WriteObject("settings", settings) && ok;
+    }
+
+    bool DeSerialize(const IReadDataStream& stream) override
+    {
+        ++deSerializeCount;
+        const bool ok = stream.ReadInt("value", value);
+        return stream.ReadObject("settings", settings) && ok;
+    }
+};
+
+// Records the notifications of both events, with the availability each listener sees. Listens until it is
+// destroyed or told that the history is gone.
+class CEventLog
+{
+public:
+    explicit CEventLog(IHistoryManager& history)
+        : m_history(&history), m_undo(this, &CEventLog::OnUndo), m_redo(this, &CEventLog::OnRedo)
+    {
+        m_history->GetUndoChangedEvent()->AddListener(&m_undo);
+        m_history->GetRedoChangedEvent()->AddListener(&m_redo);
+    }
+
+    ~CEventLog()
+    {
+        if (m_history == nullptr)
+            return;
+        m_history->GetUndoChangedEvent()->RemoveListener(&m_undo);
+        m_history->GetRedoChangedEvent()->RemoveListener(&m_redo);
+    }
+
+    void ForgetHistory() { m_history = nullptr; }
+
+    // The notifications since the last call.
+    std::vector<std::string> Take() { return std::exchange(m_events, {}); }
+
+private:
+    void OnUndo() { m_events.push_back(m_history->CanUndo() ? "undo on" : "undo off"); }
+    void OnRedo() { m_events.push_back(m_history->CanRedo() ? "redo on" : "redo off"); }
+
+    IHistoryManager* m_history;
+    TCommand<CEventLog> m_undo;
+    TCommand<CEventLog> m_redo;
+    std::vector<std::string> m_events;
+};
+
+using Events = std::vector<std::string>;
+
+class IncrementalHistoryManagerTest : public ::testing::Test
+{
+protected:
+    // Sets the value and saves it as a new step.
+    void SaveValue(int value)
+    {
+        target.value = value;
+        history.SaveState();
+    }
+
+    CTarget target;
+    CIncrementalHistoryManager history{&target};
+    CEventLog log{history};
+};
+
+TEST_F(IncrementalHistoryManagerTest, ANewHistoryCanNeitherUndoNorRedo)
+{
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+    history.Undo();
+    history.Redo();
+    EXPECT_EQ(target.deSerializeCount, 0);
+    EXPECT_EQ(log.Take(), Events{});
+}
+
+TEST_F(IncrementalHistoryManagerTest, TheSecondChangedSaveMakesUndoAvailable)
+{
+    SaveValue(1);
+    EXPECT_EQ(log.Take(), Events{});
+    EXPECT_FALSE(history.CanUndo());
+    SaveValue(2);
+    EXPECT_EQ(log.Take(), Events{"undo on"});
+    EXPECT_TRUE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+    SaveValue(3);
+    EXPECT_EQ(log.Take(), Events{});
+    EXPECT_EQ(history.GetStateCount(), 3);
+}
+
+TEST_F(IncrementalHistoryManagerTest, UndoAndRedoRestoreTheStatesAndNotifyAtTheEnds)
+{
+    SaveValue(1);
+    SaveValue(2);
+    SaveValue(3);
+    log.Take();
+
+    history.Undo();
+    EXPECT_EQ(target.value, 2);
+    EXPECT_EQ(log.Take(), Events{"redo on"});
+    history.Undo();
+    EXPECT_EQ(target.value, 1);
+    EXPECT_EQ(log.Take(), (Events{"undo off"}));
+    history.Undo();
+    EXPECT_EQ(target.value, 1);
+    EXPECT_EQ(target.deSerializeCount, 2);
+
+    history.Redo();
+    EXPECT_EQ(target.value, 2);
+    EXPECT_EQ(log.Take(), Events{"undo on"});
+    history.Redo();
+    EXPECT_EQ(target.value, 3);
+    EXPECT_EQ(log.Take(), Events{"redo off"});
+    history.Redo();
+    EXPECT_EQ(target.deSerializeCount, 4);
+    EXPECT_EQ(target.settings, CSampleObject::Make(2, 3));
+}
+
+TEST_F(IncrementalHistoryManagerTest, UndoingToTheFirstStateNotifiesUndoThenRedo)
+{
+    SaveValue(1);
+    SaveValue(2);
+    log.Take();
+    history.Undo();
+    EXPECT_EQ(log.Take(), (Events{"undo off", "redo on"}));
+    history.Redo();
+    EXPECT_EQ(log.Take(), (Events{"redo off", "undo on"}));
+}
+
+TEST_F(IncrementalHistoryManagerTest, ASaveWithoutChangeKeepsEverything)
+{
+    SaveValue(1);
+    SaveValue(2);
+    history.Undo();
+    log.Take();
+    history.SaveState();
+    EXPECT_EQ(log.Take(), Events{});
+    EXPECT_EQ(history.GetStateCount(), 2);
+    EXPECT_TRUE(history.CanRedo());
+    history.Redo();
+    EXPECT_EQ(target.value, 2);
+}
+
+TEST_F(IncrementalHistoryManagerTest, AChangedSaveAfterUndoDropsTheRedoBranch)
+{
+    SaveValue(1);
+    SaveValue(2);
+    SaveValue(3);
+    history.Undo();
+    history.Undo();
+    log.Take();
+
+    SaveValue(10);
+    EXPECT_EQ(log.Take(), (Events{"undo on", "redo off"}));
+    EXPECT_EQ(history.GetStateCount(), 2);
+    EXPECT_FALSE(history.CanRedo());
+    history.Undo();
+    EXPECT_EQ(target.value, 1);
+    history.Redo();
+    EXPECT_EQ(target.value, 10);
+}
+
+TEST_F(IncrementalHistoryManagerTest, TheDepthLimitDropsTheOldestStates)
+{
+    history.SetMaxDepth(3);
+    for (int value = 1; value <= 4; ++value)
+        SaveValue(value);
+    EXPECT_EQ(history.GetStateCount(), 3);
+    history.Undo();
+    history.Undo();
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(target.value, 2);
+    // The oldest kept state shared its unchanged settings with the dropped one.
+    EXPECT_EQ(target.settings, CSampleObject::Make(2, 3));
+    history.Redo();
+    history.Redo();
+    EXPECT_EQ(target.value, 4);
+}
+
+TEST_F(IncrementalHistoryManagerTest, LoweringTheDepthBelowTheStateCountStopsGrowthOnly)
+{
+    for (int value = 1; value <= 5; ++value)
+        SaveValue(value);
+    history.SetMaxDepth(2);
+    SaveValue(6);
+    EXPECT_EQ(history.GetStateCount(), 5);
+    for (int undo = 0; undo < 4; ++undo)
+        history.Undo();
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(target.value, 2);
+}
+
+TEST_F(IncrementalHistoryManagerTest, ADepthOfZeroKeepsNothing)
+{
+    history.SetMaxDepth(0);
+    SaveValue(1);
+    SaveValue(2);
+    EXPECT_EQ(history.GetStateCount(), 0);
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(log.Take(), Events{});
+}
+
+TEST_F(IncrementalHistoryManagerTest, ALimitReachedAfterUndoDropsTheRedoBranchAndTheOldestState)
+{
+    SaveValue(1);
+    SaveValue(2);
+    SaveValue(3);
+    history.Undo();
+    history.Undo();
+    log.Take();
+    history.SetMaxDepth(1);
+    SaveValue(4);
+    EXPECT_EQ(history.GetStateCount(), 1);
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(log.Take(), (Events{"redo off"}));
+    history.SetMaxDepth(-1);
+    SaveValue(5);
+    history.Undo();
+    EXPECT_EQ(target.value, 4);
+}
+
+TEST_F(IncrementalHistoryManagerTest, UpdatingTheCurrentStateReplacesItWithoutAStep)
+{
+    target.value = 1;
+    history.UpdateCurrentState();
+    EXPECT_EQ(history.GetStateCount(), 1);
+    SaveValue(2);
+    SaveValue(3);
+    history.Undo();
+    log.Take();
+
+    target.value = 20;
+    target.settings.text = "edited";
+    history.UpdateCurrentState();
+    EXPECT_EQ(log.Take(), Events{});
+    EXPECT_EQ(history.GetStateCount(), 3);
+    EXPECT_TRUE(history.CanUndo());
+    EXPECT_TRUE(history.CanRedo());
+
+    history.Redo();
+    EXPECT_EQ(target.value, 3);
+    EXPECT_EQ(target.settings.text, CSampleObject::Make(2, 3).text);
+    history.Undo();
+    EXPECT_EQ(target.value, 20);
+    EXPECT_EQ(target.settings.text, "edited");
+    history.Undo();
+    EXPECT_EQ(target.value, 1);
+}
+
+TEST_F(IncrementalHistoryManagerTest, ClearNotifiesRedoThenUndo)
+{
+    SaveValue(1);
+    SaveValue(2);
+    SaveValue(3);
+    history.Undo();
+    log.Take();
+    history.Clear();
+    EXPECT_EQ(log.Take(), (Events{"redo off", "undo off"}));
+    EXPECT_EQ(history.GetStateCount(), 0);
+    history.Clear();
+    EXPECT_EQ(log.Take(), Events{});
+    SaveValue(4);
+    EXPECT_FALSE(history.CanUndo());
+}
+
+TEST(IncrementalHistoryManagerLifetimeTest, DestructionClearsWithNotifications)
+{
+    CTarget target;
+    auto history = std::make_unique<CIncrementalHistoryManager>(&target);
+    CEventLog log(*history);
+    target.value = 1;
+    history->SaveState();
+    target.value = 2;
+    history->SaveState();
+    target.value = 3;
+    history->SaveState();
+    history->Undo();
+    log.Take();
+    history.reset();
+    log.ForgetHistory();
+    EXPECT_EQ(log.Take(), (Events{"redo off", "undo off"}));
+}
+
+TEST(IncrementalHistoryManagerLifetimeTest, WithoutTargetNothingIsRecorded)
+{
+    CIncrementalHistoryManager history(nullptr);
+    CEventLog log(history);
+    history.SaveState();
+    history.UpdateCurrentState();
+    history.Undo();
+    history.Redo();
+    history.Clear();
+    EXPECT_EQ(history.GetStateCount(), 0);
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(log.Take(), Events{});
+}
+
+} // namespace
