@@ -1,5 +1,7 @@
 #include "math/formula/ParsedFormula.h"
 
+#include "math/formula/FormulaNesting.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +21,21 @@ void CountAndReportLexerError(pANTLR3_BASE_RECOGNIZER recognizer)
 {
     ++recognizer->state->errorCount;
     recognizer->displayRecognitionError(recognizer, recognizer->state->tokenNames);
+}
+
+// Lexes the whole text (the token stream would do so on the parser's first look-ahead anyway) and
+// measures the nesting of the tokens the parser would see.
+int MeasureNesting(pANTLR3_COMMON_TOKEN_STREAM stream)
+{
+    const pANTLR3_VECTOR tokens = stream->getTokens(stream);
+    Orvik::Math::CFormulaNestingGauge gauge;
+    for (ANTLR3_UINT32 i = 0; i < tokens->count; ++i)
+    {
+        const auto token = static_cast<pANTLR3_COMMON_TOKEN>(tokens->get(tokens, i));
+        if (token != nullptr && token->getChannel(token) == stream->channel)
+            gauge.Feed(static_cast<Orvik::Math::FormulaTokenType>(token->getType(token)));
+    }
+    return gauge.GetMaxDepth();
 }
 
 } // namespace
@@ -42,10 +59,21 @@ CParsedFormula::CParsedFormula(const char* formula)
     mTokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(mLexer));
     if (mTokens == nullptr)
         return;
+    if (MeasureNesting(mTokens) > s_maxNestingDepth)
+    {
+        mTooDeep = true;
+        return;
+    }
     mParser = FormulaParserNew(mTokens);
     if (mParser == nullptr)
         return;
     mTree = CFormulaNode(mParser->formulaExpression(mParser).tree);
+    if (MeasureTreeDepth(mTree, s_maxTreeDepth) > s_maxTreeDepth)
+    {
+        // Dropped, so that nothing walks it recursively; the parser still frees it.
+        mTooDeep = true;
+        mTree = CFormulaNode();
+    }
 }
 
 CParsedFormula::~CParsedFormula()
@@ -62,7 +90,7 @@ CParsedFormula::~CParsedFormula()
 
 bool CParsedFormula::IsValid() const
 {
-    return !mTree.IsNull() && GetLexerErrorCount() == 0 && GetParserErrorCount() == 0;
+    return !mTree.IsNull() && !mTooDeep && GetLexerErrorCount() == 0 && GetParserErrorCount() == 0;
 }
 
 int CParsedFormula::GetLexerErrorCount() const

@@ -16,23 +16,39 @@ namespace Orvik::Math
 // the destructor frees: parser, token stream, lexer, then input stream. The text is read in
 // place, so it must stay unchanged while this object lives. The runtime reports every lexical and
 // syntax error on stderr as it finds it.
+// The parser, the builders and the objects they build recurse once per level of nesting, so a
+// hostile formula could overflow the stack: one nested too deeply is refused before the parser
+// runs, and one whose tree is too deep is refused before anything walks the tree. Neither writes
+// a report.
 class CParsedFormula
 {
 public:
+    // The deepest nesting parsed: open parentheses plus prefix operators written in a row
+    // (CFormulaNestingGauge).
+    static constexpr int s_maxNestingDepth = 256;
+    // The deepest tree kept valid, in nodes from the root to a leaf. Chains of operators deepen
+    // the tree without nesting (1+1+...+1 is a tree as deep as the chain is long).
+    static constexpr int s_maxTreeDepth = 1024;
+
     // A null text makes nothing: no tree, and IsValid is false.
     explicit CParsedFormula(const char* formula);
     ~CParsedFormula();
     CParsedFormula(const CParsedFormula&) = delete;
     CParsedFormula& operator=(const CParsedFormula&) = delete;
 
-    // True when there is a tree and neither the lexer nor the parser reported an error. A tree
-    // left by error recovery is never valid, even when the tokens that remain form an expression.
+    // True when there is a tree, neither the lexer nor the parser reported an error and the
+    // formula is within both depth bounds. A tree left by error recovery is never valid, even when
+    // the tokens that remain form an expression.
     bool IsValid() const;
+    // True when the formula was refused for its nesting (then it was not parsed: no parser error)
+    // or for the depth of its tree; either way there is no tree.
+    bool IsTooDeep() const { return mTooDeep; }
     // The number of lexical errors, one per report on stderr.
     int GetLexerErrorCount() const;
     // The parser's error count; errors found while it is already recovering are not counted.
     int GetParserErrorCount() const;
-    // The root of the start rule's tree; a null view when nothing was parsed.
+    // The root of the start rule's tree; a null view when nothing was parsed or the formula is too
+    // deep.
     CFormulaNode GetTree() const;
 
 private:
@@ -41,6 +57,7 @@ private:
     ANTLR3_COMMON_TOKEN_STREAM_struct* mTokens = nullptr;
     FormulaParser_Ctx_struct* mParser = nullptr;
     CFormulaNode mTree;
+    bool mTooDeep = false;
 };
 
 } // namespace Orvik::Math

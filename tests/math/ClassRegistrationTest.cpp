@@ -10,6 +10,7 @@
 #include "math/functions/ConstantFunction.h"
 #include "math/swept/SweptCurvesFunction.h"
 #include "math/swept/SweptValues.h"
+#include "serialization/memory/DataBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,27 @@ TEST(ClassRegistrationTest, InterfaceIdsAreTheStoredOnes)
     EXPECT_STREQ(IConstant::s_interfaceId, kConstantInterface);
     EXPECT_STREQ(IFunction::s_interfaceId, kFunctionInterface);
     EXPECT_STREQ(IBinaryFunction::s_interfaceId, kBinaryFunctionInterface);
+}
+
+// The start-up registration table, as far as this program links its classes: the 64 math classes of
+// the table twice each (the rows above, and the 27 one-variable and 20 two-variable library function
+// classes, checked class by class beside their own tests) and the data buffer once, under its class
+// id only. Nothing else is registered, so no class sits under a pair the table does not list. The
+// MIDI control-change setting joins the table with the audio engine.
+TEST(ClassRegistrationTest, RegistryHoldsTheLinkedPartOfTheStartUpTableAndNothingElse)
+{
+    constexpr int kLibraryFunctionClasses = 27 + 20;
+    constexpr int kMathClasses = static_cast<int>(std::size(kRows)) + kLibraryFunctionClasses;
+    static_assert(kMathClasses == 64);
+    EXPECT_EQ(Runtime::CObjectsFactory::GetInstance().GetRegisteredCount(), 2 * kMathClasses + 1);
+
+    const char* bufferId = "{E39EF26D-BED5-40a7-8E3F-F563B4FC5CCE}";
+    std::unique_ptr<Serialization::CDataBuffer> buffer(
+        static_cast<Serialization::CDataBuffer*>(CreateObject(bufferId, bufferId)));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_STREQ(buffer->GetClassId(), bufferId);
+    for (const char* interfaceId : {kConstantInterface, kFunctionInterface, kBinaryFunctionInterface})
+        EXPECT_EQ(CreateObject(bufferId, interfaceId), nullptr) << interfaceId;
 }
 
 } // namespace
