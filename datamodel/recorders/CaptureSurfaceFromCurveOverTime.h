@@ -70,7 +70,7 @@ private:
     Core::CEventProvider m_beginCapture;
     Core::CEventProvider m_endCapture;
     Math::CSweptCurvesFunction m_history;
-    CSurfaceInfo m_info;
+    CSurfaceInfo m_info{"", ""};
     float m_refreshTime = 100.0f;
     float m_duration = 0.0f;
     bool m_running = true;

@@ -68,7 +68,7 @@ private:
     Core::CEventProvider m_beginCapture;
     Core::CEventProvider m_endCapture;
     Math::CSweptValues m_history;
-    CCurveInfo m_info;
+    CCurveInfo m_info{"", ""};
     float m_refreshTime = 50.0f;
     float m_duration = 0.0f;
     bool m_running = true;
