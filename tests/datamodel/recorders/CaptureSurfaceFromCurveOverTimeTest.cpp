@@ -1,11 +1,15 @@
 #include "datamodel/recorders/CaptureSurfaceFromCurveOverTime.h"
+#include "core/runtime/ObjectsFactory.h"
 #include "datamodel/capture/CaptureCurve.h"
+#include "serialization/memory/MemDataObject.h"
 #include "math/functions/ConstantFunction.h"
 #include "tests/datamodel/recorders/RecorderTestSupport.h"
 #include "tests/datamodel/support/EventCounter.h"
 #include "tests/datamodel/support/FakeTimerProvider.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace Orvik::DataModel::Objects
 {
@@ -102,6 +106,21 @@ TEST_F(CaptureSurfaceFromCurveOverTimeTest, ConnectDisconnectAndDurationNotify)
     EXPECT_STREQ(recorder.GetInfo().GetYInfo().GetName(), "time of day");
     EXPECT_STREQ(recorder.GetInfo().GetZInfo().GetName(), "level");
     EXPECT_FLOAT_EQ(recorder.GetValue().Evaluate(-1.0f, 0.0f), 0.75f);
+}
+
+TEST_F(CaptureSurfaceFromCurveOverTimeTest, HistoryIsACreatableSurfaceThatStoresItsCopies)
+{
+    CRecorder recorder(spectrum, &timer);
+    Step(recorder);
+
+    std::unique_ptr<Math::IBinaryFunction> copy(static_cast<Math::IBinaryFunction*>(
+        Orvik::CreateObject(recorder.GetValue().GetClassId(), Math::IBinaryFunction::s_interfaceId)));
+    ASSERT_NE(copy, nullptr);
+    Serialization::CMemDataObject stored;
+    ASSERT_TRUE(recorder.GetValue().Serialize(stored));
+    ASSERT_TRUE(copy->DeSerialize(stored));
+    EXPECT_FLOAT_EQ(copy->Evaluate(0.0f, 440.0f), -12.0f);
+    EXPECT_FLOAT_EQ(copy->Evaluate(-5.0f, 440.0f), -6.0f);
 }
 
 TEST_F(CaptureSurfaceFromCurveOverTimeTest, DestructionRemovesTheTimer)

@@ -1,5 +1,7 @@
 #include "datamodel/recorders/CurveFromParamOverTime.h"
+#include "core/runtime/ObjectsFactory.h"
 #include "datamodel/capture/CaptureParam.h"
+#include "serialization/memory/MemDataObject.h"
 #include "tests/datamodel/recorders/RecorderTestSupport.h"
 #include "tests/datamodel/support/EventCounter.h"
 #include "tests/datamodel/support/FakeTimerProvider.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 namespace Orvik::DataModel::Objects
 {
@@ -177,6 +180,22 @@ TEST_F(CurveFromParamOverTimeTest, DisconnectStopsSamplingSilentlyAndConnectKeep
     recorder.Connect(level);
     EXPECT_EQ(StoredInt(recorder.GetValue(), "pointsCount"), 2);
     EXPECT_FLOAT_EQ(recorder.GetValue().Evaluate(0.0f), 2.0f);
+}
+
+TEST_F(CurveFromParamOverTimeTest, HistoryIsACreatableFunctionThatStoresItsSamples)
+{
+    CRecorder recorder(level, &timer);
+    level.SetValue(0.75f);
+    Step(recorder);
+
+    std::unique_ptr<Math::IFunction> copy(static_cast<Math::IFunction*>(
+        Orvik::CreateObject(recorder.GetValue().GetClassId(), Math::IFunction::s_interfaceId)));
+    ASSERT_NE(copy, nullptr);
+    Serialization::CMemDataObject stored;
+    ASSERT_TRUE(recorder.GetValue().Serialize(stored));
+    ASSERT_TRUE(copy->DeSerialize(stored));
+    EXPECT_FLOAT_EQ(copy->Evaluate(0.0f), 0.75f);
+    EXPECT_FLOAT_EQ(copy->Evaluate(-5.0f), 0.5f);
 }
 
 TEST_F(CurveFromParamOverTimeTest, DestructionRemovesTheTimer)
