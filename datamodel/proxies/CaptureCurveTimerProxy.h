@@ -15,8 +15,8 @@ namespace Orvik::DataModel::Objects
 // the curve and takes a new one from its timer tick, on the timer provider's thread, after the factory
 // reported a change; its events fire from that tick, as those of CConstCaptureParamTimerProxy. The factory
 // and the timer provider must outlive the proxy.
-class CConstCaptureCurveTimerProxy
-    : public virtual TIConstCaptureObjectTimerProxy<TIConstCaptureObject<const Math::IFunction&, IConstCurveInfo>>
+class CConstCaptureCurveTimerProxy : public virtual TIConstCaptureObjectTimerProxy<
+                                         TIConstCaptureObject<const Math::IFunction&, IConstCurveInfo>>
 {
 public:
     // Neither argument may be null. Takes a first copy of the curve and the factory's gesture state.

@@ -31,7 +31,8 @@ public:
 
 // A read-only proxy whose events fire from a timer tick, at the refresh period.
 template <class C>
-class TIConstCaptureObjectTimerProxy : public virtual TIConstCaptureObjectProxy<C>, public virtual Core::IRefreshTime
+class TIConstCaptureObjectTimerProxy : public virtual TIConstCaptureObjectProxy<C>,
+                                       public virtual Core::IRefreshTime
 {
 public:
     ~TIConstCaptureObjectTimerProxy() override = default;

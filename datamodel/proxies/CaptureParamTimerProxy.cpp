@@ -11,7 +11,8 @@ constexpr int kInitialRefreshTime = 50;
 
 } // namespace
 
-CConstCaptureParamTimerProxy::CConstCaptureParamTimerProxy(CSource* source, System::ITimerProvider* timerProvider)
+CConstCaptureParamTimerProxy::CConstCaptureParamTimerProxy(CSource* source,
+                                                           System::ITimerProvider* timerProvider)
     : m_source(source), m_timerProvider(timerProvider),
       m_valueListener(new Core::TCommand<CConstCaptureParamTimerProxy>(
           this, &CConstCaptureParamTimerProxy::OnSourceValueChanged)),
@@ -41,7 +42,8 @@ void CConstCaptureParamTimerProxy::SetRefreshTime(int milliseconds)
 {
     const int period = std::max(milliseconds, 1);
     m_timerProvider->RemoveTimer(m_timerCommand, true);
-    m_timerCommand = new Core::TCommand<CConstCaptureParamTimerProxy>(this, &CConstCaptureParamTimerProxy::OnTimer);
+    m_timerCommand =
+        new Core::TCommand<CConstCaptureParamTimerProxy>(this, &CConstCaptureParamTimerProxy::OnTimer);
     m_timerProvider->AddTimer(period, m_timerCommand);
     m_refreshTime = period;
 }
@@ -71,7 +73,8 @@ void CConstCaptureParamTimerProxy::OnTimer()
         m_endCapture.Notify();
 }
 
-CCaptureParamTimerProxy::CCaptureParamTimerProxy(CSettableSource* source, System::ITimerProvider* timerProvider)
+CCaptureParamTimerProxy::CCaptureParamTimerProxy(CSettableSource* source,
+                                                 System::ITimerProvider* timerProvider)
     : CConstCaptureParamTimerProxy(source, timerProvider), m_settableSource(source)
 {
 }

@@ -20,8 +20,8 @@ namespace Orvik::DataModel
 // a text) and of the gesture state, changed and announced only on the proxy thread. Its listeners on the
 // source run on the source thread: they store what changed and post an update to the proxy thread; an update
 // that runs after the proxy was destroyed does nothing. GetInfo hands out the source's own description,
-// unsynchronised. Build and use the proxy on the proxy thread; the constructor and the destructor wait for the
-// source thread to attach and detach the listeners, so the source thread must never wait for the proxy
+// unsynchronised. Build and use the proxy on the proxy thread; the constructor and the destructor wait for
+// the source thread to attach and detach the listeners, so the source thread must never wait for the proxy
 // thread while the proxy thread waits for it. The source must outlive the proxy and fire its events on the
 // source thread.
 template <class C, class Info, class T, class Holder>
@@ -36,18 +36,18 @@ public:
           m_captureStateCommand(this, &TConstCaptureValueMTProxy::UpdateCaptureState)
     {
         assert(IsInvokerThread(m_proxyInvoker));
-        m_sourceInvoker->Invoke(new Core::TCommand<TConstCaptureValueMTProxy>(
-                                    this, &TConstCaptureValueMTProxy::ConnectSource),
-                                true);
+        m_sourceInvoker->Invoke(
+            new Core::TCommand<TConstCaptureValueMTProxy>(this, &TConstCaptureValueMTProxy::ConnectSource),
+            true);
     }
 
     // Detaches from the source on the source thread; an open gesture stays open on the source.
     ~TConstCaptureValueMTProxy() override
     {
         m_liveness.Revoke();
-        m_sourceInvoker->Invoke(new Core::TCommand<TConstCaptureValueMTProxy>(
-                                    this, &TConstCaptureValueMTProxy::DisconnectSource),
-                                true);
+        m_sourceInvoker->Invoke(
+            new Core::TCommand<TConstCaptureValueMTProxy>(this, &TConstCaptureValueMTProxy::DisconnectSource),
+            true);
     }
 
     TConstCaptureValueMTProxy(const TConstCaptureValueMTProxy&) = delete;
@@ -166,7 +166,8 @@ class TCaptureValueMTProxy : public virtual TICaptureObjectProxy<C, M>,
     using Base = TConstCaptureValueMTProxy<C, Info, T, Holder>;
 
 public:
-    TCaptureValueMTProxy(M* source, System::IThreadInvoker* proxyInvoker, System::IThreadInvoker* sourceInvoker)
+    TCaptureValueMTProxy(M* source, System::IThreadInvoker* proxyInvoker,
+                         System::IThreadInvoker* sourceInvoker)
         : Base(source, proxyInvoker, sourceInvoker), m_settableSource(source)
     {
     }
@@ -176,8 +177,8 @@ public:
     void BeginCapture() override
     {
         const bool was = this->m_capturing.exchange(true, std::memory_order_relaxed);
-        this->m_sourceInvoker->Invoke(new Core::TCommand<Core::ICapture>(m_settableSource, &Core::ICapture::BeginCapture),
-                                      true);
+        this->m_sourceInvoker->Invoke(
+            new Core::TCommand<Core::ICapture>(m_settableSource, &Core::ICapture::BeginCapture), true);
         if (!was)
             this->m_beginCapture.Notify();
     }
@@ -185,8 +186,8 @@ public:
     void EndCapture() override
     {
         const bool was = this->m_capturing.exchange(false, std::memory_order_relaxed);
-        this->m_sourceInvoker->Invoke(new Core::TCommand<Core::ICapture>(m_settableSource, &Core::ICapture::EndCapture),
-                                      true);
+        this->m_sourceInvoker->Invoke(
+            new Core::TCommand<Core::ICapture>(m_settableSource, &Core::ICapture::EndCapture), true);
         if (was)
             this->m_endCapture.Notify();
     }
@@ -200,7 +201,8 @@ public:
             this->m_current.Set(value);
         using CSet = Core::TArgCommand<Core::TIValue<T>, T>;
         this->m_sourceInvoker->Invoke(
-            new Core::TArgCommandWrapper<CSet>(CSet(m_settableSource, &Core::TIValue<T>::SetValue), value), true);
+            new Core::TArgCommandWrapper<CSet>(CSet(m_settableSource, &Core::TIValue<T>::SetValue), value),
+            true);
         if (differs)
             this->m_valueChanged.Notify();
     }

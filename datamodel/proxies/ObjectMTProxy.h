@@ -20,26 +20,28 @@ namespace Orvik::DataModel
 // TConstCaptureValueMTProxy. It owns a copy of the source's function, replaced on the proxy thread. On the
 // source thread every change of the source is copied into one pending slot; at most one update is queued at
 // a time, and it takes the newest copy, the older ones being destroyed unseen.
-template <class C, class Info, class Fn> class TConstObjectMTProxy : public virtual TIConstCaptureObjectProxy<C>
+template <class C, class Info, class Fn>
+class TConstObjectMTProxy : public virtual TIConstCaptureObjectProxy<C>
 {
 public:
     // Returns connected, showing a copy of the source's function and its gesture state.
-    TConstObjectMTProxy(C* source, System::IThreadInvoker* proxyInvoker, System::IThreadInvoker* sourceInvoker)
+    TConstObjectMTProxy(C* source, System::IThreadInvoker* proxyInvoker,
+                        System::IThreadInvoker* sourceInvoker)
         : m_proxyInvoker(proxyInvoker), m_sourceInvoker(sourceInvoker), m_source(source),
           m_updateCommand(this, &TConstObjectMTProxy::UpdateValue),
           m_captureStateCommand(this, &TConstObjectMTProxy::UpdateCaptureState)
     {
         assert(IsInvokerThread(m_proxyInvoker));
-        m_sourceInvoker->Invoke(new Core::TCommand<TConstObjectMTProxy>(this, &TConstObjectMTProxy::ConnectSource),
-                                true);
+        m_sourceInvoker->Invoke(
+            new Core::TCommand<TConstObjectMTProxy>(this, &TConstObjectMTProxy::ConnectSource), true);
     }
 
     // Detaches from the source on the source thread; an open gesture stays open on the source.
     ~TConstObjectMTProxy() override
     {
         m_liveness.Revoke();
-        m_sourceInvoker->Invoke(new Core::TCommand<TConstObjectMTProxy>(this, &TConstObjectMTProxy::DisconnectSource),
-                                true);
+        m_sourceInvoker->Invoke(
+            new Core::TCommand<TConstObjectMTProxy>(this, &TConstObjectMTProxy::DisconnectSource), true);
         delete m_current;
         Core::CAutoLock lock(&m_pendingLock);
         delete m_pending;
@@ -77,11 +79,14 @@ protected:
     // Source thread.
     void ConnectSource()
     {
-        m_beginListener = new Core::TCommand<TConstObjectMTProxy>(this, &TConstObjectMTProxy::OnSourceBeginCapture);
+        m_beginListener =
+            new Core::TCommand<TConstObjectMTProxy>(this, &TConstObjectMTProxy::OnSourceBeginCapture);
         m_source->GetBeginCaptureEvent()->AddListener(m_beginListener);
-        m_endListener = new Core::TCommand<TConstObjectMTProxy>(this, &TConstObjectMTProxy::OnSourceEndCapture);
+        m_endListener =
+            new Core::TCommand<TConstObjectMTProxy>(this, &TConstObjectMTProxy::OnSourceEndCapture);
         m_source->GetEndCaptureEvent()->AddListener(m_endListener);
-        m_valueListener = new Core::TCommand<TConstObjectMTProxy>(this, &TConstObjectMTProxy::OnSourceValueChanged);
+        m_valueListener =
+            new Core::TCommand<TConstObjectMTProxy>(this, &TConstObjectMTProxy::OnSourceValueChanged);
         m_source->GetValueChangedEvent()->AddListener(m_valueListener);
         m_current = m_source->GetValue().Clone();
         const bool capturing = m_source->IsCapturing();
@@ -184,8 +189,8 @@ public:
     void BeginCapture() override
     {
         const bool was = this->m_capturing.exchange(true, std::memory_order_relaxed);
-        this->m_sourceInvoker->Invoke(new Core::TCommand<Core::ICapture>(m_settableSource, &Core::ICapture::BeginCapture),
-                                      true);
+        this->m_sourceInvoker->Invoke(
+            new Core::TCommand<Core::ICapture>(m_settableSource, &Core::ICapture::BeginCapture), true);
         if (!was)
             this->m_beginCapture.Notify();
     }
@@ -193,8 +198,8 @@ public:
     void EndCapture() override
     {
         const bool was = this->m_capturing.exchange(false, std::memory_order_relaxed);
-        this->m_sourceInvoker->Invoke(new Core::TCommand<Core::ICapture>(m_settableSource, &Core::ICapture::EndCapture),
-                                      true);
+        this->m_sourceInvoker->Invoke(
+            new Core::TCommand<Core::ICapture>(m_settableSource, &Core::ICapture::EndCapture), true);
         if (was)
             this->m_endCapture.Notify();
     }
@@ -207,7 +212,8 @@ public:
         this->m_current = function.Clone();
         using CSet = Core::TArgCommand<Core::TIValue<const Fn&>, const Fn&>;
         this->m_sourceInvoker->Invoke(
-            new Core::TArgCommandWrapper<CSet>(CSet(m_settableSource, &Core::TIValue<const Fn&>::SetValue), function),
+            new Core::TArgCommandWrapper<CSet>(CSet(m_settableSource, &Core::TIValue<const Fn&>::SetValue),
+                                               function),
             true);
         delete previous;
     }

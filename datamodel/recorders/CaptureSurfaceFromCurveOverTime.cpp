@@ -52,8 +52,8 @@ void CCaptureSurfaceFromCurveOverTime::SetRefreshTime(int milliseconds)
     const int period = RecorderTiming::ClampPeriod(milliseconds);
     m_refreshTime = static_cast<float>(period);
     m_timerProvider->RemoveTimer(m_timerCommand, true);
-    m_timerCommand =
-        new Core::TCommand<CCaptureSurfaceFromCurveOverTime>(this, &CCaptureSurfaceFromCurveOverTime::OnTimer);
+    m_timerCommand = new Core::TCommand<CCaptureSurfaceFromCurveOverTime>(
+        this, &CCaptureSurfaceFromCurveOverTime::OnTimer);
     m_timerProvider->AddTimer(period, m_timerCommand);
     ResizeHistory(static_cast<float>(Core::FloatToInt(1000.0f * m_duration)) / m_refreshTime);
 }

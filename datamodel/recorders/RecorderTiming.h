@@ -33,8 +33,8 @@ inline uint32_t ClampPointsCount(float points)
 // The description of a time axis in seconds, from minus the duration to 0.
 inline CParamInfo TimeAxis(int durationMs)
 {
-    return CParamInfo(kParamTypeFloat, "time", "s", "", nullptr, -static_cast<float>(durationMs) * 0.001f, 0.0f,
-                      0.0f);
+    return CParamInfo(kParamTypeFloat, "time", "s", "", nullptr, -static_cast<float>(durationMs) * 0.001f,
+                      0.0f, 0.0f);
 }
 
 } // namespace Orvik::DataModel::Objects::RecorderTiming

@@ -60,12 +60,34 @@ TEST_F(CaptureParamTimerProxyTest, TickOrdersGestureAroundItsValue)
         bool capturingAfter;
     };
     const std::vector<Case> cases = {
-        {"begin then value", [](CCaptureParam& p) { p.BeginCapture(); p.SetValue(1.0f); }, false,
-         {"begin", "value"}, true},
-        {"value then end", [](CCaptureParam& p) { p.SetValue(2.0f); p.EndCapture(); }, true, {"value", "end"},
+        {"begin then value",
+         [](CCaptureParam& p)
+         {
+             p.BeginCapture();
+             p.SetValue(1.0f);
+         },
+         false,
+         {"begin", "value"},
+         true},
+        {"value then end",
+         [](CCaptureParam& p)
+         {
+             p.SetValue(2.0f);
+             p.EndCapture();
+         },
+         true,
+         {"value", "end"},
          false},
         {"begin and end within one period",
-         [](CCaptureParam& p) { p.BeginCapture(); p.SetValue(3.0f); p.EndCapture(); }, false, {"value"}, false},
+         [](CCaptureParam& p)
+         {
+             p.BeginCapture();
+             p.SetValue(3.0f);
+             p.EndCapture();
+         },
+         false,
+         {"value"},
+         false},
         {"gesture without value", [](CCaptureParam& p) { p.BeginCapture(); }, false, {"begin"}, true},
     };
     for (const Case& c : cases)
@@ -270,17 +292,19 @@ TEST(CaptureParamTimerProxyThreadsTest, SourceOnAnotherThreadIsServedByTheTicks)
     CEventLog log(proxy);
 
     std::atomic<bool> done{false};
-    std::thread producer([&] {
-        for (int i = 1; i <= 2000; ++i)
+    std::thread producer(
+        [&]
         {
-            if (i % 100 == 1)
-                source.BeginCapture();
-            source.SetValue(static_cast<float>(i));
-            if (i % 100 == 0)
-                source.EndCapture();
-        }
-        done.store(true);
-    });
+            for (int i = 1; i <= 2000; ++i)
+            {
+                if (i % 100 == 1)
+                    source.BeginCapture();
+                source.SetValue(static_cast<float>(i));
+                if (i % 100 == 0)
+                    source.EndCapture();
+            }
+            done.store(true);
+        });
     while (!done.load())
         timer.Tick();
     producer.join();

@@ -27,16 +27,16 @@ using Testing::CEventLog;
 using Testing::CTestLoop;
 using Log = std::vector<std::string>;
 
-using CConstParamMTProxy = TConstCaptureValueMTProxy<TIConstCaptureObject<float, IConstParamInfo>, IConstParamInfo,
-                                                     float, CParamFloatValueHolder>;
-using CParamMTProxy =
-    TCaptureValueMTProxy<TICaptureObject<float, IConstParamInfo>, TIConstCaptureObject<float, IConstParamInfo>,
-                         IConstParamInfo, float, CParamFloatValueHolder>;
+using CConstParamMTProxy = TConstCaptureValueMTProxy<TIConstCaptureObject<float, IConstParamInfo>,
+                                                     IConstParamInfo, float, CParamFloatValueHolder>;
+using CParamMTProxy = TCaptureValueMTProxy<TICaptureObject<float, IConstParamInfo>,
+                                           TIConstCaptureObject<float, IConstParamInfo>, IConstParamInfo,
+                                           float, CParamFloatValueHolder>;
 using CConstStringMTProxy = TConstCaptureValueMTProxy<TIConstCaptureObject<const char*, IConstStringInfo>,
                                                       IConstStringInfo, const char*, CStringValueHolder>;
 using CStringMTProxy = TCaptureValueMTProxy<TICaptureObject<const char*, IConstStringInfo>,
-                                            TIConstCaptureObject<const char*, IConstStringInfo>, IConstStringInfo,
-                                            const char*, CStringValueHolder>;
+                                            TIConstCaptureObject<const char*, IConstStringInfo>,
+                                            IConstStringInfo, const char*, CStringValueHolder>;
 
 // A parameter that remembers how often, and on which thread, it was set.
 class CWatchedParam : public CCaptureParam
@@ -63,17 +63,21 @@ public:
 
     void Create()
     {
-        proxies.Run([this] {
-            proxy = std::make_unique<Proxy>(&source, proxies.GetInvoker(), sources.GetInvoker());
-            log = std::make_unique<CEventLog>(*proxy);
-        });
+        proxies.Run(
+            [this]
+            {
+                proxy = std::make_unique<Proxy>(&source, proxies.GetInvoker(), sources.GetInvoker());
+                log = std::make_unique<CEventLog>(*proxy);
+            });
     }
     void Destroy()
     {
-        proxies.Run([this] {
-            log.reset();
-            proxy.reset();
-        });
+        proxies.Run(
+            [this]
+            {
+                log.reset();
+                proxy.reset();
+            });
     }
     // The log as it stands after everything posted to the proxy thread so far has run.
     Log Settled()
@@ -109,11 +113,13 @@ TEST_F(ParamMTProxyTest, StartsWithTheSourcesValueAndGestureState)
 {
     sources.Run([this] { source.BeginCapture(); });
     Create();
-    proxies.Run([this] {
-        EXPECT_FLOAT_EQ(proxy->GetValue(), 2.0f);
-        EXPECT_TRUE(proxy->IsCapturing());
-        EXPECT_EQ(&proxy->GetInfo(), &static_cast<IConstParamInfo&>(source));
-    });
+    proxies.Run(
+        [this]
+        {
+            EXPECT_FLOAT_EQ(proxy->GetValue(), 2.0f);
+            EXPECT_TRUE(proxy->IsCapturing());
+            EXPECT_EQ(&proxy->GetInfo(), &static_cast<IConstParamInfo&>(source));
+        });
     EXPECT_TRUE(Settled().empty());
 }
 
@@ -136,10 +142,12 @@ TEST_F(ParamMTProxyTest, SourceChangesReachTheProxyThreadAsTheLatestValue)
     {
         ClearLog();
         proxies.Hold();
-        sources.Run([&] {
-            for (float value : c.values)
-                source.SetValue(value);
-        });
+        sources.Run(
+            [&]
+            {
+                for (float value : c.values)
+                    source.SetValue(value);
+            });
         proxies.Release();
         EXPECT_EQ(Settled(), c.expected) << c.name;
         proxies.Run([&] { EXPECT_FLOAT_EQ(proxy->GetValue(), c.shown) << c.name; });
@@ -156,10 +164,12 @@ TEST_F(ParamMTProxyTest, GesturesOfTheSourceAreRelayedOnlyWhenTheyChangeTheProxy
     // End and begin again before the proxy thread runs: still capturing, nothing announced.
     ClearLog();
     proxies.Hold();
-    sources.Run([this] {
-        source.EndCapture();
-        source.BeginCapture();
-    });
+    sources.Run(
+        [this]
+        {
+            source.EndCapture();
+            source.BeginCapture();
+        });
     proxies.Release();
     EXPECT_TRUE(Settled().empty());
 
@@ -169,10 +179,12 @@ TEST_F(ParamMTProxyTest, GesturesOfTheSourceAreRelayedOnlyWhenTheyChangeTheProxy
     // Begin and end before the proxy thread runs: neither is announced.
     ClearLog();
     proxies.Hold();
-    sources.Run([this] {
-        source.BeginCapture();
-        source.EndCapture();
-    });
+    sources.Run(
+        [this]
+        {
+            source.BeginCapture();
+            source.EndCapture();
+        });
     proxies.Release();
     EXPECT_TRUE(Settled().empty());
     proxies.Run([this] { EXPECT_FALSE(proxy->IsCapturing()); });
@@ -182,28 +194,32 @@ TEST_F(ParamMTProxyTest, SetValueRunsOnTheSourceThreadBeforeItReturns)
 {
     Create();
     const std::thread::id sourceThread = sources.Drain();
-    proxies.Run([&] {
-        proxy->SetValue(4.0f);
-        EXPECT_EQ(source.sets, 2);
-        EXPECT_EQ(source.setThread, sourceThread);
-        EXPECT_FLOAT_EQ(proxy->GetValue(), 4.0f);
-        EXPECT_EQ(log->Entries(), Log{"value"});
+    proxies.Run(
+        [&]
+        {
+            proxy->SetValue(4.0f);
+            EXPECT_EQ(source.sets, 2);
+            EXPECT_EQ(source.setThread, sourceThread);
+            EXPECT_FLOAT_EQ(proxy->GetValue(), 4.0f);
+            EXPECT_EQ(log->Entries(), Log{"value"});
 
-        // The value already shown is still forwarded, and notifies nothing.
-        proxy->SetValue(4.0f);
-        EXPECT_EQ(source.sets, 3);
-    });
+            // The value already shown is still forwarded, and notifies nothing.
+            proxy->SetValue(4.0f);
+            EXPECT_EQ(source.sets, 3);
+        });
     EXPECT_EQ(Settled(), Log{"value"});
 }
 
 TEST_F(ParamMTProxyTest, AValueTheSourceClampsIsShownAsRequestedThenAsStored)
 {
     Create();
-    proxies.Run([this] {
-        proxy->SetValue(20.0f);
-        EXPECT_FLOAT_EQ(proxy->GetValue(), 20.0f);
-        EXPECT_EQ(log->Entries(), Log{"value"});
-    });
+    proxies.Run(
+        [this]
+        {
+            proxy->SetValue(20.0f);
+            EXPECT_FLOAT_EQ(proxy->GetValue(), 20.0f);
+            EXPECT_EQ(log->Entries(), Log{"value"});
+        });
     EXPECT_EQ(Settled(), (Log{"value", "value"}));
     proxies.Run([this] { EXPECT_FLOAT_EQ(proxy->GetValue(), 10.0f); });
     EXPECT_FLOAT_EQ(source.GetValue(), 10.0f);
@@ -215,24 +231,30 @@ TEST_F(ParamMTProxyTest, GesturesMadeOnTheProxyAreAnnouncedAtOnceAndForwardedEve
     int sourceBegins = 0;
     Testing::CEventLog* sourceLog = nullptr;
     sources.Run([&] { sourceLog = new CEventLog(source); });
-    proxies.Run([this] {
-        proxy->BeginCapture();
-        proxy->BeginCapture();
-        EXPECT_TRUE(source.IsCapturing());
-        EXPECT_EQ(log->Entries(), Log{"begin"});
-    });
+    proxies.Run(
+        [this]
+        {
+            proxy->BeginCapture();
+            proxy->BeginCapture();
+            EXPECT_TRUE(source.IsCapturing());
+            EXPECT_EQ(log->Entries(), Log{"begin"});
+        });
     EXPECT_EQ(Settled(), Log{"begin"});
-    sources.Run([&] {
-        for (const std::string& entry : sourceLog->Entries())
-            sourceBegins += entry == "begin";
-    });
+    sources.Run(
+        [&]
+        {
+            for (const std::string& entry : sourceLog->Entries())
+                sourceBegins += entry == "begin";
+        });
     EXPECT_EQ(sourceBegins, 1); // the source itself ignores the second begin
 
-    proxies.Run([this] {
-        proxy->EndCapture();
-        EXPECT_FALSE(source.IsCapturing());
-        proxy->EndCapture();
-    });
+    proxies.Run(
+        [this]
+        {
+            proxy->EndCapture();
+            EXPECT_FALSE(source.IsCapturing());
+            proxy->EndCapture();
+        });
     EXPECT_EQ(Settled(), (Log{"begin", "end"}));
     sources.Run([&] { delete sourceLog; });
 }
@@ -243,20 +265,24 @@ TEST_F(ParamMTProxyTest, DestroyingAProxyDuringAGestureLeavesTheSourceCapturing)
     proxies.Run([this] { proxy->BeginCapture(); });
     Destroy();
     EXPECT_TRUE(source.IsCapturing());
-    sources.Run([this] {
-        source.SetValue(5.0f);
-        source.EndCapture();
-    });
+    sources.Run(
+        [this]
+        {
+            source.SetValue(5.0f);
+            source.EndCapture();
+        });
 }
 
 TEST_F(ParamMTProxyTest, UpdatesQueuedAtDestructionDoNothing)
 {
     Create();
     proxies.Hold();
-    sources.Run([this] {
-        source.BeginCapture();
-        source.SetValue(6.0f);
-    });
+    sources.Run(
+        [this]
+        {
+            source.BeginCapture();
+            source.SetValue(6.0f);
+        });
     // The proxy thread is held with an update and a gesture queued; the proxy goes from here.
     log.reset();
     proxy.reset();
@@ -280,33 +306,39 @@ TEST(StringMTProxyTest, TextsCrossThreadsAsCopies)
 {
     TProxyFixture<CStringMTProxy, CCaptureString> f;
     f.Create();
-    f.proxies.Run([&] {
-        ASSERT_NE(f.proxy->GetValue(), nullptr);
-        EXPECT_STREQ(f.proxy->GetValue(), "");
-    });
+    f.proxies.Run(
+        [&]
+        {
+            ASSERT_NE(f.proxy->GetValue(), nullptr);
+            EXPECT_STREQ(f.proxy->GetValue(), "");
+        });
 
     f.proxies.Hold();
-    f.sources.Run([&] {
-        f.source.SetValue("first");
-        f.source.SetValue("second");
-    });
+    f.sources.Run(
+        [&]
+        {
+            f.source.SetValue("first");
+            f.source.SetValue("second");
+        });
     f.proxies.Release();
     EXPECT_EQ(f.Settled(), Log{"value"});
-    f.proxies.Run([&] {
-        EXPECT_STREQ(f.proxy->GetValue(), "second");
-        EXPECT_NE(f.proxy->GetValue(), f.source.GetValue());
+    f.proxies.Run(
+        [&]
+        {
+            EXPECT_STREQ(f.proxy->GetValue(), "second");
+            EXPECT_NE(f.proxy->GetValue(), f.source.GetValue());
 
-        f.proxy->SetValue("third");
-        EXPECT_STREQ(f.source.GetValue(), "third");
-        // The proxy's own text given back is the same text: forwarded, not notified.
-        f.proxy->SetValue(f.proxy->GetValue());
-        EXPECT_EQ(f.log->Entries(), (Log{"value", "value"}));
+            f.proxy->SetValue("third");
+            EXPECT_STREQ(f.source.GetValue(), "third");
+            // The proxy's own text given back is the same text: forwarded, not notified.
+            f.proxy->SetValue(f.proxy->GetValue());
+            EXPECT_EQ(f.log->Entries(), (Log{"value", "value"}));
 
-        // A null text counts as the empty text.
-        f.proxy->SetValue(nullptr);
-        EXPECT_STREQ(f.proxy->GetValue(), "");
-        EXPECT_STREQ(f.source.GetValue(), "");
-    });
+            // A null text counts as the empty text.
+            f.proxy->SetValue(nullptr);
+            EXPECT_STREQ(f.proxy->GetValue(), "");
+            EXPECT_STREQ(f.source.GetValue(), "");
+        });
     EXPECT_EQ(f.Settled(), (Log{"value", "value", "value"}));
 }
 
@@ -326,10 +358,12 @@ TEST(ParamMTProxyStressTest, ConcurrentChangesOnBothSidesSettleOnTheSourcesValue
     TProxyFixture<CParamMTProxy, CCaptureParam> f;
     f.source.SetMax(1000.0f);
     f.Create();
-    std::thread engine([&] {
-        for (int i = 0; i < 300; ++i)
-            f.sources.Run([&, i] { f.source.SetValue(static_cast<float>(i)); });
-    });
+    std::thread engine(
+        [&]
+        {
+            for (int i = 0; i < 300; ++i)
+                f.sources.Run([&, i] { f.source.SetValue(static_cast<float>(i)); });
+        });
     for (int i = 0; i < 100; ++i)
         f.proxies.Run([&, i] { f.proxy->SetValue(static_cast<float>(500 + i)); });
     engine.join();

@@ -27,15 +27,17 @@ using Testing::CEventLog;
 using Testing::CTestLoop;
 using Log = std::vector<std::string>;
 
-using CCurveMTProxy = TObjectMTProxy<TICaptureObject<const IFunction&, IConstCurveInfo>,
-                                     TIConstCaptureObject<const IFunction&, IConstCurveInfo>, IConstCurveInfo, IFunction>;
+using CCurveMTProxy =
+    TObjectMTProxy<TICaptureObject<const IFunction&, IConstCurveInfo>,
+                   TIConstCaptureObject<const IFunction&, IConstCurveInfo>, IConstCurveInfo, IFunction>;
 using CConstCurveMTProxy =
     TConstObjectMTProxy<TIConstCaptureObject<const IFunction&, IConstCurveInfo>, IConstCurveInfo, IFunction>;
-using CSurfaceMTProxy =
-    TObjectMTProxy<TICaptureObject<const IBinaryFunction&, IConstSurfaceInfo>,
-                   TIConstCaptureObject<const IBinaryFunction&, IConstSurfaceInfo>, IConstSurfaceInfo, IBinaryFunction>;
-using CConstSurfaceMTProxy = TConstObjectMTProxy<TIConstCaptureObject<const IBinaryFunction&, IConstSurfaceInfo>,
-                                                 IConstSurfaceInfo, IBinaryFunction>;
+using CSurfaceMTProxy = TObjectMTProxy<TICaptureObject<const IBinaryFunction&, IConstSurfaceInfo>,
+                                       TIConstCaptureObject<const IBinaryFunction&, IConstSurfaceInfo>,
+                                       IConstSurfaceInfo, IBinaryFunction>;
+using CConstSurfaceMTProxy =
+    TConstObjectMTProxy<TIConstCaptureObject<const IBinaryFunction&, IConstSurfaceInfo>, IConstSurfaceInfo,
+                        IBinaryFunction>;
 
 // A constant curve that counts its living copies.
 class CCountedCurve : public IFunction
@@ -64,17 +66,21 @@ public:
 
     void Create()
     {
-        proxies.Run([this] {
-            proxy = std::make_unique<Proxy>(&source, proxies.GetInvoker(), sources.GetInvoker());
-            log = std::make_unique<CEventLog>(*proxy);
-        });
+        proxies.Run(
+            [this]
+            {
+                proxy = std::make_unique<Proxy>(&source, proxies.GetInvoker(), sources.GetInvoker());
+                log = std::make_unique<CEventLog>(*proxy);
+            });
     }
     void Destroy()
     {
-        proxies.Run([this] {
-            log.reset();
-            proxy.reset();
-        });
+        proxies.Run(
+            [this]
+            {
+                log.reset();
+                proxy.reset();
+            });
     }
     Log Settled()
     {
@@ -97,12 +103,14 @@ TEST(ObjectMTProxyTest, StartsWithACopyOfTheSourcesCurve)
     f.source.SetValue(Math::CConstantFunction(0.25f));
     f.source.BeginCapture();
     f.Create();
-    f.proxies.Run([&] {
-        EXPECT_NE(&f.proxy->GetValue(), &f.source.GetValue());
-        EXPECT_FLOAT_EQ(f.proxy->GetValue().Evaluate(3.0f), 0.25f);
-        EXPECT_TRUE(f.proxy->IsCapturing());
-        EXPECT_EQ(&f.proxy->GetInfo(), &static_cast<IConstCurveInfo&>(f.source));
-    });
+    f.proxies.Run(
+        [&]
+        {
+            EXPECT_NE(&f.proxy->GetValue(), &f.source.GetValue());
+            EXPECT_FLOAT_EQ(f.proxy->GetValue().Evaluate(3.0f), 0.25f);
+            EXPECT_TRUE(f.proxy->IsCapturing());
+            EXPECT_EQ(&f.proxy->GetInfo(), &static_cast<IConstCurveInfo&>(f.source));
+        });
 }
 
 TEST(ObjectMTProxyTest, ChangesBeforeTheProxyThreadRunsGiveOneUpdateWithTheNewestCopy)
@@ -112,11 +120,13 @@ TEST(ObjectMTProxyTest, ChangesBeforeTheProxyThreadRunsGiveOneUpdateWithTheNewes
         TObjectProxyFixture<CConstCurveMTProxy, CCaptureCurve> f;
         f.Create();
         f.proxies.Hold();
-        f.sources.Run([&] {
-            f.source.SetValue(CCountedCurve(1.0f));
-            f.source.SetValue(CCountedCurve(2.0f));
-            f.source.SetValue(CCountedCurve(3.0f));
-        });
+        f.sources.Run(
+            [&]
+            {
+                f.source.SetValue(CCountedCurve(1.0f));
+                f.source.SetValue(CCountedCurve(2.0f));
+                f.source.SetValue(CCountedCurve(3.0f));
+            });
         // The source's curve and the one pending copy; the older copies are gone.
         EXPECT_EQ(CCountedCurve::s_living - livingBefore, 2);
         f.proxies.Release();
@@ -131,12 +141,14 @@ TEST(ObjectMTProxyTest, SetValueNotifiesOnlyWhenTheSourcesChangeComesBack)
 {
     TObjectProxyFixture<CCurveMTProxy, CCaptureCurve> f;
     f.Create();
-    f.proxies.Run([&] {
-        f.proxy->SetValue(Math::CConstantFunction(4.0f));
-        EXPECT_FLOAT_EQ(f.proxy->GetValue().Evaluate(0.0f), 4.0f);
-        EXPECT_FLOAT_EQ(f.source.GetValue().Evaluate(0.0f), 4.0f);
-        EXPECT_TRUE(f.log->Entries().empty());
-    });
+    f.proxies.Run(
+        [&]
+        {
+            f.proxy->SetValue(Math::CConstantFunction(4.0f));
+            EXPECT_FLOAT_EQ(f.proxy->GetValue().Evaluate(0.0f), 4.0f);
+            EXPECT_FLOAT_EQ(f.source.GetValue().Evaluate(0.0f), 4.0f);
+            EXPECT_TRUE(f.log->Entries().empty());
+        });
     EXPECT_EQ(f.Settled(), Log{"value"});
 
     // The proxy's own copy given back is still valid when the source takes it.
@@ -150,11 +162,13 @@ TEST(ObjectMTProxyTest, GesturesAreForwardedAndRelayed)
 {
     TObjectProxyFixture<CCurveMTProxy, CCaptureCurve> f;
     f.Create();
-    f.proxies.Run([&] {
-        f.proxy->BeginCapture();
-        EXPECT_TRUE(f.source.IsCapturing());
-        EXPECT_EQ(f.log->Entries(), Log{"begin"});
-    });
+    f.proxies.Run(
+        [&]
+        {
+            f.proxy->BeginCapture();
+            EXPECT_TRUE(f.source.IsCapturing());
+            EXPECT_EQ(f.log->Entries(), Log{"begin"});
+        });
     EXPECT_EQ(f.Settled(), Log{"begin"});
     f.sources.Run([&] { f.source.EndCapture(); });
     EXPECT_EQ(f.Settled(), (Log{"begin", "end"}));
@@ -168,10 +182,12 @@ TEST(ObjectMTProxyTest, UpdatesQueuedAtDestructionDoNothing)
         TObjectProxyFixture<CCurveMTProxy, CCaptureCurve> f;
         f.Create();
         f.proxies.Hold();
-        f.sources.Run([&] {
-            f.source.BeginCapture();
-            f.source.SetValue(CCountedCurve(5.0f));
-        });
+        f.sources.Run(
+            [&]
+            {
+                f.source.BeginCapture();
+                f.source.SetValue(CCountedCurve(5.0f));
+            });
         f.log.reset();
         f.proxy.reset();
         f.proxies.Release();
@@ -189,10 +205,12 @@ TEST(ObjectMTProxyTest, SurfacesCrossThreadsLikeCurves)
     f.proxies.Run([&] { EXPECT_FLOAT_EQ(f.proxy->GetValue().Evaluate(1.0f, 3.0f), 2.0f); });
     f.sources.Run([&] { f.source.SetValue(Math::CConstantBinaryFunction(7.0f)); });
     EXPECT_EQ(f.Settled(), Log{"value"});
-    f.proxies.Run([&] {
-        EXPECT_FLOAT_EQ(f.proxy->GetValue().Evaluate(1.0f, 3.0f), 7.0f);
-        f.proxy->SetValue(Math::CConstantBinaryFunction(8.0f));
-    });
+    f.proxies.Run(
+        [&]
+        {
+            EXPECT_FLOAT_EQ(f.proxy->GetValue().Evaluate(1.0f, 3.0f), 7.0f);
+            f.proxy->SetValue(Math::CConstantBinaryFunction(8.0f));
+        });
     EXPECT_FLOAT_EQ(f.source.GetValue().Evaluate(0.0f, 0.0f), 8.0f);
     EXPECT_EQ(f.Settled(), (Log{"value", "value"}));
 

@@ -1,8 +1,8 @@
 #include "datamodel/recorders/CaptureSurfaceFromCurveOverTime.h"
 #include "core/runtime/ObjectsFactory.h"
 #include "datamodel/capture/CaptureCurve.h"
-#include "serialization/memory/MemDataObject.h"
 #include "math/functions/ConstantFunction.h"
+#include "serialization/memory/MemDataObject.h"
 #include "tests/datamodel/recorders/RecorderTestSupport.h"
 #include "tests/datamodel/support/EventCounter.h"
 #include "tests/datamodel/support/FakeTimerProvider.h"
@@ -26,7 +26,8 @@ class CaptureSurfaceFromCurveOverTimeTest : public ::testing::Test
 protected:
     CaptureSurfaceFromCurveOverTimeTest()
     {
-        spectrum.SetXInfo(CParamInfo(kParamTypeFloat, "frequency", "Hz", "", nullptr, 20.0f, 20000.0f, 1000.0f));
+        spectrum.SetXInfo(
+            CParamInfo(kParamTypeFloat, "frequency", "Hz", "", nullptr, 20.0f, 20000.0f, 1000.0f));
         spectrum.SetYInfo(CParamInfo(kParamTypeFloat, "gain", "dB", "", nullptr, -60.0f, 0.0f, -6.0f));
         spectrum.SetValue(Math::CConstantFunction(-12.0f));
     }

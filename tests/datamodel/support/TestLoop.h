@@ -4,8 +4,8 @@
 #include "core/threads/MessageLoop.h"
 
 #include <functional>
-#include <memory>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace Orvik::DataModel::Testing
@@ -21,7 +21,10 @@ public:
     System::IThreadInvoker* GetInvoker() { return &m_loop; }
 
     // Runs the function on the loop thread and returns after it ran.
-    void Run(std::function<void()> function) { m_loop.Invoke(new CFunctionCommand(std::move(function)), true); }
+    void Run(std::function<void()> function)
+    {
+        m_loop.Invoke(new CFunctionCommand(std::move(function)), true);
+    }
 
     // Blocks the loop thread, behind what is queued, until Release.
     void Hold()
@@ -29,10 +32,12 @@ public:
         m_gate = std::promise<void>();
         auto held = std::make_shared<std::promise<void>>();
         std::future<void> heldFuture = held->get_future();
-        m_loop.InvokeAsync(new CFunctionCommand([held, future = m_gate.get_future().share()] {
-                               held->set_value();
-                               future.wait();
-                           }),
+        m_loop.InvokeAsync(new CFunctionCommand(
+                               [held, future = m_gate.get_future().share()]
+                               {
+                                   held->set_value();
+                                   future.wait();
+                               }),
                            true);
         heldFuture.wait();
     }
@@ -43,7 +48,8 @@ public:
     {
         auto done = std::make_shared<std::promise<std::thread::id>>();
         std::future<std::thread::id> future = done->get_future();
-        m_loop.InvokeAsync(new CFunctionCommand([done] { done->set_value(std::this_thread::get_id()); }), true);
+        m_loop.InvokeAsync(new CFunctionCommand([done] { done->set_value(std::this_thread::get_id()); }),
+                           true);
         return future.get();
     }
 
