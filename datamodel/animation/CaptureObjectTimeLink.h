@@ -106,8 +106,8 @@ private:
         double fraction = 1.0;
         if (m_duration > 0.0)
         {
-            fraction = static_cast<double>(elapsed) * m_timeBase.numer / (m_timeBase.denom * 1000000.0) /
-                       m_duration;
+            fraction =
+                static_cast<double>(elapsed) * m_timeBase.numer / (m_timeBase.denom * 1000000.0) / m_duration;
         }
         if (fraction >= 1.0)
             fraction = 1.0;

@@ -8,8 +8,9 @@ namespace Orvik::DataModel::Objects
 {
 
 // Copies a curve object into another; the destination keeps its own clone of the source's curve.
-class CCaptureCurveLink : public TCaptureObjectLink<TIConstCaptureObject<const Math::IFunction&, IConstCurveInfo>,
-                                                    TICaptureObject<const Math::IFunction&, IConstCurveInfo>>
+class CCaptureCurveLink
+    : public TCaptureObjectLink<TIConstCaptureObject<const Math::IFunction&, IConstCurveInfo>,
+                                TICaptureObject<const Math::IFunction&, IConstCurveInfo>>
 {
 public:
     using Source = TIConstCaptureObject<const Math::IFunction&, IConstCurveInfo>;

@@ -116,7 +116,6 @@ public:
 
     // Stores the flag and does nothing else.
     void SetTriggerOnModify(bool onModifyOnly) { m_triggerOnModify = onModifyOnly; }
-    bool IsTriggerOnModify() const { return m_triggerOnModify; }
 
     bool IsPaused() const { return m_paused; }
     Src* GetSource() const { return m_source; }
@@ -197,11 +196,12 @@ private:
         m_destination->EndCapture();
     }
 
-    Core::TCommand<TBaseCaptureObjectLink> m_valueChangedListener{this,
-                                                                   &TBaseCaptureObjectLink::OnSourceValueChanged};
-    Core::TCommand<TBaseCaptureObjectLink> m_beginCaptureListener{this,
-                                                                   &TBaseCaptureObjectLink::OnSourceBeginCapture};
-    Core::TCommand<TBaseCaptureObjectLink> m_endCaptureListener{this, &TBaseCaptureObjectLink::OnSourceEndCapture};
+    Core::TCommand<TBaseCaptureObjectLink> m_valueChangedListener{
+        this, &TBaseCaptureObjectLink::OnSourceValueChanged};
+    Core::TCommand<TBaseCaptureObjectLink> m_beginCaptureListener{
+        this, &TBaseCaptureObjectLink::OnSourceBeginCapture};
+    Core::TCommand<TBaseCaptureObjectLink> m_endCaptureListener{this,
+                                                                &TBaseCaptureObjectLink::OnSourceEndCapture};
     bool m_enabled = false;
     bool m_paused = false;
     int m_transferDepth = 0;
@@ -213,7 +213,9 @@ private:
 template <class Src, class Dst> class TCaptureObjectLink : public TBaseCaptureObjectLink<Src, Dst>
 {
 public:
-    TCaptureObjectLink(Src* source, Dst* destination) : TBaseCaptureObjectLink<Src, Dst>(source, destination) {}
+    TCaptureObjectLink(Src* source, Dst* destination) : TBaseCaptureObjectLink<Src, Dst>(source, destination)
+    {
+    }
     ~TCaptureObjectLink() override = default;
 
 protected:

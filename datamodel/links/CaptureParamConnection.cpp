@@ -9,7 +9,8 @@ namespace Orvik::DataModel::Objects
 
 namespace FL = Math::FunctionsLibrary;
 
-CCaptureParamConnection::CCaptureParamConnection(Param* second, Param* first) : m_first(first), m_second(second)
+CCaptureParamConnection::CCaptureParamConnection(Param* second, Param* first)
+    : m_first(first), m_second(second)
 {
     GetValueCurveFunctions(kValueCurveLinear, m_direct, m_inverse);
 }
@@ -19,8 +20,9 @@ CCaptureParamConnection::~CCaptureParamConnection()
     Enable(false);
 }
 
-void CCaptureParamConnection::AddListeners(Param& param, Core::ICommand*& valueChanged, Core::ICommand*& begin,
-                                           Core::ICommand*& end, void (CCaptureParamConnection::*onValueChanged)(),
+void CCaptureParamConnection::AddListeners(Param& param, Core::ICommand*& valueChanged,
+                                           Core::ICommand*& begin, Core::ICommand*& end,
+                                           void (CCaptureParamConnection::*onValueChanged)(),
                                            void (CCaptureParamConnection::*onBegin)(),
                                            void (CCaptureParamConnection::*onEnd)())
 {
@@ -32,8 +34,8 @@ void CCaptureParamConnection::AddListeners(Param& param, Core::ICommand*& valueC
     param.GetEndCaptureEvent()->AddListener(end);
 }
 
-void CCaptureParamConnection::RemoveListeners(Param& param, Core::ICommand*& valueChanged, Core::ICommand*& begin,
-                                              Core::ICommand*& end)
+void CCaptureParamConnection::RemoveListeners(Param& param, Core::ICommand*& valueChanged,
+                                              Core::ICommand*& begin, Core::ICommand*& end)
 {
     param.GetValueChangedEvent()->RemoveListenerRef(valueChanged, true);
     param.GetBeginCaptureEvent()->RemoveListenerRef(begin, true);
@@ -56,14 +58,16 @@ void CCaptureParamConnection::Enable(bool on)
             return;
         if (m_first->IsCapturing())
             OnFirstBeginCapture();
-        AddListeners(*m_first, m_firstValueChangedListener, m_firstBeginCaptureListener, m_firstEndCaptureListener,
-                     &CCaptureParamConnection::OnFirstValueChanged, &CCaptureParamConnection::OnFirstBeginCapture,
+        AddListeners(*m_first, m_firstValueChangedListener, m_firstBeginCaptureListener,
+                     m_firstEndCaptureListener, &CCaptureParamConnection::OnFirstValueChanged,
+                     &CCaptureParamConnection::OnFirstBeginCapture,
                      &CCaptureParamConnection::OnFirstEndCapture);
         if (!m_first->IsCapturing() && m_second->IsCapturing())
             OnSecondBeginCapture();
         AddListeners(*m_second, m_secondValueChangedListener, m_secondBeginCaptureListener,
                      m_secondEndCaptureListener, &CCaptureParamConnection::OnSecondValueChanged,
-                     &CCaptureParamConnection::OnSecondBeginCapture, &CCaptureParamConnection::OnSecondEndCapture);
+                     &CCaptureParamConnection::OnSecondBeginCapture,
+                     &CCaptureParamConnection::OnSecondEndCapture);
         m_enabled = true;
         ReadLastValues();
         OnFirstValueChanged();
@@ -72,7 +76,8 @@ void CCaptureParamConnection::Enable(bool on)
     }
     RemoveListeners(*m_second, m_secondValueChangedListener, m_secondBeginCaptureListener,
                     m_secondEndCaptureListener);
-    RemoveListeners(*m_first, m_firstValueChangedListener, m_firstBeginCaptureListener, m_firstEndCaptureListener);
+    RemoveListeners(*m_first, m_firstValueChangedListener, m_firstBeginCaptureListener,
+                    m_firstEndCaptureListener);
     if (m_secondEndCaptured)
         OnFirstEndCapture();
     if (m_firstEndCaptured)
@@ -187,7 +192,8 @@ void CCaptureParamConnection::Sync(Param* from, Param* to, float lastFromValue, 
     if (m_paused)
         return;
     ++m_depth;
-    const bool proceed = from && to && m_depth <= kMaxSyncDepth && ((m_constraint && !m_relative) || m_depth == 1);
+    const bool proceed =
+        from && to && m_depth <= kMaxSyncDepth && ((m_constraint && !m_relative) || m_depth == 1);
     if (proceed)
     {
         if (m_relative)

@@ -49,25 +49,19 @@ public:
     // Each keeps the enabled state across the change.
     void SetFirst(Param* first);
     void SetSecond(Param* second);
-    Param* GetFirst() const { return m_first; }
-    Param* GetSecond() const { return m_second; }
 
     // The options below sync the first parameter into the second when enabled.
     void SetValueCurve(EParamValueCurve curve);
     void SetNormalized(bool normalized);
-    bool IsNormalized() const { return m_normalized; }
     // Only switching relative mode off syncs.
     void SetRelative(bool relative);
     bool IsRelative() const { return m_relative; }
     // Stores the flag only.
     void SetConstraint(bool constraint) { m_constraint = constraint; }
-    bool IsConstraint() const { return m_constraint; }
 
     void SetReverse(bool reverse) override;
     bool IsReverse() const override { return m_reverse; }
     Core::IEventProvider* GetReverseChangedEvent() override { return &m_reverseChanged; }
-
-    bool IsPaused() const { return m_paused; }
 
 protected:
     virtual void OnFirstBeginCapture();
@@ -82,8 +76,8 @@ private:
     float Map(Param& from, Param& to, float x, bool forward) const;
     void Sync(Param* from, Param* to, float lastFromValue, bool forward);
     void ReadLastValues();
-    void AddListeners(Param& param, Core::ICommand*& valueChanged, Core::ICommand*& begin, Core::ICommand*& end,
-                      void (CCaptureParamConnection::*onValueChanged)(),
+    void AddListeners(Param& param, Core::ICommand*& valueChanged, Core::ICommand*& begin,
+                      Core::ICommand*& end, void (CCaptureParamConnection::*onValueChanged)(),
                       void (CCaptureParamConnection::*onBegin)(), void (CCaptureParamConnection::*onEnd)());
     void RemoveListeners(Param& param, Core::ICommand*& valueChanged, Core::ICommand*& begin,
                          Core::ICommand*& end);

@@ -14,9 +14,9 @@ namespace Orvik::DataModel::Objects
 // function, optionally in normalised units (through both ranges), reversed, or relative (changes of the
 // source are added to the destination instead of values copied). The option setters transfer whether or
 // not the link is enabled or paused; only the modify trigger holds them back.
-class CCaptureParamLink
-    : public TCaptureObjectLink<TIConstCaptureObject<float, IConstParamInfo>, TICaptureObject<float, IConstParamInfo>>,
-      public virtual IReverse
+class CCaptureParamLink : public TCaptureObjectLink<TIConstCaptureObject<float, IConstParamInfo>,
+                                                    TICaptureObject<float, IConstParamInfo>>,
+                          public virtual IReverse
 {
 public:
     using Source = TIConstCaptureObject<float, IConstParamInfo>;
@@ -33,7 +33,6 @@ public:
     // The mapping becomes the curve's shared direct function.
     void SetValueCurve(EParamValueCurve curve);
     void SetNormalized(bool normalized);
-    bool IsNormalized() const { return m_normalized; }
     // Switching relative mode off transfers the mapped value; switching it on transfers nothing.
     void SetRelative(bool relative);
     bool IsRelative() const { return m_relative; }

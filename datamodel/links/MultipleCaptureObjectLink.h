@@ -135,8 +135,6 @@ public:
     }
 
     void SetTriggerOnModify(bool onModifyOnly) { m_triggerOnModify = onModifyOnly; }
-    bool IsTriggerOnModify() const { return m_triggerOnModify; }
-    bool IsPaused() const { return m_paused; }
 
     const Items& GetSources() const { return m_sources; }
     const std::vector<Dst*>& GetTargets() const { return m_targets; }

@@ -60,7 +60,6 @@ public:
     // The option setters transfer to all targets when enabled and not limited to modifications.
     void SetAggregateFunction(AggregateFunction aggregate);
     void SetNormalized(bool normalized);
-    bool IsNormalized() const { return m_normalized; }
 
     void SetReverse(bool reverse) override;
     bool IsReverse() const override { return m_reverse; }

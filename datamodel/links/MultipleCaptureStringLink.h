@@ -24,7 +24,6 @@ public:
     // A different separator (null counts as empty) is stored and transfers when enabled and not limited to
     // modifications.
     void SetSeparator(const char* separator);
-    const char* GetSeparator() const { return m_separator.GetText(); }
 
 protected:
     void Transfer(Source* changed) override;

@@ -11,7 +11,7 @@ const char* const g_valueCurveStoredNames[kValueCurveCount + 1] = {
 };
 
 const char* const g_valueCurveDisplayNames[kValueCurveCount] = {
-    "Fast 5", "Fast 4", "Fast 3", "Fast 2", "Fast 1", "Fast", "Linear",
+    "Fast 5", "Fast 4", "Fast 3", "Fast 2", "Fast 1", "Fast",   "Linear",
     "Slow",   "Slow 1", "Slow 2", "Slow 3", "Slow 4", "Slow 5",
 };
 
@@ -33,8 +33,8 @@ void GetValueCurveFunctions(EParamValueCurve curve, const Math::IFunction*& dire
 
     // The first half of the table; the mirrored curve 12 - v swaps the pair.
     const Math::IFunction* const pairs[kValueCurveCount / 2 + 1][2] = {
-        {log3, exp3}, {log2, exp2}, {log1, exp1}, {identity, identity},
-        {squareRoot, square}, {log, exp}, {identity, identity},
+        {log3, exp3},         {log2, exp2}, {log1, exp1},         {identity, identity},
+        {squareRoot, square}, {log, exp},   {identity, identity},
     };
     const int index = static_cast<int>(curve);
     if (index < 0 || index >= kValueCurveCount)

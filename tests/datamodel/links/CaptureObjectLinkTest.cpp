@@ -11,7 +11,8 @@ namespace Orvik::DataModel::Objects
 namespace
 {
 
-using CopyLink = TCaptureObjectLink<TIConstCaptureObject<float, IConstParamInfo>, TICaptureObject<float, IConstParamInfo>>;
+using CopyLink =
+    TCaptureObjectLink<TIConstCaptureObject<float, IConstParamInfo>, TICaptureObject<float, IConstParamInfo>>;
 using Testing::CEventCounter;
 using Testing::SetUpParam;
 

@@ -44,12 +44,9 @@ TEST(CaptureParamLinkTest, MapsThroughRangesAndReverse)
         float expected;
     };
     const Case cases[] = {
-        {true, false, 0, 10, 100, 200, 5, 150},
-        {true, true, 0, 10, 100, 200, 5, 150},
-        {true, true, 0, 10, 100, 200, 2, 180},
-        {false, true, 0, 1, 0, 1, 0.25f, 0.75f},
-        {false, true, 0, 20, 10, 20, 12, 18},
-        {false, false, 0, 20, 10, 20, 12, 12},
+        {true, false, 0, 10, 100, 200, 5, 150}, {true, true, 0, 10, 100, 200, 5, 150},
+        {true, true, 0, 10, 100, 200, 2, 180},  {false, true, 0, 1, 0, 1, 0.25f, 0.75f},
+        {false, true, 0, 20, 10, 20, 12, 18},   {false, false, 0, 20, 10, 20, 12, 12},
     };
     for (const Case& c : cases)
     {
@@ -73,7 +70,8 @@ TEST(CaptureParamLinkTest, NormalisedMappingStaysWithinTheDestinationRange)
     SetUpParam(source, 0.0f, 10.0f, 8.0f);
     SetUpParam(destination, 0.0f, 1000.0f, 0.0f);
     std::vector<float> written;
-    CEventCounter counter(destination.GetValueChangedEvent(), [&] { written.push_back(destination.GetValue()); });
+    CEventCounter counter(destination.GetValueChangedEvent(),
+                          [&] { written.push_back(destination.GetValue()); });
     CCaptureParamLink link(&source, &destination);
     link.SetNormalized(true);
     link.SetMapping(new CLinearFunction(2.0f, 0.0f), 1);

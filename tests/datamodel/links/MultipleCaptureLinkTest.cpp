@@ -1,10 +1,10 @@
+#include "core/iterators/StdIterator.h"
 #include "datamodel/capture/CaptureCurve.h"
 #include "datamodel/capture/CaptureParam.h"
 #include "datamodel/capture/CaptureString.h"
 #include "datamodel/links/MultipleCaptureCurveLink.h"
 #include "datamodel/links/MultipleCaptureParamLink.h"
 #include "datamodel/links/MultipleCaptureStringLink.h"
-#include "core/iterators/StdIterator.h"
 #include "math/composites/FunctionsOperation.h"
 #include "math/functions/ConstantFunction.h"
 #include "tests/datamodel/support/EventCounter.h"
@@ -74,22 +74,14 @@ TEST_F(MultipleCaptureParamLinkTest, AggregatesCombineTheSourcesInOrder)
         float expected;
     };
     const Case cases[] = {
-        {"mean", &AggregateMean, {1, 2, 6}, 3},
-        {"-mean", &AggregateNegMean, {1, 2, 6}, -3},
-        {"max", &AggregateMax, {4, 9, 2}, 9},
-        {"-max", &AggregateNegMax, {4, 9, 2}, -9},
-        {"min", &AggregateMin, {4, 9, 2}, 2},
-        {"-min", &AggregateNegMin, {2, 5}, -2},
-        {"<", &AggregateIncreasing, {1, 2, 3}, 1},
-        {"<", &AggregateIncreasing, {1, 3, 2}, 0},
-        {"<", &AggregateIncreasing, {1, 1, 2}, 0},
-        {"<=", &AggregateNonDecreasing, {1, 1, 2}, 1},
-        {">", &AggregateDecreasing, {3, 2, 1}, 1},
-        {">", &AggregateDecreasing, {3, 3, 1}, 0},
-        {">=", &AggregateNonIncreasing, {3, 3, 1}, 1},
-        {">=", &AggregateNonIncreasing, {3, 1, 2}, 0},
-        {"=", &AggregateEqual, {4, 4, 4}, 1},
-        {"=", &AggregateEqual, {4, 4, 5}, 0},
+        {"mean", &AggregateMean, {1, 2, 6}, 3},        {"-mean", &AggregateNegMean, {1, 2, 6}, -3},
+        {"max", &AggregateMax, {4, 9, 2}, 9},          {"-max", &AggregateNegMax, {4, 9, 2}, -9},
+        {"min", &AggregateMin, {4, 9, 2}, 2},          {"-min", &AggregateNegMin, {2, 5}, -2},
+        {"<", &AggregateIncreasing, {1, 2, 3}, 1},     {"<", &AggregateIncreasing, {1, 3, 2}, 0},
+        {"<", &AggregateIncreasing, {1, 1, 2}, 0},     {"<=", &AggregateNonDecreasing, {1, 1, 2}, 1},
+        {">", &AggregateDecreasing, {3, 2, 1}, 1},     {">", &AggregateDecreasing, {3, 3, 1}, 0},
+        {">=", &AggregateNonIncreasing, {3, 3, 1}, 1}, {">=", &AggregateNonIncreasing, {3, 1, 2}, 0},
+        {"=", &AggregateEqual, {4, 4, 4}, 1},          {"=", &AggregateEqual, {4, 4, 5}, 0},
         {"<", &AggregateIncreasing, {7}, 1},
     };
     for (const Case& c : cases)
