@@ -56,12 +56,7 @@ public:
     int GetRefreshTime() const override { return m_refreshTime; }
 
     // 0 or less copies at once, without waiting for a tick.
-    virtual void SetDuration(int milliseconds)
-    {
-        const double duration = milliseconds;
-        if (duration != m_duration)
-            m_duration = duration;
-    }
+    virtual void SetDuration(int milliseconds) { m_duration = milliseconds; }
 
     // True only while a glide step writes the destination, so observers can tell the link's own writes.
     bool IsInterpolating() const { return m_interpolating; }
@@ -76,7 +71,6 @@ protected:
     // Starts a glide (and finishes it at once with no duration).
     void Transfer() override
     {
-        m_watchRunning = true;
         m_startTicks = m_clock->GetTicks();
         m_gliding = PrepareGlide();
         if (m_duration <= 0.0)
@@ -101,8 +95,7 @@ private:
     {
         if (!m_gliding)
             return;
-        const uint64_t now = m_watchRunning ? m_clock->GetTicks() : m_stopTicks;
-        const uint64_t elapsed = now - m_startTicks;
+        const uint64_t elapsed = m_clock->GetTicks() - m_startTicks;
         double fraction = 1.0;
         if (m_duration > 0.0)
         {
@@ -128,9 +121,8 @@ private:
         }
     }
 
+    // The stopwatch of the glide: its start, and the time base that turns ticks into milliseconds.
     uint64_t m_startTicks = 0;
-    uint64_t m_stopTicks = 0;
-    bool m_watchRunning = false;
     mach_timebase_info_data_t m_timeBase{1, 1};
     bool m_gliding = false;
     bool m_interpolating = false;
