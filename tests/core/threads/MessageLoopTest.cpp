@@ -230,7 +230,8 @@ TEST(CMessageLoopTest, StartStopAndDestroyFromDifferentThreads)
     loop->InvokeAsync(new CTrackedCommand(runs, destructions), true);
     std::thread([&] { EXPECT_TRUE(loop->Start()); }).join();
     loop->Invoke(new CTrackedCommand(runs, destructions), true);
-    EXPECT_EQ(runs, 3);
+    // The synchronous command goes ahead of the queued asynchronous one, which may still be on its way.
+    EXPECT_TRUE(Eventually([&] { return runs == 3; }));
     std::thread([&] { loop.reset(); }).join();
     EXPECT_EQ(destructions, 3);
 }
