@@ -29,12 +29,9 @@ CBinaryFunctionComposition::CBinaryFunctionComposition()
 
 CBinaryFunctionComposition::CBinaryFunctionComposition(const IFunction* function,
                                                        const IBinaryFunction* binaryFunction, bool owned)
-    : m_function(function, owned ? 1 : 0), m_binaryFunction(binaryFunction, owned ? 1 : 0)
 {
-    if (!function)
-        m_function.Set(SharedIdentity(), 0);
-    if (!binaryFunction)
-        m_binaryFunction.Set(SharedAverage(), 0);
+    HoldFunction(function, owned);
+    HoldBinaryFunction(binaryFunction, owned);
 }
 
 bool CBinaryFunctionComposition::Serialize(Serialization::IWriteDataStream& stream) const
@@ -60,19 +57,29 @@ bool CBinaryFunctionComposition::DeSerialize(const Serialization::IReadDataStrea
 {
     IFunction* function = nullptr;
     const bool functionRead = ReadTypedMember(stream, "function", function);
-    if (function)
-        m_function.Set(function, 1);
-    else
-        m_function.Set(SharedIdentity(), 0);
+    HoldFunction(function, true);
 
     IBinaryFunction* binaryFunction = nullptr;
     const bool binaryRead = ReadTypedMember(stream, "binaryFunction", binaryFunction);
-    if (binaryFunction)
-        m_binaryFunction.Set(binaryFunction, 1);
-    else
-        m_binaryFunction.Set(SharedAverage(), 0);
+    HoldBinaryFunction(binaryFunction, true);
 
     return functionRead && binaryRead;
+}
+
+void CBinaryFunctionComposition::HoldFunction(const IFunction* function, bool owned)
+{
+    if (function)
+        m_function.Set(function, owned ? 1 : 0);
+    else
+        m_function.Set(SharedIdentity(), 0);
+}
+
+void CBinaryFunctionComposition::HoldBinaryFunction(const IBinaryFunction* binaryFunction, bool owned)
+{
+    if (binaryFunction)
+        m_binaryFunction.Set(binaryFunction, owned ? 1 : 0);
+    else
+        m_binaryFunction.Set(SharedAverage(), 0);
 }
 
 } // namespace Orvik::Math

@@ -30,6 +30,10 @@ public:
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
 private:
+    // Hold the part with the flag given; null holds the part's shared default, not owned.
+    void HoldFunction(const IFunction* function, bool owned);
+    void HoldBinaryFunction(const IBinaryFunction* binaryFunction, bool owned);
+
     Core::TOwnershipWithClone<const IFunction> m_function;
     Core::TOwnershipWithClone<const IBinaryFunction> m_binaryFunction;
 };

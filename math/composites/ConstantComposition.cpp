@@ -25,12 +25,9 @@ CConstantComposition::CConstantComposition()
 
 CConstantComposition::CConstantComposition(const IFunction* function, const IConstant* constFunction,
                                            bool owned)
-    : m_function(function, owned ? 1 : 0), m_constFunction(constFunction, owned ? 1 : 0)
 {
-    if (!function)
-        m_function.Set(SharedIdentity(), 0);
-    if (!constFunction)
-        m_constFunction.Set(new CConstant(0.0f), 1);
+    HoldFunction(function, owned);
+    HoldConstFunction(constFunction, owned);
 }
 
 bool CConstantComposition::Serialize(Serialization::IWriteDataStream& stream) const
@@ -55,19 +52,29 @@ bool CConstantComposition::DeSerialize(const Serialization::IReadDataStream& str
 {
     IFunction* function = nullptr;
     const bool functionRead = ReadTypedMember(stream, "function", function);
-    if (function)
-        m_function.Set(function, 1);
-    else
-        m_function.Set(SharedIdentity(), 0);
+    HoldFunction(function, true);
 
     IConstant* constant = nullptr;
     const bool constantRead = ReadTypedMember(stream, "constFunction", constant);
-    if (constant)
-        m_constFunction.Set(constant, 1);
-    else
-        m_constFunction.Set(new CConstant(0.0f), 1);
+    HoldConstFunction(constant, true);
 
     return functionRead && constantRead;
+}
+
+void CConstantComposition::HoldFunction(const IFunction* function, bool owned)
+{
+    if (function)
+        m_function.Set(function, owned ? 1 : 0);
+    else
+        m_function.Set(SharedIdentity(), 0);
+}
+
+void CConstantComposition::HoldConstFunction(const IConstant* constFunction, bool owned)
+{
+    if (constFunction)
+        m_constFunction.Set(constFunction, owned ? 1 : 0);
+    else
+        m_constFunction.Set(new CConstant(0.0f), 1);
 }
 
 } // namespace Orvik::Math

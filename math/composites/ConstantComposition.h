@@ -31,6 +31,11 @@ public:
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
 private:
+    // Hold the part with the flag given; null holds the part's default: the shared identity, not owned, or a
+    // new constant 0, owned.
+    void HoldFunction(const IFunction* function, bool owned);
+    void HoldConstFunction(const IConstant* constFunction, bool owned);
+
     Core::TOwnershipWithClone<const IFunction> m_function;
     Core::TOwnershipWithClone<const IConstant> m_constFunction;
 };

@@ -3,7 +3,6 @@
 #include "core/runtime/FactoryRegistrar.h"
 #include "math/composites/TypedMember.h"
 #include "math/functions/ConstantFunction.h"
-#include "math/swept/SweptRing.h"
 #include "serialization/containers/ContainerSerializer.h"
 #include "serialization/typed/RuntimeDeSerializer.h"
 #include "serialization/typed/TypeSerializer.h"
@@ -23,9 +22,7 @@ const Runtime::TFactoryRegistrar<CSweptCurvesFunction, IBinaryFunction> s_sweptC
 CSweptCurvesFunction::CSweptCurvesFunction() : m_defaultCurve(new CConstantFunction(0.0f)) {}
 
 CSweptCurvesFunction::CSweptCurvesFunction(const CSweptCurvesFunction& source)
-    : m_defaultCurve(source.m_defaultCurve->Clone()), m_times(source.m_times),
-      m_currentIndex(source.m_currentIndex), m_mask(source.m_mask), m_pointsCount(source.m_pointsCount),
-      m_duration(source.m_duration), m_pointsPerSecond(source.m_pointsPerSecond)
+    : m_defaultCurve(source.m_defaultCurve->Clone()), m_ring(source.m_ring)
 {
     const int size = source.m_snapshots.GetSize();
     m_snapshots.SetSize(size, true);
@@ -50,41 +47,31 @@ bool CSweptCurvesFunction::Serialize(Serialization::IWriteDataStream& stream) co
 
     bool written = stream.WriteInt("version", 1);
     written = stream.WriteObject("values", Serialization::TVectorSerializer(snapshots, "value")) && written;
-    written = stream.WriteObject("times", Serialization::TVectorSerializer(m_times, "time")) && written;
-    written = stream.WriteInt("currentIndex", m_currentIndex) && written;
-    written = stream.WriteInt("mask", m_mask) && written;
-    written = stream.WriteInt("pointsCount", m_pointsCount) && written;
-    written = stream.WriteFloat("duration", m_duration) && written;
-    written = stream.WriteFloat("pointsPerSecond", m_pointsPerSecond) && written;
+    written = m_ring.Write(stream) && written;
     written = WriteTypedMember<IFunction>(stream, "defaultValue", m_defaultCurve) && written;
     return written;
 }
 
 float CSweptCurvesFunction::ValueAt(int64_t logicalIndex, float x) const
 {
-    const IFunction* snapshot = m_snapshots[Slot(logicalIndex)];
+    const IFunction* snapshot = m_snapshots[m_ring.Slot(logicalIndex)];
     return snapshot ? snapshot->Evaluate(x) : m_defaultCurve->Evaluate(x);
 }
 
 float CSweptCurvesFunction::Evaluate(float t, float x) const
 {
-    if (m_pointsCount <= 0 || m_snapshots.GetSize() == 0)
+    if (m_ring.GetCount() <= 0 || m_snapshots.GetSize() == 0)
         return m_defaultCurve->Evaluate(x);
     if (t >= 0.0f)
-        return ValueAt(m_currentIndex, x);
-    if (m_pointsCount == 1)
-        return m_defaultCurve->Evaluate(x);
+        return ValueAt(m_ring.GetCurrentIndex(), x);
 
-    const auto timeAt = [this](int64_t index) { return TimeAt(index); };
     int64_t j = 0;
-    if (!SweptRing::FindRecordBefore(timeAt, m_currentIndex, m_pointsCount, t, m_pointsPerSecond, j))
+    float fraction = 0.0f;
+    if (!m_ring.Locate(t, j, fraction))
         return m_defaultCurve->Evaluate(x);
-    const float target = TimeAt(m_currentIndex) + t;
-    const float t0 = TimeAt(j);
-    const float t1 = TimeAt(j + 1);
     const float b = ValueAt(j + 1, x);
     const float a = ValueAt(j, x);
-    return (b - a) * ((target - t0) / (t1 - t0)) + a;
+    return (b - a) * fraction + a;
 }
 
 bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& stream)
@@ -107,19 +94,12 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
     for (int i = 0; i < snapshots.GetSize(); ++i)
         m_snapshots[i] = snapshots[i].GetObject();
 
-    Serialization::TDynamicVectorDeSerializer times(m_times, "time");
-    read = stream.ReadObject("times", times) && read;
-    read = stream.ReadInt("currentIndex", m_currentIndex) && read;
-    read = stream.ReadInt("mask", m_mask) && read;
-    read = stream.ReadInt("pointsCount", m_pointsCount) && read;
-    read = stream.ReadFloat("duration", m_duration) && read;
-    read = stream.ReadFloat("pointsPerSecond", m_pointsPerSecond) && read;
+    read = m_ring.Read(stream) && read;
     IFunction* defaultCurve = nullptr;
     read = ReadTypedMember(stream, "defaultValue", defaultCurve) && read;
     m_defaultCurve = defaultCurve ? defaultCurve : new CConstantFunction(0.0f);
 
-    if (!SweptRing::IsConsistent(m_snapshots.GetSize(), m_times.GetSize(), m_mask, m_currentIndex,
-                                 m_pointsCount, m_pointsPerSecond, m_duration))
+    if (!m_ring.IsConsistent(m_snapshots.GetSize()))
     {
         Reject();
         return false;
@@ -129,17 +109,11 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
 
 void CSweptCurvesFunction::SetPointsCount(uint32_t count)
 {
-    const int capacity = static_cast<int>(SweptRing::Capacity(count));
     DeleteSnapshots();
+    const int capacity = m_ring.Reset(count);
     m_snapshots.SetSize(0, true);
-    m_times.SetSize(0, true);
     m_snapshots.SetSize(capacity, true);
-    m_times.SetSize(capacity, true);
     std::fill_n(m_snapshots.GetArray(), capacity, nullptr);
-    std::fill_n(m_times.GetArray(), capacity, 0.0f);
-    m_mask = capacity - 1;
-    m_currentIndex = -1;
-    m_pointsCount = 0;
 }
 
 void CSweptCurvesFunction::SetDefaultCurve(const IFunction& curve)
@@ -151,20 +125,11 @@ void CSweptCurvesFunction::SetDefaultCurve(const IFunction& curve)
 
 bool CSweptCurvesFunction::AddCurve(const IFunction& curve, float time)
 {
-    if (m_snapshots.GetSize() == 0)
+    int slot = 0;
+    if (m_snapshots.GetSize() == 0 || !m_ring.Advance(time, slot))
         return false;
-    if (m_currentIndex != -1 && !(time > TimeAt(m_currentIndex)))
-        return false;
-    m_currentIndex = (m_currentIndex + 1) & m_mask;
-    m_pointsCount = std::min(m_pointsCount + 1, m_mask + 1);
-    delete m_snapshots[m_currentIndex];
-    m_snapshots[m_currentIndex] = curve.Clone();
-    m_times[m_currentIndex] = time;
-    if (m_pointsCount > 1)
-    {
-        const float oldestTime = TimeAt(static_cast<int64_t>(m_currentIndex) + 1 - m_pointsCount);
-        m_pointsPerSecond = SweptRing::Rate(m_pointsCount, oldestTime, time);
-    }
+    delete m_snapshots[slot];
+    m_snapshots[slot] = curve.Clone();
     return true;
 }
 
@@ -181,10 +146,7 @@ void CSweptCurvesFunction::Reject()
 {
     DeleteSnapshots();
     m_snapshots.SetSize(0, true);
-    m_times.SetSize(0, true);
-    m_mask = 0;
-    m_currentIndex = 0;
-    m_pointsCount = 0;
+    m_ring.Reject();
     delete m_defaultCurve;
     m_defaultCurve = new CConstantFunction(0.0f);
 }

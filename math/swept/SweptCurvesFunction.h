@@ -4,6 +4,7 @@
 #include "core/containers/GrowthStrategy.h"
 #include "math/functions/BinaryFunction.h"
 #include "math/functions/Function.h"
+#include "math/swept/SweptRing.h"
 
 #include <cstdint>
 
@@ -40,7 +41,7 @@ public:
     // Deletes every snapshot, then sets the capacity as CSweptValues does and clears the history.
     void SetPointsCount(uint32_t count);
     // Stored with the history only; evaluation does not use it.
-    void SetDuration(float duration) { m_duration = duration; }
+    void SetDuration(float duration) { m_ring.SetDuration(duration); }
     // Keeps a clone of the curve as the default; the curve may be the current default itself.
     void SetDefaultCurve(const IFunction& curve);
     // Records a clone of the curve; false, changing nothing, when the time is not later than the newest
@@ -50,10 +51,7 @@ public:
 private:
     using Snapshots =
         Core::TDynamicVector<const IFunction*, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>;
-    using Floats = Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TMemoryCopier>;
 
-    int Slot(int64_t logicalIndex) const { return static_cast<int>(logicalIndex & m_mask); }
-    float TimeAt(int64_t logicalIndex) const { return m_times[Slot(logicalIndex)]; }
     // A slot read back as empty answers like the default curve.
     float ValueAt(int64_t logicalIndex, float x) const;
     void DeleteSnapshots();
@@ -61,12 +59,7 @@ private:
 
     const IFunction* m_defaultCurve;
     Snapshots m_snapshots;
-    Floats m_times;
-    int32_t m_currentIndex = -1;
-    int32_t m_mask = 0;
-    int32_t m_pointsCount = 0;
-    float m_duration = 0.0f;
-    float m_pointsPerSecond = 0.0f;
+    CSweptRing m_ring;
 };
 
 } // namespace Orvik::Math

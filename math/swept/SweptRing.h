@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/containers/DynamicVector.h"
+#include "core/containers/GrowthStrategy.h"
 #include "core/numbers/FloatToInt.h"
+#include "serialization/streams/DataStream.h"
 
 #include <bit>
 #include <cmath>
@@ -76,3 +79,59 @@ bool FindRecordBefore(const TimeAt& timeAt, int32_t current, int32_t count, floa
 }
 
 } // namespace Orvik::Math::SweptRing
+
+namespace Orvik::Math
+{
+
+// The time side of a swept history: the record times in a ring whose capacity is a power of two, the newest
+// record's logical index, the record count, the measured recording rate and the stored duration. The owner
+// keeps what it records in an array of the same capacity, at the slots this ring hands out. Not synchronised.
+class CSweptRing
+{
+public:
+    // Without capacity: no record is accepted.
+    CSweptRing() = default;
+
+    int GetCapacity() const { return m_times.GetSize(); }
+    int32_t GetCurrentIndex() const { return m_currentIndex; }
+    int32_t GetCount() const { return m_pointsCount; }
+    int Slot(int64_t logicalIndex) const { return static_cast<int>(logicalIndex & m_mask); }
+    float TimeAt(int64_t logicalIndex) const { return m_times[Slot(logicalIndex)]; }
+    // Stored with the history only; evaluation does not use it.
+    void SetDuration(float duration) { m_duration = duration; }
+
+    // Sets the capacity for count records (see SweptRing::Capacity), zeroes the times and empties the history;
+    // duration and rate stay. Returns the capacity.
+    int Reset(uint32_t count);
+    // Drops the capacity and the history; duration and rate stay.
+    void Reject();
+    // Empties the times array only, before a load.
+    void ClearTimes() { m_times.SetSize(0, true); }
+    // Takes a record at the given time: false, changing nothing, when there is no capacity or the time is not
+    // later than the newest record's. Otherwise the newest index moves on (a full ring overwrites its oldest
+    // record), the rate is measured again and slot names where the owner stores the record.
+    bool Advance(float time, int& slot);
+    // For a time offset t < 0 from the newest record, the newest record j older than that moment and the
+    // fraction of the way from j to j + 1 where it lies. False when the history holds fewer than two records or
+    // the moment lies at or before the oldest record.
+    bool Locate(float t, int64_t& j, float& fraction) const;
+
+    // Writes "times", "currentIndex", "mask", "pointsCount", "duration" and "pointsPerSecond", in that order.
+    bool Write(Serialization::IWriteDataStream& stream) const;
+    // Reads the items Write writes; the outcome is false when any of them could not be read.
+    bool Read(const Serialization::IReadDataStream& stream);
+    // Whether the ring as loaded can be used beside an owner's array of itemsSize slots.
+    bool IsConsistent(int itemsSize) const;
+
+private:
+    using Floats = Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TMemoryCopier>;
+
+    Floats m_times;
+    int32_t m_currentIndex = -1;
+    int32_t m_mask = 0;
+    int32_t m_pointsCount = 0;
+    float m_duration = 0.0f;
+    float m_pointsPerSecond = 0.0f;
+};
+
+} // namespace Orvik::Math

@@ -3,6 +3,7 @@
 #include "core/containers/DynamicVector.h"
 #include "core/containers/GrowthStrategy.h"
 #include "math/functions/Function.h"
+#include "math/swept/SweptRing.h"
 
 #include <cstdint>
 
@@ -39,7 +40,7 @@ public:
     // at most 2^20) and clears the history; duration, rate and default stay.
     void SetPointsCount(uint32_t count);
     // Stored with the history only; evaluation does not use it.
-    void SetDuration(float duration) { m_duration = duration; }
+    void SetDuration(float duration) { m_ring.SetDuration(duration); }
     void SetDefaultValue(float value) { m_defaultValue = value; }
     // Records a value; false, changing nothing, when the time is not later than the newest record's or there
     // is no capacity. A full ring replaces its oldest record.
@@ -48,18 +49,12 @@ public:
 private:
     using Floats = Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TMemoryCopier>;
 
-    float ValueAt(int64_t logicalIndex) const { return m_values[static_cast<int>(logicalIndex & m_mask)]; }
-    float TimeAt(int64_t logicalIndex) const { return m_times[static_cast<int>(logicalIndex & m_mask)]; }
+    float ValueAt(int64_t logicalIndex) const { return m_values[m_ring.Slot(logicalIndex)]; }
     void Reject();
 
     float m_defaultValue = 0.0f;
     Floats m_values;
-    Floats m_times;
-    int32_t m_currentIndex = -1;
-    int32_t m_mask = 0;
-    int32_t m_pointsCount = 0;
-    float m_duration = 0.0f;
-    float m_pointsPerSecond = 0.0f;
+    CSweptRing m_ring;
 };
 
 } // namespace Orvik::Math

@@ -15,8 +15,11 @@ namespace
 
 constexpr std::streamsize kMaxChunkBytes = 1 << 28;
 
-bool requireChunks(const CPluginHost& host)
+// Loads the plug-in as the options ask and checks that it keeps its programs as chunks; reports what failed.
+bool LoadChunkPlugin(CPluginHost& host, const Options& options)
 {
+    if (!LoadPlugin(host, options.files[0], options, options.rate.value_or(kDefaultSampleRate)))
+        return false;
     if (host.Effect()->flags & effFlagsProgramChunks)
         return true;
     ReportFailure("the plug-in does not keep its programs as chunks");
@@ -32,8 +35,7 @@ int RunChunkGet(const Options& options)
     if (!OpenLog(options, log))
         return kExitFailure;
     CPluginHost host(log.file);
-    if (!LoadPlugin(host, options.files[0], options, options.rate.value_or(kDefaultSampleRate)) ||
-        !requireChunks(host))
+    if (!LoadChunkPlugin(host, options))
         return kExitFailure;
     void* data = nullptr;
     const VstIntPtr size = host.Dispatch(effGetChunk, options.programChunk ? 1 : 0, 0, &data);
@@ -109,8 +111,7 @@ int RunChunkSet(const Options& options)
     if (!OpenLog(options, log))
         return kExitFailure;
     CPluginHost host(log.file);
-    if (!LoadPlugin(host, options.files[0], options, options.rate.value_or(kDefaultSampleRate)) ||
-        !requireChunks(host))
+    if (!LoadChunkPlugin(host, options))
         return kExitFailure;
     const VstIntPtr answer = host.Dispatch(effSetChunk, options.programChunk ? 1 : 0,
                                            static_cast<VstIntPtr>(chunk.size()), chunk.data());

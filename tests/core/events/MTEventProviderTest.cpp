@@ -1,11 +1,11 @@
 #include "core/events/MTEventProvider.h"
 #include "core/events/Command.h"
 #include "core/threads/Event.h"
+#include "tests/core/threads/ThreadTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -14,15 +14,7 @@ namespace Orvik::System
 namespace
 {
 
-class CFunctionCommand : public Core::ICommand
-{
-public:
-    explicit CFunctionCommand(std::function<void()> body) : m_body(std::move(body)) {}
-    void Execute() override { m_body(); }
-
-private:
-    std::function<void()> m_body;
-};
+using Testing::CFunctionCommand;
 
 TEST(CMTEventProviderTest, ThreadsAddingRemovingAndNotifyingConcurrentlyEachSeeTheirOwnListener)
 {

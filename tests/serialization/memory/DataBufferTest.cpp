@@ -4,6 +4,7 @@
 #include "serialization/memory/MemDataObject.h"
 #include "serialization/xml/XmlDataObject.h"
 #include "tests/serialization/SampleObject.h"
+#include "tests/serialization/XmlBody.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 using namespace Orvik::Serialization;
 using Orvik::Serialization::Testing::CSampleObject;
+using Orvik::Serialization::Testing::XmlBodyOf;
 
 namespace
 {
@@ -44,27 +46,16 @@ std::string Readable(const CDataBuffer& buffer)
     return kinds;
 }
 
-std::string XmlOf(const ISerialize& object)
-{
-    CXmlDataObject xml("r", 0);
-    EXPECT_TRUE(object.Serialize(xml));
-    char* text = nullptr;
-    EXPECT_TRUE(xml.GetText(text));
-    std::unique_ptr<char[]> owned(text);
-    const std::string all = text;
-    return all.substr(all.find("<r"));
-}
-
 } // namespace
 
 TEST(DataBufferTest, ANewBufferIsEmptyAndReadsAsNothing)
 {
     CDataBuffer buffer;
     EXPECT_EQ("-------", Readable(buffer));
-    EXPECT_EQ("<r><type>-1</type><value></value></r>", XmlOf(buffer));
+    EXPECT_EQ("<r><type>-1</type><value></value></r>", XmlBodyOf(buffer));
     CDataBuffer sized(5);
     EXPECT_EQ("-------", Readable(sized));
-    EXPECT_EQ("<r><type>-1</type><value>AAAAAAA=</value></r>", XmlOf(sized));
+    EXPECT_EQ("<r><type>-1</type><value>AAAAAAA=</value></r>", XmlBodyOf(sized));
 }
 
 TEST(DataBufferTest, EachSetterMakesOnlyItsOwnKindReadable)
@@ -125,14 +116,14 @@ TEST(DataBufferTest, EmptyAndNullStringsDiffer)
     ASSERT_NE(nullptr, text);
     EXPECT_EQ('\0', text[0]);
     delete[] text;
-    EXPECT_EQ("<r><type>5</type><value>AA==</value></r>", XmlOf(empty));
+    EXPECT_EQ("<r><type>5</type><value>AA==</value></r>", XmlBodyOf(empty));
 
     CDataBuffer null;
     null.SetString(nullptr);
     text = reinterpret_cast<char*>(&null);
     EXPECT_TRUE(null.GetString(text));
     EXPECT_EQ(nullptr, text);
-    EXPECT_EQ("<r><type>5</type><value></value></r>", XmlOf(null));
+    EXPECT_EQ("<r><type>5</type><value></value></r>", XmlBodyOf(null));
 
     EXPECT_TRUE(null.IsEqual(static_cast<const char*>(nullptr)));
     EXPECT_FALSE(empty.IsEqual(static_cast<const char*>(nullptr)));
@@ -193,15 +184,15 @@ TEST(DataBufferTest, StoresNumbersAsTheirBytes)
 {
     CDataBuffer buffer;
     buffer.SetInt(7);
-    EXPECT_EQ("<r><type>2</type><value>BwAAAA==</value></r>", XmlOf(buffer));
+    EXPECT_EQ("<r><type>2</type><value>BwAAAA==</value></r>", XmlBodyOf(buffer));
     buffer.SetFloat(0.5f);
-    EXPECT_EQ("<r><type>3</type><value>AAAAPw==</value></r>", XmlOf(buffer));
+    EXPECT_EQ("<r><type>3</type><value>AAAAPw==</value></r>", XmlBodyOf(buffer));
     buffer.SetDouble(1.0);
-    EXPECT_EQ("<r><type>4</type><value>AAAAAAAA8D8=</value></r>", XmlOf(buffer));
+    EXPECT_EQ("<r><type>4</type><value>AAAAAAAA8D8=</value></r>", XmlBodyOf(buffer));
     buffer.SetBool(true);
-    EXPECT_EQ("<r><type>1</type><value>AQ==</value></r>", XmlOf(buffer));
+    EXPECT_EQ("<r><type>1</type><value>AQ==</value></r>", XmlBodyOf(buffer));
     buffer.SetString("hi");
-    EXPECT_EQ("<r><type>5</type><value>aGkA</value></r>", XmlOf(buffer));
+    EXPECT_EQ("<r><type>5</type><value>aGkA</value></r>", XmlBodyOf(buffer));
 
     CMemDataObject memory;
     buffer.SetInt(7);
@@ -241,7 +232,7 @@ TEST(DataBufferTest, EveryKindRoundTripsThroughXmlText)
         // A nested data object lists its items in its map's order, which depends on its history.
         if (Readable(original) != "------o")
         {
-            EXPECT_EQ(XmlOf(original), XmlOf(copy));
+            EXPECT_EQ(XmlBodyOf(original), XmlBodyOf(copy));
         }
     }
     CSampleObject read;
@@ -291,7 +282,7 @@ TEST(DataBufferTest, AnObjectItemThatCouldNotBeReadIsStoredEmpty)
     EXPECT_FALSE(buffer.DeSerialize(xml));
     CSampleObject object;
     EXPECT_FALSE(buffer.GetObject(object));
-    EXPECT_EQ("<r><type>0</type><value><ItemsCount>0</ItemsCount></value></r>", XmlOf(buffer));
+    EXPECT_EQ("<r><type>0</type><value><ItemsCount>0</ItemsCount></value></r>", XmlBodyOf(buffer));
 }
 
 TEST(DataBufferTest, StoredTextsWithoutTerminatorOrWithOddBoolsReadSafely)

@@ -2,6 +2,7 @@
 
 #include "serialization/xml/XmlDataObject.h"
 #include "tests/serialization/SampleObject.h"
+#include "tests/serialization/XmlBody.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,10 @@
 
 using namespace Orvik::Serialization;
 using Orvik::Serialization::Testing::CSampleObject;
+using Orvik::Serialization::Testing::XmlBodyOf;
 
 namespace
 {
-
-std::string XmlBodyOf(const ISerialize& object)
-{
-    CXmlDataObject xml("r", 0);
-    EXPECT_TRUE(object.Serialize(xml));
-    char* text = nullptr;
-    EXPECT_TRUE(xml.GetText(text));
-    std::unique_ptr<char[]> owned(text);
-    const std::string all = text;
-    return all.substr(all.find("<r"));
-}
 
 // Reads a memory object back from the XML body of a stored form.
 bool ReadFromXml(CMemDataObject& memory, const std::string& body)

@@ -1,34 +1,19 @@
 #include "serialization/named/NamedAttributesSerializer.h"
 
 #include "serialization/named/NamedValue.h"
+#include "tests/serialization/AttributeContents.h"
 #include "tests/serialization/RoundTrip.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
 #include <string>
 
 using namespace Orvik::Serialization;
 using namespace Orvik::Serialization::Testing;
 using Orvik::Containers::CNamedAttributes;
-using Orvik::Containers::IConstNamedAttributes;
-using Orvik::Containers::TIConstValueIterator;
 
 namespace
 {
-
-using CAttributeMap = std::map<std::string, std::string>;
-
-CAttributeMap ContentsOf(const IConstNamedAttributes& attributes)
-{
-    CAttributeMap contents;
-    std::unique_ptr<TIConstValueIterator<const char*>> names(attributes.GetNamesIterator());
-    std::unique_ptr<TIConstValueIterator<const char*>> values(attributes.GetValuesIterator());
-    for (names->First(), values->First(); !names->IsDone(); names->Next(), values->Next())
-        contents[names->GetCurrent()] = values->GetCurrent();
-    return contents;
-}
 
 CNamedAttributes Make(const CAttributeMap& contents)
 {

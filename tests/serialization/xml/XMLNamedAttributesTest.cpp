@@ -1,4 +1,5 @@
 #include "serialization/xml/XMLNamedAttributes.h"
+#include "tests/serialization/AttributeContents.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,12 @@
 #include <utility>
 #include <vector>
 
-using Orvik::Containers::IConstNamedAttributes;
-using Orvik::Containers::TIConstValueIterator;
+using Orvik::Serialization::Testing::CAttributeMap;
+using Orvik::Serialization::Testing::ContentsOf;
 using Orvik::SkinEngine::CXMLNamedAttributes;
 
 namespace
 {
-
-using CAttributeMap = std::map<std::string, std::string>;
-
-CAttributeMap ContentsOf(const IConstNamedAttributes& attributes)
-{
-    CAttributeMap contents;
-    std::unique_ptr<TIConstValueIterator<const char*>> names(attributes.GetNamesIterator());
-    std::unique_ptr<TIConstValueIterator<const char*>> values(attributes.GetValuesIterator());
-    for (names->First(), values->First(); !names->IsDone() && !values->IsDone();
-         names->Next(), values->Next())
-        contents[names->GetCurrent()] = values->GetCurrent();
-    return contents;
-}
 
 // Does what the skin parser's start-element handler does: one set per element, fed in the order of the
 // library's attribute list, handed on read-only.
