@@ -1,214 +1,72 @@
 #pragma once
 
-#include "core/events/Command.h"
-#include "core/events/EventProvider.h"
-#include "core/threads/LivenessToken.h"
-#include "core/threads/ThreadInvoker.h"
-#include "datamodel/capture/CaptureObject.h"
-#include "datamodel/proxies/CaptureObjectProxy.h"
-#include "datamodel/proxies/ProxyThread.h"
+#include "datamodel/proxies/MTProxy.h"
 #include "datamodel/proxies/ValueHolders.h"
-
-#include <atomic>
-#include <cassert>
 
 namespace Orvik::DataModel
 {
 
-// A read-only capture object of one thread's model (the proxy thread) that stands for a source capture object
-// of another thread's model (the source thread). It keeps its own copy of the value (in a Holder: a float or
-// a text) and of the gesture state, changed and announced only on the proxy thread. Its listeners on the
-// source run on the source thread: they store what changed and post an update to the proxy thread; an update
-// that runs after the proxy was destroyed does nothing. GetInfo hands out the source's own description,
-// unsynchronised. Build and use the proxy on the proxy thread; the constructor and the destructor wait for
-// the source thread to attach and detach the listeners, so the source thread must never wait for the proxy
-// thread while the proxy thread waits for it. The source must outlive the proxy and fire its events on the
-// source thread.
-template <class C, class Info, class T, class Holder>
-class TConstCaptureValueMTProxy : public virtual TIConstCaptureObjectProxy<C>
+// The value slot of the multi-thread proxy of a plain value (T: a float or a text): the shown value and the
+// source's latest one, each in a Holder. An update is posted only when the latest value differs from the
+// shown one.
+template <class T, class Holder> class THeldValueSlot
 {
 public:
-    // Returns connected, showing the source's value and gesture state.
-    TConstCaptureValueMTProxy(C* source, System::IThreadInvoker* proxyInvoker,
-                              System::IThreadInvoker* sourceInvoker)
-        : m_proxyInvoker(proxyInvoker), m_sourceInvoker(sourceInvoker), m_source(source),
-          m_updateCommand(this, &IProxyValueUpdate::UpdateValue),
-          m_captureStateCommand(this, &TConstCaptureValueMTProxy::UpdateCaptureState)
+    // A text is never null and stays valid until the next Take or Show.
+    T Get() const { return m_current.Get(); }
+
+    void Connect(T value)
     {
-        assert(IsInvokerThread(m_proxyInvoker));
-        m_sourceInvoker->Invoke(
-            new Core::TCommand<TConstCaptureValueMTProxy>(this, &TConstCaptureValueMTProxy::ConnectSource),
-            true);
-    }
-
-    // Detaches from the source on the source thread; an open gesture stays open on the source.
-    ~TConstCaptureValueMTProxy() override
-    {
-        m_liveness.Revoke();
-        m_sourceInvoker->Invoke(
-            new Core::TCommand<TConstCaptureValueMTProxy>(this, &TConstCaptureValueMTProxy::DisconnectSource),
-            true);
-    }
-
-    TConstCaptureValueMTProxy(const TConstCaptureValueMTProxy&) = delete;
-    TConstCaptureValueMTProxy& operator=(const TConstCaptureValueMTProxy&) = delete;
-
-    Core::IEventProvider* GetValueChangedEvent() override { return &m_valueChanged; }
-    // A text is never null and stays valid until the next UpdateValue or SetValue.
-    T GetValue() const override { return m_current.Get(); }
-    Info& GetInfo() override { return m_source->GetInfo(); }
-    const Info& GetInfo() const override { return m_source->GetInfo(); }
-    Core::IEventProvider* GetBeginCaptureEvent() override { return &m_beginCapture; }
-    Core::IEventProvider* GetEndCaptureEvent() override { return &m_endCapture; }
-    bool IsCapturing() const override { return m_capturing.load(std::memory_order_relaxed); }
-
-    // Proxy thread: shows the source's latest value when it differs from the one shown, and notifies.
-    void UpdateValue() override
-    {
-        if (m_current.TakeIfDifferent(m_pending))
-            m_valueChanged.Notify();
-    }
-
-protected:
-    // Source thread.
-    void ConnectSource()
-    {
-        m_beginListener = new Core::TCommand<TConstCaptureValueMTProxy>(
-            this, &TConstCaptureValueMTProxy::OnSourceBeginCapture);
-        m_source->GetBeginCaptureEvent()->AddListener(m_beginListener);
-        m_endListener = new Core::TCommand<TConstCaptureValueMTProxy>(
-            this, &TConstCaptureValueMTProxy::OnSourceEndCapture);
-        m_source->GetEndCaptureEvent()->AddListener(m_endListener);
-        m_valueListener = new Core::TCommand<TConstCaptureValueMTProxy>(
-            this, &TConstCaptureValueMTProxy::OnSourceValueChanged);
-        m_source->GetValueChangedEvent()->AddListener(m_valueListener);
-        m_current.Set(m_source->GetValue());
+        m_current.Set(value);
         m_pending.Set(m_current.Get());
-        const bool capturing = m_source->IsCapturing();
-        m_capturing.store(capturing, std::memory_order_relaxed);
-        m_pendingCapturing.store(capturing, std::memory_order_relaxed);
     }
 
-    // Source thread: once it returned, no listener of the proxy runs or can start.
-    void DisconnectSource()
+    bool Store(T value) { return m_pending.StoreAndDiffers(value, m_current); }
+    bool Take() { return m_current.TakeIfDifferent(m_pending); }
+
+    // Proxy thread: shows the value; answers whether it differs from the one shown before.
+    bool Show(T value)
     {
-        m_source->GetBeginCaptureEvent()->RemoveListenerRef(m_beginListener, true);
-        m_source->GetEndCaptureEvent()->RemoveListenerRef(m_endListener, true);
-        m_source->GetValueChangedEvent()->RemoveListenerRef(m_valueListener, true);
+        if (m_current.Equals(value))
+            return false;
+        m_current.Set(value);
+        return true;
     }
 
-    // Source thread.
-    void OnSourceValueChanged()
-    {
-        if (m_pending.StoreAndDiffers(m_source->GetValue(), m_current))
-            Post(m_updateCommand);
-    }
-
-    void OnSourceBeginCapture()
-    {
-        m_pendingCapturing.store(true, std::memory_order_relaxed);
-        if (!m_capturing.load(std::memory_order_relaxed))
-            Post(m_captureStateCommand);
-    }
-
-    void OnSourceEndCapture()
-    {
-        m_pendingCapturing.store(false, std::memory_order_relaxed);
-        if (m_capturing.load(std::memory_order_relaxed))
-            Post(m_captureStateCommand);
-    }
-
-    // Proxy thread.
-    void UpdateCaptureState()
-    {
-        const bool capturing = m_pendingCapturing.load(std::memory_order_relaxed);
-        if (capturing == m_capturing.load(std::memory_order_relaxed))
-            return;
-        m_capturing.store(capturing, std::memory_order_relaxed);
-        if (capturing)
-            m_beginCapture.Notify();
-        else
-            m_endCapture.Notify();
-    }
-
-    // Queues a run of the command on the proxy thread that does nothing once the proxy is gone.
-    template <class Cmd> void Post(const Cmd& command)
-    {
-        m_proxyInvoker->InvokeAsync(
-            new System::TGuardedCommand<Cmd>(System::CLivenessWatch(m_liveness), command), true);
-    }
-
-    Core::CEventProvider m_valueChanged;
-    Core::CEventProvider m_beginCapture;
-    Core::CEventProvider m_endCapture;
-    System::IThreadInvoker* m_proxyInvoker;
-    System::IThreadInvoker* m_sourceInvoker;
+private:
     Holder m_current;
     Holder m_pending;
-    std::atomic<bool> m_capturing{false};
-    std::atomic<bool> m_pendingCapturing{false};
-    C* m_source;
-    Core::ICommand* m_valueListener = nullptr;
-    Core::ICommand* m_beginListener = nullptr;
-    Core::ICommand* m_endListener = nullptr;
-    Core::TCommand<IProxyValueUpdate> m_updateCommand;
-    Core::TCommand<TConstCaptureValueMTProxy> m_captureStateCommand;
-    System::CLivenessToken m_liveness;
 };
 
-// The settable form: SetValue, BeginCapture and EndCapture change and announce the proxy's own state at once
-// and run the same call on the source, waiting on the proxy thread until the source thread has run it. When
-// the source then holds another value (clamped, say), that value follows as a second notification.
+// The multi-thread proxy of a float parameter or a text (see TConstMTProxy).
+template <class C, class Info, class T, class Holder>
+using TConstCaptureValueMTProxy = TConstMTProxy<C, Info, T, THeldValueSlot<T, Holder>>;
+
+// The settable form: SetValue changes and announces the proxy's own value at once and runs the source's
+// SetValue, waiting on the proxy thread until the source thread has run it. When the source then holds
+// another value (clamped, say), that value follows as a second notification.
 template <class M, class C, class Info, class T, class Holder>
-class TCaptureValueMTProxy : public virtual TICaptureObjectProxy<C, M>,
-                             public TConstCaptureValueMTProxy<C, Info, T, Holder>
+class TCaptureValueMTProxy : public TMTProxy<M, C, Info, T, THeldValueSlot<T, Holder>>
 {
-    using Base = TConstCaptureValueMTProxy<C, Info, T, Holder>;
+    using Base = TMTProxy<M, C, Info, T, THeldValueSlot<T, Holder>>;
 
 public:
     TCaptureValueMTProxy(M* source, System::IThreadInvoker* proxyInvoker,
                          System::IThreadInvoker* sourceInvoker)
-        : Base(source, proxyInvoker, sourceInvoker), m_settableSource(source)
+        : Base(source, proxyInvoker, sourceInvoker)
     {
     }
     ~TCaptureValueMTProxy() override = default;
-
-    // Forwarded also when the proxy is already in that state.
-    void BeginCapture() override
-    {
-        const bool was = this->m_capturing.exchange(true, std::memory_order_relaxed);
-        this->m_sourceInvoker->Invoke(
-            new Core::TCommand<Core::ICapture>(m_settableSource, &Core::ICapture::BeginCapture), true);
-        if (!was)
-            this->m_beginCapture.Notify();
-    }
-
-    void EndCapture() override
-    {
-        const bool was = this->m_capturing.exchange(false, std::memory_order_relaxed);
-        this->m_sourceInvoker->Invoke(
-            new Core::TCommand<Core::ICapture>(m_settableSource, &Core::ICapture::EndCapture), true);
-        if (was)
-            this->m_endCapture.Notify();
-    }
 
     // Forwarded also when the value is the one shown; notifies only a different value. A null text counts as
     // the empty text here and reaches the source as given.
     void SetValue(T value) override
     {
-        const bool differs = !this->m_current.Equals(value);
-        if (differs)
-            this->m_current.Set(value);
-        using CSet = Core::TArgCommand<Core::TIValue<T>, T>;
-        this->m_sourceInvoker->Invoke(
-            new Core::TArgCommandWrapper<CSet>(CSet(m_settableSource, &Core::TIValue<T>::SetValue), value),
-            true);
+        const bool differs = this->m_value.Show(value);
+        this->SetSourceValue(value);
         if (differs)
             this->m_valueChanged.Notify();
     }
-
-private:
-    M* m_settableSource;
 };
 
 } // namespace Orvik::DataModel

@@ -1,12 +1,10 @@
 #include "datamodel/actions/ConstAsyncActionWrapper.h"
-#include "core/threads/MessageLoop.h"
 #include "tests/datamodel/support/EventCounter.h"
+#include "tests/datamodel/support/TestLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
-#include <future>
 #include <memory>
 #include <thread>
 
@@ -16,6 +14,7 @@ namespace
 {
 
 using Testing::CEventCounter;
+using Testing::CTestLoop;
 
 // An undo history in miniature: a count of steps and an event for their availability.
 class CHistory
@@ -42,54 +41,12 @@ public:
     Core::CEventProvider undoChanged;
 };
 
-// A running message loop whose thread can be held, so that posts stay queued, and drained.
-class CLoop
-{
-public:
-    CLoop() { m_loop.Start(); }
-
-    System::IThreadInvoker* GetInvoker() { return &m_loop; }
-
-    // Blocks the loop thread until Release.
-    void Hold()
-    {
-        m_gate = std::promise<void>();
-        m_loop.InvokeAsync(new CFunctionCommand([future = m_gate.get_future().share()] { future.wait(); }),
-                           true);
-    }
-    void Release() { m_gate.set_value(); }
-
-    // Returns once every command queued so far has run; answers the loop thread's id.
-    std::thread::id Drain()
-    {
-        std::promise<std::thread::id> done;
-        std::future<std::thread::id> future = done.get_future();
-        m_loop.InvokeAsync(new CFunctionCommand([&done] { done.set_value(std::this_thread::get_id()); }),
-                           true);
-        return future.get();
-    }
-
-private:
-    class CFunctionCommand : public Core::ICommand
-    {
-    public:
-        explicit CFunctionCommand(std::function<void()> function) : m_function(std::move(function)) {}
-        void Execute() override { m_function(); }
-
-    private:
-        std::function<void()> m_function;
-    };
-
-    System::CMessageLoop m_loop;
-    std::promise<void> m_gate;
-};
-
 using CUndoAction = TConstAsyncActionWrapper<CHistory>;
 
 TEST(ConstAsyncActionWrapperTest, ExecuteReturnsBeforeTheMemberRunsOnTheInvokerThread)
 {
     CHistory history;
-    CLoop loop;
+    CTestLoop loop;
     CUndoAction undo(loop.GetInvoker(), &history, &CHistory::Undo, &CHistory::CanUndo,
                      &CHistory::GetUndoChangedEvent);
     loop.Hold();
@@ -106,7 +63,7 @@ TEST(ConstAsyncActionWrapperTest, ExecuteReturnsBeforeTheMemberRunsOnTheInvokerT
 TEST(ConstAsyncActionWrapperTest, ReportsTheOwnersStateAtTheMomentAndRelaysItsEvent)
 {
     CHistory history;
-    CLoop loop;
+    CTestLoop loop;
     CUndoAction undo(loop.GetInvoker(), &history, &CHistory::Undo, &CHistory::CanUndo,
                      &CHistory::GetUndoChangedEvent);
     CEventCounter changed(undo.GetEnableChangedEvent());
@@ -123,7 +80,7 @@ TEST(ConstAsyncActionWrapperTest, ReportsTheOwnersStateAtTheMomentAndRelaysItsEv
 TEST(ConstAsyncActionWrapperTest, RunQueuedAfterDestructionDoesNothing)
 {
     CHistory history;
-    CLoop loop;
+    CTestLoop loop;
     auto undo = std::make_unique<CUndoAction>(loop.GetInvoker(), &history, &CHistory::Undo,
                                               &CHistory::CanUndo, &CHistory::GetUndoChangedEvent);
     loop.Hold();

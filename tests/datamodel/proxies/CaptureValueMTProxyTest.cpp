@@ -2,7 +2,7 @@
 #include "datamodel/capture/CaptureParam.h"
 #include "datamodel/capture/CaptureString.h"
 #include "tests/datamodel/support/EventLog.h"
-#include "tests/datamodel/support/TestLoop.h"
+#include "tests/datamodel/support/MTProxyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using Objects::CStringValueHolder;
 using Objects::IConstParamInfo;
 using Objects::IConstStringInfo;
 using Testing::CEventLog;
-using Testing::CTestLoop;
+using Testing::TProxyFixture;
 using Log = std::vector<std::string>;
 
 using CConstParamMTProxy = TConstCaptureValueMTProxy<TIConstCaptureObject<float, IConstParamInfo>,
@@ -51,52 +51,6 @@ public:
 
     std::atomic<int> sets{0};
     std::thread::id setThread;
-};
-
-// The engine side (source thread) and the editor side (proxy thread), each a real thread. Proxies and their
-// logs are built, used and destroyed on the proxy thread.
-template <class Proxy, class Source> class TProxyFixture
-{
-public:
-    TProxyFixture() = default;
-    ~TProxyFixture() { Destroy(); }
-
-    void Create()
-    {
-        proxies.Run(
-            [this]
-            {
-                proxy = std::make_unique<Proxy>(&source, proxies.GetInvoker(), sources.GetInvoker());
-                log = std::make_unique<CEventLog>(*proxy);
-            });
-    }
-    void Destroy()
-    {
-        proxies.Run(
-            [this]
-            {
-                log.reset();
-                proxy.reset();
-            });
-    }
-    // The log as it stands after everything posted to the proxy thread so far has run.
-    Log Settled()
-    {
-        proxies.Drain();
-        Log entries;
-        proxies.Run([&] { entries = log->Entries(); });
-        return entries;
-    }
-    void ClearLog()
-    {
-        proxies.Run([this] { log->Clear(); });
-    }
-
-    CTestLoop sources;
-    CTestLoop proxies;
-    Source source;
-    std::unique_ptr<Proxy> proxy;
-    std::unique_ptr<CEventLog> log;
 };
 
 class ParamMTProxyTest : public ::testing::Test, public TProxyFixture<CParamMTProxy, CWatchedParam>

@@ -3,7 +3,7 @@
 #include "datamodel/capture/CaptureSurface.h"
 #include "math/functions/ConstantFunction.h"
 #include "tests/datamodel/support/EventLog.h"
-#include "tests/datamodel/support/TestLoop.h"
+#include "tests/datamodel/support/MTProxyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using Objects::CCaptureSurface;
 using Objects::IConstCurveInfo;
 using Objects::IConstSurfaceInfo;
 using Testing::CEventLog;
-using Testing::CTestLoop;
+using Testing::TProxyFixture;
 using Log = std::vector<std::string>;
 
 using CCurveMTProxy =
@@ -59,47 +59,9 @@ private:
     float m_value;
 };
 
-template <class Proxy, class Source> class TObjectProxyFixture
-{
-public:
-    ~TObjectProxyFixture() { Destroy(); }
-
-    void Create()
-    {
-        proxies.Run(
-            [this]
-            {
-                proxy = std::make_unique<Proxy>(&source, proxies.GetInvoker(), sources.GetInvoker());
-                log = std::make_unique<CEventLog>(*proxy);
-            });
-    }
-    void Destroy()
-    {
-        proxies.Run(
-            [this]
-            {
-                log.reset();
-                proxy.reset();
-            });
-    }
-    Log Settled()
-    {
-        proxies.Drain();
-        Log entries;
-        proxies.Run([&] { entries = log->Entries(); });
-        return entries;
-    }
-
-    CTestLoop sources;
-    CTestLoop proxies;
-    Source source;
-    std::unique_ptr<Proxy> proxy;
-    std::unique_ptr<CEventLog> log;
-};
-
 TEST(ObjectMTProxyTest, StartsWithACopyOfTheSourcesCurve)
 {
-    TObjectProxyFixture<CConstCurveMTProxy, CCaptureCurve> f;
+    TProxyFixture<CConstCurveMTProxy, CCaptureCurve> f;
     f.source.SetValue(Math::CConstantFunction(0.25f));
     f.source.BeginCapture();
     f.Create();
@@ -117,7 +79,7 @@ TEST(ObjectMTProxyTest, ChangesBeforeTheProxyThreadRunsGiveOneUpdateWithTheNewes
 {
     const int livingBefore = CCountedCurve::s_living;
     {
-        TObjectProxyFixture<CConstCurveMTProxy, CCaptureCurve> f;
+        TProxyFixture<CConstCurveMTProxy, CCaptureCurve> f;
         f.Create();
         f.proxies.Hold();
         f.sources.Run(
@@ -139,7 +101,7 @@ TEST(ObjectMTProxyTest, ChangesBeforeTheProxyThreadRunsGiveOneUpdateWithTheNewes
 
 TEST(ObjectMTProxyTest, SetValueNotifiesOnlyWhenTheSourcesChangeComesBack)
 {
-    TObjectProxyFixture<CCurveMTProxy, CCaptureCurve> f;
+    TProxyFixture<CCurveMTProxy, CCaptureCurve> f;
     f.Create();
     f.proxies.Run(
         [&]
@@ -160,7 +122,7 @@ TEST(ObjectMTProxyTest, SetValueNotifiesOnlyWhenTheSourcesChangeComesBack)
 
 TEST(ObjectMTProxyTest, GesturesAreForwardedAndRelayed)
 {
-    TObjectProxyFixture<CCurveMTProxy, CCaptureCurve> f;
+    TProxyFixture<CCurveMTProxy, CCaptureCurve> f;
     f.Create();
     f.proxies.Run(
         [&]
@@ -179,7 +141,7 @@ TEST(ObjectMTProxyTest, UpdatesQueuedAtDestructionDoNothing)
 {
     const int livingBefore = CCountedCurve::s_living;
     {
-        TObjectProxyFixture<CCurveMTProxy, CCaptureCurve> f;
+        TProxyFixture<CCurveMTProxy, CCaptureCurve> f;
         f.Create();
         f.proxies.Hold();
         f.sources.Run(
@@ -200,7 +162,7 @@ TEST(ObjectMTProxyTest, UpdatesQueuedAtDestructionDoNothing)
 
 TEST(ObjectMTProxyTest, SurfacesCrossThreadsLikeCurves)
 {
-    TObjectProxyFixture<CSurfaceMTProxy, CCaptureSurface> f;
+    TProxyFixture<CSurfaceMTProxy, CCaptureSurface> f;
     f.Create();
     f.proxies.Run([&] { EXPECT_FLOAT_EQ(f.proxy->GetValue().Evaluate(1.0f, 3.0f), 2.0f); });
     f.sources.Run([&] { f.source.SetValue(Math::CConstantBinaryFunction(7.0f)); });
@@ -214,7 +176,7 @@ TEST(ObjectMTProxyTest, SurfacesCrossThreadsLikeCurves)
     EXPECT_FLOAT_EQ(f.source.GetValue().Evaluate(0.0f, 0.0f), 8.0f);
     EXPECT_EQ(f.Settled(), (Log{"value", "value"}));
 
-    TObjectProxyFixture<CConstSurfaceMTProxy, CCaptureSurface> g;
+    TProxyFixture<CConstSurfaceMTProxy, CCaptureSurface> g;
     g.Create();
     g.sources.Run([&] { g.source.SetValue(Math::CConstantBinaryFunction(9.0f)); });
     EXPECT_EQ(g.Settled(), Log{"value"});
