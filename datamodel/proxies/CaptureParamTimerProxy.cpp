@@ -1,76 +1,28 @@
 #include "datamodel/proxies/CaptureParamTimerProxy.h"
 
-#include <algorithm>
-
 namespace Orvik::DataModel::Objects
 {
-namespace
-{
-
-constexpr int kInitialRefreshTime = 50;
-
-} // namespace
 
 CConstCaptureParamTimerProxy::CConstCaptureParamTimerProxy(CSource* source,
                                                            System::ITimerProvider* timerProvider)
-    : m_source(source), m_timerProvider(timerProvider),
-      m_valueListener(new Core::TCommand<CConstCaptureParamTimerProxy>(
-          this, &CConstCaptureParamTimerProxy::OnSourceValueChanged)),
-      m_beginListener(new Core::TCommand<CConstCaptureParamTimerProxy>(
-          this, &CConstCaptureParamTimerProxy::OnSourceBeginCapture)),
-      m_endListener(new Core::TCommand<CConstCaptureParamTimerProxy>(
-          this, &CConstCaptureParamTimerProxy::OnSourceEndCapture))
+    : CTimerProxyTick(timerProvider), m_source(source)
 {
-    m_source->GetBeginCaptureEvent()->AddListener(m_beginListener);
-    m_source->GetEndCaptureEvent()->AddListener(m_endListener);
-    m_source->GetValueChangedEvent()->AddListener(m_valueListener);
-    const bool capturing = m_source->IsCapturing();
-    m_capturing.store(capturing);
-    m_sourceCapturing.store(capturing);
-    SetRefreshTime(kInitialRefreshTime);
+    Listen(m_source->GetValueChangedEvent(), m_source->GetBeginCaptureEvent(),
+           m_source->GetEndCaptureEvent());
+    Start(m_source->IsCapturing());
 }
 
 CConstCaptureParamTimerProxy::~CConstCaptureParamTimerProxy()
 {
-    m_source->GetBeginCaptureEvent()->RemoveListenerRef(m_beginListener, true);
-    m_source->GetEndCaptureEvent()->RemoveListenerRef(m_endListener, true);
-    m_source->GetValueChangedEvent()->RemoveListenerRef(m_valueListener, true);
-    m_timerProvider->RemoveTimer(m_timerCommand, true);
-}
-
-void CConstCaptureParamTimerProxy::SetRefreshTime(int milliseconds)
-{
-    const int period = std::max(milliseconds, 1);
-    m_timerProvider->RemoveTimer(m_timerCommand, true);
-    m_timerCommand =
-        new Core::TCommand<CConstCaptureParamTimerProxy>(this, &CConstCaptureParamTimerProxy::OnTimer);
-    m_timerProvider->AddTimer(period, m_timerCommand);
-    m_refreshTime = period;
+    StopListening(m_source->GetValueChangedEvent(), m_source->GetBeginCaptureEvent(),
+                  m_source->GetEndCaptureEvent());
+    StopTimer();
 }
 
 void CConstCaptureParamTimerProxy::UpdateValue()
 {
     if (m_valueDirty.exchange(false))
         m_valueChanged.Notify();
-}
-
-void CConstCaptureParamTimerProxy::OnTimer()
-{
-    if (!m_running.load())
-        return;
-    const bool wasCapturing = m_capturing.load();
-    const bool capturing = m_sourceCapturing.load();
-    m_capturing.store(capturing);
-    if (wasCapturing == capturing)
-    {
-        UpdateValue();
-        return;
-    }
-    if (capturing)
-        m_beginCapture.Notify();
-    UpdateValue();
-    if (!m_capturing.load())
-        m_endCapture.Notify();
 }
 
 CCaptureParamTimerProxy::CCaptureParamTimerProxy(CSettableSource* source,

@@ -5,8 +5,7 @@
 #include "datamodel/capture/CaptureObject.h"
 #include "datamodel/descriptions/ParamInfo.h"
 #include "datamodel/proxies/CaptureObjectProxy.h"
-
-#include <atomic>
+#include "datamodel/proxies/TimerProxyTick.h"
 
 namespace Orvik::DataModel::Objects
 {
@@ -19,7 +18,8 @@ namespace Orvik::DataModel::Objects
 // whose events fire on another thread than the one that builds and destroys the proxy must use a
 // thread-safe event provider. The source and the timer provider must outlive the proxy.
 class CConstCaptureParamTimerProxy
-    : public virtual TIConstCaptureObjectTimerProxy<TIConstCaptureObject<float, IConstParamInfo>>
+    : public CTimerProxyTick,
+      public virtual TIConstCaptureObjectTimerProxy<TIConstCaptureObject<float, IConstParamInfo>>
 {
 public:
     using CSource = TIConstCaptureObject<float, IConstParamInfo>;
@@ -38,38 +38,11 @@ public:
     Core::IEventProvider* GetBeginCaptureEvent() override { return &m_beginCapture; }
     Core::IEventProvider* GetEndCaptureEvent() override { return &m_endCapture; }
     bool IsCapturing() const override { return m_capturing.load(); }
-    // Registers the tick anew with the period, also when it is unchanged; a period below 1 ms counts as 1.
-    void SetRefreshTime(int milliseconds) override;
-    int GetRefreshTime() const override { return m_refreshTime; }
     // Notifies a pending value change now; not affected by the pause.
     void UpdateValue() override;
 
-    // While paused the tick notifies nothing and keeps what is pending for the first tick after resuming.
-    bool IsPaused() const { return !m_running.load(); }
-    void SetPaused(bool paused) { m_running.store(!paused); }
-
-protected:
-    Core::CEventProvider m_valueChanged;
-    Core::CEventProvider m_beginCapture;
-    Core::CEventProvider m_endCapture;
-    std::atomic<bool> m_capturing{false};
-    std::atomic<bool> m_sourceCapturing{false};
-    std::atomic<bool> m_valueDirty{false};
-
 private:
-    void OnTimer();
-    void OnSourceValueChanged() { m_valueDirty.store(true); }
-    void OnSourceBeginCapture() { m_sourceCapturing.store(true); }
-    void OnSourceEndCapture() { m_sourceCapturing.store(false); }
-
     CSource* m_source;
-    System::ITimerProvider* m_timerProvider;
-    Core::ICommand* m_valueListener;
-    Core::ICommand* m_timerCommand = nullptr;
-    Core::ICommand* m_beginListener;
-    Core::ICommand* m_endListener;
-    std::atomic<bool> m_running{true};
-    int m_refreshTime = 0;
 };
 
 // The settable form: values and gestures set on the proxy go straight to the source on the caller's thread

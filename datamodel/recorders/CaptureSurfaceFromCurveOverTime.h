@@ -2,10 +2,10 @@
 
 #include "core/events/EventProvider.h"
 #include "core/threads/TimerProvider.h"
-#include "core/timers/PreciseCPUWatch.h"
 #include "core/values/RefreshTime.h"
 #include "datamodel/descriptions/CurveInfo.h"
 #include "datamodel/descriptions/SurfaceInfo.h"
+#include "datamodel/recorders/RecorderClock.h"
 #include "datamodel/wrappers/CaptureObjectWrapper.h"
 #include "math/functions/BinaryFunction.h"
 #include "math/swept/SweptCurvesFunction.h"
@@ -36,8 +36,8 @@ public:
     // Stops sampling; the history stays and answers 0 where it has no copy. Notifies.
     void Disconnect() override;
     // Registers the tick anew with the period (at least 1 ms) and resizes the history.
-    void SetRefreshTime(int milliseconds) override;
-    int GetRefreshTime() const override;
+    void SetRefreshTime(int milliseconds) override { m_clock.SetRefreshTime(milliseconds); }
+    int GetRefreshTime() const override { return m_clock.GetRefreshTime(); }
     CSurfaceInfo& GetInfo() override { return m_info; }
     const CSurfaceInfo& GetInfo() const override { return m_info; }
     const Math::IBinaryFunction& GetValue() const override { return m_history; }
@@ -52,8 +52,8 @@ public:
     // The time span of the history (a negative duration counts as 0); notifies.
     void SetDuration(int milliseconds);
     // While paused the ticks record nothing and the time goes on, leaving a gap in the history.
-    bool IsPaused() const { return !m_running; }
-    void SetPaused(bool paused) { m_running = !paused; }
+    bool IsPaused() const { return m_clock.IsPaused(); }
+    void SetPaused(bool paused) { m_clock.SetPaused(paused); }
 
 protected:
     // The time of a sample: milliseconds since construction.
@@ -61,20 +61,15 @@ protected:
 
 private:
     void OnTimer();
-    void ResizeHistory(float points);
 
     CSource* m_source = nullptr;
-    System::ITimerProvider* m_timerProvider;
-    Core::ICommand* m_timerCommand = nullptr;
     Core::CEventProvider m_valueChanged;
     Core::CEventProvider m_beginCapture;
     Core::CEventProvider m_endCapture;
     Math::CSweptCurvesFunction m_history;
     CSurfaceInfo m_info{"", ""};
-    float m_refreshTime = 100.0f;
-    float m_duration = 0.0f;
-    bool m_running = true;
-    System::CPreciseCPUWatch m_watch;
+    // Last: its destructor removes the tick before the members the tick touches go.
+    TRecorderClock<Math::CSweptCurvesFunction> m_clock;
 };
 
 } // namespace Orvik::DataModel::Objects

@@ -2,9 +2,9 @@
 
 #include "core/events/EventProvider.h"
 #include "core/threads/TimerProvider.h"
-#include "core/timers/PreciseCPUWatch.h"
 #include "core/values/RefreshTime.h"
 #include "datamodel/descriptions/CurveInfo.h"
+#include "datamodel/recorders/RecorderClock.h"
 #include "datamodel/wrappers/CaptureObjectWrapper.h"
 #include "math/swept/SweptValues.h"
 
@@ -34,8 +34,8 @@ public:
     // Stops sampling; the history stays and answers 0 where it has no sample. Notifies nothing.
     void Disconnect() override;
     // Registers the tick anew with the period (at least 1 ms) and resizes the history.
-    void SetRefreshTime(int milliseconds) override;
-    int GetRefreshTime() const override;
+    void SetRefreshTime(int milliseconds) override { m_clock.SetRefreshTime(milliseconds); }
+    int GetRefreshTime() const override { return m_clock.GetRefreshTime(); }
     CCurveInfo& GetInfo() override { return m_info; }
     const CCurveInfo& GetInfo() const override { return m_info; }
     const Math::IFunction& GetValue() const override { return m_history; }
@@ -50,8 +50,8 @@ public:
     // The time span of the history; a negative duration counts as 0.
     void SetDuration(int milliseconds);
     // While paused the ticks record nothing and the time goes on, leaving a gap in the history.
-    bool IsPaused() const { return !m_running; }
-    void SetPaused(bool paused) { m_running = !paused; }
+    bool IsPaused() const { return m_clock.IsPaused(); }
+    void SetPaused(bool paused) { m_clock.SetPaused(paused); }
 
 protected:
     // The time of a sample: milliseconds since construction.
@@ -59,20 +59,15 @@ protected:
 
 private:
     void OnTimer();
-    void ResizeHistory(float points);
 
     CSource* m_source = nullptr;
-    System::ITimerProvider* m_timerProvider;
-    Core::ICommand* m_timerCommand = nullptr;
     Core::CEventProvider m_valueChanged;
     Core::CEventProvider m_beginCapture;
     Core::CEventProvider m_endCapture;
     Math::CSweptValues m_history;
     CCurveInfo m_info{"", ""};
-    float m_refreshTime = 50.0f;
-    float m_duration = 0.0f;
-    bool m_running = true;
-    System::CPreciseCPUWatch m_watch;
+    // Last: its destructor removes the tick before the members the tick touches go.
+    TRecorderClock<Math::CSweptValues> m_clock;
 };
 
 } // namespace Orvik::DataModel::Objects

@@ -14,12 +14,16 @@ namespace Orvik::Testing
 {
 
 // A base timer that ticks only when the test says so: Tick runs every registered command once, in
-// registration order. Commands registered or removed during a tick take effect for the next one.
+// registration order, on the calling thread. A command registered during a tick waits for the next one; a
+// command removed during a tick does not run in it. It refuses a null command, and destroys commands removed
+// with the destroy flag, as a real provider does.
 class CFakeTimerProvider : public System::ITimerProvider
 {
 public:
     bool AddTimer(int periodMs, Core::ICommand* command) override
     {
+        if (!command)
+            return false;
         ++m_adds;
         auto entry = Find(command);
         if (entry != m_timers.end())
@@ -65,7 +69,11 @@ public:
         return -1;
     }
 
+    // The period of the only registered timer; -1 when there is not exactly one.
+    int Period() const { return m_timers.size() == 1 ? m_timers.front().second : -1; }
+
     int Count() const { return static_cast<int>(m_timers.size()); }
+    // The accepted AddTimer calls, new registrations and period changes alike.
     int Adds() const { return m_adds; }
     int Removes() const { return m_removes; }
 

@@ -1,8 +1,8 @@
 #include "datamodel/proxies/CaptureCurveTimerProxy.h"
 #include "datamodel/descriptions/CurveInfo.h"
 #include "math/functions/ConstantFunction.h"
+#include "tests/core/timers/TimerTestSupport.h"
 #include "tests/datamodel/support/EventLog.h"
-#include "tests/datamodel/support/FakeTimerProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ namespace Orvik::DataModel::Objects
 namespace
 {
 
+using Orvik::Testing::CFakeTimerProvider;
 using Testing::CEventLog;
-using Testing::CFakeTimerProvider;
 using Log = std::vector<std::string>;
 
 // A curve exchange in miniature: a constant curve that can be replaced, with a gesture.
@@ -121,7 +121,7 @@ TEST(CaptureCurveTimerProxyTest, RefreshTimeAndDestruction)
         proxy.SetRefreshTime(0);
         EXPECT_EQ(proxy.GetRefreshTime(), 1);
     }
-    EXPECT_EQ(timer.TimerCount(), 0);
+    EXPECT_EQ(timer.Count(), 0);
     source.Replace(2.0f);
     source.Capture(true);
 }

@@ -1,8 +1,8 @@
 #include "datamodel/proxies/CaptureParamTimerProxy.h"
 #include "core/events/MTEventProvider.h"
 #include "datamodel/capture/CaptureParam.h"
+#include "tests/core/timers/TimerTestSupport.h"
 #include "tests/datamodel/support/EventLog.h"
-#include "tests/datamodel/support/FakeTimerProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ namespace Orvik::DataModel::Objects
 namespace
 {
 
+using Orvik::Testing::CFakeTimerProvider;
 using Testing::CEventLog;
-using Testing::CFakeTimerProvider;
 using Log = std::vector<std::string>;
 
 class CaptureParamTimerProxyTest : public ::testing::Test
@@ -123,7 +123,7 @@ TEST_F(CaptureParamTimerProxyTest, PausedTicksKeepChangesForTheFirstTickAfterRes
     timer.Tick();
     timer.Tick();
     EXPECT_TRUE(log.Entries().empty());
-    EXPECT_EQ(timer.TimerCount(), 1);
+    EXPECT_EQ(timer.Count(), 1);
 
     proxy.SetPaused(false);
     EXPECT_FALSE(proxy.IsPaused());
@@ -160,11 +160,11 @@ TEST_F(CaptureParamTimerProxyTest, RefreshTimeRegistersTheTickAnew)
     };
     for (const Case& c : {Case{100, 100}, Case{100, 100}, Case{0, 1}, Case{-20, 1}})
     {
-        const int registrations = timer.Registrations();
+        const int adds = timer.Adds();
         proxy.SetRefreshTime(c.requested);
         EXPECT_EQ(proxy.GetRefreshTime(), c.period) << c.requested;
         EXPECT_EQ(timer.Period(), c.period) << c.requested;
-        EXPECT_EQ(timer.Registrations(), registrations + 1) << c.requested;
+        EXPECT_EQ(timer.Adds(), adds + 1) << c.requested;
     }
 
     CEventLog log(proxy);
@@ -177,9 +177,9 @@ TEST_F(CaptureParamTimerProxyTest, DestructionDetachesFromSourceAndTimer)
 {
     {
         CConstCaptureParamTimerProxy proxy(&source, &timer);
-        EXPECT_EQ(timer.TimerCount(), 1);
+        EXPECT_EQ(timer.Count(), 1);
     }
-    EXPECT_EQ(timer.TimerCount(), 0);
+    EXPECT_EQ(timer.Count(), 0);
     source.BeginCapture();
     source.SetValue(1.0f);
     source.EndCapture();

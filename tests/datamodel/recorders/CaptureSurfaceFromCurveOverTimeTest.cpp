@@ -3,9 +3,9 @@
 #include "datamodel/capture/CaptureCurve.h"
 #include "math/functions/ConstantFunction.h"
 #include "serialization/memory/MemDataObject.h"
+#include "tests/core/timers/TimerTestSupport.h"
 #include "tests/datamodel/recorders/RecorderTestSupport.h"
 #include "tests/datamodel/support/EventCounter.h"
-#include "tests/datamodel/support/FakeTimerProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ namespace Orvik::DataModel::Objects
 namespace
 {
 
+using Orvik::Testing::CFakeTimerProvider;
 using Testing::CEventCounter;
-using Testing::CFakeTimerProvider;
 using Testing::StoredInt;
 using CRecorder = Testing::TClockedRecorder<CCaptureSurfaceFromCurveOverTime>;
 
@@ -129,9 +129,9 @@ TEST_F(CaptureSurfaceFromCurveOverTimeTest, DestructionRemovesTheTimer)
     {
         CCaptureSurfaceFromCurveOverTime recorder(spectrum, &timer);
         timer.Tick();
-        EXPECT_EQ(timer.TimerCount(), 1);
+        EXPECT_EQ(timer.Count(), 1);
     }
-    EXPECT_EQ(timer.TimerCount(), 0);
+    EXPECT_EQ(timer.Count(), 0);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #include "core/runtime/ObjectsFactory.h"
 #include "datamodel/capture/CaptureParam.h"
 #include "serialization/memory/MemDataObject.h"
+#include "tests/core/timers/TimerTestSupport.h"
 #include "tests/datamodel/recorders/RecorderTestSupport.h"
 #include "tests/datamodel/support/EventCounter.h"
-#include "tests/datamodel/support/FakeTimerProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ namespace Orvik::DataModel::Objects
 namespace
 {
 
+using Orvik::Testing::CFakeTimerProvider;
 using Testing::CEventCounter;
-using Testing::CFakeTimerProvider;
 using Testing::StoredInt;
 using CRecorder = Testing::TClockedRecorder<CCurveFromParamOverTime>;
 
@@ -119,12 +119,12 @@ TEST_F(CurveFromParamOverTimeTest, DurationAndPeriodSizeTheHistoryAndClearIt)
     {
         Step(recorder);
         ASSERT_EQ(StoredInt(recorder.GetValue(), "pointsCount"), 1) << c.name;
-        const int registrations = timer.Registrations();
+        const int adds = timer.Adds();
         if (c.duration)
             recorder.SetDuration(c.duration);
         if (c.period)
             recorder.SetRefreshTime(c.period);
-        EXPECT_EQ(timer.Registrations(), registrations + (c.period ? 1 : 0)) << c.name;
+        EXPECT_EQ(timer.Adds(), adds + (c.period ? 1 : 0)) << c.name;
         EXPECT_EQ(recorder.GetRefreshTime(), c.refreshTime) << c.name;
         EXPECT_EQ(timer.Period(), c.refreshTime) << c.name;
         EXPECT_EQ(StoredInt(recorder.GetValue(), "mask"), c.mask) << c.name;
@@ -202,10 +202,10 @@ TEST_F(CurveFromParamOverTimeTest, DestructionRemovesTheTimer)
 {
     {
         CCurveFromParamOverTime recorder(level, &timer);
-        EXPECT_EQ(timer.TimerCount(), 1);
+        EXPECT_EQ(timer.Count(), 1);
         timer.Tick();
     }
-    EXPECT_EQ(timer.TimerCount(), 0);
+    EXPECT_EQ(timer.Count(), 0);
 }
 
 } // namespace
