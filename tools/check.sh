@@ -17,7 +17,9 @@ jobs=$(nproc)
 for preset in release asan tsan; do
   echo "=== $preset build"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  targets=()
+  if [ "$preset" = tsan ]; then targets=(--target threaded_tests); fi
+  cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
   echo "=== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
