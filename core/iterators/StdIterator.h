@@ -15,15 +15,12 @@ namespace Orvik::Containers
 // - an Access gives a value: static T GetValue(const Position&).
 // No operation allocates.
 
-// Read-only walk in the container's own order.
-template <class T, class Container, class Converter>
-class TStdConstIterator : public virtual TIConstIterator<T>
+// The forward walk that every iterator below shares: Interface is the iterator interface it implements,
+// Container is the container type as seen (const or not), Position the matching position type.
+template <class Interface, class Container, class Position> class TStdWalk : public virtual Interface
 {
 public:
-    explicit TStdConstIterator(const Container* container)
-        : m_pContainer(container), m_position(container->end())
-    {
-    }
+    explicit TStdWalk(Container* container) : m_pContainer(container), m_position(container->end()) {}
 
     bool IsDone() const override { return m_position == m_pContainer->end(); }
     void Reset() override { m_position = m_pContainer->end(); }
@@ -35,35 +32,38 @@ public:
             ++m_position;
         }
     }
-    const T& GetCurrent() const override { return Converter::Convert(m_position); }
-
-private:
-    const Container* m_pContainer;
-    typename Container::const_iterator m_position;
-};
-
-// Writable walk in the container's own order.
-template <class T, class Container, class Converter> class TStdIterator : public virtual TIIterator<T>
-{
-public:
-    explicit TStdIterator(Container* container) : m_pContainer(container), m_position(container->end()) {}
-
-    bool IsDone() const override { return m_position == m_pContainer->end(); }
-    void Reset() override { m_position = m_pContainer->end(); }
-    void First() override { m_position = m_pContainer->begin(); }
-    void Next() override
-    {
-        if (!IsDone())
-        {
-            ++m_position;
-        }
-    }
-    const T& GetCurrent() const override { return Converter::Convert(m_position); }
-    T& GetCurrentRef() const override { return Converter::Convert(m_position); }
 
 protected:
     Container* m_pContainer;
-    typename Container::iterator m_position;
+    Position m_position;
+};
+
+// Read-only walk in the container's own order.
+template <class T, class Container, class Converter>
+class TStdConstIterator
+    : public TStdWalk<TIConstIterator<T>, const Container, typename Container::const_iterator>
+{
+public:
+    explicit TStdConstIterator(const Container* container)
+        : TStdWalk<TIConstIterator<T>, const Container, typename Container::const_iterator>(container)
+    {
+    }
+
+    const T& GetCurrent() const override { return Converter::Convert(this->m_position); }
+};
+
+// Writable walk in the container's own order.
+template <class T, class Container, class Converter>
+class TStdIterator : public TStdWalk<TIIterator<T>, Container, typename Container::iterator>
+{
+public:
+    explicit TStdIterator(Container* container)
+        : TStdWalk<TIIterator<T>, Container, typename Container::iterator>(container)
+    {
+    }
+
+    const T& GetCurrent() const override { return Converter::Convert(this->m_position); }
+    T& GetCurrentRef() const override { return Converter::Convert(this->m_position); }
 };
 
 // Writable walk in both directions over a doubly linked list.
@@ -99,29 +99,16 @@ public:
 
 // Walk that yields values read from the positions of the container, in its own order.
 template <class T, class Container, class Access>
-class TStdConstValueIterator : public virtual TIConstValueIterator<T>
+class TStdConstValueIterator
+    : public TStdWalk<TIConstValueIterator<T>, const Container, typename Container::const_iterator>
 {
 public:
     explicit TStdConstValueIterator(const Container* container)
-        : m_pContainer(container), m_position(container->end())
+        : TStdWalk<TIConstValueIterator<T>, const Container, typename Container::const_iterator>(container)
     {
     }
 
-    bool IsDone() const override { return m_position == m_pContainer->end(); }
-    void Reset() override { m_position = m_pContainer->end(); }
-    void First() override { m_position = m_pContainer->begin(); }
-    void Next() override
-    {
-        if (!IsDone())
-        {
-            ++m_position;
-        }
-    }
-    T GetCurrent() const override { return Access::GetValue(m_position); }
-
-private:
-    const Container* m_pContainer;
-    typename Container::const_iterator m_position;
+    T GetCurrent() const override { return Access::GetValue(this->m_position); }
 };
 
 // Access to the key of a map entry as a text; a CCharString key gives its text, a text key is given as is.
