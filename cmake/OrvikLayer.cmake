@@ -1,7 +1,9 @@
 # orvik_layer(NAME [WHOLE_ARCHIVE] [DEPS layer...] [LIBS lib...])
 #
 # Declares one layer of the framework as a static library named after its folder.
-# Every .cpp below the folder belongs to it, so adding a source needs no CMake edit.
+# Every .cpp below the folder belongs to it, so adding a source needs no CMake edit, except those below a
+# subfolder with a CMakeLists.txt of its own: such a subfolder is a separate target (a layer above or beside
+# this one, such as a stand-in with its own system libraries).
 # Headers are included from the repository root: #include "core/strings/CharString.h".
 #
 # WHOLE_ARCHIVE: the layer holds creatable classes whose factory registrars nothing else refers to,
@@ -11,6 +13,7 @@ function(orvik_layer name)
   cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  orvik_remove_claimed_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
   if(sources)
     add_library(${name} STATIC ${sources})
     set(scope PUBLIC)
@@ -28,22 +31,38 @@ function(orvik_layer name)
   endif()
 endfunction()
 
+# Drops from the list in <var> every file below a subfolder of <dir> that has a CMakeLists.txt of its own.
+function(orvik_remove_claimed_sources var dir)
+  file(GLOB_RECURSE lists RELATIVE ${dir} ${dir}/*/CMakeLists.txt)
+  set(result ${${var}})
+  foreach(list ${lists})
+    get_filename_component(sub ${list} DIRECTORY)
+    list(FILTER result EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
+
 # Our own code builds warning-free.
 function(orvik_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# orvik_test_suite(LAYER [LIBS lib...] [LABELS label])
+# orvik_test_suite(FOLDER [LIBS lib...] [LABELS label] [EXCLUDE subfolder...])
 #
-# One GoogleTest executable per layer from every *Test.cpp below tests/<LAYER>/,
-# each test registered with CTest on its own.
+# One GoogleTest executable per layer from every *Test.cpp below tests/<FOLDER>/, each test registered
+# with CTest on its own. FOLDER may be nested ("audio/plugin"): the target is then audio_plugin_tests.
+# EXCLUDE names subfolders of FOLDER whose tests form suites of their own (layers above this one).
 function(orvik_test_suite layer)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*Test.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${sub}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
-  set(target ${layer}_tests)
+  string(REPLACE "/" "_" name ${layer})
+  set(target ${name}_tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${target} PRIVATE ORVIK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
@@ -53,7 +72,7 @@ function(orvik_test_suite layer)
   if(ARG_LABELS)
     set(label ${ARG_LABELS})
   else()
-    set(label ${layer})
+    set(label ${name})
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
   # The ThreadSanitizer pass builds only what it runs.
