@@ -24,6 +24,7 @@ PangoContext* TextContext(bool antialias)
     if (context == nullptr)
     {
         context = pango_font_map_create_context(FontMap());
+        pango_context_set_round_glyph_positions(context, FALSE);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);

@@ -191,3 +191,36 @@ CGImageRef CGImageCreateWithPNGData(const void* bytes, size_t size)
         return nullptr;
     return DecodePng(static_cast<const unsigned char*>(bytes), size);
 }
+
+bool CGImageWriteToPNGFile(CGImageRef image, const char* path)
+{
+    if (image == nullptr || path == nullptr)
+        return false;
+    cairo_surface_flush(image->surface);
+    const unsigned char* data = cairo_image_surface_get_data(image->surface);
+    const int stride = cairo_image_surface_get_stride(image->surface);
+    std::vector<unsigned char> rgba(static_cast<size_t>(image->width) * image->height * 4);
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+        {
+            uint32_t word;
+            std::memcpy(&word, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+            const uint32_t a = word >> 24;
+            unsigned char* p = rgba.data() + (static_cast<size_t>(y) * image->width + x) * 4;
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                const uint32_t value = (word >> (16 - 8 * channel)) & 0xFF;
+                p[channel] = static_cast<unsigned char>(a == 0 ? 0 : (value * 255 + a / 2) / a);
+            }
+            p[3] = static_cast<unsigned char>(a);
+        }
+    png_image writer;
+    std::memset(&writer, 0, sizeof(writer));
+    writer.version = PNG_IMAGE_VERSION;
+    writer.width = static_cast<png_uint_32>(image->width);
+    writer.height = static_cast<png_uint_32>(image->height);
+    writer.format = PNG_FORMAT_RGBA;
+    const bool written = png_image_write_to_file(&writer, path, 0, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&writer);
+    return written;
+}

@@ -27,3 +27,7 @@ CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index
 
 // Decodes PNG bytes held in memory under the same checks; null when refused.
 CGImageRef CGImageCreateWithPNGData(const void* bytes, size_t size);
+
+// Writes the image as an 8-bit RGBA PNG file (for people to look at what was drawn, in tests and
+// diagnostics); false when the image is null or the file cannot be written.
+bool CGImageWriteToPNGFile(CGImageRef image, const char* path);
