@@ -31,9 +31,9 @@ CSharedContext::~CSharedContext()
 
 CBitmap::CBitmap(CGContextRef context) : m_shared(new CSharedContext(context)) {}
 
-CBitmap::CBitmap(CSharedContext* shared) : m_shared(shared)
+CBitmap::CBitmap(CSharedContext& shared) : m_shared(&shared)
 {
-    shared->AddShare();
+    shared.AddShare();
 }
 
 CBitmap::~CBitmap()
@@ -156,11 +156,11 @@ CSharedBitmap::CSharedBitmap(CGContextRef context) : CBitmap(context) {}
 
 ISharedBitmap* CSharedBitmap::ShareConst() const
 {
-    return new CSharedBitmap(m_shared);
+    return new CSharedBitmap(*m_shared);
 }
 
 CDIBBitmap::CDIBBitmap(const Core::C2DSize& size, int bitsPerPixel)
-    : CSharedBitmap(static_cast<CGContextRef>(nullptr)), m_bitsPerPixel(bitsPerPixel)
+    : CSharedBitmap(nullptr), m_bitsPerPixel(bitsPerPixel)
 {
     CGContextRef context = CreateFlippedBitmapContext(size, bitsPerPixel);
     if (context != nullptr)

@@ -94,7 +94,7 @@ protected:
     // A new record over the context (which may be null), count 1.
     explicit CBitmap(CGContextRef context);
     // One more reference to an existing record.
-    explicit CBitmap(CSharedContext* shared);
+    explicit CBitmap(CSharedContext& shared);
 
     CSharedContext* m_shared;
 
@@ -114,7 +114,7 @@ public:
     int GetShareCount() const override { return m_shared->m_count; }
 
 private:
-    explicit CSharedBitmap(CSharedContext* shared) : CBitmap(shared) {}
+    explicit CSharedBitmap(CSharedContext& shared) : CBitmap(shared) {}
 };
 
 // A bitmap that makes its own memory: 32 and 24 bits give a 32-bit context, 1 and 8 bits a grey one, 16 bits

@@ -36,14 +36,14 @@ int CImage::GetBitsPerPixel() const
 
 CSharedImage::CSharedImage(CGImageRef image) : CImage(new CHolder{image, 1}) {}
 
-CSharedImage::CSharedImage(CHolder* holder) : CImage(holder)
+CSharedImage::CSharedImage(CHolder& holder) : CImage(&holder)
 {
-    ++holder->count;
+    ++holder.count;
 }
 
 ISharedImage* CSharedImage::ShareConst() const
 {
-    return new CSharedImage(m_holder);
+    return new CSharedImage(*m_holder);
 }
 
 } // namespace Orvik::Graphics

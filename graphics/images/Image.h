@@ -65,7 +65,7 @@ public:
     int GetShareCount() const override { return m_holder->count; }
 
 private:
-    explicit CSharedImage(CHolder* holder);
+    explicit CSharedImage(CHolder& holder);
 };
 
 } // namespace Orvik::Graphics
