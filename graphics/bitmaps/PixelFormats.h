@@ -31,6 +31,17 @@ inline int32_t Mix(int32_t old, int32_t pen, uint8_t coverage)
 {
     return old + (((pen - old) * coverage) >> 8);
 }
+// Bytes B, G, R of a pixel, shared by the 32 and 24-bit formats; the pen is 0x..RRGGBB.
+inline CRGBColor ReadBGR(const unsigned char* p)
+{
+    return CRGBColor(p[2], p[1], p[0]);
+}
+inline void BlendBGR(unsigned char* p, uint32_t pen, uint8_t coverage)
+{
+    for (int channel = 0; channel < 3; ++channel)
+        p[channel] = static_cast<unsigned char>(
+            Mix(p[channel], static_cast<int32_t>((pen >> (8 * channel)) & 0xFF), coverage));
+}
 } // namespace PixelFormatDetail
 
 // 32-bit words, bytes B, G, R, A; alpha written as 255.
@@ -47,17 +58,11 @@ struct CDIB32BGRIterator
         return memory + static_cast<ptrdiff_t>(y) * width * 4 + static_cast<ptrdiff_t>(x) * 4;
     }
     void Write(int x, int y, Pixel value) const { PixelFormatDetail::Store(At(x, y), value); }
-    CRGBColor Read(int x, int y) const
-    {
-        const unsigned char* p = At(x, y);
-        return CRGBColor(p[2], p[1], p[0]);
-    }
+    CRGBColor Read(int x, int y) const { return PixelFormatDetail::ReadBGR(At(x, y)); }
     void Blend(int x, int y, Pixel pen, uint8_t coverage) const
     {
         unsigned char* p = At(x, y);
-        for (int channel = 0; channel < 3; ++channel)
-            p[channel] = static_cast<unsigned char>(PixelFormatDetail::Mix(
-                p[channel], static_cast<int32_t>((pen >> (8 * channel)) & 0xFF), coverage));
+        PixelFormatDetail::BlendBGR(p, pen, coverage);
         p[3] = 0xFF;
     }
 
@@ -86,17 +91,11 @@ struct CDIB24BGRIterator
         p[1] = static_cast<unsigned char>(value >> 8);
         p[2] = static_cast<unsigned char>(value >> 16);
     }
-    CRGBColor Read(int x, int y) const
-    {
-        const unsigned char* p = At(x, y);
-        return CRGBColor(p[2], p[1], p[0]);
-    }
+    CRGBColor Read(int x, int y) const { return PixelFormatDetail::ReadBGR(At(x, y)); }
     void Blend(int x, int y, Pixel pen, uint8_t coverage) const
     {
         unsigned char* p = At(x, y);
-        for (int channel = 0; channel < 3; ++channel)
-            p[channel] = static_cast<unsigned char>(PixelFormatDetail::Mix(
-                p[channel], static_cast<int32_t>((pen >> (8 * channel)) & 0xFF), coverage));
+        PixelFormatDetail::BlendBGR(p, pen, coverage);
     }
 
     unsigned char* memory = nullptr;

@@ -17,12 +17,6 @@ constexpr int kMaxDimension = 16384;
 constexpr size_t kMaxPixelBytes = size_t{256} << 20;
 constexpr int kBoldWeight = 700;
 
-struct CFDeleter
-{
-    void operator()(CFTypeRef object) const { SafeCFRelease(object); }
-};
-template <class T> using CFHolder = std::unique_ptr<std::remove_pointer_t<T>, CFDeleter>;
-
 } // namespace
 
 void SafeCFRelease(CFTypeRef object)

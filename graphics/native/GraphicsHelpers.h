@@ -3,6 +3,9 @@
 #include "core/geometry/2DSize.h"
 #include "platform/graphics/CoreText.h"
 
+#include <memory>
+#include <type_traits>
+
 namespace Orvik::Graphics
 {
 
@@ -12,6 +15,13 @@ class IFontDescription;
 // descriptions and native fonts. Failures give null, 0 or 0 x 0; nothing here keeps state.
 
 void SafeCFRelease(CFTypeRef object);
+
+// Holds one reference to a stand-in object and releases it when it goes.
+struct CFDeleter
+{
+    void operator()(CFTypeRef object) const { SafeCFRelease(object); }
+};
+template <class T> using CFHolder = std::unique_ptr<std::remove_pointer_t<T>, CFDeleter>;
 
 // The context itself when it has pixel memory, else null (also for null).
 CGContextRef GetBitmapContextWithData(CGContextRef context);

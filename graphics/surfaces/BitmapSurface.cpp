@@ -19,18 +19,55 @@ constexpr float kMinorThreshold = 0.003921569f;
 // The clip loops move one end point per round onto an edge; a few rounds always suffice.
 constexpr int kMaxClipRounds = 8;
 
-int RegionCode(int64_t x, int64_t y, int64_t xmin, int64_t xmax, int64_t ymin, int64_t ymax)
+template <class T> struct TClipBounds
 {
-    int code = y > ymax ? 1 : (y < ymin ? 2 : 0);
-    code += x > xmax ? 4 : (x < xmin ? 8 : 0);
+    T xmin, xmax, ymin, ymax;
+};
+
+template <class T> int RegionCode(T x, T y, const TClipBounds<T>& b)
+{
+    int code = y > b.ymax ? 1 : (y < b.ymin ? 2 : 0);
+    code += x > b.xmax ? 4 : (x < b.xmin ? 8 : 0);
     return code;
 }
 
-int RegionCode(float x, float y, float xmin, float xmax, float ymin, float ymax)
+// Cohen-Sutherland clipping, the same for integer and float lines: moves one end point per round onto a clip
+// edge (the product formed before the division) until both lie inside; false when nothing of the line does.
+template <class T> bool ClipLine(T& x0, T& y0, T& x1, T& y1, const TClipBounds<T>& b)
 {
-    int code = y > ymax ? 1 : (y < ymin ? 2 : 0);
-    code += x > xmax ? 4 : (x < xmin ? 8 : 0);
-    return code;
+    int code0 = RegionCode(x0, y0, b), code1 = RegionCode(x1, y1, b);
+    for (int round = 0; code0 != 0 || code1 != 0; ++round)
+    {
+        if ((code0 & code1) != 0 || round == kMaxClipRounds)
+            return false;
+        const bool first = code0 != 0;
+        const int code = first ? code0 : code1;
+        T x, y;
+        if (code & 1)
+        {
+            x = x0 + (b.ymax - y0) * (x1 - x0) / (y1 - y0);
+            y = b.ymax;
+        }
+        else if (code & 2)
+        {
+            x = x0 + (b.ymin - y0) * (x1 - x0) / (y1 - y0);
+            y = b.ymin;
+        }
+        else if (code & 4)
+        {
+            y = y0 + (b.xmax - x0) * (y1 - y0) / (x1 - x0);
+            x = b.xmax;
+        }
+        else
+        {
+            y = y0 + (b.xmin - x0) * (y1 - y0) / (x1 - x0);
+            x = b.xmin;
+        }
+        (first ? x0 : x1) = x;
+        (first ? y0 : y1) = y;
+        (first ? code0 : code1) = RegionCode(x, y, b);
+    }
+    return true;
 }
 
 double Fraction(double value)
@@ -116,52 +153,11 @@ template <class Format> bool TDIBSurface<Format>::InClip(int64_t x, int64_t y) c
 
 template <class Format> void TDIBSurface<Format>::HardLine(Core::C2DPoint from, Core::C2DPoint to, Pixel pen)
 {
-    const int64_t xmin = m_clip.x, xmax = int64_t{m_clip.x} + m_clip.width - 1;
-    const int64_t ymin = m_clip.y, ymax = int64_t{m_clip.y} + m_clip.height - 1;
+    const TClipBounds<int64_t> bounds{m_clip.x, int64_t{m_clip.x} + m_clip.width - 1, m_clip.y,
+                                      int64_t{m_clip.y} + m_clip.height - 1};
     int64_t x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
-    int code0 = RegionCode(x0, y0, xmin, xmax, ymin, ymax);
-    int code1 = RegionCode(x1, y1, xmin, xmax, ymin, ymax);
-    for (int round = 0; code0 != 0 || code1 != 0; ++round)
-    {
-        if ((code0 & code1) != 0 || round == kMaxClipRounds)
-            return;
-        const bool first = code0 != 0;
-        const int code = first ? code0 : code1;
-        const int64_t dx = x1 - x0, dy = y1 - y0;
-        int64_t x, y;
-        if (code & 1)
-        {
-            x = x0 + (ymax - y0) * dx / dy;
-            y = ymax;
-        }
-        else if (code & 2)
-        {
-            x = x0 + (ymin - y0) * dx / dy;
-            y = ymin;
-        }
-        else if (code & 4)
-        {
-            y = y0 + (xmax - x0) * dy / dx;
-            x = xmax;
-        }
-        else
-        {
-            y = y0 + (xmin - x0) * dy / dx;
-            x = xmin;
-        }
-        if (first)
-        {
-            x0 = x;
-            y0 = y;
-            code0 = RegionCode(x0, y0, xmin, xmax, ymin, ymax);
-        }
-        else
-        {
-            x1 = x;
-            y1 = y;
-            code1 = RegionCode(x1, y1, xmin, xmax, ymin, ymax);
-        }
-    }
+    if (!ClipLine(x0, y0, x1, y1, bounds))
+        return;
 
     const bool steep = std::abs(x1 - x0) < std::abs(y1 - y0);
     if (steep)
@@ -209,48 +205,8 @@ template <class Format> void TDIBSurface<Format>::Blend(int64_t x, int64_t y, Pi
 template <class Format>
 void TDIBSurface<Format>::SmoothLine(float x0, float y0, float x1, float y1, Pixel pen)
 {
-    int code0 = RegionCode(x0, y0, m_xmin, m_xmax, m_ymin, m_ymax);
-    int code1 = RegionCode(x1, y1, m_xmin, m_xmax, m_ymin, m_ymax);
-    for (int round = 0; code0 != 0 || code1 != 0; ++round)
-    {
-        if ((code0 & code1) != 0 || round == kMaxClipRounds)
-            return;
-        const bool first = code0 != 0;
-        const int code = first ? code0 : code1;
-        float x, y;
-        if (code & 1)
-        {
-            x = (m_ymax - y0) * (x1 - x0) / (y1 - y0) + x0;
-            y = m_ymax;
-        }
-        else if (code & 2)
-        {
-            x = (m_ymin - y0) * (x1 - x0) / (y1 - y0) + x0;
-            y = m_ymin;
-        }
-        else if (code & 4)
-        {
-            y = (m_xmax - x0) * (y1 - y0) / (x1 - x0) + y0;
-            x = m_xmax;
-        }
-        else
-        {
-            y = (m_xmin - x0) * (y1 - y0) / (x1 - x0) + y0;
-            x = m_xmin;
-        }
-        if (first)
-        {
-            x0 = x;
-            y0 = y;
-            code0 = RegionCode(x0, y0, m_xmin, m_xmax, m_ymin, m_ymax);
-        }
-        else
-        {
-            x1 = x;
-            y1 = y;
-            code1 = RegionCode(x1, y1, m_xmin, m_xmax, m_ymin, m_ymax);
-        }
-    }
+    if (!ClipLine(x0, y0, x1, y1, TClipBounds<float>{m_xmin, m_xmax, m_ymin, m_ymax}))
+        return;
 
     const float dx = x1 - x0, dy = y1 - y0;
     const bool steep = std::fabs(dy) > std::fabs(dx);

@@ -31,12 +31,6 @@ CGRect ToCGRect(const Core::C2DRectangle& rectangle)
     return CGRectMake(rectangle.x, rectangle.y, rectangle.width, rectangle.height);
 }
 
-struct CFDeleter
-{
-    void operator()(CFTypeRef object) const { SafeCFRelease(object); }
-};
-template <class T> using CFHolder = std::unique_ptr<std::remove_pointer_t<T>, CFDeleter>;
-
 // The font's escapement in radians as the text operations compute it, and its |cos| and |sin|.
 struct CEscapement
 {

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CGImageRef image = CGImageCreateWithPNGData(data, size);
     if (image != nullptr)
     {
-        // A refused or accepted image must still be drawable and croppable.
+        // An accepted image must be usable.
         CGImageRef part = CGImageCreateWithImageInRect(image, CGRectMake(1, 1, 3, 3));
         CGImageRelease(part);
         CGImageRelease(image);
