@@ -24,6 +24,23 @@ template <class T> struct TClipBounds
     T xmin, xmax, ymin, ymax;
 };
 
+// The products of the integer clip span up to 2^64: they are formed in 128 bits.
+template <class T> struct TClipProduct
+{
+    using Type = T;
+};
+template <> struct TClipProduct<int64_t>
+{
+    using Type = __int128;
+};
+
+// a + (edge - b) x (c1 - c0) / (d1 - d0), the product formed before the division.
+template <class T> T MoveOntoEdge(T a, T edge, T b, T c0, T c1, T d0, T d1)
+{
+    using Wide = typename TClipProduct<T>::Type;
+    return static_cast<T>(Wide(a) + Wide(edge - b) * Wide(c1 - c0) / Wide(d1 - d0));
+}
+
 template <class T> int RegionCode(T x, T y, const TClipBounds<T>& b)
 {
     int code = y > b.ymax ? 1 : (y < b.ymin ? 2 : 0);
@@ -45,22 +62,22 @@ template <class T> bool ClipLine(T& x0, T& y0, T& x1, T& y1, const TClipBounds<T
         T x, y;
         if (code & 1)
         {
-            x = x0 + (b.ymax - y0) * (x1 - x0) / (y1 - y0);
+            x = MoveOntoEdge(x0, b.ymax, y0, x0, x1, y0, y1);
             y = b.ymax;
         }
         else if (code & 2)
         {
-            x = x0 + (b.ymin - y0) * (x1 - x0) / (y1 - y0);
+            x = MoveOntoEdge(x0, b.ymin, y0, x0, x1, y0, y1);
             y = b.ymin;
         }
         else if (code & 4)
         {
-            y = y0 + (b.xmax - x0) * (y1 - y0) / (x1 - x0);
+            y = MoveOntoEdge(y0, b.xmax, x0, y0, y1, x0, x1);
             x = b.xmax;
         }
         else
         {
-            y = y0 + (b.xmin - x0) * (y1 - y0) / (x1 - x0);
+            y = MoveOntoEdge(y0, b.xmin, x0, y0, y1, x0, x1);
             x = b.xmin;
         }
         (first ? x0 : x1) = x;

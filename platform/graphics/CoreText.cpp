@@ -6,7 +6,8 @@
 namespace
 {
 
-constexpr double kMaxFontSize = 10000;
+// Glyphs are rendered as masks of about their size: larger fonts would cost tens of megabytes per glyph.
+constexpr double kMaxFontSize = 2000;
 constexpr double kUIFontSize = 13;
 constexpr const char* kDefaultFamily = "Sans";
 

@@ -5,7 +5,7 @@
 // The CoreText calls of the graphics layer, on Pango with fontconfig and FreeType.
 // - A font is a face name and a size in user-space units (not points at a screen resolution) with italic and
 //   bold traits. A name that fontconfig does not know falls back to the default face. A size that is 0,
-//   negative, not finite or above 10000 makes a font that measures every text as empty and draws nothing.
+//   negative, not finite or above 2000 makes a font that measures every text as empty and draws nothing.
 // - A line is one run of text with one font, one colour and an underline style, laid out left to right. Its
 //   typographic bounds are the advance width and the ascent and descent of the font; it is drawn at the
 //   context's text position through the text matrix, glyphs upright in a y-up text space.

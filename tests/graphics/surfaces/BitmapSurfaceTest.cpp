@@ -33,6 +33,9 @@ TEST(BitmapSurfaceTest, LinesWriteThePenIntoExactlyTheirPixels)
         {{INT32_MIN, 4},
          {INT32_MAX, 4},
          {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}, {9, 4}}},
+        {{INT32_MIN, INT32_MIN},
+         {INT32_MAX, INT32_MAX},
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}}},
     };
     for (const Case& c : cases)
     {
