@@ -60,6 +60,11 @@ void StoreColor(double* target, CGFloat red, CGFloat green, CGFloat blue, CGFloa
     target[3] = alpha;
 }
 
+bool IsBitmap(CGContextRef context)
+{
+    return context != nullptr && context->isBitmap;
+}
+
 bool IsFiniteRect(const CGRect& rect)
 {
     return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
@@ -270,24 +275,36 @@ CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size
     return context;
 }
 
+CGContextRef CGWindowContextCreate(void* data, size_t width, size_t height, size_t bytesPerRow)
+{
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    CGContextRef context =
+        CGBitmapContextCreate(data, width, height, 8, bytesPerRow, space,
+                              kCGBitmapByteOrder32Little | kCGImageAlphaPremultipliedFirst);
+    CGColorSpaceRelease(space);
+    if (context != nullptr)
+        context->isBitmap = false;
+    return context;
+}
+
 void* CGBitmapContextGetData(CGContextRef context)
 {
-    return context != nullptr ? context->data : nullptr;
+    return IsBitmap(context) ? context->data : nullptr;
 }
 
 size_t CGBitmapContextGetWidth(CGContextRef context)
 {
-    return context != nullptr ? static_cast<size_t>(context->width) : 0;
+    return IsBitmap(context) ? static_cast<size_t>(context->width) : 0;
 }
 
 size_t CGBitmapContextGetHeight(CGContextRef context)
 {
-    return context != nullptr ? static_cast<size_t>(context->height) : 0;
+    return IsBitmap(context) ? static_cast<size_t>(context->height) : 0;
 }
 
 size_t CGBitmapContextGetBitsPerPixel(CGContextRef context)
 {
-    if (context == nullptr)
+    if (!IsBitmap(context))
         return 0;
     switch (context->layout)
     {
@@ -303,17 +320,17 @@ size_t CGBitmapContextGetBitsPerPixel(CGContextRef context)
 
 size_t CGBitmapContextGetBytesPerRow(CGContextRef context)
 {
-    return context != nullptr ? context->bytesPerRow : 0;
+    return IsBitmap(context) ? context->bytesPerRow : 0;
 }
 
 CGBitmapInfo CGBitmapContextGetBitmapInfo(CGContextRef context)
 {
-    return context != nullptr ? context->bitmapInfo : 0;
+    return IsBitmap(context) ? context->bitmapInfo : 0;
 }
 
 CGImageRef CGBitmapContextCreateImage(CGContextRef context)
 {
-    if (context == nullptr)
+    if (!IsBitmap(context))
         return nullptr;
     std::vector<uint32_t> pixels(static_cast<size_t>(context->width) * context->height);
     for (int y = 0; y < context->height; ++y)

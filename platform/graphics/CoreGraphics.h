@@ -90,8 +90,12 @@ void CGColorRelease(CGColorRef color);
 // null, a dimension is 0 or the row length is too short.
 CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size_t bitsPerComponent,
                                    size_t bytesPerRow, CGColorSpaceRef space, CGBitmapInfo bitmapInfo);
-// Null for a context without pixel memory (a layer's or a window's context still has memory here, but the
-// window stand-in may make contexts without it).
+// The context that the window system hands a view to draw in, over the window's 32-bit premultiplied
+// backing memory (which the window owns). It is not a bitmap context: the CGBitmapContext queries answer
+// null, 0 and no snapshot for it, as they do for any context that is not a bitmap context.
+CGContextRef CGWindowContextCreate(void* data, size_t width, size_t height, size_t bytesPerRow);
+
+// Null for a context that is not a bitmap context.
 void* CGBitmapContextGetData(CGContextRef context);
 size_t CGBitmapContextGetWidth(CGContextRef context);
 size_t CGBitmapContextGetHeight(CGContextRef context);

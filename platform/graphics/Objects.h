@@ -76,6 +76,8 @@ struct CGContext : CFObject
     std::vector<CGGraphicsState> saved;
     CGAffineTransform textMatrix = CGAffineTransformIdentity;
     CGPoint textPosition{0, 0};
+    // False for a window's context: it draws into memory but answers no bitmap queries.
+    bool isBitmap = true;
 };
 
 struct CGImage : CFObject

@@ -92,6 +92,29 @@ TEST(DrawSurfaceTest, CoreGraphicsLinesAndPointsHitPixelCentres)
     EXPECT_EQ(surface.Word(8, 8) >> 24, 0x80u);
 }
 
+TEST(DrawSurfaceTest, WindowContextsGetACoreGraphicsSurfaceWithoutBitmap)
+{
+    std::vector<uint32_t> pixels(20 * 10, 0);
+    CGContextRef context = CGWindowContextCreate(pixels.data(), 20, 10, 80);
+    // Set up as the window drawing code sets up an unflipped view.
+    CGContextTranslateCTM(context, 0, 10);
+    CGContextScaleCTM(context, 1, -1);
+    CGContextSetTextMatrix(context, CGAffineTransformMake(1, 0, 0, -1, 0, 0));
+    std::unique_ptr<IAdaptedDrawSurface> surface(CreateDrawSurface(context));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(dynamic_cast<CBitmapSurface*>(surface.get()), nullptr);
+    EXPECT_EQ(surface->GetBitmap(), nullptr);
+    surface->SetColor(CRGBColor(255, 0, 0));
+    surface->DrawLine(Core::C2DPoint(0, 2), Core::C2DPoint(19, 2));
+    EXPECT_EQ(pixels[2 * 20 + 10], 0xFFFF0000u);
+    EXPECT_EQ(pixels[3 * 20 + 10], 0u);
+    // The window lends its context: it takes it back before the surface goes.
+    EXPECT_EQ(surface->DetachNativeContext(), context);
+    surface.reset();
+    EXPECT_EQ(CFGetRetainCount(context), 1);
+    CGContextRelease(context);
+}
+
 TEST(DrawSurfaceTest, OriginsOfWindowAndBitmapSurfacesHaveOppositeSigns)
 {
     CRecordingSurface window;
