@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -284,7 +285,7 @@ void CChorus::ProcessStream(const IAudioStream& input, IAudioStream& output, int
     else if (inStride == 1 && outStride == 1)
     {
         SVoice voice = {in, out, m_line.GetData(), static_cast<unsigned>(m_line.GetWritePosition())};
-        RenderVoices<1>(&voice, n);
+        RenderContiguous<1>(&voice, n);
         m_line.SetWritePosition(static_cast<int>(voice.position));
     }
     else
@@ -374,12 +375,34 @@ void CChorus::Render(const float* in, int inStride, float* out, int outStride, i
     m_line.SetWritePosition(static_cast<int>(position));
 }
 
-template <int Voices> void CChorus::RenderVoices(SVoice* voices, int n) noexcept
+template <int Voices> void CChorus::RenderContiguous(SVoice* voices, int n) noexcept
+{
+    // When every LFO position and delay of the block is known to lie well inside the int range, the plain
+    // conversion of the processor is exact and needs no check per sample. The LFO position grows by the
+    // increment from the (wrapped) accumulator; the LFO's value lies within [-1, 1], so the delay stays
+    // within (depth + 1) x delay (with a margin for rounding). NaN fails the comparisons.
+    const CLFO& lfo = *m_pLFO;
+    constexpr double kSafe = 1e9;
+    const double lastPosition = std::fabs(lfo.GetAccumulator()) + n * std::fabs(lfo.GetIncrement()) +
+                                std::fabs(static_cast<double>(lfo.GetPhaseOffset()));
+    const double largestDelay =
+        (std::fabs(static_cast<double>(m_depth)) * 1.01 + 1.01) * std::fabs(static_cast<double>(m_delay));
+    if (lastPosition < kSafe && largestDelay < kSafe)
+    {
+        RenderVoices<Voices, false>(voices, n);
+    }
+    else
+    {
+        RenderVoices<Voices, true>(voices, n);
+    }
+}
+
+template <int Voices, bool Checked> void CChorus::RenderVoices(SVoice* voices, int n) noexcept
 {
     // The loop for contiguous buffers without a ramp, for one chorus or for several whose LFO and
     // parameters are in step: the LFO is read once per sample for all of them. Bit for bit the general
     // loop's arithmetic; the conversions to int use the processor's truncation, which gives the same
-    // results.
+    // results (Checked: falling back to the saturating routine for what the processor cannot convert).
     const unsigned lineMask = static_cast<unsigned>(m_line.GetMask());
     const float* table = m_pLFO->GetTable().GetData();
     const unsigned tableMask = static_cast<unsigned>(m_pLFO->GetTable().GetMask());
@@ -407,14 +430,14 @@ template <int Voices> void CChorus::RenderVoices(SVoice* voices, int n) noexcept
     {
         const double p = accumulator + offset;
         accumulator += increment;
-        const int j = Orvik::Audio::DSP::Algorithm::Truncate(p);
+        const int j = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(p) : static_cast<int>(p);
         const float lfoFraction = static_cast<float>(p - j);
         const float t0 = table[static_cast<unsigned>(j) & tableMask];
         const float t1 = table[(static_cast<unsigned>(j) + 1u) & tableMask];
         const float modulation = t0 + (t1 - t0) * lfoFraction;
 
         const float d = (modulation * depth + 1.0f) * delay;
-        const int k = Orvik::Audio::DSP::Algorithm::Truncate(d);
+        const int k = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(d) : static_cast<int>(d);
         const float fraction = d - static_cast<float>(k);
         for (int v = 0; v < Voices; ++v)
         {
@@ -475,7 +498,7 @@ bool CChorus::ProcessPair(CChorus& left, CChorus& right, const IAudioStream& lef
     SVoice voices[2] = {
         {leftIn, leftOut, left.m_line.GetData(), static_cast<unsigned>(left.m_line.GetWritePosition())},
         {rightIn, rightOut, right.m_line.GetData(), static_cast<unsigned>(right.m_line.GetWritePosition())}};
-    left.RenderVoices<2>(voices, n);
+    left.RenderContiguous<2>(voices, n);
     left.m_line.SetWritePosition(static_cast<int>(voices[0].position));
     right.m_line.SetWritePosition(static_cast<int>(voices[1].position));
     right.m_pLFO->SetAccumulator(left.m_pLFO->GetAccumulator());

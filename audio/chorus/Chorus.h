@@ -118,7 +118,9 @@ private:
     };
     // The contiguous loop without a ramp for Voices choruses in step with this one (the LFO and parameters
     // are this chorus's); stores the voices' write positions and this chorus's LFO phase, unwrapped.
-    template <int Voices> void RenderVoices(SVoice* voices, int n) noexcept;
+    template <int Voices, bool Checked> void RenderVoices(SVoice* voices, int n) noexcept;
+    // RenderVoices, with the conversions checked only when the block's positions could leave the int range.
+    template <int Voices> void RenderContiguous(SVoice* voices, int n) noexcept;
     // Same parameters, LFO phase and delay line size and position.
     bool IsInStepWith(const CChorus& other) const noexcept;
 

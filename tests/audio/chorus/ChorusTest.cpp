@@ -700,7 +700,11 @@ TEST(Chorus, CloneCarriesTheWholeState)
     const std::unique_ptr<IFilter> clone(chorus->Clone());
     const auto& copy = dynamic_cast<const CChorus&>(*clone);
     EXPECT_TRUE(copy.IsTriangleSelected());
+    // The copy keeps the LFO's phase and rate: it goes on sounding like the original.
     EXPECT_EQ(copy.GetCurrentLFO().GetAccumulator(), chorus->GetCurrentLFO().GetAccumulator());
+    EXPECT_NE(copy.GetCurrentLFO().GetAccumulator(), 0.0);
+    EXPECT_EQ(copy.GetCurrentLFO().GetIncrement(), chorus->GetCurrentLFO().GetIncrement());
+    EXPECT_EQ(copy.GetCurrentLFO().GetPhaseOffset(), chorus->GetCurrentLFO().GetPhaseOffset());
     EXPECT_EQ(copy.GetTailLength(), chorus->GetTailLength());
     EXPECT_EQ(copy.GetInputParamsInfo().GetCount(), CChorus::kParamCount);
 
