@@ -291,3 +291,34 @@ TEST(ChorusFastPath, ChannelsOutOfStepFallBackToTheSeparateLoops)
     ExpectSameBits(joint.Output(1), apart.Output(1), "right");
     EXPECT_NE(joint.Output(0), joint.Output(1));
 }
+
+TEST(ChorusFastPath, ValuesBeyondTheIntRangeGiveTheGeneralLoopsSamples)
+{
+    // Delays and LFO positions that no int holds, and non-finite ones: the contiguous loop must convert them
+    // as the saturating routine does.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<float>> cases = {
+        {0, 100, 100, 1e12f, 100, 0.4f, 0, 0}, {0, 100, 100, -1e12f, 50, 3, 0, 1},
+        {0, 100, 100, 20, 70, 1e25f, 0, 0},    {0, 100, 100, 20, 70, 0.4f, 1e9f, 1},
+        {0, 100, 100, 20, 70, nan, 0, 0},      {0, 100, 100, inf, 70, 0.4f, 0, 0},
+        {0, 100, 100, 20, -inf, 0.4f, 0, 1},
+    };
+    for (const std::vector<float>& values : cases)
+    {
+        CRecorder contiguous(1, 1);
+        CRecorder strided(1, 2);
+        CChorus a;
+        CChorus b;
+        for (auto [chorus, recorder] : {std::pair{&a, &contiguous}, std::pair{&b, &strided}})
+        {
+            chorus->Init(nullptr, true, 44100.0);
+            chorus->SetInputParamsValues(CParamsValues(CChorus::kParamCount, values.data()));
+            for (int n : {300, 5000, 64})
+            {
+                (*recorder)(*chorus, n, nullptr, false);
+            }
+        }
+        ExpectSameBits(contiguous.Output(0), strided.Output(0), "extreme values");
+    }
+}
