@@ -3,6 +3,7 @@
 #include "core/numbers/FloatToInt.h"
 
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -15,22 +16,20 @@ namespace Orvik::Audio::DSP::Algorithm
 // loops: the processor's conversion instruction does the work and answers INT32_MIN for everything it cannot
 // convert (NaN, values outside the int range); only that rare answer takes the saturating routine, which
 // also gives the right result for -2^31 itself.
-inline int32_t Truncate(double value) noexcept
+template <class T>
+requires std::is_same_v<T, float> || std::is_same_v<T, double>
+inline int32_t Truncate(T value) noexcept
 {
 #if defined(__SSE2__)
-    const int32_t converted = _mm_cvttsd_si32(_mm_set_sd(value));
-    if (converted != INT32_MIN) [[likely]]
+    int32_t converted;
+    if constexpr (std::is_same_v<T, double>)
     {
-        return converted;
+        converted = _mm_cvttsd_si32(_mm_set_sd(value));
     }
-#endif
-    return Core::FloatToInt(value);
-}
-
-inline int32_t Truncate(float value) noexcept
-{
-#if defined(__SSE2__)
-    const int32_t converted = _mm_cvttss_si32(_mm_set_ss(value));
+    else
+    {
+        converted = _mm_cvttss_si32(_mm_set_ss(value));
+    }
     if (converted != INT32_MIN) [[likely]]
     {
         return converted;
