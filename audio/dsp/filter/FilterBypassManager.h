@@ -57,7 +57,8 @@ public:
     // Renders one block with input through the filter, the fade or the bypass.
     void Process(IFilter& filter, const IConstAudioStreams& inputs, IAudioStreams& outputs, int n,
                  const IParamsVariations* variations) noexcept;
-    // Renders one block of silent input; answers what the filter's ProcessWithoutInput answered.
+    // Renders one block of silent input; answers what the filter's ProcessWithoutInput answered (for a block
+    // processed in pieces, true when it rendered any of them).
     bool ProcessWithoutInput(IFilter& filter, IAudioStreams& outputs, int n,
                              const IParamsVariations* variations) noexcept;
 
