@@ -4,6 +4,7 @@
 #include "core/memory/Ownership.h"
 #include "datamodel/skinmodel/ParamRangeWrappers.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace Orvik::SkinEngine
@@ -415,6 +416,7 @@ bool CSkinModel::MakePersistent(const char* id, int track)
         event->AddListener(&m_stateListener);
         if (track != 0)
             event->AddListener(&m_trackedListener);
+        m_followedEvents.push_back(event);
     }
     return true;
 }
@@ -425,13 +427,12 @@ bool CSkinModel::ExposeObject(const char* id)
     return object != nullptr && m_exposedObjects.Add(id, object, 0);
 }
 
-void CSkinModel::StopFollowing(Runtime::IDynamicObject& object)
+void CSkinModel::StopFollowing(Core::IEventProvider* event)
 {
-    if (Core::IEventProvider* event = GetChangeEvent(object))
-    {
-        event->RemoveListener(&m_stateListener);
-        event->RemoveListener(&m_trackedListener);
-    }
+    event->RemoveListener(&m_stateListener);
+    event->RemoveListener(&m_trackedListener);
+    m_followedEvents.erase(std::remove(m_followedEvents.begin(), m_followedEvents.end(), event),
+                           m_followedEvents.end());
 }
 
 void CSkinModel::RemoveObject(const char* id)
@@ -439,7 +440,8 @@ void CSkinModel::RemoveObject(const char* id)
     Runtime::IDynamicObject* object = m_allObjects.Find(id);
     if (object == nullptr)
         return;
-    StopFollowing(*object);
+    if (Core::IEventProvider* event = GetChangeEvent(*object))
+        StopFollowing(event);
     m_exposedObjects.Delete(id);
     m_persistentObjects.Delete(id);
     m_allObjects.Delete(id);
@@ -448,12 +450,8 @@ void CSkinModel::RemoveObject(const char* id)
 void CSkinModel::DisconnectObjects()
 {
     Enable(false);
-    {
-        std::unique_ptr<Containers::TIIterator<Runtime::IDynamicObject>> objects(
-            m_persistentObjects.GetIterator());
-        for (objects->First(); !objects->IsDone(); objects->Next())
-            StopFollowing(objects->GetCurrentRef());
-    }
+    while (!m_followedEvents.empty())
+        StopFollowing(m_followedEvents.back());
     // Taken out first: a disconnection that reaches back into the model finds empty lists.
     std::vector<Core::IDisconnect*> disconnectables;
     disconnectables.swap(m_disconnectables);

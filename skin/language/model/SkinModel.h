@@ -322,7 +322,8 @@ private:
     template <class Info> bool AddRangeObjects(const char* id, Info& info, int mask);
     template <class Wrapper> bool AddRangeObject(const char* id, const char* suffix, Wrapper* wrapper);
     template <class Object> void TakeOwnership(Object* object, int mask, int owned);
-    void StopFollowing(Runtime::IDynamicObject& object);
+    // Detaches the state listeners from a persistent object's change event.
+    void StopFollowing(Core::IEventProvider* event);
     void PauseLinks(bool paused);
     void OnStateChanged() { m_stateChanged.Notify(); }
     void OnTrackedStateChanged() { m_trackedStateChanged.Notify(); }
@@ -331,6 +332,9 @@ private:
     std::vector<Core::IDisconnect*> m_disconnectables;
     std::vector<DataModel::IProxyValueUpdate*> m_proxies;
     std::vector<Core::IDestroy*> m_ownedObjects;
+    // The change events of the persistent objects the state listeners are attached to, until
+    // DisconnectObjects: a model that was disconnected never reaches its borrowed objects again.
+    std::vector<Core::IEventProvider*> m_followedEvents;
     // The ".default", ".min" and ".max" objects: they follow their parameter's description until
     // disconnected, so they are detached before anything is destroyed.
     std::vector<Core::IDisconnect*> m_rangeObjects;

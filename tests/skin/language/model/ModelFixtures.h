@@ -132,3 +132,43 @@ private:
 };
 
 } // namespace Orvik::SkinEngine::Testing
+
+namespace Orvik::SkinEngine::Testing
+{
+
+// A settable parameter that stands in for a timer proxy.
+class CFakeParamTimerProxy : public DataModel::Objects::CCaptureParam, public virtual ModelTypes::ParamTimerProxy
+{
+public:
+    void UpdateValue() override {}
+    void SetRefreshTime(int milliseconds) override { m_refreshTime = milliseconds; }
+    int GetRefreshTime() const override { return m_refreshTime; }
+
+private:
+    int m_refreshTime = 50;
+};
+
+// A settable surface that stands in for a thread proxy.
+class CFakeSurfaceProxy : public DataModel::Objects::CCaptureSurface, public virtual ModelTypes::SurfaceProxy
+{
+public:
+    void UpdateValue() override { ++m_updates; }
+    int Updates() const { return m_updates; }
+
+private:
+    int m_updates = 0;
+};
+
+// A settable parameter that stands in for a wrapper: notes its disconnection.
+class CFakeParamWrapper : public DataModel::Objects::CCaptureParam, public virtual ModelTypes::ParamWrapper
+{
+public:
+    CFakeParamWrapper(CJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    void Disconnect() override { m_journal->push_back("disconnected " + m_name); }
+
+private:
+    CJournal* m_journal;
+    std::string m_name;
+};
+
+} // namespace Orvik::SkinEngine::Testing
