@@ -1,5 +1,5 @@
-#include "datamodel/capture/CaptureParam.h"
 #include "datamodel/skinmodel/ParamRangeWrappers.h"
+#include "datamodel/capture/CaptureParam.h"
 #include "tests/datamodel/support/EventCounter.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,8 @@ TEST(ParamRangeWrappersTest, AnyChangeOfTheDescriptionNotifiesEveryWrapper)
 {
     CCaptureParam param;
     Describe(param);
-    std::unique_ptr<CParamRangeWrapper> defaultValue(CreateParamRangeWrapper(param, EParamRangeField::Default));
+    std::unique_ptr<CParamRangeWrapper> defaultValue(
+        CreateParamRangeWrapper(param, EParamRangeField::Default));
     std::unique_ptr<CParamRangeWrapper> min(CreateParamRangeWrapper(param, EParamRangeField::Min));
     std::unique_ptr<CConstParamRangeWrapper> max(CreateConstParamRangeWrapper(param, EParamRangeField::Max));
     CEventCounter defaultChanged(defaultValue->GetValueChangedEvent());

@@ -1,7 +1,7 @@
+#include "skin/language/model/DynamicObjectsDictionary.h"
 #include "core/log/MemMessageLog.h"
 #include "datamodel/capture/CaptureParam.h"
 #include "skin/language/model/DictionaryObject.h"
-#include "skin/language/model/DynamicObjectsDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ public:
 std::unique_ptr<Runtime::CDynamicObject> NewParamObject(CCaptureParam& param)
 {
     auto object = std::make_unique<Runtime::CDynamicObject>();
-    object->AddInterface(new Core::TOwnership<KindTypes::ParamCapture>(&param, 0), Runtime::TypeIds::kParamCapture);
+    object->AddInterface(new Core::TOwnership<KindTypes::ParamCapture>(&param, 0),
+                         Runtime::TypeIds::kParamCapture);
     object->AddInterface(new Core::TOwnership<KindTypes::ConstParamCapture>(&param, 0),
                          Runtime::TypeIds::kConstParamCapture);
     return object;
@@ -160,8 +161,10 @@ TEST(DynamicObjectsDictionaryTest, IdAndObjectIteratorsWalkInStep)
     for (const char* id : {"a", "b", "c", "d.info", "list[0]"})
         dictionary.Add(id, &objects[id], 0);
 
-    std::unique_ptr<Containers::TIConstIterator<Runtime::IDynamicObject>> constObjects(dictionary.GetConstIterator());
-    std::unique_ptr<Containers::TIIterator<Runtime::IDynamicObject>> writableObjects(dictionary.GetIterator());
+    std::unique_ptr<Containers::TIConstIterator<Runtime::IDynamicObject>> constObjects(
+        dictionary.GetConstIterator());
+    std::unique_ptr<Containers::TIIterator<Runtime::IDynamicObject>> writableObjects(
+        dictionary.GetIterator());
     std::unique_ptr<Containers::TIConstValueIterator<const char*>> ids(dictionary.GetIdIterator());
     EXPECT_TRUE(ids->IsDone());
     int visited = 0;
@@ -197,7 +200,8 @@ TEST(DynamicObjectsDictionaryTest, TypedLookupReportsOnlyWithLogAndReport)
     CCaptureParam param;
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.id) + (c.withLog ? " with log" : " without log") + (c.report ? " report" : ""));
+        SCOPED_TRACE(std::string(c.id) + (c.withLog ? " with log" : " without log") +
+                     (c.report ? " report" : ""));
         CMemMessageLog log;
         CDynamicObjectsDictionary dictionary(c.withLog ? &log : nullptr);
         auto object = NewParamObject(param);
@@ -225,7 +229,8 @@ TEST(DynamicObjectsDictionaryTest, TypedLookupFindsTheFaceOfItsKind)
     auto object = NewParamObject(param);
     dictionary.Add("gain", object.get(), 0);
 
-    KindTypes::ParamCapture* settable = GetDictionaryObject<KindTypes::ParamCapture>(dictionary, "gain", true);
+    KindTypes::ParamCapture* settable =
+        GetDictionaryObject<KindTypes::ParamCapture>(dictionary, "gain", true);
     KindTypes::ConstParamCapture* readOnly =
         GetDictionaryObject<KindTypes::ConstParamCapture>(dictionary, "gain", true);
     ASSERT_NE(settable, nullptr);

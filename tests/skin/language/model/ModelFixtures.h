@@ -66,9 +66,9 @@ private:
     float m_pending = 0.0f;
 };
 
-// A collection whose items are one settable parameter each, registered (owned, visible and persistent)
-// in the model under "<id>[<index>].x", as a model collection's items would. Shrinking only lowers the
-// count; the items stay registered.
+// A collection whose items are one settable parameter each (range 0 to 1), registered (owned, visible and
+// persistent) in the model under "<id>[<index>].x", as a model collection's items would. Shrinking only
+// lowers the count; the items stay registered.
 class CParamListCollection : public virtual DataModel::ICollection
 {
 public:
@@ -86,7 +86,9 @@ public:
         for (int i = m_created; i < count; ++i)
         {
             const std::string itemId = ItemId(i);
-            m_model->AddParam(itemId.c_str(), new DataModel::Objects::CCaptureParam(), 1, 1);
+            auto* item = new DataModel::Objects::CCaptureParam();
+            item->SetMax(1.0f);
+            m_model->AddParam(itemId.c_str(), item, 1, 1);
             m_model->MakePersistent(itemId.c_str(), 1);
         }
         if (count > m_created)
@@ -137,7 +139,8 @@ namespace Orvik::SkinEngine::Testing
 {
 
 // A settable parameter that stands in for a timer proxy.
-class CFakeParamTimerProxy : public DataModel::Objects::CCaptureParam, public virtual ModelTypes::ParamTimerProxy
+class CFakeParamTimerProxy : public DataModel::Objects::CCaptureParam,
+                             public virtual ModelTypes::ParamTimerProxy
 {
 public:
     void UpdateValue() override {}

@@ -1,7 +1,7 @@
+#include "skin/language/model/SkinModel.h"
 #include "core/attributes/NamedAttributes.h"
 #include "core/log/MemMessageLog.h"
 #include "skin/language/model/ModelAttributes.h"
-#include "skin/language/model/SkinModel.h"
 #include "tests/skin/language/model/ModelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +36,16 @@ template <class I> I* Lookup(ISkinModel& model, const char* id)
     return GetDictionaryObject<I>(*model.GetDictionary(), id, false);
 }
 
-bool Visible(ISkinModel& model, const char* id) { return model.GetDictionary()->Find(id) != nullptr; }
+bool Visible(ISkinModel& model, const char* id)
+{
+    return model.GetDictionary()->Find(id) != nullptr;
+}
 
 std::vector<std::string> VisibleIds(const ISkinModel& model)
 {
     std::vector<std::string> ids;
-    std::unique_ptr<Containers::TIConstValueIterator<const char*>> iterator(model.GetDictionary()->GetIdIterator());
+    std::unique_ptr<Containers::TIConstValueIterator<const char*>> iterator(
+        model.GetDictionary()->GetIdIterator());
     for (iterator->First(); !iterator->IsDone(); iterator->Next())
         ids.emplace_back(iterator->GetCurrent());
     std::sort(ids.begin(), ids.end());
@@ -70,13 +74,20 @@ enum EFace
 int FacesOf(ISkinModel& model, const char* id)
 {
     const char* const typeIds[] = {
-        Runtime::TypeIds::kParamCapture,   Runtime::TypeIds::kConstParamCapture,
-        Runtime::TypeIds::kCurveCapture,   Runtime::TypeIds::kConstCurveCapture,
-        Runtime::TypeIds::kSurfaceCapture, Runtime::TypeIds::kConstSurfaceCapture,
-        Runtime::TypeIds::kStringCapture,  Runtime::TypeIds::kConstStringCapture,
-        Runtime::TypeIds::kConstAction,    Runtime::TypeIds::kCollection,
-        Runtime::TypeIds::kConstCollection, Runtime::TypeIds::kRefreshTime,
-        Runtime::TypeIds::kValueChangedEventProvider, Runtime::TypeIds::kConstParamInfo,
+        Runtime::TypeIds::kParamCapture,
+        Runtime::TypeIds::kConstParamCapture,
+        Runtime::TypeIds::kCurveCapture,
+        Runtime::TypeIds::kConstCurveCapture,
+        Runtime::TypeIds::kSurfaceCapture,
+        Runtime::TypeIds::kConstSurfaceCapture,
+        Runtime::TypeIds::kStringCapture,
+        Runtime::TypeIds::kConstStringCapture,
+        Runtime::TypeIds::kConstAction,
+        Runtime::TypeIds::kCollection,
+        Runtime::TypeIds::kConstCollection,
+        Runtime::TypeIds::kRefreshTime,
+        Runtime::TypeIds::kValueChangedEventProvider,
+        Runtime::TypeIds::kConstParamInfo,
     };
     Runtime::IDynamicObject* object = model.GetDictionary()->Find(id);
     if (object == nullptr)
@@ -248,8 +259,8 @@ TEST_F(SkinModelTest, DescriptionsStopAtTheFirstTakenName)
 
     CConstCaptureSurface surface;
     ASSERT_TRUE(m_model.AddConstSurface("map", &surface, 2, 0));
-    EXPECT_EQ(VisibleIds(m_model), (std::vector<std::string>{"env", "env.x_info", "map.x_info", "map.y_info",
-                                                             "map.z_info"}));
+    EXPECT_EQ(VisibleIds(m_model),
+              (std::vector<std::string>{"env", "env.x_info", "map.x_info", "map.y_info", "map.z_info"}));
     EXPECT_EQ(Lookup<KindTypes::IConstParamInfo>(m_model, "map.z_info"), &surface.GetZInfo());
 }
 
