@@ -480,12 +480,4 @@ void CSkinModel::Clear()
         delete object;
 }
 
-void CSkinModel::Enable(bool enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    m_enableChanged.Notify();
-}
-
 } // namespace Orvik::SkinEngine

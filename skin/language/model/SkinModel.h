@@ -291,10 +291,10 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     // Reads the object "state" and, when it read completely, applies it; otherwise changes nothing.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
-    bool IsEnabled() const override { return m_enabled; }
+    bool IsEnabled() const override { return m_enabled.IsEnabled(); }
     // Stores the flag; the enable-changed event fires only on a change.
-    void Enable(bool enabled) override;
-    Core::IEventProvider* GetEnableChangedEvent() override { return &m_enableChanged; }
+    void Enable(bool enabled) override { m_enabled.Enable(enabled); }
+    Core::IEventProvider* GetEnableChangedEvent() override { return m_enabled.GetEnableChangedEvent(); }
 
     // Fills the state with the values of the persistent objects.
     void GetState(CState& state) const;
@@ -351,10 +351,10 @@ private:
     Core::CCharString m_name;
     Core::CEventProvider m_trackedStateChanged;
     Core::CEventProvider m_stateChanged;
-    Core::CEventProvider m_enableChanged;
     Core::TCommand<CSkinModel> m_stateListener;
     Core::TCommand<CSkinModel> m_trackedListener;
-    bool m_enabled = false;
+    // False until the model's builder enables it.
+    Core::CEnable m_enabled{false};
     CSkinModelExposure m_exposure;
 };
 

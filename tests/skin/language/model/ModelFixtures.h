@@ -116,23 +116,6 @@ private:
     Core::CEventProvider m_countChanged;
 };
 
-// Counts the notifications of one event while attached.
-class CCounter : public Core::ICommand
-{
-public:
-    explicit CCounter(Core::IEventProvider& event) : m_event(&event) { m_event->AddListener(this); }
-    ~CCounter() override { m_event->RemoveListener(this); }
-    CCounter(const CCounter&) = delete;
-    CCounter& operator=(const CCounter&) = delete;
-
-    void Execute() override { ++m_count; }
-    int Count() const { return m_count; }
-
-private:
-    Core::IEventProvider* m_event;
-    int m_count = 0;
-};
-
 } // namespace Orvik::SkinEngine::Testing
 
 namespace Orvik::SkinEngine::Testing

@@ -3,6 +3,7 @@
 #include "math/functions/ConstantFunction.h"
 #include "serialization/memory/MemDataObject.h"
 #include "skin/language/model/SkinModel.h"
+#include "tests/datamodel/support/EventCounter.h"
 #include "tests/serialization/RoundTrip.h"
 #include "tests/skin/language/model/ModelFixtures.h"
 
@@ -24,6 +25,7 @@ using DataModel::Objects::CCaptureCurve;
 using DataModel::Objects::CCaptureParam;
 using DataModel::Objects::CCaptureString;
 using DataModel::Objects::CConstCaptureString;
+using DataModel::Testing::CEventCounter;
 using Math::CConstantBinaryFunction;
 using Math::CConstantFunction;
 using Serialization::IReadDataStream;
@@ -307,18 +309,9 @@ TEST(SkinModelStateApplyTest, LinksHoldWhileTheStateIsAppliedAndProxiesUpdateFir
 
     // Looks at the follower when the restored value arrives at the source.
     float followerDuringApply = -1.0f;
-    class CProbe : public Core::ICommand
-    {
-    public:
-        explicit CProbe(std::function<void()> probe) : m_probe(std::move(probe)) {}
-        void Execute() override { m_probe(); }
-
-    private:
-        std::function<void()> m_probe;
-    } probe([&] { followerDuringApply = follower->GetValue(); });
-    source->GetValueChangedEvent()->AddListener(&probe);
+    CEventCounter probe(source->GetValueChangedEvent(), [&] { followerDuringApply = follower->GetValue(); });
     model.SetState(state);
-    source->GetValueChangedEvent()->RemoveListener(&probe);
+    probe.Detach();
 
     EXPECT_EQ(followerDuringApply, 0.0f);
     EXPECT_EQ(source->GetValue(), 2.0f);

@@ -2,6 +2,7 @@
 #include "core/attributes/NamedAttributes.h"
 #include "core/log/MemMessageLog.h"
 #include "skin/language/model/ModelAttributes.h"
+#include "tests/datamodel/support/EventCounter.h"
 #include "tests/skin/language/model/ModelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ using DataModel::Objects::CConstCaptureCurve;
 using DataModel::Objects::CConstCaptureString;
 using DataModel::Objects::CConstCaptureSurface;
 using DataModel::Objects::IConstAction;
+using DataModel::Testing::CEventCounter;
 
 constexpr float kLowest = std::numeric_limits<float>::lowest();
 constexpr float kHighest = std::numeric_limits<float>::max();
@@ -241,7 +243,7 @@ TEST_F(SkinModelTest, ReadOnlyParameterWithOnlyItsRangeVisible)
     EXPECT_EQ(min->GetInfo().GetMax(), 2.0f);
     EXPECT_EQ(min->GetInfo().GetDefault(), 2.0f);
 
-    CCounter changed(*min->GetValueChangedEvent());
+    CEventCounter changed(min->GetValueChangedEvent());
     source.SetMin(3.0f);
     EXPECT_EQ(min->GetValue(), 3.0f);
     EXPECT_EQ(changed.Count(), 1);
@@ -315,8 +317,8 @@ TEST_F(SkinModelTest, PersistentObjectsDriveTheStateEventsUntilRemoved)
     tracked.SetMax(1.0f);
     untracked.SetMax(1.0f);
 
-    CCounter state(m_model.GetStateChangedEvent());
-    CCounter trackedState(m_model.GetTrackedStateChangedEvent());
+    CEventCounter state(&m_model.GetStateChangedEvent());
+    CEventCounter trackedState(&m_model.GetTrackedStateChangedEvent());
     tracked.SetValue(0.5f);
     EXPECT_EQ(state.Count(), 1);
     EXPECT_EQ(trackedState.Count(), 1);
@@ -342,8 +344,8 @@ TEST_F(SkinModelTest, PersistentCollectionReportsItsCountChanges)
     auto* collection = new CParamListCollection(&m_model, "list");
     ASSERT_TRUE(m_model.AddCollection("list", collection, 1));
     ASSERT_TRUE(m_model.MakePersistent("list", 1));
-    CCounter state(m_model.GetStateChangedEvent());
-    CCounter trackedState(m_model.GetTrackedStateChangedEvent());
+    CEventCounter state(&m_model.GetStateChangedEvent());
+    CEventCounter trackedState(&m_model.GetTrackedStateChangedEvent());
     collection->SetCount(2);
     EXPECT_EQ(state.Count(), 1);
     EXPECT_EQ(trackedState.Count(), 1);
@@ -351,7 +353,7 @@ TEST_F(SkinModelTest, PersistentCollectionReportsItsCountChanges)
 
 TEST_F(SkinModelTest, EnableNotifiesOnlyChanges)
 {
-    CCounter enabled(*m_model.GetEnableChangedEvent());
+    CEventCounter enabled(m_model.GetEnableChangedEvent());
     EXPECT_FALSE(m_model.IsEnabled());
     m_model.Enable(true);
     m_model.Enable(true);
