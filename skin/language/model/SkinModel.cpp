@@ -474,10 +474,14 @@ void CSkinModel::Clear()
     m_exposedObjects.Clear();
     m_persistentObjects.Clear();
     m_allObjects.Clear();
-    std::vector<Core::IDestroy*> ownedObjects;
-    ownedObjects.swap(m_ownedObjects);
-    for (Core::IDestroy* object : ownedObjects)
-        delete object;
+    // An object may hand the model more objects while it is destroyed: they go in a following round.
+    while (!m_ownedObjects.empty())
+    {
+        std::vector<Core::IDestroy*> ownedObjects;
+        ownedObjects.swap(m_ownedObjects);
+        for (Core::IDestroy* object : ownedObjects)
+            delete object;
+    }
 }
 
 } // namespace Orvik::SkinEngine
