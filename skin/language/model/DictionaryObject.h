@@ -77,6 +77,12 @@ namespace Detail
 void ReportLookupError(ISkinDynamicObjectsDictionary& dictionary, const char* id, const char* kindWord);
 } // namespace Detail
 
+// The object's face I (its implementation held under I's type id), or null.
+template <class I> I* GetObjectFace(Runtime::IDynamicObject& object)
+{
+    return static_cast<I*>(object.GetInterface(TDictionaryKind<I>::kTypeId));
+}
+
 // The object of the id as interface I, or null when the id is unknown or its object does not offer I.
 // With report set, a failure is logged as an error to the dictionary's log (nothing without a log).
 template <class I>
@@ -90,7 +96,7 @@ I* GetDictionaryObject(ISkinDynamicObjectsDictionary& dictionary, const char* id
             Detail::ReportLookupError(dictionary, id, nullptr);
         return nullptr;
     }
-    auto* result = static_cast<I*>(object->GetInterface(TDictionaryKind<I>::kTypeId));
+    I* result = GetObjectFace<I>(*object);
     if (result == nullptr && report)
         Detail::ReportLookupError(dictionary, id, TDictionaryKind<I>::kWord);
     return result;

@@ -64,11 +64,9 @@ CDynamicObject* NewAlwaysVisibleObject(DataModel::ICollection* collection)
 // The event that tells a persistent object changed: its value's, or a collection's count's.
 Core::IEventProvider* GetChangeEvent(Runtime::IDynamicObject& object)
 {
-    if (auto* value = static_cast<Core::IValueChangedEventProvider*>(
-            object.GetInterface(TDictionaryKind<Core::IValueChangedEventProvider>::kTypeId)))
+    if (auto* value = GetObjectFace<Core::IValueChangedEventProvider>(object))
         return value->GetValueChangedEvent();
-    if (auto* collection = static_cast<DataModel::ICollection*>(
-            object.GetInterface(TDictionaryKind<DataModel::ICollection>::kTypeId)))
+    if (auto* collection = GetObjectFace<DataModel::ICollection>(object))
         return &collection->GetCountChangedEvent();
     return nullptr;
 }

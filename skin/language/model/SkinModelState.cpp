@@ -43,18 +43,8 @@ bool ReadContainer(const Serialization::IReadDataStream& stream, const char* nam
     return stream.ReadObject(name, reader);
 }
 
-template <class I> I* FindAs(CDynamicObjectsDictionary& dictionary, const char* id)
-{
-    return GetDictionaryObject<I>(dictionary, id, true);
-}
-
-template <class I> I* FaceOf(const Runtime::IDynamicObject& object)
-{
-    return static_cast<I*>(
-        const_cast<Runtime::IDynamicObject&>(object).GetInterface(TDictionaryKind<I>::kTypeId));
-}
-
-// Walks a dictionary's objects with their ids.
+// Walks a dictionary's objects with their ids. The objects are the model's own, handed out writable so
+// that their faces can be asked for.
 template <class Visit> void ForEachEntry(const CDynamicObjectsDictionary& dictionary, Visit visit)
 {
     std::unique_ptr<Containers::TIConstIterator<Runtime::IDynamicObject>> objects(
@@ -63,7 +53,7 @@ template <class Visit> void ForEachEntry(const CDynamicObjectsDictionary& dictio
     if (!objects || !ids)
         return;
     for (objects->First(), ids->First(); !objects->IsDone() && !ids->IsDone(); objects->Next(), ids->Next())
-        visit(ids->GetCurrent(), objects->GetCurrent());
+        visit(ids->GetCurrent(), const_cast<Runtime::IDynamicObject&>(objects->GetCurrent()));
 }
 
 } // namespace
@@ -138,9 +128,9 @@ void CSkinModel::GetState(CState& state) const
 {
     state.Clear();
     ForEachEntry(m_persistentObjects,
-                 [&state](const char* id, const Runtime::IDynamicObject& object)
+                 [&state](const char* id, Runtime::IDynamicObject& object)
                  {
-                     if (auto* collection = FaceOf<DataModel::ICollection>(object))
+                     if (auto* collection = GetObjectFace<DataModel::ICollection>(object))
                      {
                          Core::CCharString name(id);
                          name.Append(kCountSuffix, false);
@@ -148,15 +138,15 @@ void CSkinModel::GetState(CState& state) const
                      }
                  });
     ForEachEntry(m_persistentObjects,
-                 [&state](const char* id, const Runtime::IDynamicObject& object)
+                 [&state](const char* id, Runtime::IDynamicObject& object)
                  {
-                     if (auto* param = FaceOf<ParamCapture>(object))
+                     if (auto* param = GetObjectFace<ParamCapture>(object))
                          state.m_params.emplace_back(id, param->GetValue());
-                     if (auto* curve = FaceOf<CurveCapture>(object))
+                     if (auto* curve = GetObjectFace<CurveCapture>(object))
                          state.m_curves.emplace_back(id, curve->GetValue().Clone());
-                     if (auto* surface = FaceOf<SurfaceCapture>(object))
+                     if (auto* surface = GetObjectFace<SurfaceCapture>(object))
                          state.m_surfaces.emplace_back(id, surface->GetValue().Clone());
-                     if (auto* text = FaceOf<ConstStringCapture>(object))
+                     if (auto* text = GetObjectFace<ConstStringCapture>(object))
                          state.m_strings.emplace_back(id, text->GetValue());
                  });
 }
@@ -178,7 +168,8 @@ void CSkinModel::SetState(const CState& state)
             continue;
         Core::CCharString id;
         id.AssignLeft(Core::CCharString(name), length - kCountSuffixLength, false);
-        auto* collection = FindAs<DataModel::ICollection>(m_persistentObjects, id.GetText());
+        auto* collection =
+            GetDictionaryObject<DataModel::ICollection>(m_persistentObjects, id.GetText(), true);
         const int wanted = std::max(count.GetValue(), 0);
         if (collection != nullptr && collection->GetCount() != wanted)
             collection->SetCount(wanted);
@@ -200,7 +191,7 @@ void CSkinModel::SetState(const CState& state)
     remember(state.m_collectionCounts);
     std::vector<std::string> unmentioned;
     ForEachEntry(m_persistentObjects,
-                 [&](const char* id, const Runtime::IDynamicObject&)
+                 [&](const char* id, Runtime::IDynamicObject&)
                  {
                      if (stored.count(id) == 0)
                          unmentioned.emplace_back(id);
@@ -210,34 +201,34 @@ void CSkinModel::SetState(const CState& state)
         Runtime::IDynamicObject* object = m_persistentObjects.Find(id.c_str());
         if (object == nullptr)
             continue;
-        if (auto* param = FaceOf<ParamCapture>(*object))
+        if (auto* param = GetObjectFace<ParamCapture>(*object))
             param->SetValue(param->GetInfo().GetDefault());
-        if (auto* curve = FaceOf<CurveCapture>(*object))
+        if (auto* curve = GetObjectFace<CurveCapture>(*object))
             curve->SetValue(curve->GetInfo().GetDefaultCurve());
-        if (auto* text = FaceOf<StringCapture>(*object))
+        if (auto* text = GetObjectFace<StringCapture>(*object))
             text->SetValue(text->GetInfo().GetDefault());
     }
 
     for (const auto& element : state.m_params)
     {
-        if (auto* param = FindAs<ParamCapture>(m_persistentObjects, element.GetName()))
+        if (auto* param = GetDictionaryObject<ParamCapture>(m_persistentObjects, element.GetName(), true))
             param->SetValue(element.GetValue());
     }
     for (const auto& element : state.m_curves)
     {
-        auto* curve = FindAs<CurveCapture>(m_persistentObjects, element.GetName());
+        auto* curve = GetDictionaryObject<CurveCapture>(m_persistentObjects, element.GetName(), true);
         if (curve != nullptr && element.GetValue() != nullptr)
             curve->SetValue(*element.GetValue());
     }
     for (const auto& element : state.m_surfaces)
     {
-        auto* surface = FindAs<SurfaceCapture>(m_persistentObjects, element.GetName());
+        auto* surface = GetDictionaryObject<SurfaceCapture>(m_persistentObjects, element.GetName(), true);
         if (surface != nullptr && element.GetValue() != nullptr)
             surface->SetValue(*element.GetValue());
     }
     for (const auto& element : state.m_strings)
     {
-        if (auto* text = FindAs<StringCapture>(m_persistentObjects, element.GetName()))
+        if (auto* text = GetDictionaryObject<StringCapture>(m_persistentObjects, element.GetName(), true))
             text->SetValue(element.GetValue());
     }
 
