@@ -169,6 +169,105 @@ TEST_F(RunLoopTimerTest, TimerDoesNotReenterItsOwnCallout)
     EXPECT_EQ(nested.fires, 1);
 }
 
+// A timer provider that removes and releases the timer from inside its own command.
+struct SelfRemoving
+{
+    CFRunLoopTimerRef timer = nullptr;
+    int fires = 0;
+};
+
+void RemoveAndReleaseSelf(CFRunLoopTimerRef timer, void* info)
+{
+    auto* self = static_cast<SelfRemoving*>(info);
+    ++self->fires;
+    CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+    CFRelease(self->timer);
+    self->timer = nullptr;
+}
+
+TEST_F(RunLoopTimerTest, TimerRemovedAndReleasedInsideItsCalloutIsSafe)
+{
+    SelfRemoving self;
+    CFRunLoopTimerContext context{0, &self, nullptr, nullptr, nullptr};
+    self.timer = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + 0.05, 0.05, 0, 0,
+                                      RemoveAndReleaseSelf, &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), self.timer, kCFRunLoopDefaultMode);
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.2, false);
+    EXPECT_EQ(self.fires, 1);
+    EXPECT_EQ(self.timer, nullptr);
+}
+
+struct ContextCounts
+{
+    int retains = 0;
+    int releases = 0;
+};
+
+TEST(RunLoopTimerContextTest, TimerHoldsItsInfoThroughTheContextCallbacks)
+{
+    ContextCounts counts;
+    CFRunLoopTimerContext context{
+        0, &counts,
+        [](const void* info) -> const void*
+        {
+            ++static_cast<ContextCounts*>(const_cast<void*>(info))->retains;
+            return info;
+        },
+        [](const void* info) { ++static_cast<ContextCounts*>(const_cast<void*>(info))->releases; }, nullptr};
+    CFRunLoopTimerRef timer = CFRunLoopTimerCreate(nullptr, 0.0, 1.0, 0, 0, LogFire, &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+    EXPECT_EQ(counts.retains, 1);
+    CFRelease(timer);
+    EXPECT_EQ(counts.releases, 0) << "the loop still holds it";
+    CFRunLoopTimerInvalidate(timer);
+    EXPECT_EQ(counts.releases, 1);
+    EXPECT_EQ(CFRunLoopTimerCreate(nullptr, 0.0, 1.0, 0, 0, nullptr, nullptr), nullptr);
+}
+
+struct DeallocLog
+{
+    static inline int count = 0;
+};
+
+void LoggingDealloc(id self, SEL sel)
+{
+    ++DeallocLog::count;
+    objc_super super{self, class_getSuperclass(object_getClass(self))};
+    objc_msgSendSuper(&super, sel);
+}
+
+TEST(AutoreleaseTest, PoolsDoNothingAndEachLoopPassReleasesWhatItAutoreleased)
+{
+    DeallocLog::count = 0;
+    Class cls = objc_allocateClassPair(NSObjectClass(), "AutoreleaseTest_Logged", 0);
+    class_addMethod(cls, sel_registerName("dealloc"), imp_implementationWithFunction(LoggingDealloc), "v@:");
+    objc_registerClassPair(cls);
+
+    id pool = AllocInit(objc_getClass("NSAutoreleasePool"));
+    Autorelease(AllocInit(cls));
+    Release(pool);
+    EXPECT_EQ(DeallocLog::count, 0) << "releasing a pool drains nothing";
+
+    CFakeClock clock;
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
+    EXPECT_EQ(DeallocLog::count, 0) << "autoreleased before the pass: left to the outer scope";
+
+    struct Autoreleasing
+    {
+        static void Run(CFRunLoopTimerRef, void* info) { Autorelease(AllocInit(static_cast<Class>(info))); }
+    };
+    CFRunLoopTimerContext context{0, cls, nullptr, nullptr, nullptr};
+    CFRunLoopTimerRef timer =
+        CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 0.0, 0, 0, Autoreleasing::Run, &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
+    EXPECT_EQ(DeallocLog::count, 1) << "autoreleased inside the pass: released at its end";
+    CFRelease(timer);
+
+    std::thread([cls] { Autorelease(AllocInit(cls)); }).join();
+    EXPECT_EQ(DeallocLog::count, 2) << "released when its thread ended";
+}
+
 TEST(RunLoopTest, ThreadsHaveTheirOwnLoopsAndTheMainThreadIsKnown)
 {
     constexpr TMessage<id()> kCurrentThread("currentThread");
