@@ -61,20 +61,9 @@ Classes& Bench()
     return classes;
 }
 
-void SendToOwnClass(benchmark::State& state)
+void Send(benchmark::State& state, bool inherited)
 {
-    id obj = Bench().direct;
-    int value = 0;
-    for (auto _ : state)
-    {
-        value = kIncrement(obj, value);
-        benchmark::DoNotOptimize(value);
-    }
-}
-
-void SendInherited(benchmark::State& state)
-{
-    id obj = Bench().inherited;
+    id obj = inherited ? Bench().inherited : Bench().direct;
     int value = 0;
     for (auto _ : state)
     {
@@ -107,10 +96,10 @@ void DirectCall(benchmark::State& state)
     }
 }
 
-BENCHMARK(SendToOwnClass)->Iterations(kMessages);
-BENCHMARK(SendInherited)->Iterations(kMessages);
+BENCHMARK_CAPTURE(Send, OwnClass, false)->Iterations(kMessages);
+BENCHMARK_CAPTURE(Send, Inherited, true)->Iterations(kMessages);
 BENCHMARK(SendToSuper)->Iterations(kMessages);
-BENCHMARK(SendToOwnClass)->Name("SendFromFourThreads")->Iterations(kMessages / 4)->Threads(4)->UseRealTime();
+BENCHMARK_CAPTURE(Send, FromFourThreads, false)->Iterations(kMessages / 4)->Threads(4)->UseRealTime();
 BENCHMARK(DirectCall)->Iterations(kMessages);
 
 } // namespace

@@ -16,7 +16,10 @@ struct ArrayBody
 {
     std::vector<id> objects;
 
-    ~ArrayBody()
+    ~ArrayBody() { ReleaseAll(); }
+
+    // Empties the array before releasing, so a dealloc that reaches back into it finds it consistent.
+    void ReleaseAll()
     {
         std::vector<id> held;
         held.swap(objects);
@@ -119,12 +122,7 @@ void RemoveObject(id self, SEL sel, id obj)
 
 void RemoveAllObjects(id self, SEL)
 {
-    std::vector<id> held;
-    held.swap(Body::Of(self).objects);
-    for (id obj : held)
-    {
-        Release(obj);
-    }
+    Body::Of(self).ReleaseAll();
 }
 
 } // namespace

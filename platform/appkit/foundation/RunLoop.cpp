@@ -421,7 +421,10 @@ void CFRunLoopRun()
     }
 }
 
-void CFRunLoopStop(CFRunLoopRef rl)
+namespace
+{
+
+void WakeUp(CFRunLoopRef rl, bool stop)
 {
     if (!IsLoop(rl))
     {
@@ -429,19 +432,20 @@ void CFRunLoopStop(CFRunLoopRef rl)
     }
     LoopBody& loop = Loop::Of(rl);
     std::lock_guard guard(loop.lock);
-    loop.stopRequested = true;
+    loop.stopRequested = loop.stopRequested || stop;
     loop.wakeUp.notify_all();
+}
+
+} // namespace
+
+void CFRunLoopStop(CFRunLoopRef rl)
+{
+    WakeUp(rl, true);
 }
 
 void CFRunLoopWakeUp(CFRunLoopRef rl)
 {
-    if (!IsLoop(rl))
-    {
-        return;
-    }
-    LoopBody& loop = Loop::Of(rl);
-    std::lock_guard guard(loop.lock);
-    loop.wakeUp.notify_all();
+    WakeUp(rl, false);
 }
 
 CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate, CFTimeInterval interval,

@@ -90,6 +90,20 @@ objc_method* FindMethod(Class cls, SEL sel)
     return nullptr;
 }
 
+// Writes an entry into a free slot: the implementation first, then the selector with `order` (release for a
+// table readers already see).
+void Insert(MessageCache& table, SEL sel, IMP imp, std::memory_order order)
+{
+    size_t j = MessageCache::Slot(sel) & table.mask;
+    while (table.buckets[j].sel.load(std::memory_order_relaxed))
+    {
+        j = (j + 1) & table.mask;
+    }
+    table.buckets[j].imp.store(imp, std::memory_order_relaxed);
+    table.buckets[j].sel.store(sel, order);
+    ++table.occupied;
+}
+
 // Records sel -> imp in the class's cache, growing it into a new table when three quarters would be used.
 // Caller holds the class lock exclusively.
 void FillCache(Class cls, SEL sel, IMP imp)
@@ -100,54 +114,27 @@ void FillCache(Class cls, SEL sel, IMP imp)
     {
         return;
     }
-    auto* table = const_cast<MessageCache*>(current);
     size_t capacity = static_cast<size_t>(current->mask) + 1;
     bool isEmpty = current == &EmptyCache();
-    if (isEmpty || (static_cast<size_t>(current->occupied) + 1) * 4 > capacity * 3)
+    if (!isEmpty && (static_cast<size_t>(current->occupied) + 1) * 4 <= capacity * 3)
     {
-        uint32_t newCapacity = isEmpty ? 8u : static_cast<uint32_t>(capacity * 2);
-        auto fresh = std::make_unique<MessageCache>(newCapacity);
-        if (!isEmpty)
-        {
-            for (size_t i = 0; i < capacity; ++i)
-            {
-                SEL s = current->buckets[i].sel.load(std::memory_order_relaxed);
-                if (s)
-                {
-                    size_t j = MessageCache::Slot(s) & fresh->mask;
-                    while (fresh->buckets[j].sel.load(std::memory_order_relaxed))
-                    {
-                        j = (j + 1) & fresh->mask;
-                    }
-                    fresh->buckets[j].imp.store(current->buckets[i].imp.load(std::memory_order_relaxed),
-                                                std::memory_order_relaxed);
-                    fresh->buckets[j].sel.store(s, std::memory_order_relaxed);
-                    ++fresh->occupied;
-                }
-            }
-        }
-        table = fresh.get();
-        cls->cacheTables.push_back(std::move(fresh));
-        // Filled before it is published: readers see it complete.
-        size_t j = MessageCache::Slot(sel) & table->mask;
-        while (table->buckets[j].sel.load(std::memory_order_relaxed))
-        {
-            j = (j + 1) & table->mask;
-        }
-        table->buckets[j].imp.store(imp, std::memory_order_relaxed);
-        table->buckets[j].sel.store(sel, std::memory_order_relaxed);
-        ++table->occupied;
-        cls->cache.store(table, std::memory_order_release);
+        Insert(const_cast<MessageCache&>(*current), sel, imp, std::memory_order_release);
         return;
     }
-    size_t j = MessageCache::Slot(sel) & table->mask;
-    while (table->buckets[j].sel.load(std::memory_order_relaxed))
+    auto fresh = std::make_unique<MessageCache>(isEmpty ? 8u : static_cast<uint32_t>(capacity * 2));
+    for (size_t i = 0; !isEmpty && i < capacity; ++i)
     {
-        j = (j + 1) & table->mask;
+        SEL s = current->buckets[i].sel.load(std::memory_order_relaxed);
+        if (s)
+        {
+            Insert(*fresh, s, current->buckets[i].imp.load(std::memory_order_relaxed),
+                   std::memory_order_relaxed);
+        }
     }
-    table->buckets[j].imp.store(imp, std::memory_order_relaxed);
-    table->buckets[j].sel.store(sel, std::memory_order_release);
-    ++table->occupied;
+    // Filled before it is published: readers see it complete.
+    Insert(*fresh, sel, imp, std::memory_order_relaxed);
+    cls->cache.store(fresh.get(), std::memory_order_release);
+    cls->cacheTables.push_back(std::move(fresh));
 }
 
 Class NewClassObject(Class isa, Class superclass, const char* name, bool isMeta)

@@ -1,4 +1,6 @@
 #include "platform/appkit/foundation/RunLoop.h"
+#include "tests/platform/appkit/CountedClass.h"
+
 #include "platform/appkit/foundation/NSThread.h"
 #include "platform/appkit/runtime/Message.h"
 #include "platform/appkit/testing/FakeClock.h"
@@ -224,34 +226,27 @@ TEST(RunLoopTimerContextTest, TimerHoldsItsInfoThroughTheContextCallbacks)
     EXPECT_EQ(CFRunLoopTimerCreate(nullptr, 0.0, 1.0, 0, 0, nullptr, nullptr), nullptr);
 }
 
-struct DeallocLog
-{
-    static inline int count = 0;
-};
-
-void LoggingDealloc(id self, SEL sel)
-{
-    ++DeallocLog::count;
-    objc_super super{self, class_getSuperclass(object_getClass(self))};
-    objc_msgSendSuper(&super, sel);
-}
-
 TEST(AutoreleaseTest, PoolsDoNothingAndEachLoopPassReleasesWhatItAutoreleased)
 {
-    DeallocLog::count = 0;
-    Class cls = objc_allocateClassPair(NSObjectClass(), "AutoreleaseTest_Logged", 0);
-    class_addMethod(cls, sel_registerName("dealloc"), imp_implementationWithFunction(LoggingDealloc), "v@:");
-    objc_registerClassPair(cls);
+    CCountedClass counted("AutoreleaseTest_Counted");
+    Class cls = counted.Get();
 
-    id pool = AllocInit(objc_getClass("NSAutoreleasePool"));
-    Autorelease(AllocInit(cls));
-    Release(pool);
-    EXPECT_EQ(DeallocLog::count, 0) << "releasing a pool drains nothing";
+    // Autoreleased outside any pass: the pool's release keeps it, a later pass leaves it to the outer scope,
+    // and the thread's end releases it.
+    std::thread(
+        [&]
+        {
+            id pool = AllocInit(objc_getClass("NSAutoreleasePool"));
+            Autorelease(AllocInit(cls));
+            Release(pool);
+            EXPECT_EQ(counted.Deallocs(), 0);
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
+            EXPECT_EQ(counted.Deallocs(), 0);
+        })
+        .join();
+    EXPECT_EQ(counted.Deallocs(), 1);
 
     CFakeClock clock;
-    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
-    EXPECT_EQ(DeallocLog::count, 0) << "autoreleased before the pass: left to the outer scope";
-
     struct Autoreleasing
     {
         static void Run(CFRunLoopTimerRef, void* info) { Autorelease(AllocInit(static_cast<Class>(info))); }
@@ -261,11 +256,8 @@ TEST(AutoreleaseTest, PoolsDoNothingAndEachLoopPassReleasesWhatItAutoreleased)
         CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 0.0, 0, 0, Autoreleasing::Run, &context);
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
-    EXPECT_EQ(DeallocLog::count, 1) << "autoreleased inside the pass: released at its end";
+    EXPECT_EQ(counted.Deallocs(), 2) << "autoreleased inside the pass: released at its end";
     CFRelease(timer);
-
-    std::thread([cls] { Autorelease(AllocInit(cls)); }).join();
-    EXPECT_EQ(DeallocLog::count, 2) << "released when its thread ended";
 }
 
 TEST(RunLoopTest, ThreadsHaveTheirOwnLoopsAndTheMainThreadIsKnown)

@@ -1,3 +1,5 @@
+#include "tests/platform/appkit/CountedClass.h"
+
 #include "platform/appkit/foundation/NSObject.h"
 #include "platform/appkit/runtime/Message.h"
 
@@ -286,33 +288,19 @@ TEST_F(RuntimeTest, SuperCallsReachTheSuperclassWithTypedArguments)
     Release(view);
 }
 
-struct DeallocCount
-{
-    static inline int count = 0;
-};
-
-void CountingDealloc(id self, SEL sel)
-{
-    ++DeallocCount::count;
-    objc_super super{self, class_getSuperclass(object_getClass(self))};
-    objc_msgSendSuper(&super, sel);
-}
-
 TEST_F(RuntimeTest, DeallocRunsOnceOnTheLastRelease)
 {
-    DeallocCount::count = 0;
-    Class cls = MakeClass("Counted", NSObjectClass());
-    class_addMethod(cls, sel_registerName("dealloc"), imp_implementationWithFunction(CountingDealloc), "v@:");
-    id obj = AllocInit(cls);
+    CCountedClass counted(Name("Counted"));
+    id obj = AllocInit(counted.Get());
     Retain(obj);
     Retain(obj);
     constexpr TMessage<uintptr_t()> kRetainCount("retainCount");
     EXPECT_EQ(kRetainCount(obj), 3u);
     Release(obj);
     Release(obj);
-    EXPECT_EQ(DeallocCount::count, 0);
+    EXPECT_EQ(counted.Deallocs(), 0);
     Release(obj);
-    EXPECT_EQ(DeallocCount::count, 1);
+    EXPECT_EQ(counted.Deallocs(), 1);
 }
 
 TEST_F(RuntimeTest, ClassObjectsAnswerClassMessagesAndAreNeverFreed)
