@@ -4,12 +4,13 @@
 
 #include <cstddef>
 
-// Provides: NSAutoreleasePool (+alloc, -init, -release and -drain do nothing: pools are no-ops) and the
-// per-thread list that -autorelease fills, emptied by each pass of the thread's run loop and when the thread
-// ends.
+// Provides: NSAutoreleasePool with +alloc, -init, -retain, -release, -drain; the per-thread autorelease list.
 
 namespace Cocoa::Private
 {
+
+// Pools do nothing. What -autorelease adds to the calling thread's list is released at the end of the
+// run-loop pass that added it, or when the thread ends.
 
 void AddToAutoreleaseList(id obj);
 // The list's current length, and releasing everything added since a mark (latest first).

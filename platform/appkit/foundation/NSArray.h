@@ -4,13 +4,14 @@
 
 // Provides: NSArray with +array, -count, -objectAtIndex:, -indexOfObject:, -containsObject:; NSMutableArray
 // with +arrayWithCapacity:, -initWithCapacity:, -addObject:, -insertObject:atIndex:, -removeObjectAtIndex:,
-// -removeObject:, -removeAllObjects; NSNotFound. Arrays retain their elements.
+// -removeObject:, -removeAllObjects; NSNotFound.
 
 namespace Cocoa
 {
 
 inline constexpr NSInteger NSNotFound = 0x7fffffffffffffffL;
 
+// Arrays retain their elements; a nil element or an index out of range is ignored (nil when read).
 Class NSArrayClass();
 Class NSMutableArrayClass();
 

@@ -98,7 +98,7 @@ void PerformOnThread(id self, SEL, SEL sel, id thread, id arg, BOOL wait)
     }
     if (wait && thread == Private::CurrentThreadObject())
     {
-        objc_msgSend<void, id>(self, sel, arg);
+        Private::SendPerform(self, sel, arg);
         return;
     }
     auto waiter = wait ? std::make_shared<Private::PerformWait>() : nullptr;

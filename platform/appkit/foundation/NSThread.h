@@ -4,13 +4,13 @@
 
 // Provides: NSThread with +currentThread, +mainThread, +isMainThread, -isMainThread, -isFinished; and on
 // every object -performSelector:onThread:withObject:waitUntilDone: and
-// -performSelectorOnMainThread:withObject: waitUntilDone:. The main thread is the process's first thread.
-// Each thread's NSThread is made on first use and finishes when the thread ends: work still queued for it is
-// then dropped and its waiters released.
+// -performSelectorOnMainThread:withObject:waitUntilDone:.
 
 namespace Cocoa
 {
 
+// The main thread is the process's first thread. Each thread's NSThread is made on first use and finishes
+// when the thread ends: work still queued for it is then dropped and its waiters released.
 Class NSThreadClass();
 
 } // namespace Cocoa

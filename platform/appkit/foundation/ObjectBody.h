@@ -6,8 +6,7 @@
 #include <new>
 #include <string>
 
-// Provides: TObjectBody, the C++ state a built-in class keeps inside each of its instances. Internal to the
-// stand-in's own classes.
+// Provides: TObjectBody, the C++ state a built-in class keeps inside each of its instances; AddMethod.
 
 namespace Cocoa::Private
 {

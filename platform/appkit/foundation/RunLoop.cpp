@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <set>
 #include <string>
@@ -136,7 +137,7 @@ bool RunPerforms(LoopBody& loop)
     }
     for (Perform& perform : batch)
     {
-        objc_msgSend<void, id>(perform.target, perform.sel, perform.arg);
+        Private::SendPerform(perform.target, perform.sel, perform.arg);
         Discard(perform);
     }
     return !batch.empty();
@@ -307,6 +308,18 @@ id GetCFRunLoop(id self, SEL)
 
 namespace Private
 {
+
+void SendPerform(id target, SEL sel, id arg)
+{
+    if (std::strchr(sel_getName(sel), ':'))
+    {
+        objc_msgSend<void, id>(target, sel, arg);
+    }
+    else
+    {
+        objc_msgSend<void>(target, sel);
+    }
+}
 
 CFRunLoopRef NewRunLoop(id thread)
 {

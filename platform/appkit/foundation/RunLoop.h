@@ -9,11 +9,9 @@
 // CFRunLoopTimerGetNextFireDate, CFRunLoopTimerSetNextFireDate, CFRunLoopTimerGetInterval), CFRetain,
 // CFRelease, the mode names kCFRunLoopDefaultMode, kCFRunLoopCommonModes, NSDefaultRunLoopMode,
 // NSModalPanelRunLoopMode, NSEventTrackingRunLoopMode, and NSRunLoop with +currentRunLoop, +mainRunLoop,
-// -getCFRunLoop.
-//
-// One run loop per thread, run only by its own thread. Timers fire only while the loop runs in one of their
-// modes. Work posted from other threads (performSelector:onThread:..., NSThread.h) runs in the common modes:
-// default, modal panel and event tracking.
+// -getCFRunLoop; the types CFTypeRef, CFStringRef, CFRunLoopRef, CFRunLoopTimerRef, CFRunLoopMode,
+// CFAllocatorRef, CFIndex, CFOptionFlags, Boolean, SInt32, CFRunLoopTimerCallBack, CFRunLoopTimerContext and
+// kCFAllocatorDefault.
 
 namespace Cocoa
 {
@@ -49,6 +47,9 @@ enum : SInt32
 CFTypeRef CFRetain(CFTypeRef cf);
 void CFRelease(CFTypeRef cf);
 
+// One run loop per thread, run only by its own thread. Timers fire only while the loop runs in one of their
+// modes. Work posted from other threads (performSelector:onThread:..., NSThread.h) runs in the common modes:
+// default, modal panel and event tracking.
 // The calling thread's run loop (made on first use) and the main thread's.
 CFRunLoopRef CFRunLoopGetCurrent();
 CFRunLoopRef CFRunLoopGetMain();

@@ -31,6 +31,8 @@ struct PerformWait
     }
 };
 
+// [target sel:arg], or [target sel] for a selector without an argument (the object is then not passed).
+void SendPerform(id target, SEL sel, id arg);
 // A new loop (retained) owned by the thread object (not retained by the loop).
 CFRunLoopRef NewRunLoop(id thread);
 // Queues [target sel:arg] on the loop, holding target and arg until it ran; wait (may be null) is signalled

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Provides: the layout of classes, selectors, methods and instance variables, and the per-class message cache
-// that objc_msgSend probes without locking. Internal to the runtime and its message facade.
+// that objc_msgSend probes without locking; SetCxxHooks; kImmortalCount.
 
 namespace Cocoa
 {

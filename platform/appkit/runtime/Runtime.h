@@ -11,7 +11,7 @@
 // class_addIvar, class_getInstanceVariable, class_getInstanceSize, class_createInstance, object_dispose,
 // object_getClass, object_setClass, object_getClassName, object_setInstanceVariable,
 // object_getInstanceVariable, ivar_getName, ivar_getOffset, ivar_getTypeEncoding, method_getImplementation,
-// method_getTypeEncoding.
+// method_getTypeEncoding, class_getInstanceMethod.
 
 namespace Cocoa
 {
