@@ -3,39 +3,13 @@
 #include "platform/appkit/foundation/Builtins.h"
 #include "platform/appkit/foundation/NSObject.h"
 #include "platform/appkit/foundation/ObjectBody.h"
-
-#include <vector>
+#include "platform/appkit/foundation/ThreadState.h"
 
 namespace Cocoa::Private
 {
 
 namespace
 {
-
-// Released when the thread ends, so objects autoreleased outside any run-loop pass are not lost.
-struct AutoreleaseList
-{
-    std::vector<id> objects;
-
-    ~AutoreleaseList() { ReleaseSince(0); }
-
-    void ReleaseSince(size_t mark)
-    {
-        // A dealloc may autorelease more objects: take them in turn.
-        while (objects.size() > mark)
-        {
-            id obj = objects.back();
-            objects.pop_back();
-            Release(obj);
-        }
-    }
-};
-
-AutoreleaseList& ThisThreadList()
-{
-    thread_local AutoreleaseList list;
-    return list;
-}
 
 id PoolAlloc(id self, SEL)
 {
@@ -55,17 +29,17 @@ void PoolNothing(id, SEL) {}
 
 void AddToAutoreleaseList(id obj)
 {
-    ThisThreadList().objects.push_back(obj);
+    ThisThreadState().autoreleased.push_back(obj);
 }
 
 size_t AutoreleaseMark()
 {
-    return ThisThreadList().objects.size();
+    return ThisThreadState().autoreleased.size();
 }
 
 void ReleaseAutoreleasedSince(size_t mark)
 {
-    ThisThreadList().ReleaseSince(mark);
+    ThisThreadState().ReleaseAutoreleasedSince(mark);
 }
 
 void InstallNSAutoreleasePool()

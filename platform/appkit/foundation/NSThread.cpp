@@ -3,6 +3,7 @@
 #include "platform/appkit/foundation/Builtins.h"
 #include "platform/appkit/foundation/ObjectBody.h"
 #include "platform/appkit/foundation/RunLoopInternals.h"
+#include "platform/appkit/foundation/ThreadState.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -39,23 +40,6 @@ id NewThread(bool isMain)
     Thread::Of(thread).runLoop = Private::NewRunLoop(thread);
     return thread;
 }
-
-// Ends the thread's NSThread when the thread ends.
-struct ThreadSlot
-{
-    id thread = nullptr;
-
-    ~ThreadSlot()
-    {
-        if (!thread)
-        {
-            return;
-        }
-        Thread::Of(thread).finished.store(true, std::memory_order_release);
-        Private::FinishRunLoop(Thread::Of(thread).runLoop);
-        Release(thread);
-    }
-};
 
 bool IsProcessMainThread()
 {
@@ -121,13 +105,77 @@ namespace Private
 
 id CurrentThreadObject()
 {
-    thread_local ThreadSlot slot;
-    if (!slot.thread)
+    ThreadState& state = ThisThreadState();
+    if (!state.thread && !state.ending)
     {
         InstallBuiltinClasses();
-        slot.thread = IsProcessMainThread() ? MainThreadObject() : NewThread(false);
+        state.thread = IsProcessMainThread() ? MainThreadObject() : NewThread(false);
     }
-    return slot.thread;
+    return state.thread;
+}
+
+namespace
+{
+
+// Plain pointers, never destroyed themselves: the state stays reachable while it is torn down, and code that
+// runs after that (static destructors on the main thread at exit) gets a fresh state that is never torn down.
+thread_local ThreadState* t_state = nullptr;
+thread_local bool t_tornDown = false;
+
+struct ThreadStateOwner
+{
+    ~ThreadStateOwner()
+    {
+        delete t_state;
+        t_state = nullptr;
+        t_tornDown = true;
+    }
+};
+
+} // namespace
+
+ThreadState& ThisThreadState()
+{
+    if (!t_state)
+    {
+        t_state = new ThreadState;
+        if (t_tornDown)
+        {
+            t_state->ending = true;
+        }
+        else
+        {
+            thread_local ThreadStateOwner owner;
+            (void)owner;
+        }
+    }
+    return *t_state;
+}
+
+ThreadState::~ThreadState()
+{
+    ending = true;
+    if (thread)
+    {
+        Thread::Of(thread).finished.store(true, std::memory_order_release);
+        FinishRunLoop(Thread::Of(thread).runLoop);
+    }
+    ReleaseAutoreleasedSince(0);
+    id ended = thread;
+    thread = nullptr;
+    Release(ended);
+    ReleaseAutoreleasedSince(0);
+}
+
+void ThreadState::ReleaseAutoreleasedSince(size_t mark)
+{
+    // A dealloc may autorelease more objects: take them in turn.
+    while (autoreleased.size() > mark)
+    {
+        id obj = autoreleased.back();
+        autoreleased.pop_back();
+        Release(obj);
+    }
 }
 
 id MainThreadObject()
