@@ -13,7 +13,7 @@ namespace
 
 id PoolAlloc(id self, SEL)
 {
-    static id pool = class_createInstance(reinterpret_cast<Class>(self), 0);
+    static id pool = class_createInstance(static_cast<Class>(self), 0);
     pool->retainCount.store(kImmortalCount, std::memory_order_relaxed);
     return pool;
 }
@@ -45,7 +45,7 @@ void ReleaseAutoreleasedSince(size_t mark)
 void InstallNSAutoreleasePool()
 {
     Class cls = objc_allocateClassPair(NSObjectClass(), "NSAutoreleasePool", 0);
-    AddMethod(object_getClass(reinterpret_cast<id>(cls)), "alloc", PoolAlloc, "@@:");
+    AddMethod(object_getClass(static_cast<id>(cls)), "alloc", PoolAlloc, "@@:");
     AddMethod(cls, "init", PoolSelf, "@@:");
     AddMethod(cls, "retain", PoolSelf, "@@:");
     AddMethod(cls, "release", PoolNothing, "v@:");

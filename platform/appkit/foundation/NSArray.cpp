@@ -37,7 +37,7 @@ Class g_nsMutableArray = nullptr;
 
 id ArrayNew(id cls, SEL)
 {
-    return Autorelease(class_createInstance(reinterpret_cast<Class>(cls), 0));
+    return Autorelease(class_createInstance(static_cast<Class>(cls), 0));
 }
 
 id InitWithCapacity(id self, SEL, NSUInteger capacity)
@@ -50,7 +50,7 @@ id InitWithCapacity(id self, SEL, NSUInteger capacity)
 id ArrayWithCapacity(id cls, SEL sel, NSUInteger capacity)
 {
     return Autorelease(
-        InitWithCapacity(class_createInstance(reinterpret_cast<Class>(cls), 0), sel, capacity));
+        InitWithCapacity(class_createInstance(static_cast<Class>(cls), 0), sel, capacity));
 }
 
 NSUInteger Count(id self, SEL)
@@ -133,7 +133,7 @@ namespace Private
 void InstallNSArray()
 {
     Class array = Body::Define(NSObjectClass(), "NSArray");
-    AddMethod(object_getClass(reinterpret_cast<id>(array)), "array", ArrayNew, "@@:");
+    AddMethod(object_getClass(static_cast<id>(array)), "array", ArrayNew, "@@:");
     AddMethod(array, "count", Count, "Q@:");
     AddMethod(array, "objectAtIndex:", ObjectAtIndex, "@@:Q");
     AddMethod(array, "indexOfObject:", IndexOfObject, "Q@:@");
@@ -141,7 +141,7 @@ void InstallNSArray()
     objc_registerClassPair(array);
 
     Class mutableArray = objc_allocateClassPair(array, "NSMutableArray", 0);
-    AddMethod(object_getClass(reinterpret_cast<id>(mutableArray)), "arrayWithCapacity:", ArrayWithCapacity,
+    AddMethod(object_getClass(static_cast<id>(mutableArray)), "arrayWithCapacity:", ArrayWithCapacity,
               "@@:Q");
     AddMethod(mutableArray, "initWithCapacity:", InitWithCapacity, "@@:Q");
     AddMethod(mutableArray, "addObject:", AddObject, "v@:@");

@@ -61,7 +61,7 @@ Class g_center = nullptr;
 
 id NotificationWithNameObject(id cls, SEL, id name, id object)
 {
-    id notification = class_createInstance(reinterpret_cast<Class>(cls), 0);
+    id notification = class_createInstance(static_cast<Class>(cls), 0);
     constexpr TMessage<id()> kCopy("copy");
     Notification::Of(notification).name = kCopy(name);
     Notification::Of(notification).object = object;
@@ -82,7 +82,7 @@ id DefaultCenter(id cls, SEL)
 {
     static id center = [&]
     {
-        id made = class_createInstance(reinterpret_cast<Class>(cls), 0);
+        id made = class_createInstance(static_cast<Class>(cls), 0);
         made->retainCount.store(Private::kImmortalCount, std::memory_order_relaxed);
         return made;
     }();
@@ -161,7 +161,7 @@ void PostNotification(id self, SEL, id notification)
 
 void PostNotificationNameObject(id self, SEL sel, id name, id object)
 {
-    id notification = NotificationWithNameObject(reinterpret_cast<id>(g_notification), sel, name, object);
+    id notification = NotificationWithNameObject(static_cast<id>(g_notification), sel, name, object);
     Retain(notification);
     PostNotification(self, sel, notification);
     Release(notification);
@@ -175,14 +175,14 @@ namespace Private
 void InstallNSNotificationCenter()
 {
     Class notification = Notification::Define(NSObjectClass(), "NSNotification");
-    AddMethod(object_getClass(reinterpret_cast<id>(notification)),
+    AddMethod(object_getClass(static_cast<id>(notification)),
               "notificationWithName:object:", NotificationWithNameObject, "@@:@@");
     AddMethod(notification, "name", Name, "@@:");
     AddMethod(notification, "object", Object, "@@:");
     objc_registerClassPair(notification);
 
     Class center = Center::Define(NSObjectClass(), "NSNotificationCenter");
-    AddMethod(object_getClass(reinterpret_cast<id>(center)), "defaultCenter", DefaultCenter, "@@:");
+    AddMethod(object_getClass(static_cast<id>(center)), "defaultCenter", DefaultCenter, "@@:");
     AddMethod(center, "addObserver:selector:name:object:", AddObserver, "v@:@:@@");
     AddMethod(center, "removeObserver:", RemoveObserver, "v@:@");
     AddMethod(center, "removeObserver:name:object:", RemoveObserverNameObject, "v@:@@@");

@@ -52,7 +52,7 @@ id InitWithDouble(id self, SEL, double value)
 
 template <class T> id NumberWith(id cls, SEL sel, T value, id (*init)(id, SEL, T))
 {
-    return Autorelease(init(class_createInstance(reinterpret_cast<Class>(cls), 0), sel, value));
+    return Autorelease(init(class_createInstance(static_cast<Class>(cls), 0), sel, value));
 }
 
 id NumberWithInt(id cls, SEL sel, int value)
@@ -138,7 +138,7 @@ namespace Private
 void InstallNSNumber()
 {
     Class cls = Body::Define(NSObjectClass(), "NSNumber");
-    Class meta = object_getClass(reinterpret_cast<id>(cls));
+    Class meta = object_getClass(static_cast<id>(cls));
     AddMethod(meta, "numberWithInt:", NumberWithInt, "@@:i");
     AddMethod(meta, "numberWithInteger:", NumberWithInteger, "@@:q");
     AddMethod(meta, "numberWithBool:", NumberWithBool, "@@:c");

@@ -22,7 +22,7 @@ constinit const TMessage<BOOL(Class)> kIsKindOfClass("isKindOfClass:");
 
 id ClassAlloc(id self, SEL)
 {
-    return class_createInstance(reinterpret_cast<Class>(self), 0);
+    return class_createInstance(static_cast<Class>(self), 0);
 }
 
 id ClassNew(id self, SEL)
@@ -32,22 +32,22 @@ id ClassNew(id self, SEL)
 
 Class ClassSelf(id self, SEL)
 {
-    return reinterpret_cast<Class>(self);
+    return static_cast<Class>(self);
 }
 
 Class ClassSuperclass(id self, SEL)
 {
-    return class_getSuperclass(reinterpret_cast<Class>(self));
+    return class_getSuperclass(static_cast<Class>(self));
 }
 
 BOOL ClassInstancesRespond(id self, SEL, SEL sel)
 {
-    return class_respondsToSelector(reinterpret_cast<Class>(self), sel);
+    return class_respondsToSelector(static_cast<Class>(self), sel);
 }
 
 BOOL ClassIsSubclass(id self, SEL, Class other)
 {
-    for (Class c = reinterpret_cast<Class>(self); c; c = class_getSuperclass(c))
+    for (Class c = static_cast<Class>(self); c; c = class_getSuperclass(c))
     {
         if (c == other)
         {
@@ -111,7 +111,7 @@ Class InstanceSuperclass(id self, SEL)
 
 BOOL IsKindOfClass(id self, SEL, Class cls)
 {
-    return ClassIsSubclass(reinterpret_cast<id>(object_getClass(self)), nullptr, cls);
+    return ClassIsSubclass(static_cast<id>(object_getClass(self)), nullptr, cls);
 }
 
 BOOL IsMemberOfClass(id self, SEL, Class cls)
@@ -153,7 +153,7 @@ void InstallNSObject()
 {
     using Private::AddMethod;
     Class cls = objc_allocateClassPair(nullptr, "NSObject", 0);
-    Class meta = object_getClass(reinterpret_cast<id>(cls));
+    Class meta = object_getClass(static_cast<id>(cls));
     AddMethod(meta, "alloc", ClassAlloc, "@@:");
     AddMethod(meta, "new", ClassNew, "@@:");
     AddMethod(meta, "class", ClassSelf, "#@:");
@@ -210,7 +210,7 @@ id Autorelease(id obj)
 
 id AllocInit(Class cls)
 {
-    return kInit(kAlloc(reinterpret_cast<id>(cls)));
+    return kInit(kAlloc(static_cast<id>(cls)));
 }
 
 bool IsKindOf(id obj, Class cls)

@@ -109,7 +109,7 @@ id InitWithUTF8String(id self, SEL, const char* text)
 
 id StringWithUTF8String(id self, SEL sel, const char* text)
 {
-    return Autorelease(InitWithUTF8String(class_createInstance(reinterpret_cast<Class>(self), 0), sel, text));
+    return Autorelease(InitWithUTF8String(class_createInstance(static_cast<Class>(self), 0), sel, text));
 }
 
 const char* UTF8String(id self, SEL)
@@ -151,7 +151,7 @@ namespace Private
 void InstallNSString()
 {
     Class cls = Body::Define(NSObjectClass(), "NSString");
-    AddMethod(object_getClass(reinterpret_cast<id>(cls)), "stringWithUTF8String:", StringWithUTF8String,
+    AddMethod(object_getClass(static_cast<id>(cls)), "stringWithUTF8String:", StringWithUTF8String,
               "@@:r*");
     AddMethod(cls, "initWithUTF8String:", InitWithUTF8String, "@@:r*");
     AddMethod(cls, "UTF8String", UTF8String, "r*@:");

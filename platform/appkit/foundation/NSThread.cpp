@@ -209,7 +209,7 @@ id NSRunLoopOfThread(id thread)
 void InstallNSThread()
 {
     Class cls = Thread::Define(NSObjectClass(), "NSThread");
-    Class meta = object_getClass(reinterpret_cast<id>(cls));
+    Class meta = object_getClass(static_cast<id>(cls));
     AddMethod(meta, "currentThread", CurrentThread, "@@:");
     AddMethod(meta, "mainThread", MainThread, "@@:");
     AddMethod(meta, "isMainThread", ClassIsMainThread, "c@:");

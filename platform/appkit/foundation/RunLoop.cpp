@@ -386,7 +386,7 @@ void InstallRunLoop()
     Class timer = Timer::Define(NSObjectClass(), "CFRunLoopTimer");
     objc_registerClassPair(timer);
     Class nsRunLoop = NSLoop::Define(NSObjectClass(), "NSRunLoop");
-    Class meta = object_getClass(reinterpret_cast<id>(nsRunLoop));
+    Class meta = object_getClass(static_cast<id>(nsRunLoop));
     AddMethod(meta, "currentRunLoop", NSRunLoopCurrent, "@@:");
     AddMethod(meta, "mainRunLoop", NSRunLoopMain, "@@:");
     AddMethod(nsRunLoop, "getCFRunLoop", GetCFRunLoop, "^{__CFRunLoop=}@:");

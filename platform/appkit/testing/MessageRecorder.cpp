@@ -82,7 +82,7 @@ void CMessageRecorder::Record(id self, SEL sel, id argument)
         return;
     }
     constexpr TMessage<id()> kCurrentThread("currentThread");
-    id thread = kCurrentThread(reinterpret_cast<id>(NSThreadClass()));
+    id thread = kCurrentThread(static_cast<id>(NSThreadClass()));
     std::lock_guard guard(recorder->m_lock);
     recorder->m_calls.push_back({sel_getName(sel), argument, thread, self});
 }

@@ -26,7 +26,7 @@ constexpr TMessage<id()> kAlloc("alloc");
 
 id NewString(const char* text)
 {
-    return kInitWithUTF8String(kAlloc(reinterpret_cast<id>(NSStringClass())), text);
+    return kInitWithUTF8String(kAlloc(static_cast<id>(NSStringClass())), text);
 }
 
 TEST(NSStringTest, CountsAndIndexesUTF16Units)
@@ -90,7 +90,7 @@ TEST(NSNumberTest, ConvertsBetweenKinds)
     constexpr TMessage<int()> kIntValue("intValue");
     constexpr TMessage<double()> kDoubleValue("doubleValue");
     constexpr TMessage<BOOL()> kBoolValue("boolValue");
-    auto alloc = [] { return kAlloc(reinterpret_cast<id>(NSNumberClass())); };
+    auto alloc = [] { return kAlloc(static_cast<id>(NSNumberClass())); };
 
     id seven = kInitWithInt(alloc(), 7);
     EXPECT_EQ(kIntValue(seven), 7);
@@ -123,7 +123,7 @@ TEST(NSArrayTest, HoldsItsElementsUntilRemovedOrFreed)
     constexpr TMessage<void(NSUInteger)> kRemoveObjectAtIndex("removeObjectAtIndex:");
     constexpr TMessage<uintptr_t()> kRetainCount("retainCount");
 
-    id array = kInitWithCapacity(kAlloc(reinterpret_cast<id>(NSMutableArrayClass())), 3);
+    id array = kInitWithCapacity(kAlloc(static_cast<id>(NSMutableArrayClass())), 3);
     id first = NewString("png");
     id second = NewString("preset");
     kAddObject(array, first);
@@ -140,7 +140,7 @@ TEST(NSArrayTest, HoldsItsElementsUntilRemovedOrFreed)
     EXPECT_EQ(kObjectAtIndex(array, 0), second);
     Release(array);
     EXPECT_EQ(kRetainCount(second), 1u);
-    EXPECT_TRUE(IsKindOf(array = kAlloc(reinterpret_cast<id>(NSMutableArrayClass())), NSArrayClass()));
+    EXPECT_TRUE(IsKindOf(array = kAlloc(static_cast<id>(NSMutableArrayClass())), NSArrayClass()));
     Release(array);
     Release(first);
     Release(second);
@@ -152,7 +152,7 @@ protected:
     id Center() const
     {
         constexpr TMessage<id()> kDefaultCenter("defaultCenter");
-        return kDefaultCenter(reinterpret_cast<id>(NSNotificationCenterClass()));
+        return kDefaultCenter(static_cast<id>(NSNotificationCenterClass()));
     }
     void Observe(id observer, const char* selector, const char* name, id object)
     {

@@ -267,11 +267,11 @@ TEST(RunLoopTest, ThreadsHaveTheirOwnLoopsAndTheMainThreadIsKnown)
     constexpr TMessage<BOOL()> kIsMainThread("isMainThread");
     constexpr TMessage<id()> kCurrentRunLoop("currentRunLoop");
     constexpr TMessage<id()> kGetCFRunLoop("getCFRunLoop");
-    id threadClass = reinterpret_cast<id>(NSThreadClass());
+    id threadClass = static_cast<id>(NSThreadClass());
     id main = kCurrentThread(threadClass);
     EXPECT_EQ(kMainThread(threadClass), main);
     EXPECT_EQ(kIsMainThread(main), YES);
-    EXPECT_EQ(kGetCFRunLoop(kCurrentRunLoop(reinterpret_cast<id>(NSRunLoopClass()))), CFRunLoopGetCurrent());
+    EXPECT_EQ(kGetCFRunLoop(kCurrentRunLoop(static_cast<id>(NSRunLoopClass()))), CFRunLoopGetCurrent());
     EXPECT_EQ(CFRunLoopGetMain(), CFRunLoopGetCurrent());
 
     id other = nullptr;
@@ -298,7 +298,7 @@ protected:
     id MainThread() const
     {
         constexpr TMessage<id()> kMainThread("mainThread");
-        return kMainThread(reinterpret_cast<id>(NSThreadClass()));
+        return kMainThread(static_cast<id>(NSThreadClass()));
     }
     static void PerformOn(id target, const char* selector, id thread, id arg, BOOL wait)
     {
@@ -357,7 +357,7 @@ TEST_F(PerformTest, PostToAnEndedThreadIsDroppedAndReleasesItsWaiter)
 {
     constexpr TMessage<id()> kCurrentThread("currentThread");
     id ended = nullptr;
-    std::thread([&] { ended = Retain(kCurrentThread(reinterpret_cast<id>(NSThreadClass()))); }).join();
+    std::thread([&] { ended = Retain(kCurrentThread(static_cast<id>(NSThreadClass()))); }).join();
     id target = m_recorder.NewObject();
     PerformOn(target, "OnCallback", ended, nullptr, YES);
     PerformOn(target, "OnCallback", ended, nullptr, NO);
@@ -376,7 +376,7 @@ TEST_F(PerformTest, WorkQueuedForAThreadThatEndsIsDropped)
     std::thread thread(
         [&]
         {
-            worker = Retain(kCurrentThread(reinterpret_cast<id>(NSThreadClass())));
+            worker = Retain(kCurrentThread(static_cast<id>(NSThreadClass())));
             while (!posted)
             {
                 std::this_thread::yield();

@@ -82,7 +82,7 @@ TEST_F(RuntimeTest, ClassPairIsMadeRegisteredAndDisposed)
     EXPECT_EQ(objc_getClass(name.c_str()), cls);
     EXPECT_STREQ(class_getName(cls), name.c_str());
     EXPECT_EQ(class_getSuperclass(cls), NSObjectClass());
-    EXPECT_TRUE(class_isMetaClass(object_getClass(reinterpret_cast<id>(cls))));
+    EXPECT_TRUE(class_isMetaClass(object_getClass(static_cast<id>(cls))));
     id obj = AllocInit(cls);
     EXPECT_EQ(kValue(obj), 1);
     EXPECT_TRUE(IsKindOf(obj, cls));
@@ -306,7 +306,7 @@ TEST_F(RuntimeTest, DeallocRunsOnceOnTheLastRelease)
 TEST_F(RuntimeTest, ClassObjectsAnswerClassMessagesAndAreNeverFreed)
 {
     Class cls = MakeClass("Kind", NSObjectClass());
-    id clsObject = reinterpret_cast<id>(cls);
+    id clsObject = static_cast<id>(cls);
     constexpr TMessage<Class()> kClass("class");
     constexpr TMessage<Class()> kSuperclass("superclass");
     EXPECT_EQ(kClass(clsObject), cls);
