@@ -49,8 +49,7 @@ id InitWithCapacity(id self, SEL, NSUInteger capacity)
 
 id ArrayWithCapacity(id cls, SEL sel, NSUInteger capacity)
 {
-    return Autorelease(
-        InitWithCapacity(class_createInstance(static_cast<Class>(cls), 0), sel, capacity));
+    return Autorelease(InitWithCapacity(class_createInstance(static_cast<Class>(cls), 0), sel, capacity));
 }
 
 NSUInteger Count(id self, SEL)

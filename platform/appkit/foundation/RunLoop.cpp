@@ -372,6 +372,36 @@ void FinishRunLoop(CFRunLoopRef rl)
     }
 }
 
+std::vector<TimerSnapshot> SnapshotTimers(CFRunLoopRef rl)
+{
+    std::vector<TimerSnapshot> timers;
+    if (!IsLoop(rl))
+    {
+        return timers;
+    }
+    LoopBody& loop = Loop::Of(rl);
+    std::lock_guard guard(loop.lock);
+    for (id timer : loop.timers)
+    {
+        const TimerBody& body = Timer::Of(timer);
+        timers.push_back({timer, body.interval, body.fireDate, {body.modes.begin(), body.modes.end()}});
+    }
+    std::sort(timers.begin(), timers.end(),
+              [](const TimerSnapshot& a, const TimerSnapshot& b) { return a.nextFireDate < b.nextFireDate; });
+    return timers;
+}
+
+size_t PendingPerformCount(CFRunLoopRef rl)
+{
+    if (!IsLoop(rl))
+    {
+        return 0;
+    }
+    LoopBody& loop = Loop::Of(rl);
+    std::lock_guard guard(loop.lock);
+    return loop.performs.size();
+}
+
 id NewNSRunLoop(CFRunLoopRef rl)
 {
     id loop = class_createInstance(g_nsRunLoopClass, 0);

@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 // Provides: what NSThread and the run loop share: a thread's loop, posting work to it, and ending it.
 
@@ -40,6 +42,18 @@ CFRunLoopRef NewRunLoop(id thread);
 bool PostPerform(CFRunLoopRef rl, id target, SEL sel, id arg, std::shared_ptr<PerformWait> wait);
 // The loop's thread ends: queued work is discarded (its waiters released) and no more is accepted.
 void FinishRunLoop(CFRunLoopRef rl);
+
+// What a loop holds, for tests: its timers (with their interval, next fire date and modes, earliest first)
+// and the number of posts not yet run.
+struct TimerSnapshot
+{
+    CFRunLoopTimerRef timer;
+    CFTimeInterval interval;
+    CFAbsoluteTime nextFireDate;
+    std::vector<std::string> modes;
+};
+std::vector<TimerSnapshot> SnapshotTimers(CFRunLoopRef rl);
+size_t PendingPerformCount(CFRunLoopRef rl);
 
 // The calling thread's NSThread (made on first use) and the main thread's; both not retained for the caller.
 id CurrentThreadObject();

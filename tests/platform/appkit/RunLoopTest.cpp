@@ -5,6 +5,7 @@
 #include "platform/appkit/runtime/Message.h"
 #include "platform/appkit/testing/FakeClock.h"
 #include "platform/appkit/testing/MessageRecorder.h"
+#include "platform/appkit/testing/RunLoopInspector.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 using namespace Cocoa;
 using Cocoa::Testing::CFakeClock;
 using Cocoa::Testing::CMessageRecorder;
+using Cocoa::Testing::PendingPosts;
+using Cocoa::Testing::TimersOf;
 
 namespace
 {
@@ -107,8 +110,11 @@ TEST_F(RunLoopTimerTest, RemovedTimerStopsAndReaddedOneRestartsItsPhase)
     FireLog log;
     CFRunLoopTimerRef timer = AddTimer(0.1, log);
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.1, false);
+    ASSERT_EQ(TimersOf(CFRunLoopGetCurrent()).size(), 1u);
+    EXPECT_NEAR(TimersOf(CFRunLoopGetCurrent())[0].nextFireDate - kStart, 0.2, 1e-9);
     CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
     EXPECT_FALSE(CFRunLoopContainsTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode));
+    EXPECT_TRUE(TimersOf(CFRunLoopGetCurrent()).empty());
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.3, false);
     ExpectTimes(log.times, {0.1});
 
@@ -348,9 +354,11 @@ TEST_F(PerformTest, PostWithoutWaitingRunsInALaterPassAlsoInModalRuns)
     id target = m_recorder.NewObject();
     PerformOn(target, "OnCallback", MainThread(), nullptr, NO);
     EXPECT_TRUE(m_recorder.Calls().empty());
+    EXPECT_EQ(PendingPosts(CFRunLoopGetMain()), 1u);
     Release(target);
     EXPECT_EQ(CFRunLoopRunInMode(NSModalPanelRunLoopMode, 1.0, true), kCFRunLoopRunHandledSource);
     EXPECT_EQ(m_recorder.Calls().size(), 1u) << "the queued post kept its target alive";
+    EXPECT_EQ(PendingPosts(CFRunLoopGetMain()), 0u);
 }
 
 TEST_F(PerformTest, PostToAnEndedThreadIsDroppedAndReleasesItsWaiter)
