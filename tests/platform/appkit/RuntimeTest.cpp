@@ -21,6 +21,14 @@ struct Point
     double y;
 };
 
+// Passed in memory rather than in registers.
+struct Rect
+{
+    Point origin;
+    double width;
+    double height;
+};
+
 // Classes are process-wide: every test makes its own names and disposes what it made.
 class RuntimeTest : public ::testing::Test
 {
@@ -239,6 +247,11 @@ id BaseHitTest(id self, SEL, Point point)
     return point.x >= 0 ? self : nullptr;
 }
 
+void BaseDrawRect(id, SEL, Rect rect)
+{
+    SuperCalls::lastX = rect.origin.x + rect.width + rect.height;
+}
+
 BOOL BaseAccepts(id, SEL)
 {
     return YES;
@@ -261,6 +274,8 @@ TEST_F(RuntimeTest, SuperCallsReachTheSuperclassWithTypedArguments)
                     imp_implementationWithFunction(BaseAccepts), "c@:");
     class_addMethod(base, sel_registerName("setEnabled:"), imp_implementationWithFunction(BaseSetEnabled),
                     "v@:c");
+    class_addMethod(base, sel_registerName("drawRect:"), imp_implementationWithFunction(BaseDrawRect),
+                    "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
     Class derived = MakeClass("RuntimeView", base);
     class_addMethod(derived, sel_registerName("mouseDown:"), imp_implementationWithFunction(DerivedMouseDown),
                     "v@:@");
@@ -278,6 +293,9 @@ TEST_F(RuntimeTest, SuperCallsReachTheSuperclassWithTypedArguments)
     EXPECT_EQ(SuperCalls::lastX, 12.5);
     EXPECT_EQ(kHitTest.Super(view, base, Point{-1.0, 0.0}), nullptr);
     EXPECT_EQ(kAccepts.Super(view, base), YES);
+    constexpr TMessage<void(Rect)> kDrawRect("drawRect:");
+    kDrawRect.Super(view, base, Rect{{1.0, 2.0}, 30.0, 400.0});
+    EXPECT_EQ(SuperCalls::lastX, 431.0);
     SuperCalls::log.clear();
     kSetEnabled.Super(view, base, NO);
     EXPECT_EQ(SuperCalls::log, (std::vector<std::string>{"base setEnabled: NO"}));
