@@ -45,7 +45,7 @@ void ReleaseAutoreleasedSince(size_t mark)
 void InstallNSAutoreleasePool()
 {
     Class cls = objc_allocateClassPair(NSObjectClass(), "NSAutoreleasePool", 0);
-    AddMethod(object_getClass(static_cast<id>(cls)), "alloc", PoolAlloc, "@@:");
+    AddClassMethod(cls, "alloc", PoolAlloc, "@@:");
     AddMethod(cls, "init", PoolSelf, "@@:");
     AddMethod(cls, "retain", PoolSelf, "@@:");
     AddMethod(cls, "release", PoolNothing, "v@:");

@@ -132,7 +132,7 @@ namespace Private
 void InstallNSArray()
 {
     Class array = Body::Define(NSObjectClass(), "NSArray");
-    AddMethod(object_getClass(static_cast<id>(array)), "array", ArrayNew, "@@:");
+    AddClassMethod(array, "array", ArrayNew, "@@:");
     AddMethod(array, "count", Count, "Q@:");
     AddMethod(array, "objectAtIndex:", ObjectAtIndex, "@@:Q");
     AddMethod(array, "indexOfObject:", IndexOfObject, "Q@:@");
@@ -140,8 +140,7 @@ void InstallNSArray()
     objc_registerClassPair(array);
 
     Class mutableArray = objc_allocateClassPair(array, "NSMutableArray", 0);
-    AddMethod(object_getClass(static_cast<id>(mutableArray)), "arrayWithCapacity:", ArrayWithCapacity,
-              "@@:Q");
+    AddClassMethod(mutableArray, "arrayWithCapacity:", ArrayWithCapacity, "@@:Q");
     AddMethod(mutableArray, "initWithCapacity:", InitWithCapacity, "@@:Q");
     AddMethod(mutableArray, "addObject:", AddObject, "v@:@");
     AddMethod(mutableArray, "insertObject:atIndex:", InsertObjectAtIndex, "v@:@Q");

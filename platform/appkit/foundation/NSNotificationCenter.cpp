@@ -175,14 +175,13 @@ namespace Private
 void InstallNSNotificationCenter()
 {
     Class notification = Notification::Define(NSObjectClass(), "NSNotification");
-    AddMethod(object_getClass(static_cast<id>(notification)),
-              "notificationWithName:object:", NotificationWithNameObject, "@@:@@");
+    AddClassMethod(notification, "notificationWithName:object:", NotificationWithNameObject, "@@:@@");
     AddMethod(notification, "name", Name, "@@:");
     AddMethod(notification, "object", Object, "@@:");
     objc_registerClassPair(notification);
 
     Class center = Center::Define(NSObjectClass(), "NSNotificationCenter");
-    AddMethod(object_getClass(static_cast<id>(center)), "defaultCenter", DefaultCenter, "@@:");
+    AddClassMethod(center, "defaultCenter", DefaultCenter, "@@:");
     AddMethod(center, "addObserver:selector:name:object:", AddObserver, "v@:@:@@");
     AddMethod(center, "removeObserver:", RemoveObserver, "v@:@");
     AddMethod(center, "removeObserver:name:object:", RemoveObserverNameObject, "v@:@@@");

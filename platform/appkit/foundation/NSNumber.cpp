@@ -138,11 +138,10 @@ namespace Private
 void InstallNSNumber()
 {
     Class cls = Body::Define(NSObjectClass(), "NSNumber");
-    Class meta = object_getClass(static_cast<id>(cls));
-    AddMethod(meta, "numberWithInt:", NumberWithInt, "@@:i");
-    AddMethod(meta, "numberWithInteger:", NumberWithInteger, "@@:q");
-    AddMethod(meta, "numberWithBool:", NumberWithBool, "@@:c");
-    AddMethod(meta, "numberWithDouble:", NumberWithDouble, "@@:d");
+    AddClassMethod(cls, "numberWithInt:", NumberWithInt, "@@:i");
+    AddClassMethod(cls, "numberWithInteger:", NumberWithInteger, "@@:q");
+    AddClassMethod(cls, "numberWithBool:", NumberWithBool, "@@:c");
+    AddClassMethod(cls, "numberWithDouble:", NumberWithDouble, "@@:d");
     AddMethod(cls, "initWithInt:", InitWithInt, "@@:i");
     AddMethod(cls, "initWithInteger:", InitWithInteger, "@@:q");
     AddMethod(cls, "initWithBool:", InitWithBool, "@@:c");

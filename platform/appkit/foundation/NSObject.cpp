@@ -153,13 +153,12 @@ void InstallNSObject()
 {
     using Private::AddMethod;
     Class cls = objc_allocateClassPair(nullptr, "NSObject", 0);
-    Class meta = object_getClass(static_cast<id>(cls));
-    AddMethod(meta, "alloc", ClassAlloc, "@@:");
-    AddMethod(meta, "new", ClassNew, "@@:");
-    AddMethod(meta, "class", ClassSelf, "#@:");
-    AddMethod(meta, "superclass", ClassSuperclass, "#@:");
-    AddMethod(meta, "instancesRespondToSelector:", ClassInstancesRespond, "c@::");
-    AddMethod(meta, "isSubclassOfClass:", ClassIsSubclass, "c@:#");
+    AddClassMethod(cls, "alloc", ClassAlloc, "@@:");
+    AddClassMethod(cls, "new", ClassNew, "@@:");
+    AddClassMethod(cls, "class", ClassSelf, "#@:");
+    AddClassMethod(cls, "superclass", ClassSuperclass, "#@:");
+    AddClassMethod(cls, "instancesRespondToSelector:", ClassInstancesRespond, "c@::");
+    AddClassMethod(cls, "isSubclassOfClass:", ClassIsSubclass, "c@:#");
     AddMethod(cls, "init", Init, "@@:");
     AddMethod(cls, "dealloc", Dealloc, "v@:");
     AddMethod(cls, "retain", RetainImp, "@@:");

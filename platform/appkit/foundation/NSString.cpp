@@ -151,7 +151,7 @@ namespace Private
 void InstallNSString()
 {
     Class cls = Body::Define(NSObjectClass(), "NSString");
-    AddMethod(object_getClass(static_cast<id>(cls)), "stringWithUTF8String:", StringWithUTF8String, "@@:r*");
+    AddClassMethod(cls, "stringWithUTF8String:", StringWithUTF8String, "@@:r*");
     AddMethod(cls, "initWithUTF8String:", InitWithUTF8String, "@@:r*");
     AddMethod(cls, "UTF8String", UTF8String, "r*@:");
     AddMethod(cls, "length", Length, "Q@:");

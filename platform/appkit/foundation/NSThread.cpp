@@ -209,10 +209,9 @@ id NSRunLoopOfThread(id thread)
 void InstallNSThread()
 {
     Class cls = Thread::Define(NSObjectClass(), "NSThread");
-    Class meta = object_getClass(static_cast<id>(cls));
-    AddMethod(meta, "currentThread", CurrentThread, "@@:");
-    AddMethod(meta, "mainThread", MainThread, "@@:");
-    AddMethod(meta, "isMainThread", ClassIsMainThread, "c@:");
+    AddClassMethod(cls, "currentThread", CurrentThread, "@@:");
+    AddClassMethod(cls, "mainThread", MainThread, "@@:");
+    AddClassMethod(cls, "isMainThread", ClassIsMainThread, "c@:");
     AddMethod(cls, "isMainThread", IsMainThread, "c@:");
     AddMethod(cls, "isFinished", IsFinished, "c@:");
     objc_registerClassPair(cls);

@@ -6,7 +6,8 @@
 #include <new>
 #include <string>
 
-// Provides: TObjectBody, the C++ state a built-in class keeps inside each of its instances; AddMethod.
+// Provides: TObjectBody, the C++ state a built-in class keeps inside each of its instances; AddMethod,
+// AddClassMethod.
 
 namespace Cocoa::Private
 {
@@ -47,6 +48,13 @@ template <class R, class... Args>
 void AddMethod(Class cls, const char* name, R (*function)(id, SEL, Args...), const char* types)
 {
     class_addMethod(cls, sel_registerName(name), imp_implementationWithFunction(function), types);
+}
+
+// Adds a class method: an instance method of the class's metaclass.
+template <class R, class... Args>
+void AddClassMethod(Class cls, const char* name, R (*function)(id, SEL, Args...), const char* types)
+{
+    AddMethod(object_getClass(cls), name, function, types);
 }
 
 } // namespace Cocoa::Private

@@ -416,9 +416,8 @@ void InstallRunLoop()
     Class timer = Timer::Define(NSObjectClass(), "CFRunLoopTimer");
     objc_registerClassPair(timer);
     Class nsRunLoop = NSLoop::Define(NSObjectClass(), "NSRunLoop");
-    Class meta = object_getClass(static_cast<id>(nsRunLoop));
-    AddMethod(meta, "currentRunLoop", NSRunLoopCurrent, "@@:");
-    AddMethod(meta, "mainRunLoop", NSRunLoopMain, "@@:");
+    AddClassMethod(nsRunLoop, "currentRunLoop", NSRunLoopCurrent, "@@:");
+    AddClassMethod(nsRunLoop, "mainRunLoop", NSRunLoopMain, "@@:");
     AddMethod(nsRunLoop, "getCFRunLoop", GetCFRunLoop, "^{__CFRunLoop=}@:");
     objc_registerClassPair(nsRunLoop);
     g_loopClass = loop;
