@@ -10,6 +10,13 @@
 namespace Orvik::Graphics
 {
 
+CGContextRef CSharedContext::TakeContext()
+{
+    CGContextRef context = m_context;
+    m_context = nullptr;
+    return context;
+}
+
 void CSharedContext::AddShare()
 {
     ++m_count;
@@ -43,8 +50,8 @@ CBitmap::~CBitmap()
 
 void CBitmap::LetGo()
 {
-    if (m_shared->m_count == 1)
-        delete[] GetBitmapContextData(m_shared->m_context);
+    if (m_shared->GetCount() == 1)
+        delete[] GetBitmapContextData(m_shared->GetContext());
     m_shared->Release();
     m_shared = nullptr;
 }
@@ -69,27 +76,27 @@ void CBitmap::Resize(const Core::C2DSize& size)
 
 CGContextRef CBitmap::GetNativeContext() const
 {
-    return m_shared->m_context;
+    return m_shared->GetContext();
 }
 
 Core::C2DSize CBitmap::GetSize() const
 {
-    return GetBitmapContextSize(m_shared->m_context);
+    return GetBitmapContextSize(m_shared->GetContext());
 }
 
 int CBitmap::GetBitsPerPixel() const
 {
-    return GetBitmapContextBitsPerPixel(m_shared->m_context);
+    return GetBitmapContextBitsPerPixel(m_shared->GetContext());
 }
 
 const unsigned char* CBitmap::GetDataConst() const
 {
-    return GetBitmapContextData(m_shared->m_context);
+    return GetBitmapContextData(m_shared->GetContext());
 }
 
 unsigned char* CBitmap::GetData()
 {
-    return GetBitmapContextData(m_shared->m_context);
+    return GetBitmapContextData(m_shared->GetContext());
 }
 
 IDrawSurface* CBitmap::CreateDrawSurface()
@@ -99,7 +106,7 @@ IDrawSurface* CBitmap::CreateDrawSurface()
 
 IDrawSurface* CBitmap::CreateDrawSurfaceConst() const
 {
-    CGContextRef context = m_shared->m_context;
+    CGContextRef context = m_shared->GetContext();
     if (context == nullptr)
         return nullptr;
     CGContextRetain(context);
@@ -123,7 +130,7 @@ void CBitmap::Clear()
 
 ISharedImage* CBitmap::CreateImage() const
 {
-    return new CSharedImage(CGBitmapContextCreateImage(m_shared->m_context));
+    return new CSharedImage(CGBitmapContextCreateImage(m_shared->GetContext()));
 }
 
 IRGBPixelAccess* CBitmap::CreatePixelAccess()
@@ -183,9 +190,7 @@ void CBitmapAdapter::AttachContext(CGContextRef context)
 
 CGContextRef CBitmapAdapter::DetachContext()
 {
-    CGContextRef context = m_shared->m_context;
-    m_shared->m_context = nullptr;
-    return context;
+    return m_shared->TakeContext();
 }
 
 } // namespace Orvik::Graphics

@@ -54,14 +54,18 @@ class CSharedContext : public Core::CEventProvider
 public:
     explicit CSharedContext(CGContextRef context) : m_context(context) {}
 
+    CGContextRef GetContext() const { return m_context; }
+    // Forgets the context without releasing it.
+    CGContextRef TakeContext();
+    int32_t GetCount() const { return m_count; }
     void AddShare();
     void Release();
 
-    CGContextRef m_context;
-    int32_t m_count = 1;
-
 private:
     ~CSharedContext() override;
+
+    CGContextRef m_context;
+    int32_t m_count = 1;
 };
 
 // The IBitmap operations over a shared record; only built as a base.
@@ -111,7 +115,7 @@ public:
 
     ISharedBitmap* Share() override { return ShareConst(); }
     ISharedBitmap* ShareConst() const override;
-    int GetShareCount() const override { return m_shared->m_count; }
+    int GetShareCount() const override { return m_shared->GetCount(); }
 
 private:
     explicit CSharedBitmap(CSharedContext& shared) : CBitmap(shared) {}
