@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -251,7 +252,7 @@ bool CAudioPluginDefaultSettings::DeSerialize(const Serialization::IReadDataStre
     }
 
     // A rate that is not a finite, non-negative number would make the output period meaningless.
-    double rate = 0.0;
+    double rate = std::numeric_limits<double>::quiet_NaN();
     if (stream.ReadDouble("outputRefreshRate", rate))
     {
         if (std::isfinite(rate) && rate >= 0.0)
