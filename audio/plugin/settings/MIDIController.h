@@ -51,6 +51,9 @@ public:
     CMIDICCSettings& GetInputCollection() { return m_input; }
     CMIDICCSettings& GetOutputCollection() { return m_output; }
     CAutomationSettings& GetAutomationCollection() { return m_automation; }
+    const CMIDICCSettings& GetInputCollection() const { return m_input; }
+    const CMIDICCSettings& GetOutputCollection() const { return m_output; }
+    const CAutomationSettings& GetAutomationCollection() const { return m_automation; }
 
 private:
     CMIDICCSettings m_input;
