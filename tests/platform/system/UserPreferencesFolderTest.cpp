@@ -1,10 +1,10 @@
 #include "platform/system/UserPreferencesFolder.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -12,31 +12,7 @@
 namespace
 {
 
-// Sets or unsets an environment variable for the life of the object, then restores it.
-class CScopedVariable
-{
-public:
-    CScopedVariable(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~CScopedVariable()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using Orvik::Testing::CScopedVariable;
 
 std::string Folder()
 {

@@ -1,7 +1,7 @@
 #include "audio/plugin/config/AudioPluginDataPath.h"
 #include "audio/plugin/config/AudioPluginConfig.h"
 #include "core/system/CodeModule.h"
-#include "tests/audio/plugin/ScopedVariable.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace Orvik::Audio::Plugin
 namespace
 {
 
-using Testing::CScopedVariable;
+using Orvik::Testing::CScopedVariable;
 
 std::string Take(char* text)
 {

@@ -1,7 +1,7 @@
 #include "audio/plugin/internals/AudioPluginInternals.h"
 #include "audio/chorus/Chorus.h"
 #include "tests/audio/plugin/InternalsTestSupport.h"
-#include "tests/audio/plugin/ScopedVariable.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@ namespace
 {
 
 using namespace Testing;
+using Orvik::Testing::CScopedVariable;
 
 std::string Text(const Objects::IConstParamInfo& info, float value)
 {

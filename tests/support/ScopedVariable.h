@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace Orvik::Audio::Plugin::Testing
+namespace Orvik::Testing
 {
 
 // Sets (or, with null, unsets) an environment variable for the life of the object, then restores it.
@@ -35,4 +35,4 @@ private:
     std::optional<std::string> m_old;
 };
 
-} // namespace Orvik::Audio::Plugin::Testing
+} // namespace Orvik::Testing
