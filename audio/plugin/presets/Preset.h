@@ -32,14 +32,27 @@ private:
     Core::CCharString m_name;
 };
 
+// A preset of an effect instance (borrowed) found by its index; without an instance it has no name and loads
+// nothing.
+class CInstancePreset : public virtual IPreset
+{
+protected:
+    CInstancePreset() = default;
+    CInstancePreset(CAudioPluginInternalsBase* internals, int index) : m_internals(internals), m_index(index)
+    {
+    }
+
+    CAudioPluginInternalsBase* m_internals = nullptr;
+    int m_index = 0;
+};
+
 // Preset i of the factory presets file: the object "Preset" + i of the instance's presets data, a complete
 // program state. Borrows the instance.
-class CAudioPluginXMLPreset : public virtual IPreset
+class CAudioPluginXMLPreset : public CInstancePreset
 {
 public:
     CAudioPluginXMLPreset() = default;
-    CAudioPluginXMLPreset(CAudioPluginInternalsBase* internals, int index)
-        : m_internals(internals), m_index(index)
+    CAudioPluginXMLPreset(CAudioPluginInternalsBase* internals, int index) : CInstancePreset(internals, index)
     {
     }
 
@@ -49,18 +62,16 @@ public:
     void Load() override;
 
 private:
-    CAudioPluginInternalsBase* m_internals = nullptr;
-    int m_index = 0;
     Core::CCharString m_name;
 };
 
 // Built-in preset i of the instance's filter. Borrows the instance.
-class CAudioPluginLegacyPreset : public virtual IPreset
+class CAudioPluginLegacyPreset : public CInstancePreset
 {
 public:
     CAudioPluginLegacyPreset() = default;
     CAudioPluginLegacyPreset(CAudioPluginInternalsBase* internals, int index)
-        : m_internals(internals), m_index(index)
+        : CInstancePreset(internals, index)
     {
     }
 
@@ -71,10 +82,6 @@ public:
     // value is not 0 a random value in [minimum, maximum) of its description; then the program takes the
     // preset's name (also without connected parameters).
     void Load() override;
-
-private:
-    CAudioPluginInternalsBase* m_internals = nullptr;
-    int m_index = 0;
 };
 
 using CXMLPresetsBase = CoreUtilities::TDynamicCollection<

@@ -1,30 +1,26 @@
 #include "audio/plugin/settings/MIDICCMessage.h"
 
+#include "audio/plugin/settings/StoreIfChanged.h"
+
 namespace Orvik::Audio::Plugin
 {
 
 void CMIDICCMessage::SetChannel(int channel)
 {
-    if (channel == m_channel)
-        return;
-    m_channel = channel;
-    m_changed.Notify();
+    if (StoreIfChanged(m_channel, channel))
+        m_changed.Notify();
 }
 
 void CMIDICCMessage::SetNumber(int number)
 {
-    if (number == m_number)
-        return;
-    m_number = number;
-    m_changed.Notify();
+    if (StoreIfChanged(m_number, number))
+        m_changed.Notify();
 }
 
 void CMIDICCMessage::SetValue(int value)
 {
-    if (value == m_value)
-        return;
-    m_value = value;
-    m_changed.Notify();
+    if (StoreIfChanged(m_value, value))
+        m_changed.Notify();
 }
 
 void CMIDICCMessage::SetMessage(const IConstMIDICCMessage& message, bool force)

@@ -1,5 +1,6 @@
 #include "audio/plugin/settings/MIDICCSetting.h"
 
+#include "audio/plugin/settings/StoreIfChanged.h"
 #include "core/runtime/FactoryRegistrar.h"
 #include "serialization/streams/DataStream.h"
 
@@ -85,42 +86,32 @@ void CMIDICCSetting::Enable(bool enabled)
 
 void CMIDICCSetting::SetChannel(int channel)
 {
-    if (channel == m_channel)
-        return;
-    m_channel = channel;
-    m_changed.Notify();
+    if (StoreIfChanged(m_channel, channel))
+        m_changed.Notify();
 }
 
 void CMIDICCSetting::SetNumber(int number)
 {
-    if (number == m_number)
-        return;
-    m_number = number;
-    m_changed.Notify();
+    if (StoreIfChanged(m_number, number))
+        m_changed.Notify();
 }
 
 void CMIDICCSetting::SetCurve(EParamValueCurve curve)
 {
-    if (curve == m_curve)
-        return;
-    m_curve = curve;
-    m_changed.Notify();
+    if (StoreIfChanged(m_curve, static_cast<int>(curve)))
+        m_changed.Notify();
 }
 
 void CMIDICCSetting::SetMin(float value)
 {
-    if (value == m_min)
-        return;
-    m_min = value;
-    m_changed.Notify();
+    if (StoreIfChanged(m_min, value))
+        m_changed.Notify();
 }
 
 void CMIDICCSetting::SetMax(float value)
 {
-    if (value == m_max)
-        return;
-    m_max = value;
-    m_changed.Notify();
+    if (StoreIfChanged(m_max, value))
+        m_changed.Notify();
 }
 
 bool CMIDICCSetting::Serialize(Serialization::IWriteDataStream& stream) const
