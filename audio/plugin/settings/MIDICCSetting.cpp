@@ -1,6 +1,7 @@
 #include "audio/plugin/settings/MIDICCSetting.h"
 
 #include "audio/plugin/settings/StoreIfChanged.h"
+#include "core/numbers/FloatToInt.h"
 #include "core/runtime/FactoryRegistrar.h"
 #include "serialization/streams/DataStream.h"
 
@@ -165,6 +166,27 @@ bool CMIDICCSetting::DeSerialize(const Serialization::IReadDataStream& stream)
         m_curve != before.m_curve || m_min != before.m_min || m_max != before.m_max)
         m_changed.Notify();
     return read;
+}
+
+float ControllerValueToPlain(const IMIDICCSetting& setting, int value)
+{
+    const Math::IFunction* direct = nullptr;
+    const Math::IFunction* inverse = nullptr;
+    Objects::GetValueCurveFunctions(setting.GetCurve(), direct, inverse);
+    const float y = direct->Evaluate(static_cast<float>(value) * (1.0f / 127.0f));
+    return setting.GetMin() + y * (setting.GetMax() - setting.GetMin());
+}
+
+int PlainToControllerValue(const IMIDICCSetting& setting, float plain)
+{
+    const float range = setting.GetMax() - setting.GetMin();
+    float x = range != 0.0f ? (plain - setting.GetMin()) / range : plain - setting.GetMin();
+    x = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+    const Math::IFunction* direct = nullptr;
+    const Math::IFunction* inverse = nullptr;
+    Objects::GetValueCurveFunctions(setting.GetCurve(), direct, inverse);
+    const float v = direct->Evaluate(x) * 127.0f + 0.5f;
+    return v >= 127.0f ? 127 : std::max(0, Core::FloatToInt(v));
 }
 
 void CopyMIDICCSettingValues(const Containers::TIConstVector<IMIDICCSetting>& source,

@@ -95,6 +95,15 @@ using CMIDICCSettings = CoreUtilities::TDynamicCollection<CMIDICCSetting, IMIDIC
 void CopyMIDICCSettingValues(const Containers::TIConstVector<IMIDICCSetting>& source,
                              Containers::TIVector<IMIDICCSetting>& target);
 
+// The plain parameter value a controller value (0..127) asks for: the setting's response curve at value /
+// 127, spread over the setting's range.
+float ControllerValueToPlain(const IMIDICCSetting& setting, int value);
+
+// The controller value (0..127) that tells a plain output value: its place in the setting's range (the offset
+// from the minimum when the range is empty), clamped to 0..1, through the response curve, rounded. A NaN
+// value gives 0.
+int PlainToControllerValue(const IMIDICCSetting& setting, float plain);
+
 // Makes the target hold plain copies of the source's settings (resized to the source's count); no event
 // fires.
 void AssignMIDICCSettings(CMIDICCSettings& target, const Containers::TIConstVector<IMIDICCSetting>& source);

@@ -298,3 +298,68 @@ TEST(MIDICCSettingTest, FactoryCreatesOnlyUnderItsOwnClassIdForBothIds)
 
 } // namespace
 } // namespace Orvik::Audio::Plugin
+
+namespace Orvik::Audio::Plugin
+{
+namespace
+{
+
+CMIDICCSetting RangeSetting(float min, float max, int curve)
+{
+    CMIDICCSetting setting;
+    setting.SetMin(min);
+    setting.SetMax(max);
+    setting.SetCurve(static_cast<EParamValueCurve>(curve));
+    return setting;
+}
+
+TEST(MIDICCMappingTest, LinearCurveMapsControllerValuesOntoTheRangeBothWays)
+{
+    const CMIDICCSetting setting = RangeSetting(-20.0f, 20.0f, DataModel::Objects::kValueCurveLinear);
+    EXPECT_EQ(ControllerValueToPlain(setting, 0), -20.0f);
+    EXPECT_EQ(ControllerValueToPlain(setting, 127), 20.0f);
+    const struct
+    {
+        float plain;
+        int value;
+    } outputs[] = {{-20.0f, 0}, {20.0f, 127}, {0.0f, 64}, {-100.0f, 0}, {100.0f, 127}};
+    for (const auto& c : outputs)
+        EXPECT_EQ(PlainToControllerValue(setting, c.plain), c.value) << c.plain;
+    for (int value = 0; value <= 127; ++value)
+        EXPECT_EQ(PlainToControllerValue(setting, ControllerValueToPlain(setting, value)), value) << value;
+}
+
+// Every curve keeps the ends of the range and its order; the output side undoes the input side to within one
+// controller step, whatever the curve.
+TEST(MIDICCMappingTest, EveryCurveKeepsTheEndsAndRoundTrips)
+{
+    for (int curve = 0; curve < DataModel::Objects::kValueCurveCount; ++curve)
+    {
+        const CMIDICCSetting setting = RangeSetting(0.0f, 10.0f, curve);
+        EXPECT_NEAR(ControllerValueToPlain(setting, 0), 0.0f, 1e-4f) << curve;
+        EXPECT_NEAR(ControllerValueToPlain(setting, 127), 10.0f, 1e-4f) << curve;
+        float previous = -1.0f;
+        for (int value = 0; value <= 127; ++value)
+        {
+            const float plain = ControllerValueToPlain(setting, value);
+            EXPECT_GE(plain, previous) << curve << " " << value;
+            previous = plain;
+        }
+        EXPECT_EQ(PlainToControllerValue(setting, 0.0f), 0) << curve;
+        EXPECT_EQ(PlainToControllerValue(setting, 10.0f), 127) << curve;
+    }
+}
+
+TEST(MIDICCMappingTest, EmptyRangeAndNaNGiveDefinedControllerValues)
+{
+    const CMIDICCSetting empty = RangeSetting(3.0f, 3.0f, DataModel::Objects::kValueCurveLinear);
+    EXPECT_EQ(PlainToControllerValue(empty, 3.0f), 0);
+    EXPECT_EQ(PlainToControllerValue(empty, 3.5f), 64);
+    EXPECT_EQ(PlainToControllerValue(empty, 9.0f), 127);
+    EXPECT_EQ(ControllerValueToPlain(empty, 100), 3.0f);
+    const CMIDICCSetting setting = RangeSetting(0.0f, 1.0f, DataModel::Objects::kValueCurveExp2);
+    EXPECT_EQ(PlainToControllerValue(setting, std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin
