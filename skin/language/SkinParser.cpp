@@ -280,6 +280,7 @@ void CSkinParser::ResetParseState()
     m_variables.Clear();
     m_includedOnce.clear();
     m_openFiles.clear();
+    m_refusedElementDepths.clear();
     m_rootSeen = false;
     m_inDefine = false;
     m_inUndefine = false;
@@ -440,8 +441,9 @@ bool CSkinParser::DispatchStart(const char* name, INamedAttributes& attributes)
                 Log(0,
                     Join({"Invalid file: '", m_rootElementName.GetText(), "' is reserved for root element"}));
             // The end of this element closes a level and, for a template id, pops an instance entry: keep
-            // both balanced.
+            // both balanced. Its end handler must not run for a start that never reached it.
             ++m_depth;
+            m_refusedElementDepths.push_back(m_depth);
             if (m_templateParser.GetTemplatesMap().FindTemplate(name) != nullptr)
                 m_templateInstances.push_back(nullptr);
             return false;
@@ -529,11 +531,27 @@ bool CSkinParser::DispatchEnd(const char* name)
     }
     bool result = true;
     const auto handler = m_endHandlers.find(name);
-    if (handler != m_endHandlers.end())
+    if (handler != m_endHandlers.end() && IsEndHandled(name))
         result = handler->second->Execute();
     --m_depth;
     RemoveExpiredLocalVariables();
     return result;
+}
+
+bool CSkinParser::IsEndHandled(const char* name)
+{
+    if (!m_refusedElementDepths.empty() && m_refusedElementDepths.back() == m_depth)
+    {
+        m_refusedElementDepths.pop_back();
+        return false;
+    }
+    // The children of DEFINE and UNDEFINE are definitions, not elements: only the end that closes the mode
+    // is handled.
+    if (m_inDefine)
+        return std::strcmp(name, "DEFINE") == 0;
+    if (m_inUndefine)
+        return std::strcmp(name, "UNDEFINE") == 0;
+    return true;
 }
 
 void CSkinParser::RemoveExpiredLocalVariables()

@@ -133,6 +133,8 @@ private:
     bool DispatchStart(const char* name, Containers::INamedAttributes& attributes);
     bool DispatchEnd(const char* name);
     bool IsDefinitionUsable(const char* name) const;
+    // Whether the end of the element closing the current level reaches its end handler.
+    bool IsEndHandled(const char* name);
     void RemoveExpiredLocalVariables();
     void DestroyTemplateInstances();
 
@@ -197,6 +199,8 @@ private:
     std::set<std::string> m_includedOnce;
     // Normalised paths of the files being read, the outermost first.
     std::vector<std::string> m_openFiles;
+    // Levels of the elements whose start the root check refused, innermost last.
+    std::vector<int32_t> m_refusedElementDepths;
     std::vector<IParsedTemplateInstance*> m_templateInstances;
     std::vector<CLocalVariable> m_localVariables;
     int32_t m_depth = 0;
