@@ -13,6 +13,7 @@
 #include <new>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -65,10 +66,25 @@ public:
     explicit CSaxHandler(CSkinParser& parser) : m_parser(parser) {}
 
     int GetLine() const { return m_pLocator != nullptr ? ClampLine(m_pLocator->getLineNumber()) : 0; }
+    // True once the file nested its elements too deeply: the rest of it is not read.
+    bool IsStopped() const { return m_stopped; }
 
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const xercesc::Attributes& attributes) override
     {
+        if (m_stopped)
+            return;
+        if (++m_openElements > kMaxElementDepth)
+        {
+            m_stopped = true;
+            m_parser.m_success = false;
+            CCharString text;
+            text.Format("Fatal error line %d: elements nested deeper than %d levels", GetLine(),
+                        kMaxElementDepth);
+            text.AppendString(FileSuffix(), false);
+            m_parser.Log(0, text);
+            return;
+        }
         CXMLNamedAttributes converted;
         for (XMLSize_t index = 0; index < attributes.getLength(); ++index)
             converted.SetXMLValue(attributes.getQName(index), attributes.getValue(index));
@@ -79,6 +95,9 @@ public:
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname) override
     {
+        if (m_stopped)
+            return;
+        --m_openElements;
         const CXMLUtf8Text name(qname);
         m_parser.OnEndElement(Safe(name.GetText()));
     }
@@ -110,17 +129,23 @@ private:
         text.Format(prefixFormat, ClampLine(exception.getLineNumber()));
         const CXMLUtf8Text message(exception.getMessage());
         text.Append(Safe(message.GetText()), false);
+        text.AppendString(FileSuffix(), false);
+        m_parser.Log(type, text);
+    }
+
+    // " (" + the current file relative to the root directory + ")".
+    CCharString FileSuffix() const
+    {
         System::CFilePath file(m_parser.m_currentFile.GetText());
         if (m_parser.m_rootDirectory.GetLength() > 0)
             file.MakeRelative(m_parser.m_rootDirectory.GetText());
-        text.Append(" (", false);
-        text.Append(file.GetText(), false);
-        text.Append(")", false);
-        m_parser.Log(type, text);
+        return Join({" (", file.GetText(), ")"});
     }
 
     CSkinParser& m_parser;
     const xercesc::Locator* m_pLocator = nullptr;
+    int m_openElements = 0;
+    bool m_stopped = false;
 };
 
 bool CSkinParser::CPublicState::Serialize(Serialization::IWriteDataStream& stream) const
@@ -326,42 +351,64 @@ bool CSkinParser::ParseFile(const char* path)
 
 bool CSkinParser::ReadFile(const char* path)
 {
+    CSaxHandler* const previousReader = m_pCurrentReader;
+    const char* failure = nullptr;
     bool result = false;
     try
     {
         // External DTDs, schemas and entities are never fetched, and entity expansion is bounded: a skin
-        // reads only what its own elements include.
+        // reads only what its own elements include. Names are taken as written (the language has no
+        // namespaces), which also keeps deeply nested files from costing time in the square of their depth.
         xercesc::SecurityManager security;
         CSaxHandler handler(*this);
         std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+        reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, false);
         reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
         reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
         reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
         reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
         reader->setContentHandler(&handler);
         reader->setErrorHandler(&handler);
-        m_pCurrentReader = &handler;
         const CXMLUtf16Text systemId(path);
         if (systemId.GetText() == nullptr)
         {
-            Log(0, "Internal error");
-            return false;
+            failure = "Internal error";
         }
-        xercesc::LocalFileInputSource source(systemId.GetText());
-        reader->parse(source);
-        result = m_success;
+        else
+        {
+            // Read piece by piece, so that reading can stop in the middle of a file.
+            m_pCurrentReader = &handler;
+            xercesc::LocalFileInputSource source(systemId.GetText());
+            xercesc::XMLPScanToken token;
+            if (reader->parseFirst(source, token))
+            {
+                while (!handler.IsStopped() && reader->parseNext(token))
+                {
+                }
+                if (handler.IsStopped())
+                    reader->parseReset(token);
+            }
+            result = m_success;
+        }
     }
     catch (const xercesc::OutOfMemoryException&)
     {
-        Log(0, "Out of memory");
+        failure = "Out of memory";
     }
     catch (const std::bad_alloc&)
     {
-        Log(0, "Out of memory");
+        failure = "Out of memory";
     }
     catch (...)
     {
-        Log(0, "Internal error");
+        failure = "Internal error";
+    }
+    // The reader and its locator are gone: messages from here on name the including file's line.
+    m_pCurrentReader = previousReader;
+    if (failure != nullptr)
+    {
+        Log(0, failure);
+        result = false;
     }
     return result;
 }
@@ -458,6 +505,7 @@ bool CSkinParser::DispatchStart(const char* name, INamedAttributes& attributes)
             return true;
         }
         Log(0, Join({name, ": invalid definition, circular base_type chain."}));
+        m_success = false;
     }
     Containers::ReplaceReferencesInValues(m_variables, attributes, '$');
     if (IParsedTemplate* found = m_templateParser.GetTemplatesMap().FindTemplate(name))

@@ -102,6 +102,8 @@ public:
     bool OnStartElement(const char* name, Containers::INamedAttributes& attributes) override;
     bool OnEndElement(const char* name) override;
 
+    // Elements of one file nested deeper than this end the reading of that file.
+    static constexpr int kMaxElementDepth = 4096;
     // Includes read no deeper than this below the file given to Parse.
     static constexpr int kMaxIncludeDepth = 32;
     // Replays of one template nested inside each other beyond this count are refused.
