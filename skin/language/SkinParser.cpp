@@ -311,6 +311,8 @@ void CSkinParser::ResetParseState()
     m_inUndefine = false;
     m_inTemplate = false;
     m_depth = 0;
+    m_filesRead = 0;
+    m_templateInstantiations = 0;
     m_success = true;
 }
 
@@ -337,8 +339,11 @@ bool CSkinParser::ParseFile(const char* path)
         Log(0, Join({given, ": recursive INCLUDE, file not read."}));
     else if (m_openFiles.size() > static_cast<size_t>(kMaxIncludeDepth))
         Log(0, Join({given, ": INCLUDE nested deeper than 32 levels, file not read."}));
+    else if (m_filesRead >= kMaxFilesRead)
+        Log(0, Join({given, ": too many INCLUDEs in one parse, file not read."}));
     else
     {
+        ++m_filesRead;
         m_openFiles.emplace_back(normalised.GetText());
         result = ReadFile(given);
         m_openFiles.pop_back();
@@ -517,6 +522,13 @@ bool CSkinParser::DispatchStart(const char* name, INamedAttributes& attributes)
             m_templateInstances.push_back(nullptr);
             return false;
         }
+        if (m_templateInstantiations >= kMaxTemplateInstantiations)
+        {
+            Log(0, Join({"'", name, "': too many template instances in one parse, not instantiated."}));
+            m_templateInstances.push_back(nullptr);
+            return false;
+        }
+        ++m_templateInstantiations;
         ++m_depth;
         IParsedTemplateInstance* instance = found->Instantiate(attributes, *this);
         --m_depth;

@@ -108,6 +108,10 @@ public:
     static constexpr int kMaxIncludeDepth = 32;
     // Replays of one template nested inside each other beyond this count are refused.
     static constexpr int32_t kMaxTemplateInstances = 256;
+    // One parse reads at most this many files and instantiates templates at most this many times, so that
+    // files or templates that use each other more than once cannot multiply the work without end.
+    static constexpr int kMaxFilesRead = 10000;
+    static constexpr int kMaxTemplateInstantiations = 1000000;
     // Messages logged by one parse beyond this count are dropped, after one warning saying so.
     static constexpr int kMaxMessages = 10000;
 
@@ -206,6 +210,8 @@ private:
     std::vector<IParsedTemplateInstance*> m_templateInstances;
     std::vector<CLocalVariable> m_localVariables;
     int32_t m_depth = 0;
+    int m_filesRead = 0;
+    int m_templateInstantiations = 0;
     CPublicState m_publicState;
 };
 

@@ -64,6 +64,42 @@ TEST_F(SkinParserTest, TemplateRecursionThroughItsPlaceholderIsBounded)
     EXPECT_EQ("+ROW", counter.events[counter.events.size() - 3]);
 }
 
+TEST_F(SkinParserTest, TemplatesThatBranchIntoThemselvesStopAtTheParseBudget)
+{
+    // Each instance makes two more: without a budget, 2^256 replays. The recursion warnings fill the log.
+    EXPECT_FALSE(ParseText("<SKIN><TEMPLATE id=\"T\"><T/><T/></TEMPLATE><T/><CELL/></SKIN>"));
+    EXPECT_EQ(1, CountMessages("Too many messages"));
+    EXPECT_EQ((std::vector<std::string>{"+SKIN", "+CELL", "-CELL", "-SKIN"}), counter.events);
+
+    // Seven templates each using the next ten times, without recursion: 10^6 instances of the last.
+    std::string text = "<SKIN><TEMPLATE id=\"T7\"/>";
+    for (int level = 6; level >= 1; --level)
+    {
+        text += "<TEMPLATE id=\"T" + std::to_string(level) + "\">";
+        for (int copy = 0; copy < 10; ++copy)
+            text += "<T" + std::to_string(level + 1) + "/>";
+        text += "</TEMPLATE>";
+    }
+    log.Clear();
+    EXPECT_FALSE(ParseText(text + "<T1/></SKIN>"));
+    EXPECT_EQ(1, CountMessages("': too many template instances in one parse, not instantiated."))
+        << AllMessages();
+}
+
+TEST_F(SkinParserTest, FilesThatIncludeOthersTwiceStopAtTheParseBudget)
+{
+    for (int level = 1; level <= 20; ++level)
+    {
+        const std::string next = "f" + std::to_string(level + 1) + ".xml";
+        Write("f" + std::to_string(level) + ".xml",
+              "<ROW><INCLUDE file=\"" + next + "\"/><INCLUDE file=\"" + next + "\"/></ROW>");
+    }
+    Write("f21.xml", "<CELL/>");
+    EXPECT_FALSE(ParseText("<SKIN><INCLUDE file=\"f1.xml\"/></SKIN>"));
+    EXPECT_GE(CountMessages(": too many INCLUDEs in one parse, file not read."), 1) << AllMessages();
+    EXPECT_EQ(CSkinParser::kMaxFilesRead, counter.starts);
+}
+
 TEST_F(SkinParserTest, RepeatCountsOutsideInt32AreInvalid)
 {
     EXPECT_FALSE(
