@@ -365,6 +365,7 @@ bool CSkinParser::ReadFile(const char* path)
         // reads only what its own elements include. Names are taken as written (the language has no
         // namespaces), which also keeps deeply nested files from costing time in the square of their depth.
         xercesc::SecurityManager security;
+        security.setEntityExpansionLimit(kMaxEntityExpansions);
         CSaxHandler handler(*this);
         std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
         reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, false);

@@ -102,6 +102,8 @@ public:
     bool OnStartElement(const char* name, Containers::INamedAttributes& attributes) override;
     bool OnEndElement(const char* name) override;
 
+    // Entity references of one file expanded beyond this end the reading of that file.
+    static constexpr int kMaxEntityExpansions = 10000;
     // Elements of one file nested deeper than this end the reading of that file.
     static constexpr int kMaxElementDepth = 4096;
     // Includes read no deeper than this below the file given to Parse.
@@ -110,8 +112,8 @@ public:
     static constexpr int32_t kMaxTemplateInstances = 256;
     // One parse reads at most this many files and instantiates templates at most this many times, so that
     // files or templates that use each other more than once cannot multiply the work without end.
-    static constexpr int kMaxFilesRead = 10000;
-    static constexpr int kMaxTemplateInstantiations = 1000000;
+    static constexpr int kMaxFilesRead = 4096;
+    static constexpr int kMaxTemplateInstantiations = 100000;
     // Messages logged by one parse beyond this count are dropped, after one warning saying so.
     static constexpr int kMaxMessages = 10000;
 

@@ -71,9 +71,9 @@ TEST_F(SkinParserTest, TemplatesThatBranchIntoThemselvesStopAtTheParseBudget)
     EXPECT_EQ(1, CountMessages("Too many messages"));
     EXPECT_EQ((std::vector<std::string>{"+SKIN", "+CELL", "-CELL", "-SKIN"}), counter.events);
 
-    // Seven templates each using the next ten times, without recursion: 10^6 instances of the last.
-    std::string text = "<SKIN><TEMPLATE id=\"T7\"/>";
-    for (int level = 6; level >= 1; --level)
+    // Six templates each using the next ten times, without recursion: 10^5 instances of the last.
+    std::string text = "<SKIN><TEMPLATE id=\"T6\"/>";
+    for (int level = 5; level >= 1; --level)
     {
         text += "<TEMPLATE id=\"T" + std::to_string(level) + "\">";
         for (int copy = 0; copy < 10; ++copy)
@@ -164,7 +164,7 @@ TEST_F(SkinParserTest, ExternalEntitiesAndDocumentTypesAreNeverRead)
 TEST_F(SkinParserTest, EntityExpansionBombsStopEarly)
 {
     std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE SKIN [\n<!ENTITY e0 \"xxxxxxxxxxxxxxxx\">\n";
-    for (int level = 1; level <= 12; ++level)
+    for (int level = 1; level <= 6; ++level)
     {
         const std::string previous = "&e" + std::to_string(level - 1) + ";";
         text += "<!ENTITY e" + std::to_string(level) + " \"";
@@ -172,7 +172,7 @@ TEST_F(SkinParserTest, EntityExpansionBombsStopEarly)
             text += previous;
         text += "\">\n";
     }
-    text += "]>\n<SKIN><CELL v=\"&e12;\"/></SKIN>";
+    text += "]>\n<SKIN><CELL v=\"&e6;\"/></SKIN>";
     EXPECT_FALSE(ParseText(text));
     EXPECT_GE(log.GetCountOfType(0), 1) << AllMessages();
     EXPECT_TRUE(counter.values.empty());
