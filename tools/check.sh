@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and tests three times: an optimised build, one under
 # AddressSanitizer + UndefinedBehaviorSanitizer running every test, and one under ThreadSanitizer
-# running the suites that use real threads (label "threads"). Fails on the first failure.
+# running the suites that use real threads (label "threads"), then runs every fuzz target for 20 seconds
+# (clang, tools/fuzz.sh). Fails on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +24,6 @@ for preset in release asan tsan; do
   echo "=== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== fuzz"
+tools/fuzz.sh 20

@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config git file
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing (tools/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
+  clang-14 libclang-rt-14-dev llvm-14
   # framework dependencies
   libtinyxml-dev libxerces-c-dev libantlr3c-dev antlr3
   libsndfile1-dev
