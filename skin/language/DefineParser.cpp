@@ -1,9 +1,9 @@
 #include "skin/language/DefineParser.h"
 
-#include "core/strings/IntToCharString.h"
 #include "serialization/named/NamedAttributesSerializer.h"
 #include "serialization/named/NamedValue.h"
 #include "serialization/streams/DataStream.h"
+#include "skin/language/ParserTexts.h"
 
 #include <cstring>
 #include <unordered_set>
@@ -11,24 +11,7 @@
 namespace Orvik::SkinEngine
 {
 
-namespace
-{
-
-const char* Safe(const char* text)
-{
-    return text != nullptr ? text : "";
-}
-
-Core::CCharString ItemName(int index)
-{
-    Core::CCharString name("item");
-    Core::CCharString digits;
-    Core::IntToCharString(index, digits);
-    name.AppendString(digits, false);
-    return name;
-}
-
-} // namespace
+using Texts::Safe;
 
 bool CDefineParser::Serialize(Serialization::IWriteDataStream& stream) const
 {
@@ -38,7 +21,7 @@ bool CDefineParser::Serialize(Serialization::IWriteDataStream& stream) const
         Serialization::CSerializableNamedAttributes value(*attributes);
         const Serialization::TSerializableNamedPointer<Serialization::CSerializableNamedAttributes> item(
             name.c_str(), &value);
-        if (!stream.WriteObject(ItemName(index).GetText(), item))
+        if (!stream.WriteObject(Texts::IndexedName("item", index).GetText(), item))
             return false;
         ++index;
     }
@@ -56,7 +39,7 @@ bool CDefineParser::DeSerialize(const Serialization::IReadDataStream& stream)
         Serialization::CSerializableNamedAttributes value(*attributes);
         Serialization::TSerializableNamedPointer<Serialization::CSerializableNamedAttributes> item("",
                                                                                                    &value);
-        if (!stream.ReadObject(ItemName(index).GetText(), item))
+        if (!stream.ReadObject(Texts::IndexedName("item", index).GetText(), item))
             return false;
         m_definitions.try_emplace(item.GetName(), std::move(attributes));
     }

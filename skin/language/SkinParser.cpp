@@ -6,6 +6,7 @@
 #include "serialization/streams/DataStream.h"
 #include "serialization/xml/XMLNamedAttributes.h"
 #include "serialization/xml/XMLUtf8Text.h"
+#include "skin/language/ParserTexts.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,23 +33,11 @@ namespace Orvik::SkinEngine
 using Containers::IConstNamedAttributes;
 using Containers::INamedAttributes;
 using Core::CCharString;
+using Texts::Join;
+using Texts::Safe;
 
 namespace
 {
-
-const char* Safe(const char* text)
-{
-    return text != nullptr ? text : "";
-}
-
-// The texts joined, without separator.
-CCharString Join(std::initializer_list<const char*> parts)
-{
-    CCharString text;
-    for (const char* part : parts)
-        text.Append(Safe(part), false);
-    return text;
-}
 
 int ClampLine(XMLFileLoc line)
 {

@@ -7,6 +7,7 @@
 #include "core/strings/CharStringTokenizer.h"
 #include "core/strings/IntToCharString.h"
 #include "math/formula/BuildFormula.h"
+#include "skin/language/ParserTexts.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -18,23 +19,11 @@ namespace Orvik::SkinEngine
 
 using Containers::IConstNamedAttributes;
 using Core::CCharString;
+using Texts::Join;
+using Texts::Safe;
 
 namespace
 {
-
-const char* Safe(const char* text)
-{
-    return text != nullptr ? text : "";
-}
-
-CCharString Concat(const char* a, const char* b, const char* c = "", const char* d = "")
-{
-    CCharString text(Safe(a));
-    text.Append(Safe(b), false);
-    text.Append(Safe(c), false);
-    text.Append(Safe(d), false);
-    return text;
-}
 
 // Whether the value is finite and a plain int32 conversion of it is defined.
 bool IsInt32Range(double value)
@@ -102,13 +91,13 @@ bool CSkinParser::OnVariableStart(const IConstNamedAttributes& attributes)
         return false;
     }
     if (m_variables.GetValue(id) != nullptr && !Containers::IsAttributeEqual(attributes, "override", "true"))
-        Log(1, Concat(id, " variable already in use. New definition will overwrite previous one."));
+        Log(1, Join({id, " variable already in use. New definition will overwrite previous one."}));
     if (const char* formula = attributes.GetValue("formula"))
     {
         const std::unique_ptr<Math::IConstant> constant(Math::BuildConstantFormula(formula));
         if (!constant)
         {
-            Log(0, Concat(id, ":'", formula, "' is an invalid formula."));
+            Log(0, Join({id, ":'", formula, "' is an invalid formula."}));
             return false;
         }
         m_variables.SetValue(id, NumberToText(constant->GetValue()).GetText());
@@ -147,7 +136,7 @@ bool CSkinParser::ReadIntOrFormulaAttribute(const IConstNamedAttributes& attribu
     }
     CCharString line;
     Core::IntToCharString(GetCurrentLine(), line);
-    Log(0, Concat("Line ", line.GetText(), ":'", Concat(text, "' is an invalid formula.").GetText()));
+    Log(0, Join({"Line ", line.GetText(), ":'", text, "' is an invalid formula."}));
     return false;
 }
 

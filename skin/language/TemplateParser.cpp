@@ -1,10 +1,10 @@
 #include "skin/language/TemplateParser.h"
 
 #include "core/attributes/AttributeHelpers.h"
-#include "core/strings/IntToCharString.h"
 #include "serialization/named/NamedAttributesSerializer.h"
 #include "serialization/named/NamedValue.h"
 #include "serialization/streams/DataStream.h"
+#include "skin/language/ParserTexts.h"
 
 #include <cstring>
 #include <memory>
@@ -14,16 +14,6 @@ namespace Orvik::SkinEngine
 
 namespace
 {
-
-// The item name prefix followed by the decimal index.
-Core::CCharString IndexedName(const char* prefix, int index)
-{
-    Core::CCharString name(prefix);
-    Core::CCharString digits;
-    Core::IntToCharString(index, digits);
-    name.AppendString(digits, false);
-    return name;
-}
 
 bool IsNamed(const Core::CCharString& expected, const char* name)
 {
@@ -120,7 +110,8 @@ bool CTemplateNode::Serialize(Serialization::IWriteDataStream& stream) const
     const int count = static_cast<int>(m_children.size());
     const bool countWritten = stream.WriteInt("childrenCount", count);
     for (int index = 0; index < count; ++index)
-        stream.WriteObject(IndexedName("child", index).GetText(), *m_children[static_cast<size_t>(index)]);
+        stream.WriteObject(Texts::IndexedName("child", index).GetText(),
+                           *m_children[static_cast<size_t>(index)]);
     return nameWritten && attributesWritten && countWritten;
 }
 
@@ -140,7 +131,7 @@ bool CTemplateNode::DeSerialize(const Serialization::IReadDataStream& stream)
     for (int index = 0; index < count; ++index)
     {
         auto child = std::make_unique<CTemplateNode>();
-        if (stream.ReadObject(IndexedName("child", index).GetText(), *child))
+        if (stream.ReadObject(Texts::IndexedName("child", index).GetText(), *child))
             AppendChild(child.release());
         else
             result = false;
@@ -163,7 +154,7 @@ bool CTemplateParser::CTemplatesMap::Serialize(Serialization::IWriteDataStream& 
     for (const auto& [id, root] : m_templates)
     {
         const Serialization::TSerializableNamedPointer<CTemplateRootNode> item(id.c_str(), root);
-        if (!stream.WriteObject(IndexedName("item", index).GetText(), item))
+        if (!stream.WriteObject(Texts::IndexedName("item", index).GetText(), item))
             return false;
         ++index;
     }
@@ -179,7 +170,7 @@ bool CTemplateParser::CTemplatesMap::DeSerialize(const Serialization::IReadDataS
     {
         auto root = std::make_unique<CTemplateRootNode>();
         Serialization::TSerializableNamedPointer<CTemplateRootNode> item("", root.get());
-        if (!stream.ReadObject(IndexedName("item", index).GetText(), item))
+        if (!stream.ReadObject(Texts::IndexedName("item", index).GetText(), item))
             return false;
         if (m_templates.count(item.GetName()) == 0)
             m_templates.emplace(item.GetName(), root.release());
