@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
@@ -38,6 +39,13 @@ using Texts::Safe;
 
 namespace
 {
+
+// Folders, devices and pipes are never read: a device such as /dev/zero or a pipe would never end.
+bool IsRegularFile(const char* path)
+{
+    struct stat status;
+    return ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
 
 int ClampLine(XMLFileLoc line)
 {
@@ -324,6 +332,8 @@ bool CSkinParser::ParseFile(const char* path)
     bool result = false;
     if (!FileExists(given))
         Log(0, Join({given, ": file does not exist"}));
+    else if (!IsRegularFile(given))
+        Log(0, Join({given, ": not a regular file, file not read."}));
     else if (std::find(m_openFiles.begin(), m_openFiles.end(), normalised.GetText()) != m_openFiles.end())
         Log(0, Join({given, ": recursive INCLUDE, file not read."}));
     else if (m_openFiles.size() > static_cast<size_t>(kMaxIncludeDepth))

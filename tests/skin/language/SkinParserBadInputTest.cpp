@@ -43,6 +43,16 @@ TEST_F(SkinParserTest, IncludeOfTheSameFileUnderAnotherSpellingIsBounded)
     EXPECT_EQ(1, CountMessages("INCLUDE nested deeper than 32 levels")) << AllMessages();
 }
 
+TEST_F(SkinParserTest, OnlyRegularFilesAreRead)
+{
+    // An empty file attribute names the root directory itself; a device would never end.
+    EXPECT_FALSE(ParseText("<SKIN><INCLUDE_ONCE file=\"\"/><INCLUDE file=\"../../../../../../../dev/zero\"/>"
+                           "<CELL/></SKIN>"));
+    EXPECT_EQ(2, CountMessages(": not a regular file, file not read.")) << AllMessages();
+    EXPECT_EQ(2, counter.starts);
+    EXPECT_FALSE(parser.Parse(folder.Path().c_str()));
+}
+
 TEST_F(SkinParserTest, TemplateUsingItselfStopsAfter256Instantiations)
 {
     EXPECT_FALSE(ParseText("<SKIN><TEMPLATE id=\"T\"><CELL><T/></CELL></TEMPLATE><T/><ROW/></SKIN>"));
