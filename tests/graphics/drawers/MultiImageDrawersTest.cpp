@@ -17,24 +17,9 @@ using Core::C2DPoint;
 using Core::C2DRectangle;
 using Core::C2DSize;
 using Testing::CEventLog;
-using Testing::CRecordingSurface;
 using Testing::CSurfaceCall;
 using Testing::MakeImage;
-
-std::vector<CSurfaceCall> DrawCalls(I2DGraphics& element, const C2DRectangle* area = nullptr)
-{
-    CRecordingSurface surface;
-    if (area != nullptr)
-    {
-        CSimple2DRegion region(*area);
-        element.Draw(surface, &region);
-    }
-    else
-    {
-        element.Draw(surface, nullptr);
-    }
-    return surface.calls;
-}
+using Testing::RecordDraw;
 
 TEST(MultiImageDrawerTest, ShowsTheChosenImageAndSizesToTheLargest)
 {
@@ -56,7 +41,7 @@ TEST(MultiImageDrawerTest, ShowsTheChosenImageAndSizesToTheLargest)
     EXPECT_TRUE(drawer.HasTransparency());
 
     const C2DRectangle area(C2DPoint(25, 15), C2DSize(10, 10));
-    const std::vector<CSurfaceCall> calls = DrawCalls(drawer, &area);
+    const std::vector<CSurfaceCall> calls = RecordDraw(drawer, &area);
     EXPECT_EQ(calls, (std::vector<CSurfaceCall>{{"DrawImageAlpha", {25, 15, 25, 15, 5, 5, 9}}}));
     EXPECT_EQ(calls[0].object, wide->GetNativeImage());
     EXPECT_TRUE(drawer.HitTest(C2DPoint(29, 19)));
@@ -64,7 +49,7 @@ TEST(MultiImageDrawerTest, ShowsTheChosenImageAndSizesToTheLargest)
 
     // The empty slot draws and hits nothing.
     drawer.SetImageIndex(2);
-    EXPECT_TRUE(DrawCalls(drawer).empty());
+    EXPECT_TRUE(RecordDraw(drawer).empty());
     EXPECT_FALSE(drawer.HitTest(C2DPoint(0, 0)));
     EXPECT_TRUE(drawer.HasTransparency());
 }
@@ -84,11 +69,11 @@ TEST(FilmStripDrawerTest, VerticalStripShowsOneFrame)
     drawer.SetFrameIndex(9);
     drawer.SetFrameIndex(9);
     EXPECT_EQ(log.entries, (std::vector<std::string>{"redraw 32x32"}));
-    EXPECT_EQ(DrawCalls(drawer), (std::vector<CSurfaceCall>{{"DrawImage", {0, 288, 0, 0, 32, 32}}}));
+    EXPECT_EQ(RecordDraw(drawer), (std::vector<CSurfaceCall>{{"DrawImage", {0, 288, 0, 0, 32, 32}}}));
 
     // Beyond the strip only what exists is drawn.
     drawer.SetFrameIndex(10);
-    EXPECT_TRUE(DrawCalls(drawer).empty());
+    EXPECT_TRUE(RecordDraw(drawer).empty());
 }
 
 TEST(FilmStripDrawerTest, HorizontalStripAndFrameCountBelowOne)
@@ -104,14 +89,14 @@ TEST(FilmStripDrawerTest, HorizontalStripAndFrameCountBelowOne)
     EXPECT_EQ(drawer.GetSize().height, 10);
     drawer.SetFrameIndex(2);
     const C2DRectangle area(C2DPoint(5, 2), C2DSize(10, 3));
-    EXPECT_EQ(DrawCalls(drawer, &area), (std::vector<CSurfaceCall>{{"DrawImage", {65, 2, 5, 2, 10, 3}}}));
+    EXPECT_EQ(RecordDraw(drawer, &area), (std::vector<CSurfaceCall>{{"DrawImage", {65, 2, 5, 2, 10, 3}}}));
 
     // A frame count of 0 counts as 1: the whole strip is one frame.
     drawer.SetFrameCount(0);
     drawer.UpdateSize();
     EXPECT_EQ(drawer.GetSize().width, 90);
     drawer.SetFrameIndex(0);
-    EXPECT_EQ(DrawCalls(drawer), (std::vector<CSurfaceCall>{{"DrawImage", {0, 0, 0, 0, 90, 10}}}));
+    EXPECT_EQ(RecordDraw(drawer), (std::vector<CSurfaceCall>{{"DrawImage", {0, 0, 0, 0, 90, 10}}}));
 }
 
 TEST(FilmStripDrawerTest, SwitchingToTheSameNativeImageDoesNotRedraw)
@@ -154,7 +139,7 @@ TEST(FilmStripDrawerTest, HitTestReadsTheCurrentFramesPixels)
     // Frame numbers far beyond the strip neither overflow nor hit.
     drawer.SetFrameIndex(INT32_MAX);
     EXPECT_FALSE(drawer.HitTest(C2DPoint(INT32_MAX, INT32_MAX)));
-    EXPECT_TRUE(DrawCalls(drawer).empty());
+    EXPECT_TRUE(RecordDraw(drawer).empty());
     drawer.SetFrameIndex(INT32_MIN);
     EXPECT_FALSE(drawer.HitTest(C2DPoint(0, 0)));
 }

@@ -6,6 +6,8 @@
 #include "ElementEventLog.h"
 #include "RecordingSurface.h"
 
+#include "../surfaces/SurfaceTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace Orvik::Graphics
@@ -19,11 +21,7 @@ using Core::C2DSize;
 using Testing::CEventLog;
 using Testing::CRecordingSurface;
 using Testing::CSurfaceCall;
-
-C2DRectangle Rect(int x, int y, int width, int height)
-{
-    return C2DRectangle(C2DPoint(x, y), C2DSize(width, height));
-}
+using Testing::Rect;
 
 TEST(ElementSizeTest, SetSizeNotifiesOnlyRealChangesAndNeverRedraws)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "graphics/elements/2DGraphics.h"
 #include "graphics/images/Image.h"
+#include "graphics/regions/Simple2DRegion.h"
 #include "graphics/surfaces/DrawSurface.h"
 
 #include <string>
@@ -113,5 +115,21 @@ private:
         calls.push_back({name, std::move(numbers), object});
     }
 };
+
+// The calls that drawing the element makes, over the area's rectangle or, without one, the whole element.
+inline std::vector<CSurfaceCall> RecordDraw(I2DDrawer& element, const Core::C2DRectangle* area = nullptr)
+{
+    CRecordingSurface surface;
+    if (area != nullptr)
+    {
+        CSimple2DRegion region(*area);
+        element.Draw(surface, &region);
+    }
+    else
+    {
+        element.Draw(surface, nullptr);
+    }
+    return surface.calls;
+}
 
 } // namespace Orvik::Graphics::Testing

@@ -3,6 +3,7 @@
 #include "ImageTestSupport.h"
 
 #include "../elements/RecordingSurface.h"
+#include "../surfaces/SurfaceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ using Core::C2DSize;
 using Testing::CRecordingSurface;
 using Testing::CSurfaceCall;
 using Testing::MakeImage;
-
-C2DRectangle Rect(int x, int y, int width, int height)
-{
-    return C2DRectangle(C2DPoint(x, y), C2DSize(width, height));
-}
+using Testing::Rect;
 
 TEST(SharedImageTest, SharesCountTogetherAndTheLastOneReleases)
 {
