@@ -79,13 +79,19 @@ TEST(GraphicResourcesManagerTest, RemembersFailedLoadsUntilAFullClear)
     EXPECT_TRUE(image);
 }
 
-TEST(GraphicResourcesManagerTest, RefusesOverlongPathsWithoutRememberingThem)
+TEST(GraphicResourcesManagerTest, RefusesEmptyAndOverlongPathsWithoutRememberingThem)
 {
     CGraphicResourcesManager manager;
     const std::string longPath(CGraphicResourcesManager::kMaxPathLength + 1, 'a');
     EXPECT_EQ(manager.GetImage(longPath.c_str()), nullptr);
     EXPECT_EQ(manager.GetBitmap(longPath.c_str()), nullptr);
     EXPECT_EQ(manager.GetMaskedImage(longPath.c_str(), longPath.c_str()), nullptr);
+    EXPECT_EQ(manager.GetImageEntryCount(), 0u);
+
+    const std::string mask = Fixture("mask-3x1.png");
+    EXPECT_EQ(manager.GetMaskedImage("", mask.c_str()), nullptr);
+    EXPECT_EQ(manager.GetMaskedImage(nullptr, mask.c_str()), nullptr);
+    EXPECT_EQ(manager.GetBitmap(""), nullptr);
     EXPECT_EQ(manager.GetImageEntryCount(), 0u);
 }
 
