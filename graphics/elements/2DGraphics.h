@@ -81,6 +81,9 @@ protected:
         m_redrawEvent.Notify(whole);
     }
 
+    // The rectangle a Draw call must paint: the area's bounds, or the whole element without an area.
+    Core::C2DRectangle GetAreaRectangle(const ISimple2DRegion* area) const;
+
 private:
     Core::C2DSize m_size;
     Core::CEventProvider m_sizeChangedEvent;

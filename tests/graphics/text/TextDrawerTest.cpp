@@ -2,6 +2,7 @@
 #include "graphics/fonts/Font.h"
 #include "graphics/fonts/FontManager.h"
 
+#include "../elements/ElementEventLog.h"
 #include "../surfaces/SurfaceTestSupport.h"
 
 #include "core/events/CallbackHelper.h"
@@ -17,6 +18,7 @@ namespace
 {
 
 using Testing::CCanvas;
+using Testing::CEventLog;
 
 // A text value whose changes the test makes.
 class CText : public Core::TIConstValue<const char*>
@@ -35,33 +37,6 @@ public:
 private:
     std::string m_text;
     Core::CEventProvider m_changed;
-};
-
-// Records what the drawer's events say, in order.
-class CEventLog : public Core::ICommand, public Core::TIArgCommand<const Core::C2DRectangle&>
-{
-public:
-    explicit CEventLog(CTextDrawer& drawer) : m_drawer(drawer)
-    {
-        drawer.GetSizeChangedEvent()->AddListener(this);
-        drawer.GetRedrawEvent()->AddListener(this);
-    }
-    ~CEventLog() override
-    {
-        m_drawer.GetSizeChangedEvent()->RemoveListener(this);
-        m_drawer.GetRedrawEvent()->RemoveListener(this);
-    }
-
-    void Execute() override { entries.push_back("size"); }
-    void Execute(const Core::C2DRectangle& area) override
-    {
-        entries.push_back("redraw " + std::to_string(area.width) + "x" + std::to_string(area.height));
-    }
-
-    std::vector<std::string> entries;
-
-private:
-    CTextDrawer& m_drawer;
 };
 
 TEST(TextDrawerTest, SizesItselfToItsTextAndFollowsChanges)
