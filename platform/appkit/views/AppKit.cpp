@@ -15,6 +15,7 @@ void InstallAppKit()
     InstallEventClasses();
     InstallWindowClasses();
     InstallControlClasses();
+    InstallTextFieldClasses();
     InstallMenuClasses();
     InstallContainerClasses();
     InstallPanelClasses();

@@ -70,6 +70,8 @@ NSRect BaseRectToView(id view, NSRect r);
 void DisplayTree(id contentView, CGContextRef context, CGFloat height, bool all);
 // Sends the tracking messages for a mouse now at the base point (nullptr: the mouse left the window).
 void UpdateTracking(id contentView, const NSPoint* basePoint, id event);
+// A subview leaves its superview: a clip view forgets it as its document.
+void WillRemoveSubview(id superview, id view);
 // A view leaves its window: the window forgets it as first responder and as the mouse-down view.
 void ForgetViewInWindow(id window, id view);
 // The view's drawing transform: base = (x + tx, y * sy + ty).
@@ -120,7 +122,7 @@ inline constinit const TMessage<void(id)> kMakeKeyAndOrderFront("makeKeyAndOrder
 inline constinit const TMessage<void()> kDisplayIfNeeded("displayIfNeeded");
 inline constinit const TMessage<void(id)> kPerformClick("performClick:");
 inline constinit const TMessage<id()> kCell("cell");
-inline constinit const TMessage<BOOL(SEL, id, id)> kSendActionTo("sendAction:to:");
+inline constinit const TMessage<BOOL(SEL, id)> kSendActionTo("sendAction:to:");
 inline constinit const TMessage<void(id, id)> kPostNameObject("postNotificationName:object:");
 inline constinit const TMessage<id()> kDefaultCenter("defaultCenter");
 inline constinit const TMessage<id(NSUInteger)> kObjectAtIndex("objectAtIndex:");
@@ -165,6 +167,7 @@ void InstallViewClasses();
 void InstallEventClasses();
 void InstallWindowClasses();
 void InstallControlClasses();
+void InstallTextFieldClasses();
 void InstallMenuClasses();
 void InstallContainerClasses();
 void InstallPanelClasses();

@@ -256,6 +256,7 @@ void ViewRemoveFromSuperview(id self, SEL)
     {
         Private::ForgetViewInWindow(window, self);
     }
+    Private::WillRemoveSubview(super, self);
     auto& siblings = View::Of(super).subviews;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
     body.superview = nullptr;

@@ -335,7 +335,12 @@ BOOL WindowMakeFirstResponder(id self, SEL, id responder)
     {
         return NO;
     }
-    body.firstResponder = responder;
+    // A responder that handed the focus on while becoming first responder (a text field to its field editor)
+    // keeps that choice.
+    if (!body.firstResponder)
+    {
+        body.firstResponder = responder;
+    }
     return YES;
 }
 
