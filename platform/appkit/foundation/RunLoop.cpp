@@ -18,11 +18,11 @@
 namespace Cocoa
 {
 
-const CFStringRef kCFRunLoopDefaultMode = NSConstantString("kCFRunLoopDefaultMode");
-const CFStringRef kCFRunLoopCommonModes = NSConstantString("kCFRunLoopCommonModes");
-const CFStringRef NSDefaultRunLoopMode = kCFRunLoopDefaultMode;
-const CFStringRef NSModalPanelRunLoopMode = NSConstantString("NSModalPanelRunLoopMode");
-const CFStringRef NSEventTrackingRunLoopMode = NSConstantString("NSEventTrackingRunLoopMode");
+const CFRunLoopMode kCFRunLoopDefaultMode = NSConstantString("kCFRunLoopDefaultMode");
+const CFRunLoopMode kCFRunLoopCommonModes = NSConstantString("kCFRunLoopCommonModes");
+const CFRunLoopMode NSDefaultRunLoopMode = kCFRunLoopDefaultMode;
+const CFRunLoopMode NSModalPanelRunLoopMode = NSConstantString("NSModalPanelRunLoopMode");
+const CFRunLoopMode NSEventTrackingRunLoopMode = NSConstantString("NSEventTrackingRunLoopMode");
 
 namespace
 {
@@ -409,8 +409,33 @@ id NewNSRunLoop(CFRunLoopRef rl)
     return loop;
 }
 
+// CFRetain, CFRelease and CFGetRetainCount of the graphics stand-in hand the runtime's objects here.
+static bool HandleRuntimeObject(CFTypeRef object, int delta, CFIndex* retainCount)
+{
+    if (!IsRuntimeObject(object))
+    {
+        return false;
+    }
+    id obj = const_cast<id>(static_cast<const objc_object*>(object));
+    if (delta > 0)
+    {
+        Retain(obj);
+    }
+    else if (delta < 0)
+    {
+        Release(obj);
+    }
+    else if (retainCount)
+    {
+        constexpr TMessage<uintptr_t()> kRetainCount("retainCount");
+        *retainCount = static_cast<CFIndex>(kRetainCount(obj));
+    }
+    return true;
+}
+
 void InstallRunLoop()
 {
+    CFSetForeignObjectHandler(HandleRuntimeObject);
     Class loop = Loop::Define(NSObjectClass(), "CFRunLoop");
     objc_registerClassPair(loop);
     Class timer = Timer::Define(NSObjectClass(), "CFRunLoopTimer");
@@ -426,16 +451,6 @@ void InstallRunLoop()
 }
 
 } // namespace Private
-
-CFTypeRef CFRetain(CFTypeRef cf)
-{
-    return Retain(const_cast<id>(static_cast<const objc_object*>(cf)));
-}
-
-void CFRelease(CFTypeRef cf)
-{
-    Release(const_cast<id>(static_cast<const objc_object*>(cf)));
-}
 
 CFRunLoopRef CFRunLoopGetCurrent()
 {

@@ -239,7 +239,7 @@ TEST_F(WindowTest, AModalRunEndsWhenItsWindowCloses)
         EXPECT_EQ(response, useStopModal ? NSModalResponseStop : NSModalResponseAbort);
         EXPECT_EQ(objc_msgSend<id>(NSApp(), sel_registerName("modalWindow")), nullptr);
         CFRunLoopTimerInvalidate(timer);
-        Cocoa::CFRelease(timer);
+        CFRelease(timer);
         kRemoveObserver(center, observer);
         Release(observer);
     }
