@@ -945,6 +945,32 @@ bool NSWindowGetPixels(id window, const uint32_t** pixels, int* width, int* heig
     return true;
 }
 
+id NSWindowToolTipAt(id window, NSPoint basePoint)
+{
+    id content = IsWindow(window) ? Window::Of(window).contentView : nullptr;
+    id hit = content ? Private::kHitTest(content, basePoint) : nullptr;
+    for (id view = hit; view; view = View::Of(view).superview)
+    {
+        NSPoint local = Private::BaseToView(view, basePoint);
+        const auto& tips = View::Of(view).tooltips;
+        for (auto it = tips.rbegin(); it != tips.rend(); ++it)
+        {
+            if (!NSPointInRect(local, it->rect))
+            {
+                continue;
+            }
+            if (IsKindOf(it->owner, NSStringClass()))
+            {
+                return it->owner;
+            }
+            return objc_msgSend<id, id, NSInteger, NSPoint, void*>(
+                it->owner, sel_registerName("view:stringForToolTip:point:userData:"), view, it->tag, local,
+                it->userData);
+        }
+    }
+    return nullptr;
+}
+
 id NSApp()
 {
     return AppShared(static_cast<id>(NSApplicationClass()), nullptr);

@@ -35,4 +35,9 @@ inline constexpr CGFloat kScreenHeight = 1080;
 // width * 4 bytes a row. False (and nothing set) for an object that is not a window.
 bool NSWindowGetPixels(id window, const uint32_t** pixels, int* width, int* height);
 
+// The tooltip text for the mouse at a base point of the window: of the views under the point, front-most
+// first, the first with a tooltip rectangle (addToolTipRect:owner:userData:) holding the point asks its owner
+// (view:stringForToolTip:point:userData:, or the owner itself when it is a string). Nil when there is none.
+id NSWindowToolTipAt(id window, NSPoint basePoint);
+
 } // namespace Cocoa

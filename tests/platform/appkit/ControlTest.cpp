@@ -371,3 +371,54 @@ TEST_F(ControlTest, ATabViewShowsTheViewOfItsSelectedItem)
 }
 
 } // namespace
+
+namespace
+{
+
+// Dark pixels (any channel below half) in the content rectangle (columns x0..x1, rows y0..y1, from the top).
+int InkIn(id window, int x0, int y0, int x1, int y1)
+{
+    int ink = 0;
+    for (int y = y0; y <= y1; ++y)
+    {
+        for (int x = x0; x <= x1; ++x)
+        {
+            uint32_t p = Cocoa::Testing::WindowPixel(window, x, y);
+            if (((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80)
+            {
+                ++ink;
+            }
+        }
+    }
+    return ink;
+}
+
+TEST_F(ControlTest, ControlsDrawTheirTitlesTextAndState)
+{
+    id content = kContentView(m_window);
+    id button = NewButton(NSMakeRect(10, 60, 80, 24), NSButtonTypeMomentaryLight);
+    kSetTitle(button, Str("OK"));
+    id box = NewButton(NSMakeRect(100, 60, 90, 20), NSButtonTypeSwitch);
+    kSetTitle(box, Str("Loud"));
+    id field = AddTo(content, NewView(NSTextFieldClass(), NSMakeRect(10, 10, 80, 22)));
+    kSetStringValue(field, Str("Hello"));
+    id popUp = AddTo(content, NewView(NSPopUpButtonClass(), NSMakeRect(100, 10, 90, 22)));
+    kAddItemTitle(popUp, Str("Slow"));
+    (void)button;
+    (void)field;
+
+    // Content rows: the button spans 16..39, the switch 20..39 (its box at columns 101..112), the field and
+    // the pop-up 68..89.
+    EXPECT_GT(InkIn(m_window, 30, 20, 70, 35), 10);   // "OK"
+    EXPECT_GT(InkIn(m_window, 118, 22, 185, 37), 10); // "Loud"
+    EXPECT_GT(InkIn(m_window, 14, 70, 80, 87), 10);   // "Hello"
+    EXPECT_GT(InkIn(m_window, 106, 70, 170, 87), 10); // "Slow"
+    int unchecked = InkIn(m_window, 104, 27, 109, 32);
+    kPerformClick(box, nullptr);
+    EXPECT_GT(InkIn(m_window, 104, 27, 109, 32), unchecked);
+#ifdef ORVIK_TEST_OUTPUT_DIR
+    EXPECT_TRUE(Cocoa::Testing::WriteWindowPNG(m_window, ORVIK_TEST_OUTPUT_DIR "/appkit-controls.png"));
+#endif
+}
+
+} // namespace

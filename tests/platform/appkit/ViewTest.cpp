@@ -271,3 +271,44 @@ TEST_F(ViewTest, BoundsOriginScrollsTheContent)
 }
 
 } // namespace
+
+namespace
+{
+
+id TipFor(id, SEL, id, NSInteger tag, NSPoint, void* userData)
+{
+    static id texts[3] = {};
+    NSInteger which = static_cast<NSInteger>(reinterpret_cast<intptr_t>(userData));
+    if (!texts[which])
+    {
+        texts[which] = objc_msgSend<id, const char*>(kAlloc(static_cast<id>(NSStringClass())),
+                                                     sel_registerName("initWithUTF8String:"),
+                                                     which == 1 ? "first" : "second");
+    }
+    (void)tag;
+    return texts[which];
+}
+
+TEST_F(ViewTest, TooltipsComeFromTheOwnerOfTheRectangleUnderTheMouse)
+{
+    Class ownerClass = objc_allocateClassPair(NSObjectClass(), "TestTooltipOwner", 0);
+    class_addMethod(ownerClass, sel_registerName("view:stringForToolTip:point:userData:"),
+                    imp_implementationWithFunction(TipFor), "@@:@q{CGPoint=dd}^v");
+    objc_registerClassPair(ownerClass);
+    id owner = AllocInit(ownerClass);
+    id view = AddTo(m_content, NewView(InputView(), NSMakeRect(10, 10, 50, 50)));
+    constexpr TMessage<NSInteger(NSRect, id, void*)> kAddToolTipRect("addToolTipRect:owner:userData:");
+    constexpr TMessage<void(NSInteger)> kRemoveToolTip("removeToolTip:");
+    NSInteger first = kAddToolTipRect(view, NSMakeRect(0, 0, 50, 50), owner, reinterpret_cast<void*>(1));
+    NSInteger second = kAddToolTipRect(view, NSMakeRect(0, 0, 10, 10), owner, reinterpret_cast<void*>(2));
+    EXPECT_EQ(TextOf(NSWindowToolTipAt(m_window, NSPoint{15, 15})), "second"); // the later, inner rectangle
+    EXPECT_EQ(TextOf(NSWindowToolTipAt(m_window, NSPoint{40, 40})), "first");
+    EXPECT_EQ(NSWindowToolTipAt(m_window, NSPoint{80, 40}), nullptr);
+    kRemoveToolTip(view, second);
+    EXPECT_EQ(TextOf(NSWindowToolTipAt(m_window, NSPoint{15, 15})), "first");
+    kRemoveToolTip(view, first);
+    EXPECT_EQ(NSWindowToolTipAt(m_window, NSPoint{15, 15}), nullptr);
+    Release(owner);
+}
+
+} // namespace
