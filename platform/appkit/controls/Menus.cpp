@@ -95,19 +95,13 @@ id CopyOrEmpty(id string)
     return string ? Private::kCopy(string) : Private::NewString("");
 }
 
-void Replace(id& slot, id value)
-{
-    Release(slot);
-    slot = value;
-}
-
 // ---- NSMenuItem
 
 id ItemInit(id self, SEL, id title, SEL action, id keyEquivalent)
 {
     auto& body = Item::Of(self);
-    Replace(body.title, CopyOrEmpty(title));
-    Replace(body.keyEquivalent, CopyOrEmpty(keyEquivalent));
+    Private::Assign(body.title, CopyOrEmpty(title));
+    Private::Assign(body.keyEquivalent, CopyOrEmpty(keyEquivalent));
     body.action = action;
     return self;
 }
@@ -135,7 +129,7 @@ id ItemTitle(id self, SEL)
 }
 void ItemSetTitle(id self, SEL, id title)
 {
-    Replace(Item::Of(self).title, CopyOrEmpty(title));
+    Private::Assign(Item::Of(self).title, CopyOrEmpty(title));
 }
 SEL ItemAction(id self, SEL)
 {
@@ -183,7 +177,7 @@ id ItemSubmenu(id self, SEL)
 }
 void ItemSetSubmenu(id self, SEL, id submenu)
 {
-    Replace(Item::Of(self).submenu, Retain(submenu));
+    Private::Assign(Item::Of(self).submenu, Retain(submenu));
 }
 BOOL ItemHasSubmenu(id self, SEL)
 {
@@ -202,7 +196,7 @@ id ItemKeyEquivalent(id self, SEL)
 
 id MenuInitWithTitle(id self, SEL, id title)
 {
-    Replace(Menu::Of(self).title, CopyOrEmpty(title));
+    Private::Assign(Menu::Of(self).title, CopyOrEmpty(title));
     return self;
 }
 
@@ -218,7 +212,7 @@ id MenuTitle(id self, SEL)
 
 void MenuSetTitle(id self, SEL, id title)
 {
-    Replace(Menu::Of(self).title, CopyOrEmpty(title));
+    Private::Assign(Menu::Of(self).title, CopyOrEmpty(title));
 }
 
 void MenuInsertItem(id self, SEL, id item, NSInteger index)
@@ -288,14 +282,7 @@ NSInteger MenuNumberOfItems(id self, SEL)
 
 id MenuItemArray(id self, SEL)
 {
-    const auto& items = Menu::Of(self).items;
-    id array =
-        Private::kInitWithCapacity(Private::kAllocMsg(static_cast<id>(NSMutableArrayClass())), items.size());
-    for (id item : items)
-    {
-        Private::kAddObject(array, item);
-    }
-    return Autorelease(array);
+    return Private::ArrayOf(Menu::Of(self).items);
 }
 
 void MenuSetSubmenuForItem(id self, SEL, id submenu, id item)
@@ -389,7 +376,7 @@ id PopUpCellInitPullsDown(id self, SEL, id title, BOOL pullsDown)
 {
     Private::kInitTextCell.Super(self, NSButtonCellClass(), title);
     auto& body = PopUp::Of(self);
-    Replace(body.menu, NewMenu());
+    Private::Assign(body.menu, NewMenu());
     body.pullsDown = pullsDown != NO;
     return self;
 }
@@ -407,7 +394,7 @@ id PopUpCellMenu(id self, SEL)
 void PopUpCellSetMenu(id self, SEL, id menu)
 {
     auto& body = PopUp::Of(self);
-    Replace(body.menu, Retain(menu));
+    Private::Assign(body.menu, Retain(menu));
     body.selected = -1;
     Private::SynchronizePopUpTitle(self);
 }

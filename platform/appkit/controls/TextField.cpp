@@ -323,9 +323,7 @@ void FieldSetDrawsBackground(id self, SEL, BOOL flag)
 
 void SetColour(id self, id& slot, id colour)
 {
-    Retain(colour);
-    Release(slot);
-    slot = colour;
+    Private::Assign(slot, Retain(colour));
     Private::kSetNeedsDisplay(self, YES);
 }
 

@@ -35,9 +35,7 @@ std::vector<std::string> TextsOf(id array)
 
 void ReplaceText(id& slot, id text)
 {
-    id copy = text ? Private::kCopy(text) : Private::NewString("");
-    Release(slot);
-    slot = copy;
+    Private::Assign(slot, text ? Private::kCopy(text) : Private::NewString(""));
 }
 
 // ---- NSAlert
@@ -190,12 +188,8 @@ NSModalResponse OpenPanelRunForDirectoryFileTypes(id self, SEL, id directory, id
 
 id OpenPanelFilenames(id self, SEL)
 {
-    id array = Private::kInitWithCapacity(Private::kAllocMsg(static_cast<id>(NSMutableArrayClass())), 1);
-    if (id name = Panel::Of(self).filename)
-    {
-        Private::kAddObject(array, name);
-    }
-    return Autorelease(array);
+    id name = Panel::Of(self).filename;
+    return Private::ArrayOf(name ? std::vector<id>{name} : std::vector<id>{});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/appkit/views/AppKit.h"
 
 #include "platform/appkit/foundation/Builtins.h"
+#include "platform/appkit/foundation/NSArray.h"
 #include "platform/appkit/views/Internals.h"
 
 namespace Cocoa
@@ -35,6 +36,16 @@ id NewString(const char* text)
 id MakeString(const char* text)
 {
     return Autorelease(NewString(text));
+}
+
+id ArrayOf(const std::vector<id>& objects)
+{
+    id array = kInitWithCapacity(kAllocMsg(static_cast<id>(NSMutableArrayClass())), objects.size());
+    for (id object : objects)
+    {
+        kAddObject(array, object);
+    }
+    return Autorelease(array);
 }
 
 std::string TextOf(id string)

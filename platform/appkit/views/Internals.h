@@ -80,6 +80,14 @@ void ViewTransform(id view, CGFloat& tx, CGFloat& ty, CGFloat& sy);
 // [id string] from UTF-8 text: retained, or autoreleased.
 id NewString(const char* text);
 id MakeString(const char* text);
+// Stores an object the caller already retained for the slot, releasing what the slot held.
+inline void Assign(id& slot, id retained)
+{
+    Release(slot);
+    slot = retained;
+}
+// An autoreleased NSMutableArray of the objects.
+id ArrayOf(const std::vector<id>& objects);
 // The UTF-8 text of a string, or "" for nil.
 std::string TextOf(id string);
 

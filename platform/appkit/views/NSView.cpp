@@ -216,14 +216,7 @@ id ViewSuperview(id self, SEL)
 
 id ViewSubviews(id self, SEL)
 {
-    const auto& body = View::Of(self);
-    id array = Private::kInitWithCapacity(Private::kAllocMsg(static_cast<id>(NSMutableArrayClass())),
-                                          body.subviews.size());
-    for (id sub : body.subviews)
-    {
-        Private::kAddObject(array, sub);
-    }
-    return Autorelease(array);
+    return Private::ArrayOf(View::Of(self).subviews);
 }
 
 id ViewWindow(id self, SEL)
@@ -619,14 +612,7 @@ void ViewRemoveTrackingArea(id self, SEL, id area)
 
 id ViewTrackingAreas(id self, SEL)
 {
-    const auto& areas = View::Of(self).trackingAreas;
-    id array =
-        Private::kInitWithCapacity(Private::kAllocMsg(static_cast<id>(NSMutableArrayClass())), areas.size());
-    for (id area : areas)
-    {
-        Private::kAddObject(array, area);
-    }
-    return Autorelease(array);
+    return Private::ArrayOf(View::Of(self).trackingAreas);
 }
 
 void ViewDidMoveToWindow(id, SEL) {}

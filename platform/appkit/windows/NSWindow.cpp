@@ -500,14 +500,7 @@ void WindowSetParent(id self, SEL, id parent)
 
 id WindowChildren(id self, SEL)
 {
-    const auto& children = Window::Of(self).children;
-    id array = Private::kInitWithCapacity(Private::kAllocMsg(static_cast<id>(NSMutableArrayClass())),
-                                          children.size());
-    for (id child : children)
-    {
-        Private::kAddObject(array, child);
-    }
-    return Autorelease(array);
+    return Private::ArrayOf(Window::Of(self).children);
 }
 
 NSInteger WindowLevel(id self, SEL)
@@ -811,9 +804,7 @@ id ScreenScreens(id, SEL)
         s->retainCount.store(Private::kImmortalCount);
         return s;
     }();
-    id array = Private::kInitWithCapacity(Private::kAllocMsg(static_cast<id>(NSMutableArrayClass())), 1);
-    Private::kAddObject(array, screen);
-    return Autorelease(array);
+    return Private::ArrayOf({screen});
 }
 
 id ScreenMain(id self, SEL sel)
@@ -903,13 +894,7 @@ id AppKeyWindow(id, SEL)
 
 id AppWindows(id, SEL)
 {
-    id array = Private::kInitWithCapacity(Private::kAllocMsg(static_cast<id>(NSMutableArrayClass())),
-                                          g_windows.size());
-    for (id window : g_windows)
-    {
-        Private::kAddObject(array, window);
-    }
-    return Autorelease(array);
+    return Private::ArrayOf(g_windows);
 }
 
 void AppUpdateWindows(id, SEL)
