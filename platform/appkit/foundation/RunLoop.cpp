@@ -7,6 +7,7 @@
 #include "platform/appkit/foundation/RunLoopInternals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -231,6 +232,8 @@ CFAbsoluteTime NextTimerDate(const LoopBody& loop, const std::string& mode, CFAb
     return next;
 }
 
+std::atomic<void (*)()> g_mainLoopPassHook{nullptr};
+
 SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAfterSourceHandled)
 {
     LoopBody& loop = Loop::Of(rl);
@@ -247,6 +250,11 @@ SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAf
         size_t mark = Private::AutoreleaseMark();
         bool handled = common && RunPerforms(loop);
         FireTimers(rl, loop, mode);
+        void (*passHook)() = g_mainLoopPassHook.load(std::memory_order_acquire);
+        if (passHook && rl == Private::RunLoopOfThread(Private::MainThreadObject()))
+        {
+            passHook();
+        }
         Private::ReleaseAutoreleasedSince(mark);
         if (handled && returnAfterSourceHandled)
         {
@@ -407,6 +415,11 @@ id NewNSRunLoop(CFRunLoopRef rl)
     id loop = class_createInstance(g_nsRunLoopClass, 0);
     NSLoop::Of(loop).loop = Retain(rl);
     return loop;
+}
+
+void SetMainLoopPassHook(void (*hook)())
+{
+    g_mainLoopPassHook.store(hook, std::memory_order_release);
 }
 
 // CFRetain, CFRelease and CFGetRetainCount of the graphics stand-in hand the runtime's objects here.

@@ -3,6 +3,7 @@
 #include "platform/appkit/events/NSEvent.h"
 #include "platform/appkit/foundation/NSNotificationCenter.h"
 #include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/foundation/RunLoopInternals.h"
 #include "platform/appkit/views/Internals.h"
 
 #include <algorithm>
@@ -988,11 +989,13 @@ CGContextRef WindowContext(id window)
     return IsWindow(window) ? Window::Of(window).context : nullptr;
 }
 
+// The main thread's loop draws at the end of its next pass; another thread wakes it for that.
 void WindowNeedsDisplay(id window)
 {
-    if (window)
+    if (window && !Window::Of(window).needsDisplay.exchange(true, std::memory_order_acq_rel) &&
+        CurrentThreadObject() != MainThreadObject())
     {
-        Window::Of(window).needsDisplay.store(true, std::memory_order_release);
+        CFRunLoopWakeUp(CFRunLoopGetMain());
     }
 }
 
@@ -1015,6 +1018,7 @@ void ForgetViewInWindow(id window, id view)
 
 void InstallWindowClasses()
 {
+    SetMainLoopPassHook([] { AppUpdateWindows(nullptr, nullptr); });
     Class window = TObjectBody<WindowBody>::Define(NSResponderClass(), "NSWindow");
     AddMethod(window, "initWithContentRect:styleMask:backing:defer:", WindowInitWithContentRect,
               "@@:{CGRect=}QQc");

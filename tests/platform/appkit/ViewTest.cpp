@@ -312,3 +312,36 @@ TEST_F(ViewTest, TooltipsComeFromTheOwnerOfTheRectangleUnderTheMouse)
 }
 
 } // namespace
+
+namespace
+{
+
+void MarkFromTimer(CFRunLoopTimerRef, void* info)
+{
+    kSetNeedsDisplay(static_cast<id>(info), YES);
+}
+
+TEST_F(ViewTest, TheMainRunLoopDrawsWhatWasMarkedWithoutBeingAsked)
+{
+    id view = AddTo(m_content, NewView(RedView(), NSMakeRect(0, 0, 40, 40)));
+    kDisplayIfNeeded(m_window);
+    Reset();
+    CFRunLoopTimerContext context{0, view, nullptr, nullptr, nullptr};
+    CFRunLoopTimerRef timer =
+        CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 0, 0, 0, MarkFromTimer, &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
+    EXPECT_EQ(Draws().size(), 1u);
+    CFRunLoopTimerInvalidate(timer);
+    CFRelease(timer);
+
+    // Marked by another thread, drawn by the main loop it woke.
+    Reset();
+    std::thread marker([view] { kSetNeedsDisplayInRect(view, NSMakeRect(1, 1, 2, 2)); });
+    marker.join();
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_TRUE(NSEqualRects(Draws()[0].dirtyRect, NSMakeRect(1, 1, 2, 2)));
+}
+
+} // namespace
