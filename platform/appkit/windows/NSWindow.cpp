@@ -1006,9 +1006,13 @@ void ForgetViewInWindow(id window, id view)
         return;
     }
     auto& body = Window::Of(window);
+    // A first responder leaving the window resigns (a field editor ends its session) and the window takes
+    // over.
     if (body.firstResponder && IsInside(view, body.firstResponder))
     {
+        id responder = body.firstResponder;
         body.firstResponder = nullptr;
+        Private::kResignFirstResponder(responder);
     }
     if (body.mouseDownView && IsInside(view, body.mouseDownView))
     {

@@ -422,3 +422,28 @@ TEST_F(ControlTest, ControlsDrawTheirTitlesTextAndState)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ControlTest, RemovingAFieldBeingEditedEndsItsSession)
+{
+    id field = AddTo(kContentView(m_window), NewView(NSTextFieldClass(), NSMakeRect(10, 10, 120, 22)));
+    id center = kDefaultCenter(static_cast<id>(NSNotificationCenterClass()));
+    kAddObserver(center, m_target, sel_registerName("noticed:"), NSControlTextDidEndEditingNotification(),
+                 field);
+    Retain(field);
+    CWindowDriver driver(m_window);
+    driver.Click(20, 80);
+    driver.Type("x");
+    objc_msgSend(field, sel_registerName("removeFromSuperview"));
+    EXPECT_EQ(kFirstResponder(m_window), m_window);
+    ASSERT_EQ(m_recorder.Calls().size(), 1u);
+    EXPECT_EQ(TextOf(kStringValue(field)), "x");
+    driver.Type("y"); // goes nowhere
+    EXPECT_EQ(TextOf(kStringValue(field)), "x");
+    kRemoveObserver(center, m_target);
+    Release(field);
+}
+
+} // namespace

@@ -345,3 +345,47 @@ TEST_F(ViewTest, TheMainRunLoopDrawsWhatWasMarkedWithoutBeingAsked)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ViewTest, AlphaBlendsAViewAndLockFocusDrawsOutsideADisplayPass)
+{
+    id view = AddTo(m_content, NewView(RedView(), NSMakeRect(0, 0, 40, 40)));
+    objc_msgSend<void, CGFloat>(view, sel_registerName("setAlphaValue:"), 0.5);
+    // Half red over the window's light grey background (0.93): red about 0.5 + 0.465, green about 0.465.
+    uint32_t blended = WindowPixel(m_window, 0, 79);
+    EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF), 246, 3);
+    EXPECT_NEAR(static_cast<int>((blended >> 8) & 0xFF), 119, 3);
+
+    // lockFocus gives the view's coordinates on the window's pixels, until unlockFocus.
+    objc_msgSend<void, CGFloat>(view, sel_registerName("setAlphaValue:"), 1.0);
+    kDisplayIfNeeded(m_window);
+    objc_msgSend(view, sel_registerName("lockFocus"));
+    id context =
+        objc_msgSend<id>(static_cast<id>(NSGraphicsContextClass()), sel_registerName("currentContext"));
+    ASSERT_NE(context, nullptr);
+    auto port = static_cast<CGContextRef>(objc_msgSend<void*>(context, sel_registerName("graphicsPort")));
+    CGContextSetRGBFillColor(port, 0, 0, 1, 1);
+    CGContextFillRect(port, CGRectMake(20, 20, 5, 5));
+    objc_msgSend(view, sel_registerName("unlockFocus"));
+    EXPECT_EQ(objc_msgSend<id>(static_cast<id>(NSGraphicsContextClass()), sel_registerName("currentContext")),
+              nullptr);
+    EXPECT_EQ(WindowPixel(m_window, 20, 59), 0xFF0000FFu); // base (20, 20) is row 59
+    EXPECT_EQ(WindowPixel(m_window, 0, 79), kRed);
+}
+
+TEST(CursorTest, TheSetCursorIsCurrent)
+{
+    id cursors = static_cast<id>(NSCursorClass());
+    id arrow = objc_msgSend<id>(cursors, sel_registerName("arrowCursor"));
+    id beam = objc_msgSend<id>(cursors, sel_registerName("IBeamCursor"));
+    EXPECT_NE(arrow, beam);
+    EXPECT_EQ(objc_msgSend<id>(cursors, sel_registerName("IBeamCursor")), beam);
+    objc_msgSend(beam, sel_registerName("set"));
+    EXPECT_EQ(objc_msgSend<id>(cursors, sel_registerName("currentCursor")), beam);
+    objc_msgSend(arrow, sel_registerName("set"));
+    EXPECT_EQ(objc_msgSend<id>(cursors, sel_registerName("currentCursor")), arrow);
+}
+
+} // namespace
