@@ -1,6 +1,7 @@
 #include "gui/osx/OSXCoordinates.h"
 
 #include "core/numbers/FloatToInt.h"
+#include "gui/osx/CocoaMessages.h"
 
 #include <algorithm>
 
@@ -64,6 +65,16 @@ Core::C2DRectangle RectFromCocoa(Cocoa::NSRect rectangle, CReference reference)
         position = Core::C2DPoint(Core::FloatToInt(rectangle.origin.x), Core::FloatToInt(top));
     }
     return Core::C2DRectangle(position, SizeFromCocoa(rectangle.size));
+}
+
+CReference MainScreenReference()
+{
+    Cocoa::id screens = kScreens(reinterpret_cast<Cocoa::id>(Cocoa::NSScreenClass()));
+    if (!screens || kCount(screens) == 0)
+    {
+        return CReference::None();
+    }
+    return CReference::Height(kFrame(kObjectAtIndex(screens, 0)).size.height);
 }
 
 } // namespace Orvik::GUI::OSX

@@ -25,6 +25,8 @@ Cocoa::NSPoint PointToCocoa(const Core::C2DPoint& point, CReference reference);
 Cocoa::NSRect RectToCocoa(const Core::C2DRectangle& rectangle, CReference reference);
 Core::C2DPoint PointFromCocoa(Cocoa::NSPoint point, CReference reference);
 Core::C2DRectangle RectFromCocoa(Cocoa::NSRect rectangle, CReference reference);
+// The reference of screen conversions: the main screen (the first of the screens).
+CReference MainScreenReference();
 // A Cocoa size rounded to whole pixels.
 Core::C2DSize SizeFromCocoa(Cocoa::NSSize size);
 
