@@ -109,12 +109,12 @@ Cocoa::id AsNSEvent(Cocoa::id object)
 
 Cocoa::id AsNSCursor(Cocoa::id object)
 {
-    return object ? GUI::IsKindOf(object, Cocoa::NSCursorClass()) : nullptr;
+    return object ? GUI::IsKindOf(object, GetClassByName("NSCursor")) : nullptr;
 }
 
 Cocoa::id AsNSFont(Cocoa::id object)
 {
-    return object ? GUI::IsKindOf(object, Cocoa::NSFontClass()) : nullptr;
+    return object ? GUI::IsKindOf(object, GetClassByName("NSFont")) : nullptr;
 }
 
 CObjCClassRegistry::~CObjCClassRegistry()

@@ -37,7 +37,7 @@ std::string g_opener = "xdg-open";
 uint32_t GetSystemColor(int id)
 {
     CAutoreleasePool pool;
-    Cocoa::id colorClass = ClassObject(Cocoa::NSColorClass());
+    Cocoa::id colorClass = ClassObject(GetClassByName("NSColor"));
     Cocoa::id color = nullptr;
     if (id == 0)
     {
@@ -84,7 +84,7 @@ const char* GetSystemCursorSelectorName(int id)
 
 Cocoa::id CreateNativeSystemCursor(int id)
 {
-    Cocoa::id cursorClass = ClassObject(Cocoa::NSCursorClass());
+    Cocoa::id cursorClass = ClassObject(GetClassByName("NSCursor"));
     if (!cursorClass)
     {
         return nullptr;
@@ -101,7 +101,7 @@ Cocoa::id LoadNativeCursorFile(const char*)
 
 Cocoa::id GetNativeCurrentCursor()
 {
-    return OSX::kCurrentCursor(ClassObject(Cocoa::NSCursorClass()));
+    return OSX::kCurrentCursor(ClassObject(GetClassByName("NSCursor")));
 }
 
 void SetNativeCursor(Cocoa::id cursor)
@@ -116,7 +116,7 @@ void SetNativeCursor(Cocoa::id cursor)
 void ShowMessageBox(Cocoa::id, const char* text, const char* title, int style)
 {
     CAutoreleasePool pool;
-    Cocoa::id alert = OSX::kInit(OSX::kAlloc(ClassObject(Cocoa::NSAlertClass())));
+    Cocoa::id alert = OSX::kInit(OSX::kAlloc(ClassObject(GetClassByName("NSAlert"))));
     if (!alert)
     {
         return;
@@ -230,7 +230,7 @@ Cocoa::id CreateNSString(const char* text)
 Cocoa::id CreateNSColor(const uint8_t rgb[3])
 {
     constexpr float kScale = 0.003921569f;
-    Cocoa::id color = OSX::kColorWithCalibratedRGBA(ClassObject(Cocoa::NSColorClass()), rgb[0] * kScale,
+    Cocoa::id color = OSX::kColorWithCalibratedRGBA(ClassObject(GetClassByName("NSColor")), rgb[0] * kScale,
                                                     rgb[1] * kScale, rgb[2] * kScale, 1.0);
     return color ? OSX::kRetain(color) : nullptr;
 }
