@@ -255,30 +255,26 @@ Class RecordingViewClass()
 TEST(MouseEventTest, PositionsCountRowsFromTheTopOfTheView)
 {
     NSApplicationLoad();
-    for (bool flipped : {false})
+    id window = NewWindow(120, 90);
+    // The view covers the content rows 10 .. 49 and columns 20 .. 69.
+    id view = AddTo(OSX::kContentView(window), NewView(NSMakeRect(20, 90 - 10 - 40, 50, 40), RecordingViewClass()));
+    ASSERT_EQ(GetViewPosition(view).y, 10);
+    Cocoa::Testing::CWindowDriver driver(window);
+    const Core::C2DPoint clicks[] = {{20, 10}, {69, 49}, {45, 30}, {20, 49}};
+    g_positions.clear();
+    for (const Core::C2DPoint& click : clicks)
     {
-        id window = NewWindow(120, 90);
-        Class cls = flipped ? GetFlippedClass(RecordingViewClass()) : RecordingViewClass();
-        // The view covers the content rows 10 .. 49 and columns 20 .. 69.
-        id view = AddTo(OSX::kContentView(window), NewView(NSMakeRect(20, 90 - 10 - 40, 50, 40), cls));
-        ASSERT_EQ(GetViewPosition(view).y, 10);
-        Cocoa::Testing::CWindowDriver driver(window);
-        const Core::C2DPoint clicks[] = {{20, 10}, {69, 49}, {45, 30}, {20, 49}};
-        g_positions.clear();
-        for (const Core::C2DPoint& click : clicks)
-        {
-            driver.MouseDown(click.x, click.y);
-            driver.MouseUp(click.x, click.y);
-        }
-        ASSERT_EQ(g_positions.size(), std::size(clicks)) << flipped;
-        for (size_t i = 0; i < std::size(clicks); ++i)
-        {
-            EXPECT_EQ(g_positions[i].x, clicks[i].x - 20) << flipped;
-            EXPECT_EQ(g_positions[i].y, clicks[i].y - 10) << flipped;
-        }
-        OSX::kClose(window);
-        OSX::kRelease(window);
+        driver.MouseDown(click.x, click.y);
+        driver.MouseUp(click.x, click.y);
     }
+    ASSERT_EQ(g_positions.size(), std::size(clicks));
+    for (size_t i = 0; i < std::size(clicks); ++i)
+    {
+        EXPECT_EQ(g_positions[i].x, clicks[i].x - 20);
+        EXPECT_EQ(g_positions[i].y, clicks[i].y - 10);
+    }
+    OSX::kClose(window);
+    OSX::kRelease(window);
 }
 
 // A base class answering two selectors, to watch default processing reach the superclass.
