@@ -17,7 +17,7 @@ struct CCursor::CRecord
 
 CCursor::CCursor(Cocoa::id nativeCursor) : m_pRecord(new CRecord(nativeCursor)) {}
 
-CCursor::CCursor(CRecord* record) : m_pRecord(record)
+CCursor::CCursor(CRecord& record) : m_pRecord(&record)
 {
     ++m_pRecord->count;
     m_pRecord->changed.Notify();
@@ -56,12 +56,12 @@ Cocoa::id CCursor::GetNativeCursor()
 
 ICursor* CCursor::Clone() const
 {
-    return new CCursor(m_pRecord);
+    return new CCursor(*m_pRecord);
 }
 
 ICursor* CCursor::Clone()
 {
-    return new CCursor(m_pRecord);
+    return new CCursor(*m_pRecord);
 }
 
 void CCursor::SetNativeCursor(Cocoa::id nativeCursor)

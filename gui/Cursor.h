@@ -41,7 +41,7 @@ public:
 
 private:
     struct CRecord;
-    explicit CCursor(CRecord* record);
+    explicit CCursor(CRecord& record);
     void Drop();
 
     CRecord* m_pRecord;

@@ -11,8 +11,8 @@ namespace Orvik::GUI::Testing
 
 using namespace Cocoa;
 
-inline constinit const TMessage<id(NSRect, NSUInteger, NSUInteger, BOOL)> kInitWindow(
-    "initWithContentRect:styleMask:backing:defer:");
+inline constinit const TMessage<id(NSRect, NSUInteger, NSUInteger, BOOL)>
+    kInitWindow("initWithContentRect:styleMask:backing:defer:");
 inline constinit const TMessage<void(BOOL)> kSetReleasedWhenClosed("setReleasedWhenClosed:");
 inline constinit const TMessage<BOOL()> kNeedsDisplay("needsDisplay");
 

@@ -72,14 +72,14 @@ TEST(KeyEventTest, TranslatesEveryKeyOfTheTable)
         int charCode;
     };
     const Case cases[] = {
-        {U'a', kCharacter, 'a'},     {13, kReturn, 13},           {32, kSpace, 32},
-        {27, kEscape, 27},           {0xF700, kUp, 0},            {0xF701, kDown, 1},
-        {0xF702, kLeft, 2},          {0xF703, kRight, 3},         {0xF72C, kPageUp, 0x2C},
-        {0xF72D, kPageDown, 0x2D},   {0xF735, kOption, 0x35},     {0xF736, kUnknown, 0x36},
-        {0xF73B, kUnknown, 0x3B},    {0xF73F, kUnknown, 0x3F},    {0xF747, kUnknown, 0x47},
-        {0xF704, kCharacter, 4},     {0xF72B, kCharacter, 0x2B},  {0xF72E, kCharacter, 0x2E},
-        {0xF734, kCharacter, 0x34},  {0xF73C, kCharacter, 0x3C},  {0xF73E, kCharacter, 0x3E},
-        {0xE9, kCharacter, -23},     {0x20AC, kCharacter, -84},   {0xF748, kCharacter, 0x48},
+        {U'a', kCharacter, 'a'},    {13, kReturn, 13},          {32, kSpace, 32},
+        {27, kEscape, 27},          {0xF700, kUp, 0},           {0xF701, kDown, 1},
+        {0xF702, kLeft, 2},         {0xF703, kRight, 3},        {0xF72C, kPageUp, 0x2C},
+        {0xF72D, kPageDown, 0x2D},  {0xF735, kOption, 0x35},    {0xF736, kUnknown, 0x36},
+        {0xF73B, kUnknown, 0x3B},   {0xF73F, kUnknown, 0x3F},   {0xF747, kUnknown, 0x47},
+        {0xF704, kCharacter, 4},    {0xF72B, kCharacter, 0x2B}, {0xF72E, kCharacter, 0x2E},
+        {0xF734, kCharacter, 0x34}, {0xF73C, kCharacter, 0x3C}, {0xF73E, kCharacter, 0x3E},
+        {0xE9, kCharacter, -23},    {0x20AC, kCharacter, -84},  {0xF748, kCharacter, 0x48},
     };
     for (const Case& c : cases)
     {
@@ -149,15 +149,20 @@ TEST(KeyEventTest, ModifierIdsReadTheirFlagBitsOnly)
         bool down;
     };
     const Case cases[] = {
-        {NSEventModifierFlagOption, kOptionModifier, true},   {NSEventModifierFlagOption, kShiftModifier, false},
-        {NSEventModifierFlagShift, kShiftModifier, true},     {NSEventModifierFlagControl, kControlModifier, true},
-        {NSEventModifierFlagCommand, kOptionModifier, false}, {NSEventModifierFlagCommand, kControlModifier, false},
-        {0xFFFFFFFF, 3, false},                               {0xFFFFFFFF, -1, false},
+        {NSEventModifierFlagOption, kOptionModifier, true},
+        {NSEventModifierFlagOption, kShiftModifier, false},
+        {NSEventModifierFlagShift, kShiftModifier, true},
+        {NSEventModifierFlagControl, kControlModifier, true},
+        {NSEventModifierFlagCommand, kOptionModifier, false},
+        {NSEventModifierFlagCommand, kControlModifier, false},
+        {0xFFFFFFFF, 3, false},
+        {0xFFFFFFFF, -1, false},
     };
     for (const Case& c : cases)
     {
         CEventHolder event(NSEventCreateKey(NSEventTypeFlagsChanged, nullptr, nullptr, c.flags, 0, nullptr));
-        EXPECT_EQ(IsModifierDown(c.modifier, event.Get()), c.down) << std::hex << c.flags << " " << c.modifier;
+        EXPECT_EQ(IsModifierDown(c.modifier, event.Get()), c.down)
+            << std::hex << c.flags << " " << c.modifier;
     }
     EXPECT_FALSE(IsModifierDown(kShiftModifier, nullptr));
 }
@@ -188,7 +193,8 @@ TEST(MouseWheelEventTest, TruncatesTheDeltaTowardZeroAndSaturates)
     };
     for (const Case& c : cases)
     {
-        CEventHolder event(NSEventCreateScrollWheel(NSMakePoint(0, 0), c.delta, NSEventModifierFlagOption, nullptr));
+        CEventHolder event(
+            NSEventCreateScrollWheel(NSMakePoint(0, 0), c.delta, NSEventModifierFlagOption, nullptr));
         COSXNativeNSEvent native(nullptr, nullptr, event.Get());
         COSXMouseWheelEvent wheel(native);
         EXPECT_EQ(wheel.GetDelta(), c.expected) << c.delta;
@@ -244,8 +250,8 @@ Class RecordingViewClass()
     static Class cls = []
     {
         Class made = objc_allocateClassPair(NSViewClass(), "GUITestRecordingView", 0);
-        class_addMethod(made, sel_registerName("mouseDown:"), imp_implementationWithFunction(&RecordMouseDown),
-                        "v@:@");
+        class_addMethod(made, sel_registerName("mouseDown:"),
+                        imp_implementationWithFunction(&RecordMouseDown), "v@:@");
         objc_registerClassPair(made);
         return made;
     }();
@@ -257,7 +263,8 @@ TEST(MouseEventTest, PositionsCountRowsFromTheTopOfTheView)
     NSApplicationLoad();
     id window = NewWindow(120, 90);
     // The view covers the content rows 10 .. 49 and columns 20 .. 69.
-    id view = AddTo(OSX::kContentView(window), NewView(NSMakeRect(20, 90 - 10 - 40, 50, 40), RecordingViewClass()));
+    id view =
+        AddTo(OSX::kContentView(window), NewView(NSMakeRect(20, 90 - 10 - 40, 50, 40), RecordingViewClass()));
     ASSERT_EQ(GetViewPosition(view).y, 10);
     Cocoa::Testing::CWindowDriver driver(window);
     const Core::C2DPoint clicks[] = {{20, 10}, {69, 49}, {45, 30}, {20, 49}};
@@ -354,8 +361,8 @@ TEST(NativeEventTest, HitTestStoresTheViewTheSuperclassAnswers)
 
 TEST(TranslatedMouseEventTest, MovesOnlyThePosition)
 {
-    CEventHolder drag(NSEventCreateMouse(NSEventTypeLeftMouseDragged, NSMakePoint(1, 1), NSEventModifierFlagShift,
-                                         0, nullptr));
+    CEventHolder drag(NSEventCreateMouse(NSEventTypeLeftMouseDragged, NSMakePoint(1, 1),
+                                         NSEventModifierFlagShift, 0, nullptr));
     COSXNativeNSEvent native(nullptr, nullptr, drag.Get());
     COSXMouseEvent inner(native, true, false, false);
     Private::CTranslatedMouseEvent translated(inner);

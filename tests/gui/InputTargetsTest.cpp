@@ -69,10 +69,9 @@ const std::vector<std::pair<std::string, MouseCall>>& MouseCalls()
 
 TEST(InputTargetsTest, TheNativeMouseTargetSendsButtonsDragsAndTheWheelToDefaultProcessing)
 {
-    const std::vector<std::string> reaching = {"LeftButtonDown",   "LeftButtonUp",    "LeftClick",
-                                               "LeftDoubleClick",  "RightButtonDown", "RightButtonUp",
-                                               "RightDoubleClick", "MouseOver",       "MouseDrag",
-                                               "MouseWheel"};
+    const std::vector<std::string> reaching = {
+        "LeftButtonDown", "LeftButtonUp",     "LeftClick", "LeftDoubleClick", "RightButtonDown",
+        "RightButtonUp",  "RightDoubleClick", "MouseOver", "MouseDrag",       "MouseWheel"};
     for (const auto& [name, call] : MouseCalls())
     {
         CRecordingWindowProc proc;

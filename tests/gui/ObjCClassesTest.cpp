@@ -150,7 +150,8 @@ TEST(RuntimeClassesTest, FlippedSubclassesAreMadeOnceAndAnswerYes)
     Cocoa::Class flipped = GetFlippedClass(NSViewClass());
     ASSERT_NE(flipped, nullptr);
     EXPECT_EQ(GetFlippedClass(NSViewClass()), flipped);
-    EXPECT_EQ(std::string(GetClassName(flipped)), std::string(GetImagePrefix()) + "OSXGUIUtils_Flipped_NSView");
+    EXPECT_EQ(std::string(GetClassName(flipped)),
+              std::string(GetImagePrefix()) + "OSXGUIUtils_Flipped_NSView");
     EXPECT_EQ(Cocoa::class_getSuperclass(flipped), NSViewClass());
     id view = NewView(NSMakeRect(0, 0, 10, 10), flipped);
     EXPECT_TRUE(OSX::kIsFlipped(view));

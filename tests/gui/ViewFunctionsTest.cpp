@@ -26,7 +26,8 @@ TEST(CoordinatesTest, RowsCountFromTheTopOfTheReference)
         int y;
     };
     const Case fromCocoa[] = {
-        {100, 0, 99}, {100, 99.5, 0}, {100, 100.5, -1}, {100, 99, 0}, {0, 0, 0}, {0, 5, -5}, {1, 0, 0}, {0.5, 0, 0},
+        {100, 0, 99}, {100, 99.5, 0}, {100, 100.5, -1}, {100, 99, 0},
+        {0, 0, 0},    {0, 5, -5},     {1, 0, 0},        {0.5, 0, 0},
     };
     for (const Case& c : fromCocoa)
     {
@@ -83,7 +84,8 @@ TEST(ViewFunctionsTest, PositionsAndSizesHoldInFlippedAndUnflippedParents)
     {
         bool flipped = trial % 2 == 1;
         int parentHeight = extent(random);
-        id parent = NewView(NSMakeRect(0, 0, 300, parentHeight), flipped ? GetFlippedClass(NSViewClass()) : nullptr);
+        id parent =
+            NewView(NSMakeRect(0, 0, 300, parentHeight), flipped ? GetFlippedClass(NSViewClass()) : nullptr);
         id child = AddTo(parent, NewView(NSMakeRect(3, 4, 5, 6)));
         Core::C2DPoint position(coordinate(random), coordinate(random));
         Core::C2DSize size(extent(random), extent(random));
