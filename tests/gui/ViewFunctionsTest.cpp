@@ -214,6 +214,14 @@ TEST(WindowFunctionsTest, ScreenPositionsAndTitles)
     EXPECT_EQ(inView.x, 7);
     EXPECT_EQ(inView.y, 9);
 
+    // The content rectangle keeps Cocoa's bottom-up screen position; only its size is the toolkit's.
+    NSRect contentFrame = OSX::kContentRectForFrameRect(window, OSX::kFrame(window));
+    Core::C2DRectangle contentRect = GetWindowContentRect(window);
+    EXPECT_EQ(contentRect.x, static_cast<int>(contentFrame.origin.x));
+    EXPECT_EQ(contentRect.y, static_cast<int>(contentFrame.origin.y));
+    EXPECT_EQ(contentRect.width, 160);
+    EXPECT_EQ(contentRect.height, 120);
+
     Core::CCharString title;
     SetWindowTitle(window, "Chorus");
     GetWindowTitle(window, title);
