@@ -334,6 +334,8 @@ void CVSTPlug::resume()
     m_processing.Lock();
     m_processing.value = true;
     m_processing.Unlock();
+    // The audio starts in the bypass state of the moment, without a fade.
+    m_internals->GetBypassManager().SetBypass(m_bypass);
     m_internals->Prepare(false, getSampleRate());
     m_internals->GetBypassManager().Prepare(*m_filter, getBlockSize());
     m_filter->SetInputParamsValues(m_inputPlain);
