@@ -1,6 +1,7 @@
 // Replaces the allocation functions and the mutex lock of this test program with counting ones, so that a
 // test can show that the audio call neither allocates nor locks once the host has resumed the effect.
 #include "tests/audio/vst/VSTTestSupport.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -13,52 +14,16 @@
 namespace
 {
 
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
+std::atomic<bool> g_countingLocks{false};
 std::atomic<int> g_locks{0};
 
-void* Allocate(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (!memory)
-        throw std::bad_alloc();
-    return memory;
-}
-
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
 {
     using Lock = int (*)(pthread_mutex_t*);
     static const Lock real = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
-    if (g_counting.load(std::memory_order_relaxed))
+    if (g_countingLocks.load(std::memory_order_relaxed))
         g_locks.fetch_add(1, std::memory_order_relaxed);
     return real(mutex);
 }
@@ -88,7 +53,7 @@ TEST(VSTSteadyState, ProcessingAllocatesAndLocksNothing)
         AEffect* effect = f.plug->getAeffect();
         effect->processReplacing(effect, inPointers.data(), outPointers.data(), 256);
 
-        g_allocations = 0;
+        int allocations = 0;
         g_locks = 0;
         for (int block = 0; block < 200; ++block)
         {
@@ -105,7 +70,7 @@ TEST(VSTSteadyState, ProcessingAllocatesAndLocksNothing)
                 for (auto& channel : in)
                     std::fill(channel.begin(), channel.end(), 0.0f);
         }
-        EXPECT_EQ(g_allocations.load(), 0) << mono;
+        EXPECT_EQ(allocations, 0) << mono;
         EXPECT_EQ(g_locks.load(), 0) << mono;
     }
 }
