@@ -120,6 +120,13 @@ TEST(VSTProcessing, BypassCrossFadesOverTenMilliseconds)
     EXPECT_EQ(f.Dispatch(effSetBypass, 0, 0), 1);
     const Block back = f.Process(Constant(2, 512, 1.0f));
     EXPECT_EQ(back[0][511], kUnityGain);
+
+    // Bypassed before the audio starts (a restored session): the dry signal from the first sample.
+    CEffectFixture g;
+    DryOnly(g);
+    g.plug->setParameter(0, 1.0f);
+    g.Resume(44100.0f, 512);
+    EXPECT_EQ(g.Process(Constant(2, 64, 1.0f))[0], std::vector<float>(64, 1.0f));
 }
 
 TEST(VSTProcessing, DenormalsAreFlushedAndTheCallersModeRestored)
