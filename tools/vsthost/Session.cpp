@@ -46,22 +46,29 @@ bool SameText(const std::string& a, const std::string& b)
 
 } // namespace
 
-std::optional<VstInt32> FindProgram(const CPluginHost& host, const std::string& name)
+namespace
 {
-    const AEffect* effect = host.Effect();
-    for (VstInt32 i = 0; i < effect->numPrograms; ++i)
-        if (SameText(host.DispatchText(effGetProgramNameIndexed, i), name))
+
+// The first of count items whose name, as the opcode gives it, matches.
+std::optional<VstInt32> FindByName(const CPluginHost& host, VstInt32 opcode, VstInt32 count,
+                                   const std::string& name)
+{
+    for (VstInt32 i = 0; i < count; ++i)
+        if (SameText(host.DispatchText(opcode, i), name))
             return i;
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<VstInt32> FindProgram(const CPluginHost& host, const std::string& name)
+{
+    return FindByName(host, effGetProgramNameIndexed, host.Effect()->numPrograms, name);
+}
+
 std::optional<VstInt32> FindParameter(const CPluginHost& host, const std::string& name)
 {
-    const AEffect* effect = host.Effect();
-    for (VstInt32 i = 0; i < effect->numParams; ++i)
-        if (SameText(host.DispatchText(effGetParamName, i), name))
-            return i;
-    return std::nullopt;
+    return FindByName(host, effGetParamName, host.Effect()->numParams, name);
 }
 
 bool LoadPlugin(CPluginHost& host, const std::string& path, const Options& options, double rate)
