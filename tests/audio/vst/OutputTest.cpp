@@ -102,3 +102,31 @@ TEST(VSTOutputs, NothingIsPublishedWhileTheSyncIsNotDue)
 
 } // namespace
 } // namespace OrvikExt::VSTPlugin::Testing
+
+namespace OrvikExt::VSTPlugin::Testing
+{
+namespace
+{
+
+// The meter with names longer than a host's text buffers hold.
+class CLongNamesFilter : public OrvikTest::CMeterFilter
+{
+public:
+    CLongNamesFilter()
+    {
+        m_inputParamsInfo.GetVector()[0].SetName("An input name of thirty chars");
+        m_inputParamsInfo.GetVector()[0].SetUnit("A unit of twenty-six chars");
+        m_outputParamsInfo.GetVector()[0].SetName("Output of 25 characters!");
+    }
+};
+
+TEST(VSTOutputs, LongNamesAreCutToTheirLimits)
+{
+    CEffectFixture f(new CLongNamesFilter());
+    EXPECT_EQ(f.Text(effGetParamName, 1), "An input name of thirty");
+    EXPECT_EQ(f.Text(effGetParamLabel, 1), "A unit of twenty-six ch");
+    EXPECT_EQ(f.Text(effGetParamName, 2), "OUT:Output of 25 charac");
+}
+
+} // namespace
+} // namespace OrvikExt::VSTPlugin::Testing
