@@ -416,6 +416,11 @@ bool CXmlDataObject::ParseDocument(const std::string& paddedText)
     return true;
 }
 
+const char* CXmlBaseDataObject::GetElementName() const
+{
+    return m_element != nullptr ? m_element->Value() : "";
+}
+
 bool CXmlDataObject::LoadFile(const char* path)
 {
     Reset();

@@ -60,6 +60,8 @@ public:
     virtual bool RemoveItem(const char* name);
     // Removes every child of the current element and, in mode 2, every attribute of it.
     virtual void Clear();
+    // The name of the current element (the root for a document); empty without one.
+    const char* GetElementName() const;
 
 protected:
     TiXmlElement* m_element;
