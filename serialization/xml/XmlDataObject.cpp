@@ -489,12 +489,15 @@ void CXmlDataObject::Reset()
     SetElement(nullptr);
 }
 
-// Parses a padded text into the emptied document. Texts nested too deeply for the recursive parser are
+namespace
+{
+
+// Parses a padded text into an empty document. Texts nested too deeply for the recursive parser are
 // refused before it sees them; a text is accepted only when the parser reports no error and a root
 // element exists (its stream and file readers report success for truncated or mismatched text).
 // A text that is not whole UTF-8 (8-bit text from another encoding) is read byte by byte, which keeps its
 // bytes exactly; the parser would otherwise swallow the markup that follows a stray lead byte.
-bool CXmlDataObject::ParseDocument(const std::string& paddedText)
+bool ParseInto(TiXmlDocument& document, const std::string& paddedText)
 {
     const char* text = paddedText.c_str();
     TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING;
@@ -510,8 +513,34 @@ bool CXmlDataObject::ParseDocument(const std::string& paddedText)
     // setting: it is made once, before the first parse, so that parsers on several threads only read it.
     static const bool whiteSpaceKept = (TiXmlBase::SetCondenseWhiteSpace(false), true);
     static_cast<void>(whiteSpaceKept);
-    m_document->Parse(text, nullptr, encoding);
-    if (m_document->Error() || m_document->FirstChildElement() == nullptr)
+    document.Parse(text, nullptr, encoding);
+    return !document.Error() && document.FirstChildElement() != nullptr;
+}
+
+std::string Printed(const TiXmlDocument& document)
+{
+    std::ostringstream out;
+    out << document;
+    return out.str();
+}
+
+// Whether the document prints to text that loads to the same document. The parser accepts some markup
+// (a malformed declaration, for one) that it then prints in a form it cannot read back, so such a document
+// would be lost at the next save.
+bool PrintsBack(const TiXmlDocument& document)
+{
+    const std::string printed = Printed(document);
+    TiXmlDocument reloaded;
+    reloaded.SetTabSize(0);
+    return ParseInto(reloaded, PadXmlTextForParsing(printed)) && Printed(reloaded) == printed;
+}
+
+} // namespace
+
+// A text is accepted only when it also prints back (PrintsBack).
+bool CXmlDataObject::ParseDocument(const std::string& paddedText)
+{
+    if (!ParseInto(*m_document, paddedText) || !PrintsBack(*m_document))
     {
         Reset();
         return false;

@@ -101,10 +101,12 @@ protected:
 
 // An XML document as a data stream over its root element, with file and text input and output.
 // A new document holds the declaration (version "1.0", encoding "utf-8") and an empty root element.
-// Text and files are accepted only when the parser reports no error and finds a root element; then
-// any root name is accepted. Texts nested deeper than the parser can safely follow are refused, and text
-// that is not UTF-8 keeps its bytes. After a failed load or parse the document is empty and the object
-// has no current element until AddRootElement, LoadFile or Parse provides one.
+// Text and files are accepted only when the parser reports no error, finds a root element and the document
+// prints back to text that loads to the same document (what loads can be saved); then any root name is
+// accepted. Numbers that are not finite are written "nan", "inf" and "-inf" and read back. Texts nested
+// deeper than the parser can safely follow are refused, and text that is not UTF-8 keeps its bytes. After a
+// failed load or parse the document is empty and the object has no current element until AddRootElement,
+// LoadFile or Parse provides one.
 class CXmlDataObject : public CXmlDocHolder, public CXmlBaseDataObject
 {
 public:
