@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 
 namespace Orvik::Serialization
@@ -118,6 +120,33 @@ TEST(StoredCountTest, NestedClaimsCostOnlyWhatTheInputHolds)
     bool read = true;
     EXPECT_LT(TimeToRead(kReaders[0], text, read), kFast);
     EXPECT_FALSE(read);
+}
+
+TEST(StoredCountTest, ManyItemsWriteAndReadBackInLinearTime)
+{
+    // 2^16 numbered floats, as a long history saves them, through XML text and back, as elements (mode 0) and
+    // as typed elements (mode 1). Attributes (mode 2) are left out: the XML library scans an element's
+    // attributes on every attribute it sets or parses.
+    Floats values;
+    values.SetSize(1 << 16, true);
+    for (int i = 0; i < values.GetSize(); ++i)
+        values[i] = static_cast<float>(i) * 0.5f;
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        CXmlDataObject written("r", mode);
+        ASSERT_TRUE(TVectorSerializer(values, "value").Serialize(written));
+        char* text = nullptr;
+        ASSERT_TRUE(written.GetText(text));
+        const std::unique_ptr<char[]> owned(text);
+        CXmlDataObject read("r", mode);
+        ASSERT_TRUE(read.Parse(text, static_cast<int>(std::strlen(text))));
+        Floats back;
+        ASSERT_TRUE(TDynamicVectorDeSerializer(back, "value").DeSerialize(read));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << mode;
+        ASSERT_EQ(back.GetSize(), values.GetSize());
+        EXPECT_EQ(back[values.GetSize() - 1], values[values.GetSize() - 1]);
+    }
 }
 
 TEST(StoredCountTest, EveryReaderTakesANegativeCountAsNoItemsAndRefusesOneAboveTheCap)
