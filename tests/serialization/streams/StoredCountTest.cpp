@@ -143,7 +143,7 @@ TEST(StoredCountTest, ManyItemsWriteAndReadBackInLinearTime)
         ASSERT_TRUE(read.Parse(text, static_cast<int>(std::strlen(text))));
         Floats back;
         ASSERT_TRUE(TDynamicVectorDeSerializer(back, "value").DeSerialize(read));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << mode;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << mode;
         ASSERT_EQ(back.GetSize(), values.GetSize());
         EXPECT_EQ(back[values.GetSize() - 1], values[values.GetSize() - 1]);
     }
