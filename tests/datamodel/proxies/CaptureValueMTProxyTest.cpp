@@ -1,6 +1,7 @@
 #include "datamodel/proxies/CaptureValueMTProxy.h"
 #include "datamodel/capture/CaptureParam.h"
 #include "datamodel/capture/CaptureString.h"
+#include "tests/datamodel/support/CountingEventProvider.h"
 #include "tests/datamodel/support/EventLog.h"
 #include "tests/datamodel/support/MTProxyFixture.h"
 
@@ -229,23 +230,28 @@ TEST_F(ParamMTProxyTest, DestroyingAProxyDuringAGestureLeavesTheSourceCapturing)
         });
 }
 
-TEST_F(ParamMTProxyTest, UpdatesQueuedAtDestructionDoNothing)
+TEST(ParamMTProxyDestructionTest, DetachesFromTheSourceAndQueuedUpdatesDoNothing)
 {
-    Create();
-    proxies.Hold();
-    sources.Run(
-        [this]
+    TProxyFixture<CParamMTProxy, Testing::TCountedEvents<CCaptureParam>> f;
+    f.source.SetMax(10.0f);
+    f.Create();
+    f.sources.Run([&] { EXPECT_EQ(f.source.ListenerCount(), 3); });
+    f.proxies.Hold();
+    f.sources.Run(
+        [&]
         {
-            source.BeginCapture();
-            source.SetValue(6.0f);
+            f.source.BeginCapture();
+            f.source.SetValue(6.0f);
         });
     // The proxy thread is held with an update and a gesture queued; the proxy goes from here.
-    log.reset();
-    proxy.reset();
-    proxies.Release();
-    proxies.Drain();
-    sources.Run([this] { source.SetValue(7.0f); });
-    proxies.Drain();
+    f.log.reset();
+    f.proxy.reset();
+    f.sources.Run([&] { EXPECT_EQ(f.source.ListenerCount(), 0); });
+    f.proxies.Release();
+    f.proxies.Drain();
+    f.sources.Run([&] { f.source.SetValue(7.0f); });
+    f.proxies.Drain();
+    f.sources.Run([&] { EXPECT_EQ(f.source.ListenerCount(), 0); });
 }
 
 TEST(ConstParamMTProxyTest, ReadOnlyProxyFollowsItsSource)
