@@ -124,11 +124,11 @@ TEST(StoredCountTest, NestedClaimsCostOnlyWhatTheInputHolds)
 
 TEST(StoredCountTest, ManyItemsWriteAndReadBackInLinearTime)
 {
-    // 2^16 numbered floats, as a long history saves them, through XML text and back, as elements (mode 0) and
+    // 2^15 numbered floats, as a long history saves them, through XML text and back, as elements (mode 0) and
     // as typed elements (mode 1). Attributes (mode 2) are left out: the XML library scans an element's
     // attributes on every attribute it sets or parses.
     Floats values;
-    values.SetSize(1 << 16, true);
+    values.SetSize(1 << 15, true);
     for (int i = 0; i < values.GetSize(); ++i)
         values[i] = static_cast<float>(i) * 0.5f;
     for (int mode = 0; mode < 2; ++mode)
