@@ -27,7 +27,9 @@ function(orvik_layer name)
     orvik_warnings(${name})
   endif()
   if(ARG_WHOLE_ARCHIVE)
-    target_link_options(${name} INTERFACE "LINKER:--whole-archive" "$<TARGET_FILE:${name}>" "LINKER:--no-whole-archive")
+    # One option per layer: separate "--whole-archive" options of several layers would be merged into one,
+    # leaving every archive but the first outside the bracket.
+    target_link_options(${name} INTERFACE "LINKER:--whole-archive,$<TARGET_FILE:${name}>,--no-whole-archive")
   endif()
 endfunction()
 

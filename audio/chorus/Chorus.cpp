@@ -1,5 +1,6 @@
 #include "audio/chorus/Chorus.h"
 
+#include "audio/dsp/algorithm/Truncate.h"
 #include "audio/dsp/streams/StreamFunctions.h"
 #include "core/numbers/FloatToInt.h"
 #include "core/numbers/LookupTable.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -226,14 +228,8 @@ void CChorus::UpdateInternals() noexcept
     m_pLFO->SetRate(m_sampleRate, row[kRate], row[kPhase]);
 }
 
-void CChorus::Process(const IConstAudioStreams& inputs, IAudioStreams& outputs, int n,
-                      const IParamsVariations* variations) noexcept
+void CChorus::ApplyVariations(const IParamsVariations* variations, int orders) noexcept
 {
-    if (inputs.GetCount() == 0 || outputs.GetCount() == 0)
-    {
-        return;
-    }
-    const int orders = variations ? std::min(variations->GetOrdersCount(), 3) : 0;
     if (orders >= 1)
     {
         for (int k = 0; k < orders; ++k)
@@ -242,22 +238,31 @@ void CChorus::Process(const IConstAudioStreams& inputs, IAudioStreams& outputs, 
         }
         UpdateInternals();
     }
+}
 
-    const IAudioStream& input = inputs.GetConstItem(0);
-    IAudioStream& output = outputs.GetItem(0);
+int CChorus::OrdersOf(const IParamsVariations* variations) noexcept
+{
+    return variations ? std::min(variations->GetOrdersCount(), 3) : 0;
+}
+
+void CChorus::Process(const IConstAudioStreams& inputs, IAudioStreams& outputs, int n,
+                      const IParamsVariations* variations) noexcept
+{
+    if (inputs.GetCount() == 0 || outputs.GetCount() == 0)
+    {
+        return;
+    }
+    const int orders = OrdersOf(variations);
+    ApplyVariations(variations, orders);
+    ProcessStream(inputs.GetConstItem(0), outputs.GetItem(0), n, orders);
+}
+
+void CChorus::ProcessStream(const IAudioStream& input, IAudioStream& output, int n, int orders) noexcept
+{
     float* out = output.GetBuffer();
     const int outStride = output.GetStride();
     if (!out || n <= 0)
     {
-        return;
-    }
-    if (!m_line.GetData())
-    {
-        // Without a delay line (its allocation failed) the chorus is silent.
-        for (int i = 0; i < n; ++i)
-        {
-            out[i * outStride] = 0.0f;
-        }
         return;
     }
     static constexpr float s_silence = 0.0f;
@@ -269,9 +274,19 @@ void CChorus::Process(const IConstAudioStreams& inputs, IAudioStreams& outputs, 
         inStride = 0;
     }
 
-    if (orders >= 2)
+    if (!m_line.GetData())
+    {
+        PassDry(in, inStride, out, outStride, n, orders);
+    }
+    else if (orders >= 2)
     {
         Render<true>(in, inStride, out, outStride, n, orders);
+    }
+    else if (inStride == 1 && outStride == 1)
+    {
+        SVoice voice = {in, out, m_line.GetData(), static_cast<unsigned>(m_line.GetWritePosition())};
+        RenderContiguous<1>(&voice, n);
+        m_line.SetWritePosition(static_cast<int>(voice.position));
     }
     else
     {
@@ -280,10 +295,36 @@ void CChorus::Process(const IConstAudioStreams& inputs, IAudioStreams& outputs, 
     m_pLFO->WrapPhase();
 }
 
+void CChorus::PassDry(const float* in, int inStride, float* out, int outStride, int n, int orders) noexcept
+{
+    // Without a delay line (its allocation failed) there is no wet signal, but the dry one still passes.
+    for (int i = 0; i < n; ++i)
+    {
+        out[i * outStride] = in[i * inStride] * m_dryGain;
+        if (orders >= 2)
+        {
+            Integrate(orders);
+        }
+    }
+}
+
+void CChorus::Integrate(int orders) noexcept
+{
+    for (int k = orders - 2; k >= 0; --k)
+    {
+        for (int p = 0; p < kParamCount; ++p)
+        {
+            m_values[k][p] += m_values[k + 1][p];
+        }
+    }
+    UpdateInternals();
+}
+
 template <bool Ramp>
 void CChorus::Render(const float* in, int inStride, float* out, int outStride, int n, int orders) noexcept
 {
-    // The loop works on local copies, so that stores to the sample buffers cannot force reloads of members.
+    // The general loop: any strides, and the per-sample parameter updates of a ramp. It works on local
+    // copies, so that stores to the sample buffers cannot force reloads of members.
     float* const line = m_line.GetData();
     const unsigned lineMask = static_cast<unsigned>(m_line.GetMask());
     unsigned position = static_cast<unsigned>(m_line.GetWritePosition());
@@ -318,14 +359,7 @@ void CChorus::Render(const float* in, int inStride, float* out, int outStride, i
         if constexpr (Ramp)
         {
             m_pLFO->SetAccumulator(accumulator);
-            for (int k2 = orders - 2; k2 >= 0; --k2)
-            {
-                for (int p = 0; p < kParamCount; ++p)
-                {
-                    m_values[k2][p] += m_values[k2 + 1][p];
-                }
-            }
-            UpdateInternals();
+            Integrate(orders);
             lfo = m_pLFO;
             table = lfo->GetTable().GetData();
             accumulator = lfo->GetAccumulator();
@@ -339,6 +373,138 @@ void CChorus::Render(const float* in, int inStride, float* out, int outStride, i
     }
     m_pLFO->SetAccumulator(accumulator);
     m_line.SetWritePosition(static_cast<int>(position));
+}
+
+template <int Voices> void CChorus::RenderContiguous(SVoice* voices, int n) noexcept
+{
+    // When every LFO position and delay of the block is known to lie well inside the int range, the plain
+    // conversion of the processor is exact and needs no check per sample. The LFO position grows by the
+    // increment from the (wrapped) accumulator; the LFO's value lies within [-1, 1], so the delay stays
+    // within (depth + 1) x delay (with a margin for rounding). NaN fails the comparisons.
+    const CLFO& lfo = *m_pLFO;
+    constexpr double kSafe = 1e9;
+    const double lastPosition = std::fabs(lfo.GetAccumulator()) + n * std::fabs(lfo.GetIncrement()) +
+                                std::fabs(static_cast<double>(lfo.GetPhaseOffset()));
+    const double largestDelay =
+        (std::fabs(static_cast<double>(m_depth)) * 1.01 + 1.01) * std::fabs(static_cast<double>(m_delay));
+    if (lastPosition < kSafe && largestDelay < kSafe)
+    {
+        RenderVoices<Voices, false>(voices, n);
+    }
+    else
+    {
+        RenderVoices<Voices, true>(voices, n);
+    }
+}
+
+template <int Voices, bool Checked> void CChorus::RenderVoices(SVoice* voices, int n) noexcept
+{
+    // The loop for contiguous buffers without a ramp, for one chorus or for several whose LFO and
+    // parameters are in step: the LFO is read once per sample for all of them. Bit for bit the general
+    // loop's arithmetic; the conversions to int use the processor's truncation, which gives the same
+    // results (Checked: falling back to the saturating routine for what the processor cannot convert).
+    const unsigned lineMask = static_cast<unsigned>(m_line.GetMask());
+    const float* table = m_pLFO->GetTable().GetData();
+    const unsigned tableMask = static_cast<unsigned>(m_pLFO->GetTable().GetMask());
+    double accumulator = m_pLFO->GetAccumulator();
+    const double increment = m_pLFO->GetIncrement();
+    const double offset = m_pLFO->GetPhaseOffset();
+    const float dry = m_dryGain;
+    const float wet = m_wetGain;
+    const float delay = m_delay;
+    const float depth = m_depth;
+
+    const float* in[Voices];
+    float* out[Voices];
+    float* line[Voices];
+    unsigned position[Voices];
+    for (int v = 0; v < Voices; ++v)
+    {
+        in[v] = voices[v].in;
+        out[v] = voices[v].out;
+        line[v] = voices[v].line;
+        position[v] = voices[v].position;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double p = accumulator + offset;
+        accumulator += increment;
+        const int j = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(p) : static_cast<int>(p);
+        const float lfoFraction = static_cast<float>(p - j);
+        const float t0 = table[static_cast<unsigned>(j) & tableMask];
+        const float t1 = table[(static_cast<unsigned>(j) + 1u) & tableMask];
+        const float modulation = t0 + (t1 - t0) * lfoFraction;
+
+        const float d = (modulation * depth + 1.0f) * delay;
+        const int k = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(d) : static_cast<int>(d);
+        const float fraction = d - static_cast<float>(k);
+        for (int v = 0; v < Voices; ++v)
+        {
+            const float x = in[v][i];
+            line[v][position[v]] = x;
+            const unsigned back = position[v] - static_cast<unsigned>(k);
+            const float a = line[v][back & lineMask];
+            const float b = line[v][(back - 1u) & lineMask];
+            out[v][i] = x * dry + (a + (b - a) * fraction) * wet;
+            position[v] = (position[v] + 1u) & lineMask;
+        }
+    }
+    for (int v = 0; v < Voices; ++v)
+    {
+        voices[v].position = position[v];
+    }
+    m_pLFO->SetAccumulator(accumulator);
+}
+
+bool CChorus::IsInStepWith(const CChorus& other) const noexcept
+{
+    const CLFO& lfo = *m_pLFO;
+    const CLFO& otherLFO = *other.m_pLFO;
+    return m_line.GetData() && other.m_line.GetData() && m_line.GetSize() == other.m_line.GetSize() &&
+           m_line.GetWritePosition() == other.m_line.GetWritePosition() &&
+           IsTriangleSelected() == other.IsTriangleSelected() &&
+           lfo.GetAccumulator() == otherLFO.GetAccumulator() &&
+           lfo.GetIncrement() == otherLFO.GetIncrement() &&
+           lfo.GetPhaseOffset() == otherLFO.GetPhaseOffset() && m_dryGain == other.m_dryGain &&
+           m_wetGain == other.m_wetGain && m_delay == other.m_delay && m_depth == other.m_depth;
+}
+
+bool CChorus::ProcessPair(CChorus& left, CChorus& right, const IAudioStream& leftInput,
+                          IAudioStream& leftOutput, const IAudioStream& rightInput, IAudioStream& rightOutput,
+                          int n, const IParamsVariations* variations) noexcept
+{
+    const int orders = OrdersOf(variations);
+    if (orders >= 2 || n <= 0)
+    {
+        return false;
+    }
+    const float* leftIn = leftInput.GetConstBuffer();
+    const float* rightIn = rightInput.GetConstBuffer();
+    float* leftOut = leftOutput.GetBuffer();
+    float* rightOut = rightOutput.GetBuffer();
+    if (!leftIn || !rightIn || !leftOut || !rightOut || leftInput.GetStride() != 1 ||
+        rightInput.GetStride() != 1 || leftOutput.GetStride() != 1 || rightOutput.GetStride() != 1)
+    {
+        return false;
+    }
+    left.ApplyVariations(variations, orders);
+    right.ApplyVariations(variations, orders);
+    if (!left.IsInStepWith(right))
+    {
+        // The values are applied already; applying them again in the general path changes nothing.
+        return false;
+    }
+    SVoice voices[2] = {
+        {leftIn, leftOut, left.m_line.GetData(), static_cast<unsigned>(left.m_line.GetWritePosition())},
+        {rightIn, rightOut, right.m_line.GetData(), static_cast<unsigned>(right.m_line.GetWritePosition())}};
+    left.RenderContiguous<2>(voices, n);
+    left.m_line.SetWritePosition(static_cast<int>(voices[0].position));
+    right.m_line.SetWritePosition(static_cast<int>(voices[1].position));
+    right.m_pLFO->SetAccumulator(left.m_pLFO->GetAccumulator());
+    left.m_pLFO->WrapPhase();
+    right.m_pLFO->WrapPhase();
+    return true;
 }
 
 void CChorus::Skip(int n) noexcept

@@ -56,6 +56,16 @@ public:
     // Pushes n zeros into the delay line and moves the LFO on by the phase it gains in n samples.
     void Skip(int n) noexcept override;
 
+    // Processes one block of two choruses in one loop, reading the LFO once per sample for both, when that
+    // gives exactly what two separate calls of Process would: contiguous streams, no ramp, and the two
+    // choruses in step (same parameters, LFO phase and delay line position). Answers false, having applied
+    // at most the block's values, when the block needs the separate calls.
+    static bool ProcessPair(CChorus& left, CChorus& right, const Orvik::Audio::DSP::IAudioStream& leftInput,
+                            Orvik::Audio::DSP::IAudioStream& leftOutput,
+                            const Orvik::Audio::DSP::IAudioStream& rightInput,
+                            Orvik::Audio::DSP::IAudioStream& rightOutput, int n,
+                            const Orvik::Audio::DSP::IParamsVariations* variations) noexcept;
+
     // Inspection of the converted state, for the control side and tests.
     float GetDryGain() const noexcept { return m_dryGain; }
     float GetWetGain() const noexcept { return m_wetGain; }
@@ -83,9 +93,36 @@ private:
     bool Convert(const Orvik::Audio::DSP::IConstParamsValues& values, Row& row) const noexcept;
     // Applies row 0: gains, delay, depth, LFO shape (keeping its phase), rate and phase.
     void UpdateInternals() noexcept;
-    // The sample loop; with Ramp the working rows are integrated and applied after every sample.
+    // Orders of the variations that the chorus uses: at most 3, 0 without variations.
+    static int OrdersOf(const Orvik::Audio::DSP::IParamsVariations* variations) noexcept;
+    // Converts the orders into the working rows and applies row 0.
+    void ApplyVariations(const Orvik::Audio::DSP::IParamsVariations* variations, int orders) noexcept;
+    // One block from one stream into another, through the loop that fits the streams and the ramp.
+    void ProcessStream(const Orvik::Audio::DSP::IAudioStream& input, Orvik::Audio::DSP::IAudioStream& output,
+                       int n, int orders) noexcept;
+    // One sample's step of a ramp: integrates the working rows from the highest order down and applies them.
+    void Integrate(int orders) noexcept;
+    // The dry signal alone, for a chorus without a delay line.
+    void PassDry(const float* in, int inStride, float* out, int outStride, int n, int orders) noexcept;
+    // The general sample loop; with Ramp the working rows are integrated and applied after every sample.
     template <bool Ramp>
     void Render(const float* in, int inStride, float* out, int outStride, int n, int orders) noexcept;
+
+    // The buffers and write position of one chorus in the contiguous loop.
+    struct SVoice
+    {
+        const float* in;
+        float* out;
+        float* line;
+        unsigned position;
+    };
+    // The contiguous loop without a ramp for Voices choruses in step with this one (the LFO and parameters
+    // are this chorus's); stores the voices' write positions and this chorus's LFO phase, unwrapped.
+    template <int Voices, bool Checked> void RenderVoices(SVoice* voices, int n) noexcept;
+    // RenderVoices, with the conversions checked only when the block's positions could leave the int range.
+    template <int Voices> void RenderContiguous(SVoice* voices, int n) noexcept;
+    // Same parameters, LFO phase and delay line size and position.
+    bool IsInStepWith(const CChorus& other) const noexcept;
 
     float m_dryGain = 0.0f;
     float m_wetGain = 0.0f;

@@ -1,6 +1,10 @@
 // Cost of the chorus per sample: mono and stereo (two choruses in the stereo wrapper), at 44.1 kHz, in blocks
 // of 64, 512 and 4096 samples, with the default parameters and with a fast LFO (the "Gargle" preset, 10 Hz).
 // The counters report nanoseconds per sample frame (one sample per channel) and per channel sample.
+//
+// PlainLoop is the yardstick: the same chorus written alone as one loop (one delay line, one LFO, the same
+// arithmetic, contiguous buffers, plain casts), with the state of a chorus set up the same way. The engine
+// should cost no more per channel sample.
 #include "audio/chorus/Chorus.h"
 #include "audio/dsp/filter/StereoFromMonoFilter.h"
 
@@ -79,6 +83,96 @@ template <class Filter> void Bench(benchmark::State& state, int channels)
     state.SetLabel(state.range(1) == kFastLFO ? "fast LFO" : "defaults");
 }
 
+// The chorus loop written alone, set up from an initialised chorus so that it computes the same samples.
+class CPlainChorus
+{
+public:
+    explicit CPlainChorus(const CChorus& chorus)
+        : m_line(static_cast<size_t>(chorus.GetDelayLine().GetSize()), 0.0f),
+          m_table(chorus.GetCurrentLFO().GetTable().GetData(),
+                  chorus.GetCurrentLFO().GetTable().GetData() + chorus.GetCurrentLFO().GetTable().GetSize()),
+          m_increment(chorus.GetCurrentLFO().GetIncrement()),
+          m_offset(chorus.GetCurrentLFO().GetPhaseOffset()), m_dry(chorus.GetDryGain()),
+          m_wet(chorus.GetWetGain()), m_delay(chorus.GetDelay()), m_depth(chorus.GetDepth())
+    {
+    }
+
+    void Process(const float* in, float* out, int n)
+    {
+        float* line = m_line.data();
+        const unsigned lineMask = static_cast<unsigned>(m_line.size()) - 1u;
+        const float* table = m_table.data();
+        const unsigned tableMask = static_cast<unsigned>(m_table.size()) - 1u;
+        const double increment = m_increment;
+        const double offset = m_offset;
+        const float dry = m_dry;
+        const float wet = m_wet;
+        const float delay = m_delay;
+        const float depth = m_depth;
+        double accumulator = m_accumulator;
+        unsigned position = m_position;
+        for (int i = 0; i < n; ++i)
+        {
+            const double p = accumulator + offset;
+            accumulator += increment;
+            const int j = static_cast<int>(p);
+            const float lfoFraction = static_cast<float>(p - j);
+            const float t0 = table[static_cast<unsigned>(j) & tableMask];
+            const float t1 = table[(static_cast<unsigned>(j) + 1u) & tableMask];
+            const float modulation = t0 + (t1 - t0) * lfoFraction;
+            const float d = (modulation * depth + 1.0f) * delay;
+            const int k = static_cast<int>(d);
+            const float fraction = d - static_cast<float>(k);
+            const float x = in[i];
+            line[position] = x;
+            const unsigned back = position - static_cast<unsigned>(k);
+            const float a = line[back & lineMask];
+            const float b = line[(back - 1u) & lineMask];
+            out[i] = x * dry + (a + (b - a) * fraction) * wet;
+            position = (position + 1u) & lineMask;
+        }
+        const double size = static_cast<double>(m_table.size());
+        m_accumulator = accumulator - size * static_cast<int>(accumulator / size);
+        m_position = position;
+    }
+
+private:
+    std::vector<float> m_line;
+    std::vector<float> m_table;
+    double m_increment;
+    double m_offset;
+    float m_dry;
+    float m_wet;
+    float m_delay;
+    float m_depth;
+    double m_accumulator = 0.0;
+    unsigned m_position = 0;
+};
+
+void PlainLoop(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    CChorus chorus;
+    chorus.Init(nullptr, true, kSampleRate);
+    if (state.range(1) == kFastLFO)
+    {
+        chorus.SetInputParamsValues(chorus.GetLegacyPresets().GetPreset(kGarglePreset).GetValues());
+    }
+    CPlainChorus plain(chorus);
+    const std::vector<float> input = Signal(n, 0);
+    std::vector<float> output(static_cast<size_t>(n));
+    for (auto _ : state)
+    {
+        plain.Process(input.data(), output.data(), n);
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    const double samples = static_cast<double>(state.iterations()) * n;
+    state.counters["ns_per_channel_sample"] =
+        benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel(state.range(1) == kFastLFO ? "fast LFO" : "defaults");
+}
+
 void MonoChorus(benchmark::State& state)
 {
     Bench<CChorus>(state, 1);
@@ -103,6 +197,7 @@ void Arguments(benchmark::internal::Benchmark* benchmark)
 
 } // namespace
 
+BENCHMARK(PlainLoop)->Apply(Arguments);
 BENCHMARK(MonoChorus)->Apply(Arguments);
 BENCHMARK(StereoChorus)->Apply(Arguments);
 

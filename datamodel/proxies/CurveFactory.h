@@ -29,4 +29,19 @@ public:
     ~IConstCaptureCurveFactory() override = default;
 };
 
+// A curve factory whose curve can be replaced.
+class ICurveFactory : public virtual IConstCurveFactory
+{
+public:
+    // Keeps a copy of the curve (the caller keeps its own) in place of the current one.
+    virtual void SetCurve(const Math::IFunction& curve) = 0;
+};
+
+// A replaceable curve factory with an edit gesture.
+class ICaptureCurveFactory : public virtual IConstCaptureCurveFactory,
+                             public virtual Core::ICapture,
+                             public virtual ICurveFactory
+{
+};
+
 } // namespace Orvik::DataModel::Objects

@@ -64,7 +64,18 @@ void CLFO::WrapPhase() noexcept
     {
         return;
     }
-    m_accumulator -= n * Core::FloatToInt(m_accumulator / n);
+    if (!std::isfinite(m_accumulator))
+    {
+        m_accumulator = 0.0;
+        return;
+    }
+    const double cycles = m_accumulator / n;
+    if (std::fabs(cycles) >= 2147483648.0)
+    {
+        m_accumulator = std::fmod(m_accumulator, n);
+        return;
+    }
+    m_accumulator -= n * Core::FloatToInt(cycles);
 }
 
 void CLFO::Advance(double positions) noexcept

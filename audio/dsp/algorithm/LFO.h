@@ -28,7 +28,9 @@ public:
     void SetRate(double sampleRate, double rate, float phase) noexcept;
 
     void ResetPhase() noexcept { m_accumulator = 0.0; }
-    // Brings a non-negative accumulator into [0, N).
+    // Brings a non-negative accumulator into [0, N). A non-finite accumulator (after a NaN or infinite rate)
+    // restarts at 0, so one bad value does not stop the modulation for good; one too large for the whole
+    // cycles to be counted in an int is reduced with the exact remainder.
     void WrapPhase() noexcept;
     // Moves the accumulator forward by a number of table positions and wraps it.
     void Advance(double positions) noexcept;

@@ -1,5 +1,6 @@
 #include "audio/dsp/filter/BaseCoreDSPFilter.h"
 
+#include "audio/dsp/filter/SampleRate.h"
 #include "audio/dsp/streams/StreamFunctions.h"
 #include "core/containers/Collection.h"
 #include "core/containers/PointersValueVector.h"
@@ -37,7 +38,7 @@ CBaseCoreDSPFilter::CBaseCoreDSPFilter() = default;
 void CBaseCoreDSPFilter::Init(const IConstParamsValues* initValues, bool applyInputDefaults,
                               double sampleRate)
 {
-    m_sampleRate = sampleRate;
+    m_sampleRate = AcceptSampleRate(sampleRate, m_sampleRate);
     const CParamsValues initDefaults = Defaults(m_initParamsInfo);
     SetInitParamsValues(initValues ? *initValues : initDefaults);
     if (applyInputDefaults)

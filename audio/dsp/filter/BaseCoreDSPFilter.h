@@ -27,8 +27,9 @@ public:
 
     const IConstParamInfos& GetInitParamsInfo() const override { return m_initParamsInfo; }
     IParamInfos& GetInitParamsInfo() override { return m_initParamsInfo; }
-    // Stores the rate, applies the init values (or the defaults) and, when asked, the input defaults; then
-    // resets the silence count, the sound and the outputs.
+    // Stores the rate (a rate outside the accepted range keeps the previous one, 44100 Hz before any),
+    // applies the init values (or the defaults) and, when asked, the input defaults; then resets the silence
+    // count, the sound and the outputs.
     void Init(const IConstParamsValues* initValues, bool applyInputDefaults, double sampleRate) override;
 
     const IConstParamInfos& GetInputParamsInfo() const override { return m_inputParamsInfo; }

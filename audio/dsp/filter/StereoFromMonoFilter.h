@@ -134,10 +134,23 @@ public:
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
 
     // A channel whose stream is missing from either list gets an empty list, so its filter does not run for
-    // this block.
+    // this block. A mono filter that can process a pair of itself in one call (a static ProcessPair answering
+    // whether it did) gets the chance first.
     void Process(const IConstAudioStreams& inputs, IAudioStreams& outputs, int n,
                  const IParamsVariations* variations) noexcept override
     {
+        if constexpr (requires(IAudioStream & stream) {
+                          F::ProcessPair(m_left, m_right, stream, stream, stream, stream, n, variations);
+                      })
+        {
+            if (m_inputCount >= 2 && m_outputCount >= 2 && inputs.GetCount() >= 2 &&
+                outputs.GetCount() >= 2 &&
+                F::ProcessPair(m_left, m_right, inputs.GetConstItem(0), outputs.GetItem(0),
+                               inputs.GetConstItem(1), outputs.GetItem(1), n, variations))
+            {
+                return;
+            }
+        }
         ProcessChannel(m_left, 0, inputs, outputs, n, variations);
         ProcessChannel(m_right, 1, inputs, outputs, n, variations);
     }

@@ -65,4 +65,37 @@ void CParamsVariations::SetOrdersCount(int k) noexcept
     m_count = std::clamp(k, 0, m_capacity);
 }
 
+bool CParamsVariations::Assign(const IParamsVariations& other) noexcept
+{
+    const int count = std::clamp(other.GetOrdersCount(), 0, m_capacity);
+    for (int k = 0; k < count; ++k)
+    {
+        const IConstParamsValues& order = other.GetOrder(k);
+        if (order.GetCount() != m_ppOrders[k]->GetCount())
+        {
+            m_count = 0;
+            return false;
+        }
+        m_ppOrders[k]->Assign(order);
+    }
+    m_count = count;
+    return true;
+}
+
+void CParamsVariations::Integrate(int samples) noexcept
+{
+    for (int i = 0; i < samples; ++i)
+    {
+        for (int k = m_count - 2; k >= 0; --k)
+        {
+            CParamsValues& lower = *m_ppOrders[k];
+            const CParamsValues& higher = *m_ppOrders[k + 1];
+            for (int p = 0; p < lower.GetCount(); ++p)
+            {
+                lower.SetValue(p, lower.GetValue(p) + higher.GetValue(p));
+            }
+        }
+    }
+}
+
 } // namespace Orvik::Audio::DSP

@@ -38,6 +38,12 @@ public:
     void SetOrder(int k, const IConstParamsValues& values) noexcept;
     // Orders in force: k limited to [0, capacity].
     void SetOrdersCount(int k) noexcept;
+    // Takes over the orders in force of other (as many as the capacity holds). Answers false, with no order
+    // in force, when an order's count differs from this one's.
+    bool Assign(const IParamsVariations& other) noexcept;
+    // Moves the orders on by the given number of samples, integrating after each one as a filter does, so
+    // that order 0 holds the values at the sample that follows.
+    void Integrate(int samples) noexcept;
     int GetCapacity() const noexcept { return m_capacity; }
 
 private:

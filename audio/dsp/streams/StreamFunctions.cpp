@@ -94,14 +94,26 @@ bool CrossFadeStreams(const IConstAudioStreams& first, const IConstAudioStreams&
         const IAudioStream& a = first.GetConstItem(c);
         const IAudioStream& b = second.GetConstItem(c);
         IAudioStream& result = output.GetItem(c);
+        // A stream without samples counts as silence, as in a plain copy.
+        static constexpr float s_silence = 0.0f;
         const float* pa = a.GetConstBuffer();
         const float* pb = b.GetConstBuffer();
+        int strideA = a.GetStride();
+        int strideB = b.GetStride();
+        if (!pa)
+        {
+            pa = &s_silence;
+            strideA = 0;
+        }
+        if (!pb)
+        {
+            pb = &s_silence;
+            strideB = 0;
+        }
         float* out = result.GetBuffer();
-        const int strideA = a.GetStride();
-        const int strideB = b.GetStride();
         const int strideOut = result.GetStride();
         float l = startLevel;
-        if (!out || !pa || !pb)
+        if (!out)
         {
             for (int i = 0; i < n; ++i)
             {

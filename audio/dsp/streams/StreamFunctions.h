@@ -26,7 +26,7 @@ void ClearStreams(IAudioStreams& streams) noexcept;
 // Linear cross-fade: output[c][i] = first[c][i] + (second[c][i] - first[c][i]) x L, where L starts at level
 // for every channel and moves by step after each sample, kept within [0, 1]. Stores the level reached in
 // level (unchanged without channels) and answers true while the fade is under way (level neither 0 nor 1).
-// The output may be the first list's own buffers.
+// A stream without read pointer counts as silence. The output may be the first list's own buffers.
 bool CrossFadeStreams(const IConstAudioStreams& first, const IConstAudioStreams& second,
                       IAudioStreams& output, int n, float& level, float step) noexcept;
 

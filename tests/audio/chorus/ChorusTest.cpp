@@ -398,25 +398,110 @@ TEST(Chorus, IgnoresValuesOfTheWrongCountAndValuesBeforeInit)
 
 TEST(Chorus, NonFiniteValuesNeverReadOutsideTheBuffers)
 {
-    // Callers keep values finite and in range; should one slip through, the sound is wrong but every index
-    // stays inside the delay line and the tables (the sanitizer build checks the reads).
+    // Callers keep values finite and in range; should one slip through, the sound may be wrong while it is in
+    // force, but the positions the reads are masked from stay bounded (the sanitizer build checks the reads
+    // themselves) and the chorus sounds normal again as soon as finite values return.
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float cases[] = {nan, inf, -inf, 1e30f, -1e30f};
+    const std::vector<float> input(600, 0.5f);
+    // |output| <= (dry + wet) x peak x the largest gain of the defaults.
+    const float bound = (1.0f + 0.7f) * 0.5f * kUnity;
     for (float value : cases)
     {
         const auto chorus = MakeChorus(44100.0);
         chorus->SetInputParamsValues(Values(value, value, value, value, value, value, value, value));
-        RunMono(*chorus, std::vector<float>(600, 0.5f), 512);
+        RunMono(*chorus, input, 512);
+        EXPECT_LT(std::abs(chorus->GetCurrentLFO().GetAccumulator()), 4096.0) << value;
         chorus->Skip(1000);
+        EXPECT_LT(std::abs(chorus->GetCurrentLFO().GetAccumulator()), 4096.0) << value;
         chorus->SetInputParamsValues(Values(0.0f, 100.0f, 70.0f, 20.0f, 70.0f, 0.4f, value, 0.0f));
-        RunMono(*chorus, std::vector<float>(600, 0.5f), 512);
+        RunMono(*chorus, input, 512);
+        EXPECT_LT(std::abs(chorus->GetCurrentLFO().GetAccumulator()), 4096.0) << value;
+        EXPECT_GE(chorus->GetDelayLine().GetWritePosition(), 0);
+        EXPECT_LT(chorus->GetDelayLine().GetWritePosition(), chorus->GetDelayLine().GetSize());
+
+        chorus->SetInputParamsValues(Defaults());
+        const std::vector<float> recovered = RunMono(*chorus, input, 512);
+        for (size_t i = 0; i < recovered.size(); ++i)
+        {
+            ASSERT_LE(std::abs(recovered[i]), bound) << value << ", sample " << i;
+        }
 
         CChorus sized;
         const CParamsValues init(1, &value);
         sized.Init(&init, true, 44100.0);
         EXPECT_GE(sized.GetDelayLine().GetSize(), 0) << value;
-        RunMono(sized, std::vector<float>(100, 0.5f), 100);
+        const std::vector<float> dry = RunMono(sized, std::vector<float>(100, 0.5f), 100);
+        for (size_t i = 0; i < dry.size(); ++i)
+        {
+            ASSERT_LE(std::abs(dry[i]), bound) << value << ", sample " << i;
+        }
+    }
+}
+
+TEST(Chorus, ANonFiniteRateStopsTheLFOOnlyWhileItLasts)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float rate : {nan, inf})
+    {
+        const auto chorus = MakeChorus(44100.0);
+        chorus->SetInputParamsValues(Values(0.0f, 100.0f, 70.0f, 20.0f, 70.0f, rate, 0.0f, 0.0f));
+        RunMono(*chorus, std::vector<float>(64, 0.5f), 64);
+        chorus->SetInputParamsValues(Values(0.0f, 100.0f, 70.0f, 20.0f, 70.0f, 10.0f, 0.0f, 0.0f));
+        RunMono(*chorus, std::vector<float>(64, 0.5f), 64);
+        // The phase restarted at 0 and moved on by 64 increments of the new rate.
+        EXPECT_NEAR(chorus->GetCurrentLFO().GetAccumulator(), 64 * 4096 * 10.0 / 44100.0, 1e-9) << rate;
+    }
+}
+
+TEST(Chorus, IgnoresSampleRatesOutsideTheAcceptedRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // Before any rate the chorus works at 44100 Hz: 20 ms is 882 samples.
+    CChorus first;
+    first.Init(nullptr, true, nan);
+    EXPECT_EQ(first.GetSampleRate(), 44100.0);
+    EXPECT_EQ(first.GetDelay(), 882.0f);
+    EXPECT_EQ(first.GetDelayLine().GetSize(), 4096);
+
+    for (double rate : {nan, inf, -inf, 0.0, 0.99, -48000.0, 768000.5, 5e7})
+    {
+        const auto chorus = MakeChorus(48000.0);
+        chorus->Init(nullptr, true, rate);
+        EXPECT_EQ(chorus->GetSampleRate(), 48000.0) << rate;
+        EXPECT_EQ(chorus->GetDelay(), 960.0f) << rate;
+        EXPECT_EQ(chorus->GetDelayLine().GetSize(), 4096) << rate;
+    }
+    for (double rate : {1.0, 768000.0})
+    {
+        const auto chorus = MakeChorus(rate);
+        EXPECT_EQ(chorus->GetSampleRate(), rate);
+    }
+    EXPECT_EQ(MakeChorus(768000.0)->GetDelayLine().GetSize(), 65536);
+}
+
+TEST(Chorus, WithoutADelayLineTheDrySignalPasses)
+{
+    // A "max delay" no delay line can hold leaves the chorus without one.
+    const float huge = 1e30f;
+    const CParamsValues init(1, &huge);
+    CChorus chorus;
+    chorus.Init(&init, true, 44100.0);
+    ASSERT_EQ(chorus.GetDelayLine().GetData(), nullptr);
+    chorus.SetInputParamsValues(Values(-6.0f, 50.0f, 100.0f, 20.0f, 70.0f, 0.4f, 0.0f, 0.0f));
+    std::vector<float> input(100);
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        input[i] = std::sin(0.3f * static_cast<float>(i));
+    }
+    const float dry = CChorus::DecibelsToGain(-6.0f) * 0.5f;
+    const std::vector<float> output = RunMono(chorus, input, 64);
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        ASSERT_EQ(output[i], input[i] * dry) << i;
     }
 }
 
@@ -615,7 +700,11 @@ TEST(Chorus, CloneCarriesTheWholeState)
     const std::unique_ptr<IFilter> clone(chorus->Clone());
     const auto& copy = dynamic_cast<const CChorus&>(*clone);
     EXPECT_TRUE(copy.IsTriangleSelected());
+    // The copy keeps the LFO's phase and rate: it goes on sounding like the original.
     EXPECT_EQ(copy.GetCurrentLFO().GetAccumulator(), chorus->GetCurrentLFO().GetAccumulator());
+    EXPECT_NE(copy.GetCurrentLFO().GetAccumulator(), 0.0);
+    EXPECT_EQ(copy.GetCurrentLFO().GetIncrement(), chorus->GetCurrentLFO().GetIncrement());
+    EXPECT_EQ(copy.GetCurrentLFO().GetPhaseOffset(), chorus->GetCurrentLFO().GetPhaseOffset());
     EXPECT_EQ(copy.GetTailLength(), chorus->GetTailLength());
     EXPECT_EQ(copy.GetInputParamsInfo().GetCount(), CChorus::kParamCount);
 

@@ -169,26 +169,28 @@ TEST(NoAllocation, ChorusProcessesRampsTailsAndSkipsWithoutAllocating)
     EXPECT_EQ(counter.Count(), 0);
 }
 
-TEST(NoAllocation, StereoChorusBehindTheBypassManagerAllocatesOnlyWhileWarmingUp)
+TEST(NoAllocation, StereoChorusBehindThePreparedBypassManagerNeverAllocatesWhileProcessing)
 {
     TStereoFromMonoFilter<CChorus> stereo;
     stereo.Init(nullptr, true, 48000.0);
     CFilterBypassManager manager;
     manager.SetSampleRate(48000.0);
     manager.SetFadeTime(10.0f);
+    ASSERT_TRUE(manager.Prepare(stereo, 512));
     CBuffers in(2, 4096, 0.5f);
     CBuffers out(2, 4096);
+    CParamsVariations variations(2, CChorus::kParamCount);
+    variations.SetOrder(0, stereo.GetLegacyPresets().GetPreset(6).GetValues());
+    variations.SetOrder(1, stereo.GetLegacyPresets().GetPreset(9).GetValues());
 
-    // Warm-up: the scratch streams grow to the largest block.
-    manager.SetBypass(true);
-    manager.Process(stereo, in.List(), out.List(), 4096, nullptr);
-
+    // Fades, bypassed blocks and ramps, in blocks up to eight times the announced size.
     CAllocationCounter counter;
-    for (int block = 0; block < 4; ++block)
+    for (int block = 0; block < 6; ++block)
     {
         manager.SetBypass(block % 2 == 0);
-        manager.Process(stereo, in.List(), out.List(), block % 2 == 0 ? 256 : 4096, nullptr);
-        manager.ProcessWithoutInput(stereo, out.List(), 64, nullptr);
+        manager.Process(stereo, in.List(), out.List(), block % 3 == 0 ? 256 : 4096,
+                        block % 2 == 0 ? &variations : nullptr);
+        manager.ProcessWithoutInput(stereo, out.List(), block % 3 == 0 ? 64 : 3000, &variations);
     }
     manager.SetBypass(false);
     for (int block = 0; block < 10; ++block)

@@ -37,6 +37,8 @@ public:
     int skipped = 0;
     int resets = 0;
     std::vector<float> initValuesSeen;
+    // The gain in force at the start of every Process call.
+    std::vector<float> gainsSeen;
 
 protected:
     void SetInitParamsValues(const Orvik::Audio::DSP::IConstParamsValues& values) override;
@@ -141,6 +143,7 @@ inline void CGainFilter::Process(const Orvik::Audio::DSP::IConstAudioStreams& in
     {
         SetInputParamsValues(variations->GetOrder(0));
     }
+    gainsSeen.push_back(gain);
     const Orvik::Audio::DSP::IAudioStream& in = inputs.GetConstItem(0);
     Orvik::Audio::DSP::IAudioStream& out = outputs.GetItem(0);
     for (int i = 0; i < n; ++i)

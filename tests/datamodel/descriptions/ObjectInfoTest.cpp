@@ -136,11 +136,15 @@ TEST(ProductInfoTest, KeepsNullTextsNullAndCopies)
 }
 
 // A drawable that reports its destruction.
-class CTrackedGraphics : public Graphics::I2DGraphics
+class CTrackedGraphics : public Graphics::C2DGraphicsBase
 {
 public:
     explicit CTrackedGraphics(int& destroyed) : m_destroyed(destroyed) {}
     ~CTrackedGraphics() override { ++m_destroyed; }
+
+    void Draw(Graphics::IDrawSurface&, const Graphics::ISimple2DRegion*) override {}
+    bool HitTest(const Core::C2DPoint&) override { return false; }
+    bool HasTransparency() override { return true; }
 
 private:
     int& m_destroyed;

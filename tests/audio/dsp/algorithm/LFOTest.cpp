@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using Orvik::Audio::DSP::Algorithm::CLFO;
@@ -87,6 +88,36 @@ TEST(LFO, AdvanceAndWrapKeepTheAccumulatorWithinTheTable)
     lfo.WrapPhase();
     EXPECT_EQ(lfo.GetAccumulator(), 0.0);
     lfo.ResetPhase();
+    EXPECT_EQ(lfo.GetAccumulator(), 0.0);
+}
+
+TEST(LFO, WrapRestartsANonFiniteAccumulatorAndReducesAHugeOne)
+{
+    struct Case
+    {
+        double accumulator;
+        double wrapped;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), 0.0},
+        {inf, 0.0},
+        {-inf, 0.0},
+        // Too many cycles for an int: the exact remainder.
+        {1e30, std::fmod(1e30, 4096.0)},
+        {4096.0 * 2147483648.0 + 12.5, 12.5},
+        // The largest count of cycles an int holds still takes the plain subtraction.
+        {4096.0 * 2147483647.0 + 3.0, 3.0},
+    };
+    for (const Case& c : cases)
+    {
+        CLFO lfo(4096);
+        lfo.SetAccumulator(c.accumulator);
+        lfo.WrapPhase();
+        EXPECT_EQ(lfo.GetAccumulator(), c.wrapped) << c.accumulator;
+    }
+    CLFO lfo(4096);
+    lfo.Advance(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(lfo.GetAccumulator(), 0.0);
 }
 

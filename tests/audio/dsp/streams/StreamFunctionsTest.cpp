@@ -194,3 +194,37 @@ TEST(StreamFunctions, CrossFadeWorksInPlaceAndKeepsTheLevelWithoutChannels)
     EXPECT_TRUE(CrossFadeStreams(none, wet.List(), dry.List(), 3, level, 0.25f));
     EXPECT_EQ(level, 0.5f);
 }
+
+TEST(StreamFunctions, CrossFadeReadsAMissingStreamAsSilence)
+{
+    // Streams without samples: a default stream has no buffer at all.
+    CAudioStream missing;
+    const CAudioStreamToStreams missingList(&missing, false);
+    CChannels present(1, 4, 0.0f);
+    present.Fill(0, 8.0f);
+
+    struct Case
+    {
+        bool firstMissing;
+        bool secondMissing;
+        std::vector<float> expected; // level 0 moving by 0.25
+    };
+    const Case cases[] = {
+        {true, false, {0.0f, 2.0f, 4.0f, 6.0f}},
+        {false, true, {8.0f, 6.0f, 4.0f, 2.0f}},
+        {true, true, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        CChannels out(1, 4, 0.0f);
+        out.Fill(0, -7.0f);
+        float level = 0.0f;
+        const IConstAudioStreams& missingChannels = missingList;
+        const IConstAudioStreams& presentChannels = present.List();
+        const IConstAudioStreams& first = c.firstMissing ? missingChannels : presentChannels;
+        const IConstAudioStreams& second = c.secondMissing ? missingChannels : presentChannels;
+        EXPECT_FALSE(CrossFadeStreams(first, second, out.List(), 4, level, 0.25f));
+        EXPECT_EQ(out[0], c.expected) << c.firstMissing << c.secondMissing;
+        EXPECT_EQ(level, 1.0f);
+    }
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "audio/dsp/filter/Filter.h"
+#include "audio/dsp/filter/FilterBypassManager.h"
+#include "audio/dsp/filter/OutputDataSync.h"
+#include "audio/plugin/config/AudioPluginConfig.h"
+#include "audio/plugin/gui/PluginGUI.h"
+#include "audio/plugin/presets/Preset.h"
+#include "audio/plugin/settings/MIDIController.h"
+#include "core/containers/Collection.h"
+#include "core/containers/VectorMux.h"
+#include "core/events/Command.h"
+#include "core/strings/CharString.h"
+#include "core/threads/CriticalSection.h"
+#include "datamodel/descriptions/ParamInfo.h"
+#include "datamodel/descriptions/ProductInfo.h"
+#include "datamodel/values/Bool.h"
+#include "serialization/history/IncrementalHistoryManager.h"
+#include "serialization/xml/XmlDataObject.h"
+
+#include <memory>
+
+namespace Orvik::Audio::Plugin
+{
+
+// Everything an effect instance owns apart from its host binding: the filter (owned) and the editor (owned,
+// may be null), the "Bypass" parameter in front of the filter's inputs, the bypass manager, the MIDI and
+// automation settings with the three flags that say whether the global defaults are in force, the factory
+// presets, the program name, the undo history (128 states) and the output pacing. Its program state (what a
+// chunk, a preset file, an undo step and a factory preset hold) is its ISerializable side.
+//
+// Threads: construction, the GUI connection and destruction run on the host thread that creates the effect;
+// OnBlockProcessed on the audio thread; Prepare on the thread of the host's resume. The global defaults'
+// listeners run on whichever thread changes the defaults. A state is read on the host's or the editor's
+// thread while no other thread reads one.
+class CAudioPluginInternalsBase : public virtual Serialization::ISerializable
+{
+public:
+    using IStaticSettings = IAudioPluginStaticSettings;
+
+    static constexpr int kStateVersion = 2;
+    static constexpr int kHistoryDepth = 128;
+
+    // Takes the filter (not null) and the editor (may be null); copies the product information when given.
+    // Sizes the global defaults and loads them (first instance of the process only), copies them into this
+    // instance's settings and chooses the factory preset bank.
+    CAudioPluginInternalsBase(DSP::IFilter* filter, DSP::IConstParamsValues* initValues, IPluginGUI* gui,
+                              const DataModel::Objects::IConstProductInfo* productInfo,
+                              double defaultOutputRefreshRate, IStaticSettings* staticSettings);
+    CAudioPluginInternalsBase(const CAudioPluginInternalsBase&) = delete;
+    CAudioPluginInternalsBase& operator=(const CAudioPluginInternalsBase&) = delete;
+    ~CAudioPluginInternalsBase() override;
+
+    // The program state: see the class comment of the source file for the items.
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    // Always true: missing or invalid items take their defaults.
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+
+    // With first true once at the end of the effect's construction, then at every resume.
+    void Prepare(bool first, double sampleRate);
+    // The effect's parameter objects (index 0 "Bypass") and curve factories, all borrowed until
+    // DisconnectGUI.
+    void ConnectGUI(IInputParams* inputParams, IOutputParams* outputParams, IOutputCurves* outputCurves);
+    void DisconnectGUI();
+    void OnBlockProcessed(int sampleCount);
+    DSP::IOutputDataSync* GetOutputDataSync();
+    // The channel counts for the host: a missing side takes the other's count, and nothing at all gives 2
+    // and 2.
+    void GetIOChannelCount(int& inputs, int& outputs) const;
+    const DataModel::Objects::IConstProductInfo& GetProductInfo() const;
+
+    // Installs the plug-in model (owned; replaces and destroys a previous one). Without one the program
+    // state carries an empty "model" object.
+    void SetPluginModel(IPluginModelConnection* model);
+
+    DSP::IFilter* GetFilter() { return m_filter; }
+    IPluginGUI* GetGUI() { return m_gui; }
+    DSP::CFilterBypassManager& GetBypassManager() { return m_bypassManager; }
+    // "Bypass" first, then the filter's inputs.
+    const Containers::TIConstVector<DataModel::Objects::IConstParamInfo>& GetInputParamsInfo() const
+    {
+        return m_inputInfos;
+    }
+    Containers::TIVector<DataModel::Objects::IConstParamInfo>& GetInputParamsInfo() { return m_inputInfos; }
+    const DSP::IConstParamInfos& GetOutputParamsInfo() const { return *m_outputInfos; }
+    CMIDIController& GetMIDIController() { return m_midiController; }
+    DataModel::Objects::CBool& GetMIDIInputDefaultFlag() { return m_midiInputDefault; }
+    DataModel::Objects::CBool& GetMIDIOutputDefaultFlag() { return m_midiOutputDefault; }
+    DataModel::Objects::CBool& GetAutomationOutputDefaultFlag() { return m_automationOutputDefault; }
+    const Serialization::CXmlDataObject& GetPresetsData() const { return m_presetsData; }
+    const char* GetProgramName() const { return m_programName.GetText(); }
+    void SetProgramName(const char* name) { m_programName.Assign(name ? name : ""); }
+    Serialization::CIncrementalHistoryManager& GetHistory() { return m_history; }
+    IStaticSettings& GetProcessSettings() { return *m_staticSettings; }
+    System::CCriticalSection& GetLock() { return m_lock; }
+    IPresets& GetPresets() { return *m_presets; }
+    // The connected parameter objects, null before ConnectGUI.
+    IInputParams* GetInputParams() { return m_connections.inputParams; }
+    const CGUIConnections& GetGUIConnections() const { return m_connections; }
+
+    // Sets an input parameter to a plain value read from stored data: clamped to its description's range, NaN
+    // giving the minimum. An index outside the parameters does nothing.
+    static void SetStoredParamValue(IInputParams& params, int index, float value);
+
+private:
+    class CInputParamsSerializer;
+
+    void OnInputDefaultsChanged();
+    void OnOutputDefaultsChanged();
+    void OnAutomationDefaultsChanged();
+    void ChooseFactoryPresets();
+
+    DSP::IFilter* m_filter;
+    IPluginGUI* m_gui;
+    DSP::CFilterBypassManager m_bypassManager;
+    CoreUtilities::TCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo>
+        m_bypassInfo;
+    Containers::TVectorMux<DataModel::Objects::IConstParamInfo> m_inputInfos;
+    const DSP::IConstParamInfos* m_outputInfos;
+    CGUIConnections m_connections;
+    std::unique_ptr<IPluginModelConnection> m_model;
+    std::unique_ptr<DataModel::Objects::CProductInfo> m_productInfo;
+    CMIDIController m_midiController;
+    DataModel::Objects::CBool m_midiInputDefault{true};
+    DataModel::Objects::CBool m_midiOutputDefault{true};
+    DataModel::Objects::CBool m_automationOutputDefault{true};
+    Serialization::CXmlDataObject m_presetsData;
+    Core::CCharString m_programName;
+    Serialization::CIncrementalHistoryManager m_history;
+    IStaticSettings* m_staticSettings;
+    System::CCriticalSection m_lock;
+    DSP::IConstParamsValues* m_initValues;
+    Core::ICommand* m_inputListener = nullptr;
+    Core::ICommand* m_outputListener = nullptr;
+    Core::ICommand* m_automationListener = nullptr;
+    DSP::COutputDataSync m_outputDataSync;
+    std::unique_ptr<IPresets> m_presets;
+};
+
+// The internals bound to the process-wide static settings of the library that holds this code.
+class CAudioPluginInternals : public CAudioPluginInternalsBase
+{
+public:
+    CAudioPluginInternals(DSP::IFilter* filter, DSP::IConstParamsValues* initValues, IPluginGUI* gui,
+                          const DataModel::Objects::IConstProductInfo* productInfo,
+                          double defaultOutputRefreshRate);
+
+    // The one set of static settings of the process, created on first use and destroyed at unload.
+    static IStaticSettings* GetStaticSettings();
+};
+
+} // namespace Orvik::Audio::Plugin

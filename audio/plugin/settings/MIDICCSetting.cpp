@@ -1,0 +1,214 @@
+#include "audio/plugin/settings/MIDICCSetting.h"
+
+#include "audio/plugin/settings/StoreIfChanged.h"
+#include "core/numbers/FloatToInt.h"
+#include "core/runtime/FactoryRegistrar.h"
+#include "serialization/streams/DataStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Orvik::Audio::Plugin
+{
+
+namespace Objects = DataModel::Objects;
+
+namespace
+{
+
+const Runtime::TFactoryRegistrar<CMIDICCSetting> s_midiCCSettingRegistrar;
+
+constexpr int kMaxChannel = 16;
+constexpr int kMaxNumber = 127;
+
+// The curve id of a stored text (exact comparison), or -1.
+int CurveOfStoredName(const char* text)
+{
+    for (int curve = 0; curve < Objects::kValueCurveCount; ++curve)
+    {
+        if (std::strcmp(text, Objects::g_valueCurveStoredNames[curve]) == 0)
+            return curve;
+    }
+    return -1;
+}
+
+// Reads an int item into value when it lies in [low, high]; false (value untouched) otherwise.
+bool ReadBoundedInt(const Serialization::IReadDataStream& stream, const char* name, int low, int high,
+                    int& value)
+{
+    int read = value;
+    if (!stream.ReadInt(name, read) || read < low || read > high)
+        return false;
+    value = read;
+    return true;
+}
+
+bool ReadFiniteFloat(const Serialization::IReadDataStream& stream, const char* name, float& value)
+{
+    float read = value;
+    if (!stream.ReadFloat(name, read) || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+} // namespace
+
+CMIDICCSetting::CMIDICCSetting(const CMIDICCSetting& other) : CMIDICCSetting()
+{
+    Assign(other);
+}
+
+CMIDICCSetting::CMIDICCSetting(const IMIDICCSetting& other) : CMIDICCSetting()
+{
+    Assign(other);
+}
+
+CMIDICCSetting& CMIDICCSetting::Assign(const IMIDICCSetting& other)
+{
+    m_channel = other.GetChannel();
+    m_number = other.GetNumber();
+    m_enabled = other.IsEnabled();
+    m_curve = other.GetCurve();
+    m_min = other.GetMin();
+    m_max = other.GetMax();
+    return *this;
+}
+
+void CMIDICCSetting::Enable(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    m_enableChanged.Notify();
+    m_changed.Notify();
+}
+
+void CMIDICCSetting::SetChannel(int channel)
+{
+    if (StoreIfChanged(m_channel, channel))
+        m_changed.Notify();
+}
+
+void CMIDICCSetting::SetNumber(int number)
+{
+    if (StoreIfChanged(m_number, number))
+        m_changed.Notify();
+}
+
+void CMIDICCSetting::SetCurve(EParamValueCurve curve)
+{
+    if (StoreIfChanged(m_curve, static_cast<int>(curve)))
+        m_changed.Notify();
+}
+
+void CMIDICCSetting::SetMin(float value)
+{
+    if (StoreIfChanged(m_min, value))
+        m_changed.Notify();
+}
+
+void CMIDICCSetting::SetMax(float value)
+{
+    if (StoreIfChanged(m_max, value))
+        m_changed.Notify();
+}
+
+bool CMIDICCSetting::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    const int version = 1;
+    bool written = stream.WriteInt("channel", m_channel);
+    written = stream.WriteInt("version", version) && written;
+    written = stream.WriteInt("number", m_number) && written;
+    written = stream.WriteBool("enabled", m_enabled) && written;
+    if (m_curve >= 0 && m_curve < Objects::kValueCurveCount)
+        written = stream.WriteString("curve", Objects::g_valueCurveStoredNames[m_curve]) && written;
+    else
+        written = false;
+    written = stream.WriteFloat("min", m_min) && written;
+    written = stream.WriteFloat("max", m_max) && written;
+    return written;
+}
+
+bool CMIDICCSetting::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    const CMIDICCSetting before(*this);
+
+    int version = 1;
+    bool read = stream.ReadInt("version", version);
+    read = ReadBoundedInt(stream, "channel", 0, kMaxChannel, m_channel) && read;
+    read = ReadBoundedInt(stream, "number", 0, kMaxNumber, m_number) && read;
+    read = stream.ReadBool("enabled", m_enabled) && read;
+
+    m_curve = Objects::kValueCurveLinear;
+    char* text = nullptr;
+    if (stream.ReadString("curve", text) && text)
+    {
+        const int curve = CurveOfStoredName(text);
+        if (curve >= 0)
+            m_curve = curve;
+        else
+            read = false;
+    }
+    else
+    {
+        read = false;
+    }
+    delete[] text;
+
+    read = ReadFiniteFloat(stream, "min", m_min) && read;
+    read = ReadFiniteFloat(stream, "max", m_max) && read;
+
+    if (m_enabled != before.m_enabled)
+        m_enableChanged.Notify();
+    if (m_channel != before.m_channel || m_number != before.m_number || m_enabled != before.m_enabled ||
+        m_curve != before.m_curve || m_min != before.m_min || m_max != before.m_max)
+        m_changed.Notify();
+    return read;
+}
+
+float ControllerValueToPlain(const IMIDICCSetting& setting, int value)
+{
+    const Math::IFunction* direct = nullptr;
+    const Math::IFunction* inverse = nullptr;
+    Objects::GetValueCurveFunctions(setting.GetCurve(), direct, inverse);
+    const float y = direct->Evaluate(static_cast<float>(value) * (1.0f / 127.0f));
+    return setting.GetMin() + y * (setting.GetMax() - setting.GetMin());
+}
+
+int PlainToControllerValue(const IMIDICCSetting& setting, float plain)
+{
+    const float range = setting.GetMax() - setting.GetMin();
+    float x = range != 0.0f ? (plain - setting.GetMin()) / range : plain - setting.GetMin();
+    x = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+    const Math::IFunction* direct = nullptr;
+    const Math::IFunction* inverse = nullptr;
+    Objects::GetValueCurveFunctions(setting.GetCurve(), direct, inverse);
+    const float v = direct->Evaluate(x) * 127.0f + 0.5f;
+    return v >= 127.0f ? 127 : std::max(0, Core::FloatToInt(v));
+}
+
+void CopyMIDICCSettingValues(const Containers::TIConstVector<IMIDICCSetting>& source,
+                             Containers::TIVector<IMIDICCSetting>& target)
+{
+    const int count = std::min(source.GetCount(), target.GetCount());
+    for (int i = 0; i < count; ++i)
+    {
+        const IMIDICCSetting& from = source.GetConstItem(i);
+        IMIDICCSetting& to = target.GetItem(i);
+        to.SetChannel(from.GetChannel());
+        to.Enable(from.IsEnabled());
+        to.SetNumber(from.GetNumber());
+        to.SetCurve(from.GetCurve());
+        to.SetMax(from.GetMax());
+        to.SetMin(from.GetMin());
+    }
+}
+
+void AssignMIDICCSettings(CMIDICCSettings& target, const Containers::TIConstVector<IMIDICCSetting>& source)
+{
+    target.Assign(source);
+}
+
+} // namespace Orvik::Audio::Plugin

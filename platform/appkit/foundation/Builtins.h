@@ -1,0 +1,17 @@
+#pragma once
+
+// Provides: the installers of the stand-in's own classes, run once by InstallBuiltinClasses (Message.h).
+
+namespace Cocoa::Private
+{
+
+void InstallNSObject();
+void InstallNSAutoreleasePool();
+void InstallNSString();
+void InstallNSNumber();
+void InstallNSArray();
+void InstallNSNotificationCenter();
+void InstallNSThread();
+void InstallRunLoop();
+
+} // namespace Cocoa::Private

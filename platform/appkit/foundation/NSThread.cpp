@@ -1,0 +1,233 @@
+#include "platform/appkit/foundation/NSThread.h"
+
+#include "platform/appkit/foundation/Builtins.h"
+#include "platform/appkit/foundation/ObjectBody.h"
+#include "platform/appkit/foundation/RunLoopInternals.h"
+#include "platform/appkit/foundation/ThreadState.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace Cocoa
+{
+
+namespace
+{
+
+struct ThreadBody
+{
+    bool isMain = false;
+    std::atomic<bool> finished{false};
+    id runLoop = nullptr;
+    std::once_flag nsRunLoopOnce;
+    id nsRunLoop = nullptr;
+
+    ~ThreadBody()
+    {
+        Release(nsRunLoop);
+        Release(runLoop);
+    }
+};
+
+using Thread = Private::TObjectBody<ThreadBody>;
+
+Class g_threadClass = nullptr;
+
+id NewThread(bool isMain)
+{
+    id thread = class_createInstance(g_threadClass, 0);
+    Thread::Of(thread).isMain = isMain;
+    Thread::Of(thread).runLoop = Private::NewRunLoop(thread);
+    return thread;
+}
+
+bool IsProcessMainThread()
+{
+    return syscall(SYS_gettid) == getpid();
+}
+
+id CurrentThread(id, SEL)
+{
+    return Private::CurrentThreadObject();
+}
+
+id MainThread(id, SEL)
+{
+    return Private::MainThreadObject();
+}
+
+BOOL ClassIsMainThread(id, SEL)
+{
+    return Private::CurrentThreadObject() == Private::MainThreadObject() ? YES : NO;
+}
+
+BOOL IsMainThread(id self, SEL)
+{
+    return Thread::Of(self).isMain ? YES : NO;
+}
+
+BOOL IsFinished(id self, SEL)
+{
+    return Thread::Of(self).finished.load(std::memory_order_acquire) ? YES : NO;
+}
+
+// Waiting on the target thread itself runs the message at once; otherwise it is queued on the thread's run
+// loop (common modes) and, when waiting, the caller blocks until it ran or the thread ended. A target that is
+// not an NSThread, or one that has ended, gets nothing.
+void PerformOnThread(id self, SEL, SEL sel, id thread, id arg, BOOL wait)
+{
+    if (!sel || !IsKindOf(thread, g_threadClass))
+    {
+        return;
+    }
+    if (wait && thread == Private::CurrentThreadObject())
+    {
+        Private::SendPerform(self, sel, arg);
+        return;
+    }
+    auto waiter = wait ? std::make_shared<Private::PerformWait>() : nullptr;
+    Private::PostPerform(Thread::Of(thread).runLoop, self, sel, arg, waiter);
+    if (waiter)
+    {
+        waiter->Wait();
+    }
+}
+
+void PerformOnMainThread(id self, SEL cmd, SEL sel, id arg, BOOL wait)
+{
+    PerformOnThread(self, cmd, sel, Private::MainThreadObject(), arg, wait);
+}
+
+} // namespace
+
+namespace Private
+{
+
+id CurrentThreadObject()
+{
+    ThreadState& state = ThisThreadState();
+    if (!state.thread && !state.ending)
+    {
+        InstallBuiltinClasses();
+        state.thread = IsProcessMainThread() ? MainThreadObject() : NewThread(false);
+    }
+    return state.thread;
+}
+
+namespace
+{
+
+// Plain pointers, never destroyed themselves: the state stays reachable while it is torn down, and code that
+// runs after that (static destructors on the main thread at exit) gets a fresh state that is never torn down.
+thread_local ThreadState* t_state = nullptr;
+thread_local bool t_tornDown = false;
+
+struct ThreadStateOwner
+{
+    ~ThreadStateOwner()
+    {
+        delete t_state;
+        t_state = nullptr;
+        t_tornDown = true;
+    }
+};
+
+} // namespace
+
+ThreadState& ThisThreadState()
+{
+    if (!t_state)
+    {
+        t_state = new ThreadState;
+        if (t_tornDown)
+        {
+            t_state->ending = true;
+        }
+        else
+        {
+            thread_local ThreadStateOwner owner;
+            (void)owner;
+        }
+    }
+    return *t_state;
+}
+
+ThreadState::~ThreadState()
+{
+    ending = true;
+    if (thread)
+    {
+        Thread::Of(thread).finished.store(true, std::memory_order_release);
+        FinishRunLoop(Thread::Of(thread).runLoop);
+    }
+    ReleaseAutoreleasedSince(0);
+    id ended = thread;
+    thread = nullptr;
+    Release(ended);
+    ReleaseAutoreleasedSince(0);
+}
+
+void ThreadState::ReleaseAutoreleasedSince(size_t mark)
+{
+    // A dealloc may autorelease more objects: take them in turn.
+    while (autoreleased.size() > mark)
+    {
+        id obj = autoreleased.back();
+        autoreleased.pop_back();
+        Release(obj);
+    }
+}
+
+id MainThreadObject()
+{
+    InstallBuiltinClasses();
+    static id mainThread = []
+    {
+        id thread = NewThread(true);
+        thread->retainCount.store(kImmortalCount, std::memory_order_relaxed);
+        return thread;
+    }();
+    return mainThread;
+}
+
+CFRunLoopRef RunLoopOfThread(id thread)
+{
+    return thread ? Thread::Of(thread).runLoop : nullptr;
+}
+
+id NSRunLoopOfThread(id thread)
+{
+    if (!thread)
+    {
+        return nullptr;
+    }
+    ThreadBody& body = Thread::Of(thread);
+    std::call_once(body.nsRunLoopOnce, [&] { body.nsRunLoop = NewNSRunLoop(body.runLoop); });
+    return body.nsRunLoop;
+}
+
+void InstallNSThread()
+{
+    Class cls = Thread::Define(NSObjectClass(), "NSThread");
+    AddClassMethod(cls, "currentThread", CurrentThread, "@@:");
+    AddClassMethod(cls, "mainThread", MainThread, "@@:");
+    AddClassMethod(cls, "isMainThread", ClassIsMainThread, "c@:");
+    AddMethod(cls, "isMainThread", IsMainThread, "c@:");
+    AddMethod(cls, "isFinished", IsFinished, "c@:");
+    objc_registerClassPair(cls);
+    AddMethod(NSObjectClass(), "performSelector:onThread:withObject:waitUntilDone:", PerformOnThread,
+              "v@::@@c");
+    AddMethod(NSObjectClass(), "performSelectorOnMainThread:withObject:waitUntilDone:", PerformOnMainThread,
+              "v@::@c");
+    g_threadClass = cls;
+}
+
+} // namespace Private
+
+Class NSThreadClass()
+{
+    Private::InstallBuiltinClasses();
+    return g_threadClass;
+}
+
+} // namespace Cocoa

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/appkit/foundation/NSObject.h"
+
+// Provides: NSThread with +currentThread, +mainThread, +isMainThread, -isMainThread, -isFinished; and on
+// every object -performSelector:onThread:withObject:waitUntilDone: and
+// -performSelectorOnMainThread:withObject:waitUntilDone:.
+
+namespace Cocoa
+{
+
+// The main thread is the process's first thread. Each thread's NSThread is made on first use and finishes
+// when the thread ends: work still queued for it is then dropped and its waiters released.
+Class NSThreadClass();
+
+} // namespace Cocoa

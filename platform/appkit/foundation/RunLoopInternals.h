@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/appkit/foundation/RunLoop.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Provides: what NSThread and the run loop share: a thread's loop, posting work to it, and ending it.
+
+namespace Cocoa::Private
+{
+
+// Lets a poster wait until its work has run or has been discarded.
+struct PerformWait
+{
+    std::mutex lock;
+    std::condition_variable doneSignal;
+    bool done = false;
+
+    void Signal()
+    {
+        std::lock_guard guard(lock);
+        done = true;
+        doneSignal.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock guard(lock);
+        doneSignal.wait(guard, [this] { return done; });
+    }
+};
+
+// [target sel:arg], or [target sel] for a selector without an argument (the object is then not passed).
+void SendPerform(id target, SEL sel, id arg);
+// A new loop (retained) owned by the thread object (not retained by the loop).
+CFRunLoopRef NewRunLoop(id thread);
+// Queues [target sel:arg] on the loop, holding target and arg until it ran; wait (may be null) is signalled
+// after it ran or when it is discarded. False, with wait signalled, when the loop's thread has ended.
+bool PostPerform(CFRunLoopRef rl, id target, SEL sel, id arg, std::shared_ptr<PerformWait> wait);
+// The loop's thread ends: queued work is discarded (its waiters released) and no more is accepted.
+void FinishRunLoop(CFRunLoopRef rl);
+
+// What a loop holds, for tests: its timers (with their interval, next fire date and modes, earliest first)
+// and the number of posts not yet run.
+struct TimerSnapshot
+{
+    CFRunLoopTimerRef timer;
+    CFTimeInterval interval;
+    CFAbsoluteTime nextFireDate;
+    std::vector<std::string> modes;
+};
+std::vector<TimerSnapshot> SnapshotTimers(CFRunLoopRef rl);
+size_t PendingPerformCount(CFRunLoopRef rl);
+
+// The calling thread's NSThread (made on first use) and the main thread's; both not retained for the caller.
+id CurrentThreadObject();
+id MainThreadObject();
+CFRunLoopRef RunLoopOfThread(id thread);
+id NSRunLoopOfThread(id thread);
+// A new NSRunLoop (retained) for the loop.
+id NewNSRunLoop(CFRunLoopRef rl);
+
+} // namespace Cocoa::Private
