@@ -74,8 +74,8 @@ BOOL IsOpaqueEntry(id self, SEL sel)
     {
         return widget->IsTransparent() ? NO : YES;
     }
-    return OSX::kIsOpaque.Super(self,
-                                CWidgetBase::ClassBeyond(self, sel, imp_implementationWithFunction(&IsOpaqueEntry)));
+    return OSX::kIsOpaque.Super(
+        self, CWidgetBase::ClassBeyond(self, sel, imp_implementationWithFunction(&IsOpaqueEntry)));
 }
 
 void ViewDidMoveToWindowEntry(id self, SEL sel)
@@ -201,8 +201,8 @@ Cocoa::Class CWidget::CreateClass(Cocoa::Class superclass, const char* name)
     class_addMethod(cls, sel_registerName("drawRect:"), imp_implementationWithFunction(&DrawRectEntry),
                     "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
     class_addMethod(cls, OSX::kIsOpaque.Selector(), imp_implementationWithFunction(&IsOpaqueEntry), "c@:");
-    class_addMethod(cls, kViewDidMoveToWindow.Selector(), imp_implementationWithFunction(&ViewDidMoveToWindowEntry),
-                    "v@:");
+    class_addMethod(cls, kViewDidMoveToWindow.Selector(),
+                    imp_implementationWithFunction(&ViewDidMoveToWindowEntry), "v@:");
     class_addMethod(cls, sel_registerName("acceptsFirstMouse:"),
                     imp_implementationWithFunction(&AcceptsFirstMouseEntry), "c@:@");
     class_addIvar(cls, "m_GUIWidgetBaseMember", sizeof(void*), 3, "^v");
@@ -223,7 +223,8 @@ bool CWidget::CreateNativeView(Cocoa::id parentView, Cocoa::Class superclass, co
         return false;
     }
     parentView = AsNSView(parentView);
-    id view = OSX::kInitWithFrame(OSX::kAlloc(ClassObject(cls)), OSX::RectToCocoa(rect, ViewReference(parentView)));
+    id view =
+        OSX::kInitWithFrame(OSX::kAlloc(ClassObject(cls)), OSX::RectToCocoa(rect, ViewReference(parentView)));
     if (!view)
     {
         return false;
@@ -278,25 +279,9 @@ void CWidget::ProcessNativeEvent(COSXNativeNSEvent& event)
         break;
     }
     case NSEventTypeLeftMouseUp:
-    {
-        bool wasDown = m_leftButtonDown;
-        m_leftButtonDown = false;
-        COSXMouseEvent mouse(event, m_leftButtonDown, m_thirdButtonDown, m_rightButtonDown);
-        GetMouseTarget().OnLeftButtonUp(mouse);
-        if (wasDown)
-        {
-            NSInteger clicks = kClickCount(nsEvent);
-            if (clicks <= 1)
-            {
-                GetMouseTarget().OnLeftClick(mouse);
-            }
-            else if (clicks == 2)
-            {
-                GetMouseTarget().OnLeftDoubleClick(mouse);
-            }
-        }
+        ProcessButtonUp(event, m_leftButtonDown, &IMouseTarget::OnLeftButtonUp, &IMouseTarget::OnLeftClick,
+                        &IMouseTarget::OnLeftDoubleClick);
         break;
-    }
     case NSEventTypeRightMouseDown:
     {
         COSXMouseEvent mouse(event, m_leftButtonDown, m_thirdButtonDown, m_rightButtonDown);
@@ -308,25 +293,9 @@ void CWidget::ProcessNativeEvent(COSXNativeNSEvent& event)
         break;
     }
     case NSEventTypeRightMouseUp:
-    {
-        bool wasDown = m_rightButtonDown;
-        m_rightButtonDown = false;
-        COSXMouseEvent mouse(event, m_leftButtonDown, m_thirdButtonDown, m_rightButtonDown);
-        GetMouseTarget().OnRightButtonUp(mouse);
-        if (wasDown)
-        {
-            NSInteger clicks = kClickCount(nsEvent);
-            if (clicks <= 1)
-            {
-                GetMouseTarget().OnRightClick(mouse);
-            }
-            else if (clicks == 2)
-            {
-                GetMouseTarget().OnRightDoubleClick(mouse);
-            }
-        }
+        ProcessButtonUp(event, m_rightButtonDown, &IMouseTarget::OnRightButtonUp, &IMouseTarget::OnRightClick,
+                        &IMouseTarget::OnRightDoubleClick);
         break;
-    }
     case NSEventTypeLeftMouseDragged:
     case NSEventTypeRightMouseDragged:
     case NSEventTypeOtherMouseDragged:
@@ -370,6 +339,30 @@ void CWidget::ProcessNativeEvent(COSXNativeNSEvent& event)
             DefaultProc(event);
         }
         break;
+    }
+}
+
+void CWidget::ProcessButtonUp(COSXNativeNSEvent& event, bool& buttonDown, MouseCall up, MouseCall click,
+                              MouseCall doubleClick)
+{
+    // Only a release whose press reached this view completes a click.
+    bool wasDown = buttonDown;
+    buttonDown = false;
+    COSXMouseEvent mouse(event, m_leftButtonDown, m_thirdButtonDown, m_rightButtonDown);
+    IMouseTarget& target = GetMouseTarget();
+    (target.*up)(mouse);
+    if (!wasDown)
+    {
+        return;
+    }
+    NSInteger clicks = kClickCount(event.GetNSEvent());
+    if (clicks <= 1)
+    {
+        (target.*click)(mouse);
+    }
+    else if (clicks == 2)
+    {
+        (target.*doubleClick)(mouse);
     }
 }
 

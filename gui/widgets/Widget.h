@@ -65,6 +65,9 @@ public:
     int GetOffscreenMode() const { return m_offscreenMode; }
 
 private:
+    using MouseCall = void (IMouseTarget::*)(const IMouseEvent&);
+    void ProcessButtonUp(Private::COSXNativeNSEvent& event, bool& buttonDown, MouseCall up, MouseCall click,
+                         MouseCall doubleClick);
     void ProcessFlagsChanged(Private::COSXNativeNSEvent& event);
     void ProcessModifier(Private::COSXNativeNSEvent& event, Cocoa::NSUInteger flags, Cocoa::NSUInteger mask,
                          int key);

@@ -331,7 +331,8 @@ void CWidgetBase::AddBaseMethods(Cocoa::Class cls)
     class_addMethod(cls, sel_registerName("canBecomeKeyView"),
                     imp_implementationWithFunction(&CanBecomeKeyViewEntry), "c@:");
     class_addMethod(cls, sel_registerName("dealloc"), imp_implementationWithFunction(&DeallocEntry), "v@:");
-    class_addMethod(cls, kFrameChanged.Selector(), imp_implementationWithFunction(&FrameChangedEntry), "v@:@");
+    class_addMethod(cls, kFrameChanged.Selector(), imp_implementationWithFunction(&FrameChangedEntry),
+                    "v@:@");
     class_addMethod(cls, sel_registerName("setEnabled:"), imp_implementationWithFunction(&SetEnabledEntry),
                     "v@:c");
     class_addMethod(cls, sel_registerName("dvrExtSetShouldNotMoveWhileResize:"),

@@ -28,20 +28,10 @@ Core::C2DPoint Point(int x, int y)
     return Core::C2DPoint(x, y);
 }
 
-// A window with its content view, closed and released at the end.
-class NativeWidgetTest : public ::testing::Test
+// Widgets made in the content view of a test window.
+class NativeWidgetTest : public CWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        m_window = NewWindow(200, 100);
-        m_content = OSX::kContentView(m_window);
-    }
-    void TearDown() override
-    {
-        OSX::kClose(m_window);
-        OSX::kRelease(m_window);
-    }
     // A created widget at (x, y), w x h in the content view.
     void Create(CWidget& widget, int x, int y, int w, int h)
     {
@@ -49,9 +39,6 @@ protected:
         widget.SetSize(Core::C2DSize(w, h));
         ASSERT_TRUE(widget.CreateInNativeView(m_content));
     }
-
-    id m_window = nullptr;
-    id m_content = nullptr;
 };
 
 TEST(WidgetRootTest, ValuesSetBeforeCreationAreKeptAndApplied)
@@ -156,7 +143,8 @@ TEST_F(NativeWidgetTest, CreationReportsInOrderAndARefusalLeavesNoView)
     refused.SetSize(Core::C2DSize(8, 9));
     EXPECT_FALSE(refused.CreateInNativeView(m_content));
     EXPECT_FALSE(refused.IsCreated());
-    EXPECT_EQ(refused.log.Entries(), (Entries{"OnEnable 1", "OnCreate", "OnDestroy", "OnSize 8x9", "OnPosition 0,0"}));
+    EXPECT_EQ(refused.log.Entries(),
+              (Entries{"OnEnable 1", "OnCreate", "OnDestroy", "OnSize 8x9", "OnPosition 0,0"}));
     EXPECT_EQ(OSX::kCount(OSX::kSubviews(m_content)), 1u);
 
     // No parent view: nothing is created and the released view reports nothing to the widget.
@@ -248,12 +236,14 @@ TEST_F(NativeWidgetTest, InvalidationFromAnotherThreadPostsOnce)
     CRecordingWidget widget;
     Create(widget, 0, 0, 10, 10);
     widget.SetAsyncInvalidate(true);
-    std::thread worker([&widget] {
-        for (int i = 0; i < 50; ++i)
+    std::thread worker(
+        [&widget]
         {
-            widget.Invalidate();
-        }
-    });
+            for (int i = 0; i < 50; ++i)
+            {
+                widget.Invalidate();
+            }
+        });
     worker.join();
     EXPECT_TRUE(widget.IsRedrawPending());
     Cocoa::CFRunLoopRunInMode(Cocoa::kCFRunLoopDefaultMode, 0, false);
@@ -290,7 +280,8 @@ TEST_F(NativeWidgetTest, ResponderAnswersFollowTheTargets)
     EXPECT_TRUE(widget.IsFocusable());
     EXPECT_EQ(Cocoa::objc_msgSend<BOOL>(view, Cocoa::sel_registerName("dvrExtShouldNotMoveWhileResize")), NO);
     Cocoa::objc_msgSend<void, BOOL>(view, Cocoa::sel_registerName("dvrExtSetShouldNotMoveWhileResize:"), NO);
-    EXPECT_EQ(Cocoa::objc_msgSend<BOOL>(view, Cocoa::sel_registerName("dvrExtShouldNotMoveWhileResize")), YES);
+    EXPECT_EQ(Cocoa::objc_msgSend<BOOL>(view, Cocoa::sel_registerName("dvrExtShouldNotMoveWhileResize")),
+              YES);
 
     // setEnabled: from outside updates the member once.
     CCounter enableChanged;
@@ -333,8 +324,9 @@ TEST_F(NativeWidgetTest, ClicksDoubleAndTripleClicksReachTheMouseTarget)
         driver.MouseUp(20, 20, CWindowDriver::EButton::kLeft, 0, clicks);
     }
     // The first press also makes the widget first responder.
-    EXPECT_EQ(widget.log.Entries(), (Entries{"OnSetFocus", "OnLeftButtonDown", "OnLeftButtonUp", "OnLeftClick",
-                                             "OnLeftButtonUp", "OnLeftDoubleClick", "OnLeftButtonUp"}));
+    EXPECT_EQ(widget.log.Entries(),
+              (Entries{"OnSetFocus", "OnLeftButtonDown", "OnLeftButtonUp", "OnLeftClick", "OnLeftButtonUp",
+                       "OnLeftDoubleClick", "OnLeftButtonUp"}));
 
     // Right: the press reports the right button as not yet down.
     widget.log.Clear();
@@ -344,8 +336,8 @@ TEST_F(NativeWidgetTest, ClicksDoubleAndTripleClicksReachTheMouseTarget)
     EXPECT_EQ(widget.mouse.lastButtons, "R");
     driver.MouseUp(21, 20, CWindowDriver::EButton::kRight);
     driver.Scroll(20, 20, 2.5);
-    EXPECT_EQ(widget.log.Entries(),
-              (Entries{"OnRightButtonDown", "OnMouseDrag", "OnRightButtonUp", "OnRightClick", "OnMouseWheel 2"}));
+    EXPECT_EQ(widget.log.Entries(), (Entries{"OnRightButtonDown", "OnMouseDrag", "OnRightButtonUp",
+                                             "OnRightClick", "OnMouseWheel 2"}));
 
     // A release without a press on the widget is no click.
     widget.log.Clear();
@@ -366,7 +358,8 @@ TEST_F(NativeWidgetTest, OptionIsReportedBeforeShiftAndEveryInputReachesTheListe
     const int& seen = listener.seen;
     widget.GetNativeEventProvider()->AddListener(&listener);
 
-    auto flags = [&](NSUInteger modifierFlags) {
+    auto flags = [&](NSUInteger modifierFlags)
+    {
         id event = NSEventCreateKey(NSEventTypeFlagsChanged, nullptr, nullptr, modifierFlags, 0, m_window);
         kFlagsChanged(view, event);
         OSX::kRelease(event);

@@ -1,10 +1,10 @@
+#include "gui/widgets/WidgetAdapter.h"
+#include "graphics/elements/2DGraphics.h"
 #include "graphics/fonts/Font.h"
 #include "graphics/fonts/FontDescription.h"
-#include "graphics/elements/2DGraphics.h"
 #include "graphics/surfaces/DrawSurface.h"
 #include "gui/osx/OSXGUIUtils.h"
 #include "gui/osx/SystemServices.h"
-#include "gui/widgets/WidgetAdapter.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
@@ -24,22 +24,7 @@ using Entries = std::vector<std::string>;
 constinit const TMessage<id(NSPoint)> kHitTestMessage("hitTest:");
 constinit const TMessage<BOOL(id)> kAcceptsFirstMouse("acceptsFirstMouse:");
 
-class WidgetAdapterTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_window = NewWindow(200, 100);
-        m_content = OSX::kContentView(m_window);
-    }
-    void TearDown() override
-    {
-        OSX::kClose(m_window);
-        OSX::kRelease(m_window);
-    }
-    id m_window = nullptr;
-    id m_content = nullptr;
-};
+using WidgetAdapterTest = CWindowTest;
 
 TEST_F(WidgetAdapterTest, AForeignViewIsReclassedAndGivenBack)
 {
@@ -267,7 +252,7 @@ TEST(SystemServicesWiringTest, CursorsColoursAndAlertsReachThePlatform)
     id arrow = CreateNativeSystemCursor(0);
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow, Cocoa::objc_msgSend<id>(ClassObject(Cocoa::NSCursorClass()),
-                                              Cocoa::sel_registerName("arrowCursor")));
+                                             Cocoa::sel_registerName("arrowCursor")));
     SetNativeCursor(arrow);
     EXPECT_EQ(GetNativeCurrentCursor(), arrow);
     OSX::kRelease(arrow);

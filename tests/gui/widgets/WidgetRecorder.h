@@ -4,6 +4,7 @@
 #include "gui/widgets/CustomWidget.h"
 #include "tests/gui/CocoaFixtures.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,18 @@ public:
     CRecordingEventsTarget(IWidgetEventsTarget* next, CLog& log) : CWidgetEventsTarget(next), m_log(log) {}
     void OnSize(const ISizeEvent& event) override
     {
-        m_log.Add("OnSize " + std::to_string(event.GetSize().width) + "x" + std::to_string(event.GetSize().height));
+        m_log.Add("OnSize " + std::to_string(event.GetSize().width) + "x" +
+                  std::to_string(event.GetSize().height));
     }
     void OnPosition(const IPositionEvent& event) override
     {
         m_log.Add("OnPosition " + std::to_string(event.GetPosition().x) + "," +
                   std::to_string(event.GetPosition().y));
     }
-    void OnEnable(const IEnableEvent& event) override { m_log.Add(event.IsEnabled() ? "OnEnable 1" : "OnEnable 0"); }
+    void OnEnable(const IEnableEvent& event) override
+    {
+        m_log.Add(event.IsEnabled() ? "OnEnable 1" : "OnEnable 0");
+    }
     bool OnCreate(const IWindowCreateEvent& event) override
     {
         m_log.Add("OnCreate");
@@ -66,7 +71,10 @@ public:
     void OnMouseMove(const IMouseEvent& e) override { Add("OnMouseMove", e); }
     void OnMouseLeave(const IEvent&) override { m_log.Add("OnMouseLeave"); }
     void OnMouseDrag(const IMouseEvent& e) override { Add("OnMouseDrag", e); }
-    void OnMouseWheel(const IMouseWheelEvent& e) override { m_log.Add("OnMouseWheel " + std::to_string(e.GetDelta())); }
+    void OnMouseWheel(const IMouseWheelEvent& e) override
+    {
+        m_log.Add("OnMouseWheel " + std::to_string(e.GetDelta()));
+    }
 
     // The buttons the event reported down, "L", "R" or both, for the last logged mouse event.
     std::string lastButtons;
@@ -115,6 +123,25 @@ public:
     CRecordingKeyboardTarget keyboard;
     bool ownTargets = true;
     Graphics::I2DGraphics* graphics = nullptr;
+};
+
+// A window 200 x 100 and its content view, closed and released after each test.
+class CWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_window = NewWindow(200, 100);
+        m_content = OSX::kContentView(m_window);
+    }
+    void TearDown() override
+    {
+        OSX::kClose(m_window);
+        OSX::kRelease(m_window);
+    }
+
+    id m_window = nullptr;
+    id m_content = nullptr;
 };
 
 // Counts how often an event fires.
