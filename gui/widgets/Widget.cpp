@@ -32,13 +32,11 @@ constexpr NSUInteger kOptionMask = 0x80000;
 constexpr NSUInteger kShiftMask = 0x20000;
 
 constinit const TMessage<NSInteger()> kClickCount("clickCount");
-constinit const TMessage<NSRect()> kBounds("bounds");
 constinit const TMessage<id()> kCurrentContext("currentContext");
 constinit const TMessage<void()> kSaveGraphicsState("saveGraphicsState");
 constinit const TMessage<void()> kRestoreGraphicsState("restoreGraphicsState");
 constinit const TMessage<void*()> kGraphicsPort("graphicsPort");
 constinit const TMessage<void(const NSRect**, NSInteger*)> kGetRectsBeingDrawn("getRectsBeingDrawn:count:");
-constinit const TMessage<id()> kCurrentThread("currentThread");
 constinit const TMessage<void()> kViewDidMoveToWindow("viewDidMoveToWindow");
 
 id ClassObject(Class cls)
@@ -242,7 +240,7 @@ bool CWidget::CreateNativeView(Cocoa::id parentView, Cocoa::Class superclass, co
     OSX::kAddSubview(parentView, view);
     m_view = view;
     SetOpacity(GetOpacity());
-    SetInvokerThread(kCurrentThread(ClassObject(NSThreadClass())));
+    SetInvokerThread(OSX::kCurrentThread(ClassObject(NSThreadClass())));
     Private::COSXOpenEvent openEvent(rect);
     if (!NotifyCreate(openEvent))
     {
@@ -517,7 +515,7 @@ void CWidget::Paint(COSXNativeDrawEvent& event)
     if (!flipped && port)
     {
         CGContextSetTextMatrix(port, CGAffineTransform{1, 0, 0, -1, 0, 0});
-        CGContextTranslateCTM(port, 0, kBounds(m_view).size.height);
+        CGContextTranslateCTM(port, 0, OSX::kBounds(m_view).size.height);
         CGContextScaleCTM(port, 1, -1);
     }
     if (std::unique_ptr<Graphics::IAdaptedDrawSurface> surface{Graphics::CreateDrawSurface(port)})

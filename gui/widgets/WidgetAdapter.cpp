@@ -16,9 +16,6 @@ using namespace Cocoa;
 namespace
 {
 
-constinit const TMessage<id()> kCurrentThread("currentThread");
-constinit const TMessage<BOOL()> kCanBecomeKeyView("canBecomeKeyView");
-
 // Adopted views and their adapters; neither is owned.
 struct CAdapterMap
 {
@@ -109,9 +106,9 @@ void CWidgetAdapter::Adopt(Cocoa::id view)
     m_view = AsNSView(view);
     if (m_view)
     {
-        m_focusable = kCanBecomeKeyView(m_view) != NO;
+        m_focusable = OSX::kCanBecomeKeyView(m_view) != NO;
         SetObjectClass(m_view, GetOrCreateClass(object_getClass(m_view), "GUIWidgetAdapter"));
-        SetInvokerThread(kCurrentThread(reinterpret_cast<id>(NSThreadClass())));
+        SetInvokerThread(OSX::kCurrentThread(reinterpret_cast<id>(NSThreadClass())));
     }
     StartNotifications();
     if (m_view)

@@ -35,13 +35,10 @@ constinit const TMessage<id()> kDefaultCenter("defaultCenter");
 constinit const TMessage<void(id, SEL, id, id)> kAddObserver("addObserver:selector:name:object:");
 constinit const TMessage<void(id, id, id)> kRemoveObserver("removeObserver:name:object:");
 constinit const TMessage<void(BOOL)> kSetPostsFrameChangedNotifications("setPostsFrameChangedNotifications:");
-constinit const TMessage<NSRect()> kBounds("bounds");
 constinit const TMessage<id(NSRect, NSUInteger, id, id)>
     kInitTrackingArea("initWithRect:options:owner:userInfo:");
 constinit const TMessage<void(id)> kAddTrackingArea("addTrackingArea:");
 constinit const TMessage<void(id)> kRemoveTrackingArea("removeTrackingArea:");
-constinit const TMessage<void()> kDisplayIfNeeded("displayIfNeeded");
-constinit const TMessage<BOOL()> kCanBecomeKeyView("canBecomeKeyView");
 constinit const TMessage<void()> kDealloc("dealloc");
 constinit const TMessage<void(id)> kFrameChanged("CWidgetBase_OnFrameChanged:");
 
@@ -279,13 +276,13 @@ void CWidgetBase::OnAsyncRedraw()
     m_redrawPending = false;
     if (m_view)
     {
-        kDisplayIfNeeded(m_view);
+        OSX::kDisplayIfNeeded(m_view);
     }
 }
 
 bool CWidgetBase::IsFocusable() const
 {
-    return m_view && kCanBecomeKeyView(m_view);
+    return m_view && OSX::kCanBecomeKeyView(m_view);
 }
 
 void CWidgetBase::DefaultProc(INativeEvent& event)
@@ -361,7 +358,7 @@ void CWidgetBase::StartNotifications()
     kAddObserver(center, m_view, kFrameChanged.Selector(), NSViewFrameDidChangeNotification(), m_view);
     kSetPostsFrameChangedNotifications(m_view, YES);
     OSX::kRelease(m_trackingArea);
-    m_trackingArea = kInitTrackingArea(OSX::kAlloc(ClassObject(NSTrackingAreaClass())), kBounds(m_view),
+    m_trackingArea = kInitTrackingArea(OSX::kAlloc(ClassObject(NSTrackingAreaClass())), OSX::kBounds(m_view),
                                        kTrackingOptions, m_pointerTracker, nil);
     kAddTrackingArea(m_view, m_trackingArea);
     m_notificationsOn = true;
