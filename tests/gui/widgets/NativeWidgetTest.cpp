@@ -306,6 +306,37 @@ TEST_F(NativeWidgetTest, ANativeKeyboardTargetLeavesBecomingFirstResponderToTheV
     EXPECT_EQ(focusChanged.count, 1);
 }
 
+BOOL RefuseFirstResponder(id, SEL)
+{
+    return NO;
+}
+
+// An NSView subclass that never becomes first responder.
+Cocoa::Class RefusingViewClass()
+{
+    static Cocoa::Class cls = []
+    {
+        Cocoa::Class made = Cocoa::objc_allocateClassPair(NSViewClass(), "NativeWidgetTestRefusingView", 0);
+        Cocoa::class_addMethod(made, kBecomeFirstResponder.Selector(),
+                               Cocoa::imp_implementationWithFunction(&RefuseFirstResponder), "c@:");
+        Cocoa::objc_registerClassPair(made);
+        return made;
+    }();
+    return cls;
+}
+
+TEST_F(NativeWidgetTest, ARefusedFirstResponderLeavesTheFocusUntouched)
+{
+    CRecordingWidget widget;
+    widget.ownTargets = false;
+    ASSERT_TRUE(widget.CreateNativeView(m_content, RefusingViewClass(), "Refusing"));
+    CCounter focusChanged;
+    widget.GetFocusChangedEvent()->AddListener(&focusChanged);
+    EXPECT_EQ(kBecomeFirstResponder(widget.GetNativeView()), NO);
+    EXPECT_FALSE(widget.HasFocus());
+    EXPECT_EQ(focusChanged.count, 0);
+}
+
 TEST_F(NativeWidgetTest, ClicksDoubleAndTripleClicksReachTheMouseTarget)
 {
     CRecordingWidget widget;
