@@ -108,6 +108,10 @@ CWidget::CWidget() : m_nativeEventsHandler(this), m_nativeMouseTarget(this), m_n
 
 CWidget::~CWidget()
 {
+    if (m_view)
+    {
+        object_setInstanceVariable(m_view, kWidgetMemberVariable, nullptr);
+    }
     delete m_pOffscreenBitmap;
     m_pOffscreenBitmap = nullptr;
 }
@@ -493,6 +497,10 @@ void CWidget::OnDestroyNative(INativeEvent& event)
 {
     GUI::Private::CEvent wrapped(event);
     GetEventsTarget().OnDestroy(wrapped);
+    if (m_view)
+    {
+        object_setInstanceVariable(m_view, kWidgetMemberVariable, nullptr);
+    }
     CWidgetBase::OnDestroyNative(event);
 }
 

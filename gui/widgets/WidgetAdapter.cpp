@@ -107,7 +107,16 @@ void CWidgetAdapter::Adopt(Cocoa::id view)
     if (m_view)
     {
         m_focusable = OSX::kCanBecomeKeyView(m_view) != NO;
-        SetObjectClass(m_view, GetOrCreateClass(object_getClass(m_view), "GUIWidgetAdapter"));
+        if (Class adapterClass = GetOrCreateClass(object_getClass(m_view), "GUIWidgetAdapter"))
+        {
+            SetObjectClass(m_view, adapterClass);
+        }
+        else
+        {
+            // No class to intercept the view with: leave it untouched and hold nothing.
+            m_view = nullptr;
+            m_nativeSuperclass = nullptr;
+        }
         SetInvokerThread(OSX::kCurrentThread(reinterpret_cast<id>(NSThreadClass())));
     }
     StartNotifications();
