@@ -4,6 +4,7 @@
 #include "platform/appkit/testing/WindowDriver.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -236,7 +237,7 @@ TEST_F(NativeWidgetTest, InvalidationFromAnotherThreadPostsOnce)
     CRecordingWidget widget;
     Create(widget, 0, 0, 10, 10);
     widget.SetAsyncInvalidate(true);
-    std::thread worker(
+    std::thread burst(
         [&widget]
         {
             for (int i = 0; i < 50; ++i)
@@ -244,8 +245,28 @@ TEST_F(NativeWidgetTest, InvalidationFromAnotherThreadPostsOnce)
                 widget.Invalidate();
             }
         });
-    worker.join();
+    burst.join();
     EXPECT_TRUE(widget.IsRedrawPending());
+    Cocoa::CFRunLoopRunInMode(Cocoa::kCFRunLoopDefaultMode, 0, false);
+    EXPECT_FALSE(widget.IsRedrawPending());
+
+    // Invalidating while the widget's thread redraws: every redraw clears the flag it ran for.
+    std::atomic<bool> done{false};
+    std::thread worker(
+        [&]
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                widget.InvalidateRect(Core::C2DRectangle(Point(i % 10, 0), Core::C2DSize(1, 1)));
+                std::this_thread::yield();
+            }
+            done = true;
+        });
+    while (!done)
+    {
+        Cocoa::CFRunLoopRunInMode(Cocoa::kCFRunLoopDefaultMode, 0.001, false);
+    }
+    worker.join();
     Cocoa::CFRunLoopRunInMode(Cocoa::kCFRunLoopDefaultMode, 0, false);
     EXPECT_FALSE(widget.IsRedrawPending());
 }

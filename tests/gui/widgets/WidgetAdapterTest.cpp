@@ -77,6 +77,22 @@ TEST_F(WidgetAdapterTest, TheDeallocOfAnAdoptedViewDeletesItsAdapter)
     EXPECT_EQ(GetWidgetAdapterList().GetCount(), adapters);
 }
 
+TEST_F(WidgetAdapterTest, UnloadingGivesEveryAdoptedViewBack)
+{
+    id first = AddTo(m_content, NewView(NSMakeRect(0, 0, 40, 40)));
+    id second = AddTo(first, NewView(NSMakeRect(0, 0, 10, 10)));
+    ASSERT_NE(GetOrCreateWidget(first), nullptr);
+    ASSERT_NE(GetOrCreateWidget(second), nullptr);
+    GetWidgetAdapterList().DetachAndDeleteAll();
+    EXPECT_EQ(GetWidgetAdapterList().GetCount(), 0u);
+    for (id view : {first, second})
+    {
+        EXPECT_EQ(Cocoa::object_getClass(view), NSViewClass());
+        EXPECT_EQ(GetWidgetObject(view), nullptr);
+    }
+    EXPECT_EQ(OSX::kSuperview(second), first);
+}
+
 TEST_F(WidgetAdapterTest, ParentsAndChildrenOfForeignViewsAreAdapted)
 {
     id parent = AddTo(m_content, NewView(NSMakeRect(0, 0, 100, 100)));
