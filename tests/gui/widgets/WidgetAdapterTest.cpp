@@ -131,6 +131,40 @@ TEST_F(WidgetAdapterTest, ParentsAndChildrenOfForeignViewsAreAdapted)
     EXPECT_EQ(content->GetPosition().y, 0);
 }
 
+TEST_F(WidgetAdapterTest, AnEditorRootLivesInsideTheHostViewAndMovesToANewOne)
+{
+    id host = AddTo(m_content, NewView(NSMakeRect(0, 0, 200, 100)));
+    CIsolationWidget root;
+    root.SetPosition(Core::C2DPoint(0, 0));
+    root.Show(false);
+    ASSERT_TRUE(root.CreateInNativeView(host));
+    EXPECT_FALSE(root.IsShown());
+    CCustomWidget skin(false);
+    skin.SetSize(Core::C2DSize(120, 80));
+    ASSERT_TRUE(skin.Create(root));
+    root.SetSize(skin.GetSize());
+    root.BringToFront();
+    root.Show(true);
+    EXPECT_EQ(root.GetParent()->GetNativeView(), host);
+    EXPECT_EQ(root.GetSize().width, 120);
+    EXPECT_EQ(skin.GetParent(), &root);
+
+    // Opened again: the root's view moves into the new host view and keeps its place.
+    id newHost = AddTo(m_content, NewView(NSMakeRect(0, 0, 150, 90)));
+    Core::C2DPoint position = root.GetPositionInWindow();
+    root.SetParent(*GetOrCreateWidget(newHost));
+    root.SetPosition(position);
+    EXPECT_EQ(OSX::kSuperview(root.GetNativeView()), newHost);
+    EXPECT_EQ(root.GetPosition().y, 0);
+    EXPECT_TRUE(skin.IsCreated());
+
+    // Not a view: an adapter that holds nothing and acts as an uncreated widget.
+    IWidget* none = GetOrCreateWidget(reinterpret_cast<id>(NSViewClass()));
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->IsCreated());
+    EXPECT_EQ(none->GetParent(), nullptr);
+}
+
 TEST(WidgetEventsTargetTest, UnhandledNotificationsReachTheNextTarget)
 {
     CRecordingWidget widget;
