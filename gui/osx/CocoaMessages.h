@@ -29,6 +29,7 @@ inline constinit const TMessage<id()> kAlloc("alloc");
 inline constinit const TMessage<id()> kInit("init");
 inline constinit const TMessage<id(NSRect)> kInitWithFrame("initWithFrame:");
 
+inline constinit const TMessage<id()> kCurrentThread("currentThread");
 // Strings and arrays.
 inline constinit const TMessage<NSUInteger()> kLength("length");
 inline constinit const TMessage<Cocoa::unichar(NSUInteger)> kCharacterAtIndex("characterAtIndex:");
@@ -48,6 +49,9 @@ inline constinit const TMessage<NSPoint()> kMouseLocation("mouseLocation");
 
 // Views.
 inline constinit const TMessage<NSRect()> kFrame("frame");
+inline constinit const TMessage<NSRect()> kBounds("bounds");
+inline constinit const TMessage<BOOL()> kCanBecomeKeyView("canBecomeKeyView");
+inline constinit const TMessage<void()> kDisplayIfNeeded("displayIfNeeded");
 inline constinit const TMessage<void(NSRect)> kSetFrame("setFrame:");
 inline constinit const TMessage<void(NSSize)> kSetFrameSize("setFrameSize:");
 inline constinit const TMessage<void(NSPoint)> kSetFrameOrigin("setFrameOrigin:");

@@ -5,6 +5,7 @@
 #include "gui/osx/CocoaMessages.h"
 #include "gui/osx/OSXCoordinates.h"
 #include "gui/osx/ObjCClasses.h"
+#include "gui/widgets/WidgetAdapter.h"
 #include "platform/appkit/foundation/NSString.h"
 
 #include <algorithm>
@@ -74,7 +75,12 @@ void ReinsertView(Cocoa::id view, Cocoa::id sibling)
 
 IWidget* GetWidgetObject(Cocoa::id view)
 {
-    return static_cast<IWidget*>(ReadVariable(AsNSView(view), kWidgetVariable));
+    view = AsNSView(view);
+    if (auto* widget = static_cast<IWidget*>(ReadVariable(view, kWidgetVariable)))
+    {
+        return widget;
+    }
+    return FindAdoptedWidget(view);
 }
 
 void SetWidgetObject(Cocoa::id view, IWidget* widget)

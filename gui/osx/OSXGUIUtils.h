@@ -17,7 +17,8 @@ namespace Orvik::GUI
 class IObject;
 class IWidget;
 
-// The toolkit widget of a view of the toolkit's run-time classes, or null; SetWidgetObject stores it.
+// The toolkit widget of a view of the toolkit's run-time classes or of an adopted view, or null;
+// SetWidgetObject stores it in a view of the run-time classes.
 IWidget* GetWidgetObject(Cocoa::id view);
 void SetWidgetObject(Cocoa::id view, IWidget* widget);
 // The toolkit window (as its object interface) of a native window of the toolkit's classes, or null.
