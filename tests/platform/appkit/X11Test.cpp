@@ -1,0 +1,263 @@
+#include "ViewFixtures.h"
+
+#include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/testing/WindowDriver.h"
+#include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/x11/X11Window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+// Last: Xlib's macros (None, Bool, Status) would break the test framework's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+// Real windows on a real (virtual) screen: these run with DISPLAY set (tools/check.sh runs them under
+// xvfb-run) and skip without one.
+
+using namespace AppKitFixtures;
+
+namespace
+{
+
+constexpr TMessage<id()> kWindow("window");
+constexpr TMessage<NSRect()> kFrame("frame");
+
+class X11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name)
+        {
+            // The checks run these under a virtual display: there, a missing one is a fault.
+            if (std::getenv("CI"))
+            {
+                FAIL() << "DISPLAY is not set";
+            }
+            GTEST_SKIP() << "no X display";
+        }
+        m_display = XOpenDisplay(name);
+        if (!m_display)
+        {
+            GTEST_SKIP() << "the X display does not open";
+        }
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
+        {
+            GTEST_SKIP() << "no XTest on this display";
+        }
+        Reset();
+    }
+
+    void TearDown() override
+    {
+        if (m_display)
+        {
+            XCloseDisplay(m_display);
+        }
+    }
+
+    // Runs the main loop until the condition holds (or a few seconds passed).
+    static bool RunUntil(const std::function<bool()>& done)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+            {
+                return false;
+            }
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
+        }
+        return true;
+    }
+
+    // A short while of the main loop, for what the server sends after a window shows.
+    void Settle()
+    {
+        XSync(m_display, False);
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.2, false);
+    }
+
+    bool Mapped(Window window)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    // XTest moves the pointer to the pixel of the X window and clicks the left button there.
+    void ClickAt(Window window, int x, int y)
+    {
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    size_t CountOf(const char* selector)
+    {
+        size_t n = 0;
+        for (const auto& record : Inputs())
+        {
+            n += record.selector == selector;
+        }
+        return n;
+    }
+
+    const InputRecord* First(const char* selector)
+    {
+        for (const auto& record : Inputs())
+        {
+            if (record.selector == selector)
+            {
+                return &record;
+            }
+        }
+        return nullptr;
+    }
+
+    // Every content pixel as the X server shows it equals the window's own backing (alpha aside).
+    void ExpectScreenShowsBacking(id window, Window xwindow)
+    {
+        const uint32_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(NSWindowGetPixels(window, &pixels, &width, &height));
+        XImage* image = XGetImage(m_display, xwindow, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        int mismatches = 0;
+        for (int row = 0; row < height; ++row)
+        {
+            for (int column = 0; column < width; ++column)
+            {
+                uint32_t shown = static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF;
+                uint32_t own = Cocoa::Testing::WindowPixel(window, column, row) & 0xFFFFFF;
+                mismatches += shown != own;
+            }
+        }
+        XDestroyImage(image);
+        EXPECT_EQ(mismatches, 0);
+    }
+
+    Display* m_display = nullptr;
+};
+
+TEST_F(X11Test, AClickOnTheScreenReachesTheViewUnderItAtItsPixel)
+{
+    id window = NewWindow(120, 80);
+    // An unflipped view at the bottom left (content rows 40..79) and a flipped one at the top right
+    // (rows 0..29, columns 60..109).
+    id plain = AddTo(kContentView(window), NewView(InputView(), NSMakeRect(0, 0, 50, 40)));
+    id flipped = AddTo(kContentView(window), NewView(FlippedInputView(), NSMakeRect(60, 50, 50, 30)));
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_NE(xwindow, 0u);
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+
+    struct Case
+    {
+        int column;
+        int row;
+        id view;
+        NSPoint local;
+    };
+    for (Case c : {Case{10, 70, plain, {10, 9}}, Case{0, 79, plain, {0, 0}}, Case{65, 0, flipped, {5, 0}},
+                   Case{109, 29, flipped, {49, 29}}})
+    {
+        Reset();
+        ClickAt(xwindow, c.column, c.row);
+        ASSERT_TRUE(RunUntil([&] { return CountOf("mouseUp:") == 1; })) << c.column << "," << c.row;
+        const InputRecord* down = First("mouseDown:");
+        ASSERT_NE(down, nullptr);
+        EXPECT_EQ(down->receiver, c.view) << c.column << "," << c.row;
+        EXPECT_EQ(down->local.x, c.local.x) << c.column << "," << c.row;
+        EXPECT_EQ(down->local.y, c.local.y) << c.column << "," << c.row;
+    }
+    kClose(window);
+    Release(window);
+}
+
+TEST_F(X11Test, TheScreenShowsTheWindowsPixels)
+{
+    id window = NewWindow(90, 60);
+    AddTo(kContentView(window), NewView(RedView(), NSMakeRect(5, 5, 40, 40)));
+    AddTo(kContentView(window), NewView(FlippedRedView(), NSMakeRect(50, 10, 30, 40)));
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_NE(xwindow, 0u);
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    Settle(); // the first expose arrives and is answered
+    EXPECT_EQ(Cocoa::Testing::WindowPixel(window, 5, 54) & 0xFFFFFF, 0xFF0000u);
+    ExpectScreenShowsBacking(window, xwindow);
+    kClose(window);
+    Release(window);
+}
+
+TEST_F(X11Test, AViewInAForeignWindowDrawsThereFollowsItsSizeAndGetsItsEvents)
+{
+    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 200, 200, 100, 70, 0, 0, 0);
+    XMapWindow(m_display, host);
+    XSync(m_display, False);
+
+    id view = NSViewCreateInX11Window(host);
+    ASSERT_NE(view, nullptr);
+    id window = kWindow(view);
+    EXPECT_EQ(kFrame(view).size.width, 100);
+    EXPECT_EQ(kFrame(view).size.height, 70);
+    id input = AddTo(view, NewView(InputView(), NSMakeRect(0, 0, 100, 70)));
+    AddTo(view, NewView(RedView(), NSMakeRect(0, 0, 20, 20)));
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_NE(xwindow, 0u);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(m_display, xwindow, &root, &parent, &children, &count));
+    if (children)
+    {
+        XFree(children);
+    }
+    EXPECT_EQ(parent, host);
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    Settle();
+    ExpectScreenShowsBacking(window, xwindow);
+
+    ClickAt(xwindow, 30, 60);
+    ASSERT_TRUE(RunUntil([&] { return CountOf("mouseUp:") == 1; }));
+    ASSERT_NE(First("mouseDown:"), nullptr);
+    EXPECT_EQ(First("mouseDown:")->receiver, input);
+    EXPECT_EQ(First("mouseDown:")->local.x, 30);
+    EXPECT_EQ(First("mouseDown:")->local.y, 9);
+
+    // The host resizes its window: the view follows.
+    XResizeWindow(m_display, host, 140, 90);
+    XSync(m_display, False);
+    ASSERT_TRUE(RunUntil([&] { return kFrame(view).size.width == 140; }));
+    EXPECT_EQ(kFrame(view).size.height, 90);
+
+    kClose(window);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+}
+
+TEST(X11EmbeddingTest, NoWindowIdGivesNoView)
+{
+    EXPECT_EQ(NSViewCreateInX11Window(0), nullptr);
+}
+
+} // namespace
