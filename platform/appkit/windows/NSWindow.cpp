@@ -1026,6 +1026,18 @@ bool WindowPresentState(id window, int* width, int* height, bool* visible)
     return true;
 }
 
+uint32_t* WindowBacking(id window, int* width, int* height)
+{
+    if (!IsWindow(window))
+    {
+        return nullptr;
+    }
+    auto& body = Window::Of(window);
+    *width = body.backingWidth;
+    *height = body.backingHeight;
+    return body.backing.empty() ? nullptr : body.backing.data();
+}
+
 CGContextRef WindowContext(id window)
 {
     return IsWindow(window) ? Window::Of(window).context : nullptr;

@@ -297,8 +297,8 @@ public:
         }
         id window = objc_msgSend<id, NSRect, NSUInteger, NSUInteger, BOOL>(
             Private::kAllocMsg(static_cast<id>(NSWindowClass())),
-            sel_registerName("initWithContentRect:styleMask:backing:defer:"),
-            NSMakeRect(0, 0, width, height), NSWindowStyleMaskBorderless, 2, NO);
+            sel_registerName("initWithContentRect:styleMask:backing:defer:"), NSMakeRect(0, 0, width, height),
+            NSWindowStyleMaskBorderless, 2, NO);
         m_windows[window].hostWindow = hostWindow;
         XSelectInput(m_display, hostWindow, StructureNotifyMask);
         kOrderFrontMsg(window, nullptr);
@@ -350,8 +350,8 @@ private:
         bool menu = kLevel(window) >= NSPopUpMenuWindowLevel && kLevel(window) < NSScreenSaverWindowLevel;
         attributes.override_redirect = menu ? True : False;
         shown.xwindow =
-            XCreateWindow(m_display, parent, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                          0, CopyFromParent, InputOutput, CopyFromParent,
+            XCreateWindow(m_display, parent, x, y, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                           CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
         shown.gc = XCreateGC(m_display, shown.xwindow, 0, nullptr);
         if (!shown.hostWindow)
@@ -405,9 +405,9 @@ private:
             return;
         }
         Visual* visual = DefaultVisual(m_display, DefaultScreen(m_display));
-        XImage* image = XCreateImage(m_display, visual, 24, ZPixmap, 0,
-                                     reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
-                                     static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+        XImage* image = XCreateImage(
+            m_display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
+            static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
         if (!image)
         {
             return;
@@ -524,13 +524,14 @@ private:
         }
         case EnterNotify:
             m_mouseWindow = window;
-            Send(NSEventCreateMouse(NSEventTypeMouseMoved, BasePoint(window, event.xcrossing.x, event.xcrossing.y),
+            Send(NSEventCreateMouse(NSEventTypeMouseMoved,
+                                    BasePoint(window, event.xcrossing.x, event.xcrossing.y),
                                     ModifierFlags(event.xcrossing.state), 0, window));
             break;
         case LeaveNotify:
             m_mouseWindow = nullptr;
-            Send(NSEventCreateMouse(NSEventTypeMouseExited, NSPoint{-1, -1}, ModifierFlags(event.xcrossing.state),
-                                    0, window));
+            Send(NSEventCreateMouse(NSEventTypeMouseExited, NSPoint{-1, -1},
+                                    ModifierFlags(event.xcrossing.state), 0, window));
             break;
         case KeyPress:
         case KeyRelease:
@@ -539,8 +540,8 @@ private:
             XKeyEvent plain = event.xkey;
             plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
             std::string ignoring = KeyText(plain);
-            Send(NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp, text.c_str(),
-                                  ignoring.c_str(), ModifierFlags(event.xkey.state),
+            Send(NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp,
+                                  text.c_str(), ignoring.c_str(), ModifierFlags(event.xkey.state),
                                   static_cast<unsigned short>(event.xkey.keycode), window));
             break;
         }
