@@ -20,6 +20,8 @@ public:
     virtual void Moved(id window) = 0;
     // The window is being freed.
     virtual void Gone(id window) = 0;
+    // The mouse pointer takes the shape of the cursor of that name (NSCursor's names, "arrow" ...).
+    virtual void CursorSet(const char* name) = 0;
     // Turns what arrived from the screen into events; run at the start of each display pass of the main loop.
     virtual void Pump() = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <unistd.h>
@@ -196,6 +197,10 @@ public:
         {
             Destroy(shown);
         }
+        for (auto& [glyph, cursor] : m_cursors)
+        {
+            XFreeCursor(m_display, cursor);
+        }
         XCloseDisplay(m_display);
     }
 
@@ -258,6 +263,36 @@ public:
         {
             m_mouseWindow = nullptr;
         }
+    }
+
+    void CursorSet(const char* name) override
+    {
+        static const std::map<std::string, unsigned> shapes = {{"arrow", XC_left_ptr},
+                                                               {"pointingHand", XC_hand2},
+                                                               {"crosshair", XC_crosshair},
+                                                               {"resizeUp", XC_sb_up_arrow},
+                                                               {"resizeLeftRight", XC_sb_h_double_arrow},
+                                                               {"resizeUpDown", XC_sb_v_double_arrow},
+                                                               {"operationNotAllowed", XC_X_cursor},
+                                                               {"IBeam", XC_xterm},
+                                                               {"openHand", XC_hand1},
+                                                               {"closedHand", XC_fleur}};
+        auto shape = shapes.find(name);
+        unsigned glyph = shape == shapes.end() ? XC_left_ptr : shape->second;
+        Cursor& cursor = m_cursors[glyph];
+        if (!cursor)
+        {
+            cursor = XCreateFontCursor(m_display, glyph);
+        }
+        // The cursor belongs to every window, so it shows where the pointer is whichever window that is.
+        for (const auto& [window, shown] : m_windows)
+        {
+            if (shown.xwindow)
+            {
+                XDefineCursor(m_display, shown.xwindow, cursor);
+            }
+        }
+        XFlush(m_display);
     }
 
     void Pump() override
@@ -652,6 +687,7 @@ private:
     Display* m_display;
     Atom m_deleteAtom = 0;
     std::map<id, Presented> m_windows;
+    std::map<unsigned, Cursor> m_cursors;
     id m_mouseWindow = nullptr;
     bool m_pumping = false;
     unsigned int m_lastButton = 0;

@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 // Real windows on a real (virtual) screen: these run with DISPLAY set (tools/check.sh runs them under
 // xvfb-run) and skip without one.
@@ -253,6 +254,31 @@ TEST_F(X11Test, AViewInAForeignWindowDrawsThereFollowsItsSizeAndGetsItsEvents)
     kClose(window);
     XDestroyWindow(m_display, host);
     XSync(m_display, False);
+}
+
+TEST_F(X11Test, KeysArriveAsTheirCharactersAndFunctionKeysAsCocoasOwn)
+{
+    id window = NewWindow(60, 40, KeyWindow());
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_NE(xwindow, 0u);
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    XSetInputFocus(m_display, xwindow, RevertToParent, CurrentTime);
+    for (KeySym sym :
+         {static_cast<KeySym>(XK_a), static_cast<KeySym>(XK_Left), static_cast<KeySym>(XK_BackSpace)})
+    {
+        KeyCode code = XKeysymToKeycode(m_display, sym);
+        ASSERT_NE(code, 0);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    }
+    XSync(m_display, False);
+    ASSERT_TRUE(RunUntil([&] { return CountOf("keyDown:") == 3; }));
+    EXPECT_EQ(Inputs()[0].characters, "a");
+    EXPECT_EQ(Inputs()[1].characters, "\xEF\x9C\x82"); // U+F702, the left arrow
+    EXPECT_EQ(Inputs()[2].characters, "\x7F");
+    kClose(window);
+    Release(window);
 }
 
 TEST(X11EmbeddingTest, NoWindowIdGivesNoView)
