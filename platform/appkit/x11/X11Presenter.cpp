@@ -6,6 +6,7 @@
 #include "platform/appkit/windows/Presenter.h"
 #include "platform/appkit/x11/X11Window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -172,6 +173,7 @@ public:
     explicit CX11Presenter(Display* display) : m_display(display)
     {
         m_deleteAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+        m_fd = ConnectionNumber(m_display);
         if (pipe(m_stopPipe) == 0)
         {
             m_watcher = std::thread([this] { Watch(); });
@@ -404,6 +406,14 @@ private:
                 {
                     XSetTransientForHint(m_display, shown.xwindow, owner);
                 }
+            }
+            // Floating and screen-saver windows stay above the others.
+            if (kLevel(window) >= NSFloatingWindowLevel && !menu)
+            {
+                Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
+                Atom above = XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
+                XChangeProperty(m_display, shown.xwindow, state, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(&above), 1);
             }
             if (id title = kWindowTitle(window))
             {
@@ -654,7 +664,7 @@ private:
     // Waits for the connection to have input, wakes the main loop, and waits for it to have read it all.
     void Watch()
     {
-        int fd = ConnectionNumber(m_display);
+        int fd = m_fd;
         for (;;)
         {
             pollfd fds[2] = {{fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
@@ -697,6 +707,7 @@ private:
     id m_lastWindow = nullptr;
     NSInteger m_clicks = 0;
 
+    int m_fd = -1; // the connection's, read once: the watcher never touches the display itself
     int m_stopPipe[2] = {-1, -1};
     std::thread m_watcher;
     std::mutex m_lock;

@@ -13,6 +13,7 @@
 #include <string>
 
 // Last: Xlib's macros (None, Bool, Status) would break the test framework's headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -279,6 +280,45 @@ TEST_F(X11Test, KeysArriveAsTheirCharactersAndFunctionKeysAsCocoasOwn)
     EXPECT_EQ(Inputs()[2].characters, "\x7F");
     kClose(window);
     Release(window);
+}
+
+TEST_F(X11Test, MenusBypassTheWindowManagerAndFloatingWindowsAskToStayAbove)
+{
+    struct Case
+    {
+        NSInteger level;
+        bool overrideRedirect;
+        bool above;
+    };
+    for (Case c : {Case{NSNormalWindowLevel, false, false}, Case{NSFloatingWindowLevel, false, true},
+                   Case{NSPopUpMenuWindowLevel, true, false}, Case{NSScreenSaverWindowLevel, false, true}})
+    {
+        id window = NewWindow(30, 20);
+        objc_msgSend<void, NSInteger>(window, sel_registerName("setLevel:"), c.level);
+        kMakeKeyAndOrderFront(window, nullptr);
+        auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+        ASSERT_NE(xwindow, 0u);
+        ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); })) << c.level;
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(m_display, xwindow, &attributes));
+        EXPECT_EQ(attributes.override_redirect != 0, c.overrideRedirect) << c.level;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(m_display, xwindow, XInternAtom(m_display, "_NET_WM_STATE", False), 0, 8, False,
+                           XA_ATOM, &type, &format, &count, &after, &data);
+        bool above = data && count == 1 &&
+                     reinterpret_cast<Atom*>(data)[0] == XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
+        if (data)
+        {
+            XFree(data);
+        }
+        EXPECT_EQ(above, c.above) << c.level;
+        kClose(window);
+        Release(window);
+    }
 }
 
 TEST(X11EmbeddingTest, NoWindowIdGivesNoView)
