@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Last: Xlib's macros (None, Bool, Status) would break the test framework's headers.
 #include <X11/Xatom.h>
@@ -29,6 +30,31 @@ namespace
 
 constexpr TMessage<id()> kWindow("window");
 constexpr TMessage<NSRect()> kFrame("frame");
+
+std::vector<NSInteger>& ClickCounts()
+{
+    static std::vector<NSInteger> counts;
+    return counts;
+}
+
+void RecordClickCount(id, SEL, id event)
+{
+    ClickCounts().push_back(objc_msgSend<NSInteger>(event, sel_registerName("clickCount")));
+}
+
+// Records the click count of each mouse down.
+Class ClickCountView()
+{
+    static Class cls = []
+    {
+        Class c = objc_allocateClassPair(NSViewClass(), "TestClickCountView", 0);
+        class_addMethod(c, sel_registerName("mouseDown:"), imp_implementationWithFunction(RecordClickCount),
+                        "v@:@");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
 
 class X11Test : public ::testing::Test
 {
@@ -319,6 +345,23 @@ TEST_F(X11Test, MenusBypassTheWindowManagerAndFloatingWindowsAskToStayAbove)
         kClose(window);
         Release(window);
     }
+}
+
+TEST_F(X11Test, QuickPressesCloseTogetherCountAsOneMultipleClick)
+{
+    id window = NewWindow(100, 60);
+    AddTo(kContentView(window), NewView(ClickCountView(), NSMakeRect(0, 0, 100, 60)));
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    ClickCounts().clear();
+    ClickAt(xwindow, 20, 20);
+    ClickAt(xwindow, 22, 21); // a double click
+    ClickAt(xwindow, 80, 50); // too far away: a new click
+    ASSERT_TRUE(RunUntil([&] { return ClickCounts().size() == 3; }));
+    EXPECT_EQ(ClickCounts(), (std::vector<NSInteger>{1, 2, 1}));
+    kClose(window);
+    Release(window);
 }
 
 TEST(X11EmbeddingTest, NoWindowIdGivesNoView)
