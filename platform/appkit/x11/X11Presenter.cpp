@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -167,6 +168,7 @@ class CX11Presenter final : public IWindowPresenter
         Window xwindow = 0;
         Window hostWindow = 0; // the host's window it lives in, 0 for a top-level window
         GC gc = nullptr;
+        std::deque<std::pair<int, int>> requested; // sizes asked of the server and not yet confirmed
     };
 
 public:
@@ -249,6 +251,7 @@ public:
         Place(window, &x, &y, &width, &height);
         XMoveResizeWindow(m_display, it->second.xwindow, x, y, static_cast<unsigned>(width),
                           static_cast<unsigned>(height));
+        it->second.requested.emplace_back(width, height);
         XFlush(m_display);
     }
 
@@ -533,11 +536,23 @@ private:
             }
             break;
         case ConfigureNotify:
-            if (!m_windows[window].hostWindow)
+        {
+            // The answers to our own resizes come back in order and are not news; a size nobody here asked
+            // for is the user's (or the window manager's), and outdates the ones still on their way.
+            auto& shown = m_windows[window];
+            std::pair<int, int> size{event.xconfigure.width, event.xconfigure.height};
+            auto mine = std::find(shown.requested.begin(), shown.requested.end(), size);
+            if (mine != shown.requested.end())
             {
-                Resize(window, event.xconfigure.width, event.xconfigure.height);
+                shown.requested.erase(shown.requested.begin(), mine + 1);
+            }
+            else if (!shown.hostWindow)
+            {
+                shown.requested.clear();
+                Resize(window, size.first, size.second);
             }
             break;
+        }
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.data.l[0]) == m_deleteAtom)
             {

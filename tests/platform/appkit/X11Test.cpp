@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Last: Xlib's macros (None, Bool, Status) would break the test framework's headers.
@@ -360,6 +361,38 @@ TEST_F(X11Test, QuickPressesCloseTogetherCountAsOneMultipleClick)
     ClickAt(xwindow, 80, 50); // too far away: a new click
     ASSERT_TRUE(RunUntil([&] { return ClickCounts().size() == 3; }));
     EXPECT_EQ(ClickCounts(), (std::vector<NSInteger>{1, 2, 1}));
+    kClose(window);
+    Release(window);
+}
+
+TEST_F(X11Test, TheWindowAndItsXWindowAgreeOnTheSizeWhoeverChangesIt)
+{
+    constexpr TMessage<void(NSSize)> kSetContentSize("setContentSize:");
+    id window = NewWindow(100, 60);
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    auto xSize = [&]
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, xwindow, &attributes);
+        return std::pair<int, int>(attributes.width, attributes.height);
+    };
+    auto ownSize = [&]
+    {
+        NSRect frame = kFrame(kContentView(window));
+        return std::pair<int, int>(static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    };
+    // Two quick changes here: the server's late answer to the first does not undo the second.
+    kSetContentSize(window, NSSize{150, 90});
+    kSetContentSize(window, NSSize{100, 60});
+    Settle();
+    EXPECT_EQ(ownSize(), (std::pair<int, int>(100, 60)));
+    EXPECT_EQ(xSize(), (std::pair<int, int>(100, 60)));
+    // A change on the screen (the user's) reaches the window.
+    XResizeWindow(m_display, xwindow, 130, 70);
+    XSync(m_display, False);
+    EXPECT_TRUE(RunUntil([&] { return ownSize() == std::pair<int, int>(130, 70); }));
     kClose(window);
     Release(window);
 }
