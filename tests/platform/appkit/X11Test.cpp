@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -72,6 +76,14 @@ protected:
             }
             GTEST_SKIP() << "no X display";
         }
+        // The pointer and the focus are the display's, one for all: tests of other processes (ctest runs
+        // them in parallel) take turns.
+        std::string lockPath = ::testing::TempDir() + "orvik-x11-test-" + name + ".lock";
+        m_lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (m_lock >= 0)
+        {
+            flock(m_lock, LOCK_EX);
+        }
         m_display = XOpenDisplay(name);
         if (!m_display)
         {
@@ -93,6 +105,10 @@ protected:
         if (m_display)
         {
             XCloseDisplay(m_display);
+        }
+        if (m_lock >= 0)
+        {
+            close(m_lock); // releases the lock
         }
     }
 
@@ -184,6 +200,7 @@ protected:
     }
 
     Display* m_display = nullptr;
+    int m_lock = -1;
 };
 
 TEST_F(X11Test, AClickOnTheScreenReachesTheViewUnderItAtItsPixel)
@@ -252,6 +269,7 @@ TEST_F(X11Test, AViewInAForeignWindowDrawsThereFollowsItsSizeAndGetsItsEvents)
     AddTo(view, NewView(RedView(), NSMakeRect(0, 0, 20, 20)));
     auto xwindow = static_cast<Window>(NSWindowX11Window(window));
     ASSERT_NE(xwindow, 0u);
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -262,7 +280,6 @@ TEST_F(X11Test, AViewInAForeignWindowDrawsThereFollowsItsSizeAndGetsItsEvents)
         XFree(children);
     }
     EXPECT_EQ(parent, host);
-    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
     Settle();
     ExpectScreenShowsBacking(window, xwindow);
 

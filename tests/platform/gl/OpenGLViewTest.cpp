@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-// Mesa's software renderer runs on the machine's own threads and memory; under the sanitizers it may trip
-// them in its own code: OpenGL tests skip the sanitized builds when ORVIK_SKIP_GL is set there.
+// Mesa's software renderer runs clean under AddressSanitizer and UndefinedBehaviorSanitizer here; where a
+// sanitized build trips over Mesa's own code, setting ORVIK_SKIP_GL skips these tests. The suite has no
+// threads of its own and is not part of the ThreadSanitizer pass.
 
 using namespace Cocoa;
 
