@@ -2,7 +2,7 @@
 # Installs what is needed, then builds and tests three times: an optimised build, one under
 # AddressSanitizer + UndefinedBehaviorSanitizer running every test, and one under ThreadSanitizer
 # running the suites that use real threads (label "threads"), then runs every fuzz target for 20 seconds
-# (clang, tools/fuzz.sh). Fails on the first failure.
+# (clang, tools/fuzz.sh). Tests run under a virtual X display when there is none. Fails on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +22,12 @@ for preset in release asan tsan; do
   if [ "$preset" = tsan ]; then targets=(--target threaded_tests); fi
   cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
   echo "=== $preset tests"
-  ctest --preset "$preset" -j "$jobs"
+  # Tests of real windows need a display: without one, a virtual one serves the whole run.
+  if [ -n "${DISPLAY:-}" ]; then
+    ctest --preset "$preset" -j "$jobs"
+  else
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$jobs"
+  fi
 done
 
 echo "=== fuzz"

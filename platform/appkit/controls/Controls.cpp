@@ -18,6 +18,7 @@
 #include "platform/appkit/controls/ControlInternals.h"
 #include "platform/appkit/controls/Drawing.h"
 #include "platform/appkit/controls/NSFont.h"
+#include "platform/appkit/windows/Presenter.h"
 #include "platform/graphics/CoreText.h"
 
 #include <cmath>
@@ -213,6 +214,10 @@ id CursorCurrent(id, SEL)
 void CursorSet(id self, SEL)
 {
     g_currentCursor = self;
+    if (auto* presenter = Private::WindowPresenter())
+    {
+        presenter->CursorSet(Cursor::Of(self).name.c_str());
+    }
 }
 
 const char* CursorName(id self, SEL)

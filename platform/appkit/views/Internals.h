@@ -55,6 +55,9 @@ using TrackingArea = TObjectBody<TrackingAreaBody>;
 
 // The window's drawing context (over its backing memory), or null.
 CGContextRef WindowContext(id window);
+// The window's backing memory (B, G, R, A premultiplied, rows from the top), for what renders beside the
+// drawing context and copies its pixels in (OpenGL views); null for a non-window or an empty one.
+uint32_t* WindowBacking(id window, int* width, int* height);
 // Marks the view's window for a display pass (any thread).
 void WindowNeedsDisplay(id window);
 // The view's visible part in window base coordinates (clipped by every ancestor), empty when hidden.

@@ -86,10 +86,25 @@ NSRect BoundsOf(id view)
     return NSRect{body.boundsOrigin, body.frame.size};
 }
 
-NSPoint ToSuper(id view, NSPoint p)
+// A point conversion either treats coordinates as a continuous plane (rectangle corners, the drawing
+// transform) or names the pixel it lies in (mouse points, hit tests): a flip then maps pixel row y of a view
+// h high to row h - 1 - y, so a click on a view's last row stays inside it. The toolkit's own row rule is
+// the pixel one, and both rules agree on unflipped views.
+enum class EFlip
+{
+    kPlane,
+    kPixel
+};
+
+CGFloat FlipSpan(CGFloat h, EFlip flip)
+{
+    return flip == EFlip::kPixel ? std::max<CGFloat>(h - 1, 0) : h;
+}
+
+NSPoint ToSuper(id view, NSPoint p, EFlip flip)
 {
     const auto& body = View::Of(view);
-    CGFloat h = body.frame.size.height;
+    CGFloat h = FlipSpan(body.frame.size.height, flip);
     CGFloat dx = p.x - body.boundsOrigin.x;
     CGFloat dy = p.y - body.boundsOrigin.y;
     CGFloat up = Private::kIsFlipped(view) ? h - dy : dy;
@@ -98,14 +113,37 @@ NSPoint ToSuper(id view, NSPoint p)
                    superFlipped ? body.frame.origin.y + h - up : body.frame.origin.y + up};
 }
 
-NSPoint FromSuper(id view, NSPoint q)
+NSPoint FromSuper(id view, NSPoint q, EFlip flip)
 {
     const auto& body = View::Of(view);
-    CGFloat h = body.frame.size.height;
+    CGFloat h = FlipSpan(body.frame.size.height, flip);
     bool superFlipped = body.superview && Private::kIsFlipped(body.superview);
     CGFloat up = superFlipped ? body.frame.origin.y + h - q.y : q.y - body.frame.origin.y;
     CGFloat dy = Private::kIsFlipped(view) ? h - up : up;
     return NSPoint{q.x - body.frame.origin.x + body.boundsOrigin.x, dy + body.boundsOrigin.y};
+}
+
+NSPoint PlaneToBase(id view, NSPoint p, EFlip flip)
+{
+    for (id v = view; v; v = View::Of(v).superview)
+    {
+        p = ToSuper(v, p, flip);
+    }
+    return p;
+}
+
+NSPoint PlaneFromBase(id view, NSPoint p, EFlip flip)
+{
+    std::vector<id> chain;
+    for (id v = view; v; v = View::Of(v).superview)
+    {
+        chain.push_back(v);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        p = FromSuper(*it, p, flip);
+    }
+    return p;
 }
 
 NSRect RectFromCorners(NSPoint a, NSPoint b)
@@ -329,7 +367,7 @@ id ViewHitTest(id self, SEL, NSPoint point)
     {
         return nullptr;
     }
-    NSPoint local = FromSuper(self, point);
+    NSPoint local = FromSuper(self, point, EFlip::kPixel);
     if (!NSPointInRect(local, BoundsOf(self)))
     {
         return nullptr;
@@ -759,8 +797,8 @@ namespace Private
 
 void ViewTransform(id view, CGFloat& tx, CGFloat& ty, CGFloat& sy)
 {
-    NSPoint zero = ViewToBase(view, NSPoint{0, 0});
-    NSPoint one = ViewToBase(view, NSPoint{0, 1});
+    NSPoint zero = PlaneToBase(view, NSPoint{0, 0}, EFlip::kPlane);
+    NSPoint one = PlaneToBase(view, NSPoint{0, 1}, EFlip::kPlane);
     tx = zero.x;
     ty = zero.y;
     sy = one.y - zero.y;
@@ -768,35 +806,24 @@ void ViewTransform(id view, CGFloat& tx, CGFloat& ty, CGFloat& sy)
 
 NSPoint ViewToBase(id view, NSPoint p)
 {
-    for (id v = view; v; v = View::Of(v).superview)
-    {
-        p = ToSuper(v, p);
-    }
-    return p;
+    return PlaneToBase(view, p, EFlip::kPixel);
 }
 
 NSPoint BaseToView(id view, NSPoint p)
 {
-    std::vector<id> chain;
-    for (id v = view; v; v = View::Of(v).superview)
-    {
-        chain.push_back(v);
-    }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    {
-        p = FromSuper(*it, p);
-    }
-    return p;
+    return PlaneFromBase(view, p, EFlip::kPixel);
 }
 
 NSRect ViewRectToBase(id view, NSRect r)
 {
-    return RectFromCorners(ViewToBase(view, r.origin), ViewToBase(view, NSPoint{NSMaxX(r), NSMaxY(r)}));
+    return RectFromCorners(PlaneToBase(view, r.origin, EFlip::kPlane),
+                           PlaneToBase(view, NSPoint{NSMaxX(r), NSMaxY(r)}, EFlip::kPlane));
 }
 
 NSRect BaseRectToView(id view, NSRect r)
 {
-    return RectFromCorners(BaseToView(view, r.origin), BaseToView(view, NSPoint{NSMaxX(r), NSMaxY(r)}));
+    return RectFromCorners(PlaneFromBase(view, r.origin, EFlip::kPlane),
+                           PlaneFromBase(view, NSPoint{NSMaxX(r), NSMaxY(r)}, EFlip::kPlane));
 }
 
 NSRect VisibleRectInBase(id view)

@@ -1,4 +1,5 @@
 #include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/windows/Presenter.h"
 
 #include "platform/appkit/events/NSEvent.h"
 #include "platform/appkit/foundation/NSNotificationCenter.h"
@@ -173,6 +174,10 @@ id WindowInit(id self, SEL)
 void WindowDealloc(id self, SEL)
 {
     auto& body = Window::Of(self);
+    if (auto* presenter = Private::WindowPresenter())
+    {
+        presenter->Gone(self);
+    }
     g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), self), g_windows.end());
     if (g_keyWindow == self)
     {
@@ -267,12 +272,20 @@ void WindowSetFrameDisplay(id self, SEL, NSRect frame, BOOL display)
     frame.size.width = std::max<CGFloat>(0, frame.size.width);
     frame.size.height = std::max<CGFloat>(0, frame.size.height);
     bool resized = frame.size.width != body.frame.size.width || frame.size.height != body.frame.size.height;
+    bool moved = frame.origin.x != body.frame.origin.x || frame.origin.y != body.frame.origin.y;
     body.frame = frame;
     if (resized)
     {
         SizeBacking(body);
         FitContentView(body);
         PostNotification(NSWindowDidResizeNotification(), self);
+    }
+    if (resized || moved)
+    {
+        if (auto* presenter = Private::WindowPresenter())
+        {
+            presenter->Moved(self);
+        }
     }
     if (display)
     {
@@ -385,6 +398,10 @@ void WindowOrderFront(id self, SEL, id)
     Window::Of(self).visible = true;
     g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), self), g_windows.end());
     g_windows.insert(g_windows.begin(), self);
+    if (auto* presenter = Private::WindowPresenter())
+    {
+        presenter->Shown(self);
+    }
     Private::kDisplayIfNeeded(self);
 }
 
@@ -397,6 +414,10 @@ void WindowMakeKeyAndOrderFront(id self, SEL, id sender)
 void WindowOrderOut(id self, SEL, id)
 {
     Window::Of(self).visible = false;
+    if (auto* presenter = Private::WindowPresenter())
+    {
+        presenter->Hidden(self);
+    }
     if (g_keyWindow == self)
     {
         g_keyWindow = nullptr;
@@ -778,6 +799,10 @@ void Display(id self, bool all)
     bool redrawAll = all || body.redrawAll;
     body.redrawAll = false;
     Private::DisplayTree(body.contentView, body.context, body.backingHeight, redrawAll);
+    if (auto* presenter = Private::WindowPresenter())
+    {
+        presenter->Drawn(self);
+    }
 }
 
 void WindowDisplayIfNeeded(id self, SEL)
@@ -900,6 +925,10 @@ id AppWindows(id, SEL)
 
 void AppUpdateWindows(id, SEL)
 {
+    if (auto* presenter = Private::WindowPresenter())
+    {
+        presenter->Pump();
+    }
     for (id window : std::vector<id>(g_windows))
     {
         Private::kDisplayIfNeeded(window);
@@ -983,6 +1012,31 @@ int32_t CGWindowLevelForKey(int32_t key)
 
 namespace Private
 {
+
+bool WindowPresentState(id window, int* width, int* height, bool* visible)
+{
+    if (!IsWindow(window))
+    {
+        return false;
+    }
+    const auto& body = Window::Of(window);
+    *width = body.backingWidth;
+    *height = body.backingHeight;
+    *visible = body.visible;
+    return true;
+}
+
+uint32_t* WindowBacking(id window, int* width, int* height)
+{
+    if (!IsWindow(window))
+    {
+        return nullptr;
+    }
+    auto& body = Window::Of(window);
+    *width = body.backingWidth;
+    *height = body.backingHeight;
+    return body.backing.empty() ? nullptr : body.backing.data();
+}
 
 CGContextRef WindowContext(id window)
 {

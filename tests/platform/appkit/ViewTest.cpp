@@ -122,9 +122,10 @@ TEST_F(ViewTest, ConvertsPointsThroughFlippedAndUnflippedAncestors)
         NSPoint local;
         NSPoint base;
     };
-    // The box's top is base y 70; the leaf's top is 10 below it, its bottom 40 below it (base y 30).
-    for (Case c : {Case{box, {0, 0}, {10, 70}}, Case{box, {0, 50}, {10, 20}}, Case{leaf, {0, 0}, {15, 30}},
-                   Case{leaf, {20, 30}, {35, 60}}, Case{m_content, {3, 4}, {3, 4}}})
+    // Points name pixels: the box's top row is base row 69, its bottom row 20; the leaf's bottom row is
+    // base row 30 and its top row 59.
+    for (Case c : {Case{box, {0, 0}, {10, 69}}, Case{box, {0, 49}, {10, 20}}, Case{leaf, {0, 0}, {15, 30}},
+                   Case{leaf, {20, 29}, {35, 59}}, Case{m_content, {3, 4}, {3, 4}}})
     {
         NSPoint base = kConvertToView(c.view, c.local, nullptr);
         EXPECT_DOUBLE_EQ(base.x, c.base.x);
@@ -135,7 +136,7 @@ TEST_F(ViewTest, ConvertsPointsThroughFlippedAndUnflippedAncestors)
     }
     NSPoint between = kConvertToView(leaf, NSPoint{0, 0}, box);
     EXPECT_DOUBLE_EQ(between.x, 5);
-    EXPECT_DOUBLE_EQ(between.y, 40);
+    EXPECT_DOUBLE_EQ(between.y, 39);
 }
 
 TEST_F(ViewTest, HitTestFindsTheFrontMostVisibleView)

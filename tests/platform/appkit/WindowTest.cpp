@@ -92,13 +92,17 @@ TEST_F(WindowTest, TheViewUnderAMouseDownKeepsTheDragsAndTheUpAtWholePositions)
         EXPECT_EQ(Inputs()[i].local.x, positions[i].x) << i;
         EXPECT_EQ(Inputs()[i].local.y, positions[i].y) << i;
     }
-    // A flipped view reads the same click with y down from its top.
+    // A flipped view (content rows 90..99) reads the clicked row counted from its top, its last row
+    // included.
     id flipped = AddTo(kContentView(window), NewView(FlippedInputView(), NSMakeRect(0, 0, 10, 10)));
-    Reset();
-    driver.Click(3, 96);
-    ASSERT_EQ(Inputs().size(), 2u);
-    EXPECT_EQ(Inputs()[0].receiver, flipped);
-    EXPECT_EQ(Inputs()[0].local.y, 7);
+    for (int row : {90, 96, 99})
+    {
+        Reset();
+        driver.Click(3, row);
+        ASSERT_EQ(Inputs().size(), 2u) << row;
+        EXPECT_EQ(Inputs()[0].receiver, flipped) << row;
+        EXPECT_EQ(Inputs()[0].local.y, row - 90) << row;
+    }
     kClose(window);
     Release(window);
 }

@@ -1,0 +1,797 @@
+#include "platform/appkit/events/NSEvent.h"
+#include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/foundation/RunLoopInternals.h"
+#include "platform/appkit/views/Internals.h"
+#include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/windows/Presenter.h"
+#include "platform/appkit/x11/X11Window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace Cocoa
+{
+
+namespace
+{
+
+using Private::IWindowPresenter;
+
+const TMessage<NSRect(NSRect)> kContentRectForFrameRect("contentRectForFrameRect:");
+const TMessage<NSRect(NSRect)> kFrameRectForContentRect("frameRectForContentRect:");
+const TMessage<void(NSRect, BOOL)> kSetFrameDisplay("setFrame:display:");
+const TMessage<NSInteger()> kLevel("level");
+const TMessage<id()> kParentWindow("parentWindow");
+const TMessage<id()> kWindowTitle("title");
+const TMessage<const char*()> kUTF8String("UTF8String");
+const TMessage<void(id)> kOrderFrontMsg("orderFront:");
+const TMessage<void()> kBecomeKey("makeKeyWindow");
+
+// Two presses of one button make a double click when this close in time (ms) and place (pixels).
+constexpr Time kMultiClickTime = 400;
+constexpr int kMultiClickDistance = 4;
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80)
+    {
+        out += static_cast<char>(c);
+    }
+    else if (c < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The character a key stands for as Cocoa writes it: function keys in the private-use range, the editing
+// keys as their control characters; 0 when the text of the key is to be used.
+uint32_t FunctionCharacter(KeySym sym)
+{
+    switch (sym)
+    {
+    case XK_Up:
+    case XK_KP_Up:
+        return NSUpArrowFunctionKey;
+    case XK_Down:
+    case XK_KP_Down:
+        return NSDownArrowFunctionKey;
+    case XK_Left:
+    case XK_KP_Left:
+        return NSLeftArrowFunctionKey;
+    case XK_Right:
+    case XK_KP_Right:
+        return NSRightArrowFunctionKey;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return NSDeleteFunctionKey;
+    case XK_Home:
+    case XK_KP_Home:
+        return NSHomeFunctionKey;
+    case XK_End:
+    case XK_KP_End:
+        return NSEndFunctionKey;
+    case XK_Page_Up:
+        return 0xF72C;
+    case XK_Page_Down:
+        return 0xF72D;
+    case XK_BackSpace:
+        return 0x7F;
+    case XK_Return:
+        return '\r';
+    case XK_KP_Enter:
+        return 0x03;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+        return '\t';
+    case XK_Escape:
+        return 0x1B;
+    default:
+        if (sym >= XK_F1 && sym <= XK_F12)
+        {
+            return 0xF704 + static_cast<uint32_t>(sym - XK_F1);
+        }
+        return 0;
+    }
+}
+
+NSUInteger ModifierFlags(unsigned int state)
+{
+    NSUInteger flags = 0;
+    if (state & ShiftMask)
+    {
+        flags |= NSEventModifierFlagShift;
+    }
+    if (state & ControlMask)
+    {
+        flags |= NSEventModifierFlagControl;
+    }
+    if (state & Mod1Mask)
+    {
+        flags |= NSEventModifierFlagOption;
+    }
+    if (state & Mod4Mask)
+    {
+        flags |= NSEventModifierFlagCommand;
+    }
+    return flags;
+}
+
+// The key's text (Latin-1 from Xlib, written as UTF-8), or its function character.
+std::string KeyText(XKeyEvent key)
+{
+    char buffer[32] = {};
+    KeySym sym = 0;
+    int length = XLookupString(&key, buffer, sizeof(buffer) - 1, &sym, nullptr);
+    std::string text;
+    if (uint32_t function = FunctionCharacter(sym))
+    {
+        AppendUtf8(text, function);
+        return text;
+    }
+    for (int i = 0; i < length; ++i)
+    {
+        AppendUtf8(text, static_cast<unsigned char>(buffer[i]));
+    }
+    return text;
+}
+
+// One X window per shown top-level window; a pipe and a thread wake the main loop when the X connection has
+// something to read, so the loop sleeps in its own wait as before.
+class CX11Presenter final : public IWindowPresenter
+{
+    struct Presented
+    {
+        Window xwindow = 0;
+        Window hostWindow = 0; // the host's window it lives in, 0 for a top-level window
+        GC gc = nullptr;
+        std::deque<std::pair<int, int>> requested; // sizes asked of the server and not yet confirmed
+    };
+
+public:
+    explicit CX11Presenter(Display* display) : m_display(display)
+    {
+        m_deleteAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+        m_fd = ConnectionNumber(m_display);
+        if (pipe(m_stopPipe) == 0)
+        {
+            m_watcher = std::thread([this] { Watch(); });
+        }
+    }
+
+    ~CX11Presenter() override
+    {
+        if (m_watcher.joinable())
+        {
+            {
+                std::lock_guard guard(m_lock);
+                m_stopping = true;
+                m_drained = true;
+            }
+            m_drainedSignal.notify_all();
+            [[maybe_unused]] ssize_t written = write(m_stopPipe[1], "x", 1);
+            m_watcher.join();
+            close(m_stopPipe[0]);
+            close(m_stopPipe[1]);
+        }
+        for (auto& [window, shown] : m_windows)
+        {
+            Destroy(shown);
+        }
+        for (auto& [glyph, cursor] : m_cursors)
+        {
+            XFreeCursor(m_display, cursor);
+        }
+        XCloseDisplay(m_display);
+    }
+
+    void Shown(id window) override
+    {
+        Presented& shown = Ensure(window);
+        if (shown.xwindow)
+        {
+            XMapRaised(m_display, shown.xwindow);
+            XFlush(m_display);
+        }
+    }
+
+    void Hidden(id window) override
+    {
+        auto it = m_windows.find(window);
+        if (it != m_windows.end() && it->second.xwindow)
+        {
+            XUnmapWindow(m_display, it->second.xwindow);
+            XFlush(m_display);
+        }
+    }
+
+    void Drawn(id window) override
+    {
+        auto it = m_windows.find(window);
+        if (it != m_windows.end())
+        {
+            Put(window, it->second);
+        }
+    }
+
+    void Moved(id window) override
+    {
+        auto it = m_windows.find(window);
+        if (it == m_windows.end() || !it->second.xwindow || it->second.hostWindow)
+        {
+            return;
+        }
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        Place(window, &x, &y, &width, &height);
+        XMoveResizeWindow(m_display, it->second.xwindow, x, y, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+        it->second.requested.emplace_back(width, height);
+        XFlush(m_display);
+    }
+
+    void Gone(id window) override
+    {
+        auto it = m_windows.find(window);
+        if (it != m_windows.end())
+        {
+            Destroy(it->second);
+            m_windows.erase(it);
+            XFlush(m_display);
+        }
+        if (m_mouseWindow == window)
+        {
+            m_mouseWindow = nullptr;
+        }
+    }
+
+    void CursorSet(const char* name) override
+    {
+        static const std::map<std::string, unsigned> shapes = {{"arrow", XC_left_ptr},
+                                                               {"pointingHand", XC_hand2},
+                                                               {"crosshair", XC_crosshair},
+                                                               {"resizeUp", XC_sb_up_arrow},
+                                                               {"resizeLeftRight", XC_sb_h_double_arrow},
+                                                               {"resizeUpDown", XC_sb_v_double_arrow},
+                                                               {"operationNotAllowed", XC_X_cursor},
+                                                               {"IBeam", XC_xterm},
+                                                               {"openHand", XC_hand1},
+                                                               {"closedHand", XC_fleur}};
+        auto shape = shapes.find(name);
+        unsigned glyph = shape == shapes.end() ? XC_left_ptr : shape->second;
+        Cursor& cursor = m_cursors[glyph];
+        if (!cursor)
+        {
+            cursor = XCreateFontCursor(m_display, glyph);
+        }
+        // The cursor belongs to every window, so it shows where the pointer is whichever window that is.
+        for (const auto& [window, shown] : m_windows)
+        {
+            if (shown.xwindow)
+            {
+                XDefineCursor(m_display, shown.xwindow, cursor);
+            }
+        }
+        XFlush(m_display);
+    }
+
+    void Pump() override
+    {
+        if (m_pumping)
+        {
+            return;
+        }
+        m_pumping = true;
+        while (XPending(m_display) > 0)
+        {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            Handle(event);
+        }
+        m_pumping = false;
+        {
+            std::lock_guard guard(m_lock);
+            m_drained = true;
+        }
+        m_drainedSignal.notify_all();
+    }
+
+    id Embed(unsigned long hostWindow)
+    {
+        Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        // A bad id is reported through the error handler; the status says whether it answered.
+        if (!XGetGeometry(m_display, hostWindow, &root, &x, &y, &width, &height, &border, &depth))
+        {
+            return nullptr;
+        }
+        id window = objc_msgSend<id, NSRect, NSUInteger, NSUInteger, BOOL>(
+            Private::kAllocMsg(static_cast<id>(NSWindowClass())),
+            sel_registerName("initWithContentRect:styleMask:backing:defer:"), NSMakeRect(0, 0, width, height),
+            NSWindowStyleMaskBorderless, 2, NO);
+        m_windows[window].hostWindow = hostWindow;
+        XSelectInput(m_display, hostWindow, StructureNotifyMask);
+        kOrderFrontMsg(window, nullptr);
+        return Private::kContentView(window);
+    }
+
+    unsigned long XWindowOf(id window) const
+    {
+        auto it = m_windows.find(window);
+        return it == m_windows.end() ? 0 : it->second.xwindow;
+    }
+
+private:
+    // Where the window's content goes on the X screen (top-left origin).
+    void Place(id window, int* x, int* y, int* width, int* height)
+    {
+        NSRect content = kContentRectForFrameRect(window, Private::kFrame(window));
+        bool visible = false;
+        Private::WindowPresentState(window, width, height, &visible);
+        *x = static_cast<int>(content.origin.x);
+        *y = static_cast<int>(kScreenHeight - (content.origin.y + content.size.height));
+        *width = std::max(*width, 1);
+        *height = std::max(*height, 1);
+    }
+
+    Presented& Ensure(id window)
+    {
+        Presented& shown = m_windows[window];
+        if (shown.xwindow)
+        {
+            return shown;
+        }
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        Place(window, &x, &y, &width, &height);
+        Window parent = shown.hostWindow ? shown.hostWindow : DefaultRootWindow(m_display);
+        if (shown.hostWindow)
+        {
+            x = 0;
+            y = 0;
+        }
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                                PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
+                                KeyReleaseMask | FocusChangeMask;
+        attributes.background_pixel = BlackPixel(m_display, DefaultScreen(m_display));
+        bool menu = kLevel(window) >= NSPopUpMenuWindowLevel && kLevel(window) < NSScreenSaverWindowLevel;
+        attributes.override_redirect = menu ? True : False;
+        shown.xwindow =
+            XCreateWindow(m_display, parent, x, y, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
+        shown.gc = XCreateGC(m_display, shown.xwindow, 0, nullptr);
+        if (!shown.hostWindow)
+        {
+            XSetWMProtocols(m_display, shown.xwindow, &m_deleteAtom, 1);
+            // A window keeps the place the stand-in gave it, and a parent window stays under its children.
+            XSizeHints hints{};
+            hints.flags = USPosition | PPosition;
+            hints.x = x;
+            hints.y = y;
+            XSetWMNormalHints(m_display, shown.xwindow, &hints);
+            if (id parentWindow = kParentWindow(window))
+            {
+                if (Window owner = XWindowOf(parentWindow))
+                {
+                    XSetTransientForHint(m_display, shown.xwindow, owner);
+                }
+            }
+            // Floating and screen-saver windows stay above the others.
+            if (kLevel(window) >= NSFloatingWindowLevel && !menu)
+            {
+                Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
+                Atom above = XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
+                XChangeProperty(m_display, shown.xwindow, state, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(&above), 1);
+            }
+            if (id title = kWindowTitle(window))
+            {
+                if (const char* text = kUTF8String(title))
+                {
+                    XStoreName(m_display, shown.xwindow, text);
+                }
+            }
+        }
+        return shown;
+    }
+
+    void Destroy(Presented& shown)
+    {
+        if (shown.gc)
+        {
+            XFreeGC(m_display, shown.gc);
+        }
+        if (shown.xwindow)
+        {
+            XDestroyWindow(m_display, shown.xwindow);
+        }
+        shown = Presented{};
+    }
+
+    // The backing is 32-bit B, G, R, A in memory: what a 24-bit true-colour X server takes as a ZPixmap.
+    void Put(id window, const Presented& shown)
+    {
+        const uint32_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        if (!shown.xwindow || !NSWindowGetPixels(window, &pixels, &width, &height) || !pixels)
+        {
+            return;
+        }
+        Visual* visual = DefaultVisual(m_display, DefaultScreen(m_display));
+        XImage* image = XCreateImage(
+            m_display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
+            static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+        if (!image)
+        {
+            return;
+        }
+        XPutImage(m_display, shown.xwindow, shown.gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+        image->data = nullptr; // the backing is not Xlib's to free
+        XDestroyImage(image);
+        XFlush(m_display);
+    }
+
+    id WindowFor(Window xwindow) const
+    {
+        for (const auto& [window, shown] : m_windows)
+        {
+            if (shown.xwindow == xwindow)
+            {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    id EmbeddedIn(Window host) const
+    {
+        for (const auto& [window, shown] : m_windows)
+        {
+            if (shown.hostWindow == host)
+            {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    // A pixel of the content area becomes the base point the toolkit's row rule turns back into it.
+    NSPoint BasePoint(id window, int column, int row)
+    {
+        int width = 0;
+        int height = 0;
+        bool visible = false;
+        Private::WindowPresentState(window, &width, &height, &visible);
+        NSRect content = kContentRectForFrameRect(window, Private::kFrame(window));
+        NSEventSetMouseLocation(NSPoint{content.origin.x + column, content.origin.y + height - 1 - row});
+        return NSPoint{static_cast<CGFloat>(column), static_cast<CGFloat>(height - 1 - row)};
+    }
+
+    void Send(id event)
+    {
+        objc_msgSend<void, id>(NSApp(), sel_registerName("sendEvent:"), event);
+        Release(event);
+    }
+
+    void Handle(XEvent& event)
+    {
+        if (event.type == ConfigureNotify)
+        {
+            if (id embedded = EmbeddedIn(event.xconfigure.window))
+            {
+                Resize(embedded, event.xconfigure.width, event.xconfigure.height);
+                auto& shown = m_windows[embedded];
+                XResizeWindow(m_display, shown.xwindow, static_cast<unsigned>(event.xconfigure.width),
+                              static_cast<unsigned>(event.xconfigure.height));
+                return;
+            }
+        }
+        id window = WindowFor(event.xany.window);
+        if (!window)
+        {
+            return;
+        }
+        switch (event.type)
+        {
+        case Expose:
+            if (event.xexpose.count == 0)
+            {
+                Put(window, m_windows[window]);
+            }
+            break;
+        case ConfigureNotify:
+        {
+            // The answers to our own resizes come back in order and are not news; a size nobody here asked
+            // for is the user's (or the window manager's), and outdates the ones still on their way.
+            auto& shown = m_windows[window];
+            std::pair<int, int> size{event.xconfigure.width, event.xconfigure.height};
+            auto mine = std::find(shown.requested.begin(), shown.requested.end(), size);
+            if (mine != shown.requested.end())
+            {
+                shown.requested.erase(shown.requested.begin(), mine + 1);
+            }
+            else if (!shown.hostWindow)
+            {
+                shown.requested.clear();
+                Resize(window, size.first, size.second);
+            }
+            break;
+        }
+        case ClientMessage:
+            if (static_cast<Atom>(event.xclient.data.l[0]) == m_deleteAtom)
+            {
+                objc_msgSend<void>(window, sel_registerName("close"));
+            }
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            Button(window, event.xbutton);
+            break;
+        case MotionNotify:
+        {
+            NSEventType type = NSEventTypeMouseMoved;
+            if (event.xmotion.state & Button1Mask)
+            {
+                type = NSEventTypeLeftMouseDragged;
+            }
+            else if (event.xmotion.state & Button3Mask)
+            {
+                type = NSEventTypeRightMouseDragged;
+            }
+            else if (event.xmotion.state & Button2Mask)
+            {
+                type = NSEventTypeOtherMouseDragged;
+            }
+            Send(NSEventCreateMouse(type, BasePoint(window, event.xmotion.x, event.xmotion.y),
+                                    ModifierFlags(event.xmotion.state), 0, window));
+            break;
+        }
+        case EnterNotify:
+            m_mouseWindow = window;
+            Send(NSEventCreateMouse(NSEventTypeMouseMoved,
+                                    BasePoint(window, event.xcrossing.x, event.xcrossing.y),
+                                    ModifierFlags(event.xcrossing.state), 0, window));
+            break;
+        case LeaveNotify:
+            m_mouseWindow = nullptr;
+            Send(NSEventCreateMouse(NSEventTypeMouseExited, NSPoint{-1, -1},
+                                    ModifierFlags(event.xcrossing.state), 0, window));
+            break;
+        case KeyPress:
+        case KeyRelease:
+        {
+            std::string text = KeyText(event.xkey);
+            XKeyEvent plain = event.xkey;
+            plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
+            std::string ignoring = KeyText(plain);
+            Send(NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp,
+                                  text.c_str(), ignoring.c_str(), ModifierFlags(event.xkey.state),
+                                  static_cast<unsigned short>(event.xkey.keycode), window));
+            break;
+        }
+        case FocusIn:
+            kBecomeKey(window);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Resize(id window, int width, int height)
+    {
+        int oldWidth = 0;
+        int oldHeight = 0;
+        bool visible = false;
+        Private::WindowPresentState(window, &oldWidth, &oldHeight, &visible);
+        if (width == oldWidth && height == oldHeight)
+        {
+            return;
+        }
+        // The top edge stays put, as when the user drags the bottom corner.
+        NSRect content = kContentRectForFrameRect(window, Private::kFrame(window));
+        content.origin.y += content.size.height - height;
+        content.size = NSSize{static_cast<CGFloat>(width), static_cast<CGFloat>(height)};
+        kSetFrameDisplay(window, kFrameRectForContentRect(window, content), YES);
+    }
+
+    void Button(id window, const XButtonEvent& button)
+    {
+        bool press = button.type == ButtonPress;
+        NSPoint base = BasePoint(window, button.x, button.y);
+        NSUInteger flags = ModifierFlags(button.state);
+        // Buttons 4 and 5 are the wheel: one step up or down per press.
+        if (button.button == 4 || button.button == 5)
+        {
+            if (press)
+            {
+                Send(NSEventCreateScrollWheel(base, button.button == 4 ? 1 : -1, flags, window));
+            }
+            return;
+        }
+        if (button.button > 5)
+        {
+            return;
+        }
+        if (press)
+        {
+            bool again = button.button == m_lastButton && button.time - m_lastPressTime <= kMultiClickTime &&
+                         std::abs(button.x - m_lastX) <= kMultiClickDistance &&
+                         std::abs(button.y - m_lastY) <= kMultiClickDistance && window == m_lastWindow;
+            m_clicks = again ? m_clicks + 1 : 1;
+            m_lastButton = button.button;
+            m_lastPressTime = button.time;
+            m_lastX = button.x;
+            m_lastY = button.y;
+            m_lastWindow = window;
+        }
+        NSEventType type = 0;
+        switch (button.button)
+        {
+        case 1:
+            type = press ? NSEventTypeLeftMouseDown : NSEventTypeLeftMouseUp;
+            break;
+        case 3:
+            type = press ? NSEventTypeRightMouseDown : NSEventTypeRightMouseUp;
+            break;
+        default:
+            type = press ? NSEventTypeOtherMouseDown : NSEventTypeOtherMouseUp;
+            break;
+        }
+        Send(NSEventCreateMouse(type, base, flags, m_clicks, window));
+    }
+
+    // Waits for the connection to have input, wakes the main loop, and waits for it to have read it all.
+    void Watch()
+    {
+        int fd = m_fd;
+        for (;;)
+        {
+            pollfd fds[2] = {{fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0)
+            {
+                continue;
+            }
+            std::unique_lock guard(m_lock);
+            if (m_stopping || (fds[1].revents & POLLIN))
+            {
+                return;
+            }
+            if (fds[0].revents & (POLLHUP | POLLERR))
+            {
+                return;
+            }
+            m_drained = false;
+            guard.unlock();
+            CFRunLoopWakeUp(CFRunLoopGetMain());
+            guard.lock();
+            // The main loop reads what arrived; a short timeout keeps a busy loop from missing input.
+            m_drainedSignal.wait_for(guard, std::chrono::milliseconds(50), [this] { return m_drained; });
+            if (m_stopping)
+            {
+                return;
+            }
+        }
+    }
+
+    Display* m_display;
+    Atom m_deleteAtom = 0;
+    std::map<id, Presented> m_windows;
+    std::map<unsigned, Cursor> m_cursors;
+    id m_mouseWindow = nullptr;
+    bool m_pumping = false;
+    unsigned int m_lastButton = 0;
+    Time m_lastPressTime = 0;
+    int m_lastX = 0;
+    int m_lastY = 0;
+    id m_lastWindow = nullptr;
+    NSInteger m_clicks = 0;
+
+    int m_fd = -1; // the connection's, read once: the watcher never touches the display itself
+    int m_stopPipe[2] = {-1, -1};
+    std::thread m_watcher;
+    std::mutex m_lock;
+    std::condition_variable m_drainedSignal;
+    bool m_drained = true;
+    bool m_stopping = false;
+};
+
+// A failing request (a host window id that went away) is logged by Xlib by default and ends the process;
+// here it is only counted, and the request's caller sees its status.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+std::unique_ptr<CX11Presenter>& PresenterSlot()
+{
+    static std::unique_ptr<CX11Presenter> presenter;
+    return presenter;
+}
+
+CX11Presenter* X11Presenter()
+{
+    static bool tried = false;
+    auto& slot = PresenterSlot();
+    if (!tried)
+    {
+        tried = true;
+        const char* name = std::getenv("DISPLAY");
+        if (name && *name)
+        {
+            // The backing goes to the screen as it is, which takes a 24-bit true-colour screen.
+            Display* display = XOpenDisplay(name);
+            if (display && DefaultDepth(display, DefaultScreen(display)) == 24)
+            {
+                XSetErrorHandler(IgnoreXError);
+                slot = std::make_unique<CX11Presenter>(display);
+            }
+            else if (display)
+            {
+                XCloseDisplay(display);
+            }
+        }
+    }
+    return slot.get();
+}
+
+} // namespace
+
+namespace Private
+{
+
+IWindowPresenter* WindowPresenter()
+{
+    return X11Presenter();
+}
+
+} // namespace Private
+
+id NSViewCreateInX11Window(unsigned long hostWindow)
+{
+    CX11Presenter* presenter = X11Presenter();
+    return presenter && hostWindow ? presenter->Embed(hostWindow) : nullptr;
+}
+
+unsigned long NSWindowX11Window(id window)
+{
+    CX11Presenter* presenter = X11Presenter();
+    return presenter ? presenter->XWindowOf(window) : 0;
+}
+
+} // namespace Cocoa

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/appkit/views/AppKit.h"
+
+// Provides: the entry a plug-in editor uses to show itself inside a host's X window, and what tests read of
+// the X side of the stand-in's windows. Main thread (the host's UI thread) only.
+
+namespace Cocoa
+{
+
+// A view filling the host's X window (a Window id): the content view of a borderless window whose X window is
+// made a child of the host's and follows its size. Nil when there is no display or the id names no window.
+// The view belongs to its window: close the window ([[view window] close]) when the editor goes away.
+id NSViewCreateInX11Window(unsigned long hostWindow);
+
+// The X window showing the window, 0 when it has none (headless, or not ordered front yet).
+unsigned long NSWindowX11Window(id window);
+
+} // namespace Cocoa

@@ -1,0 +1,422 @@
+#include "ViewFixtures.h"
+
+#include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/testing/WindowDriver.h"
+#include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/x11/X11Window.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would break the test framework's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+// Real windows on a real (virtual) screen: these run with DISPLAY set (tools/check.sh runs them under
+// xvfb-run) and skip without one.
+
+using namespace AppKitFixtures;
+
+namespace
+{
+
+constexpr TMessage<id()> kWindow("window");
+constexpr TMessage<NSRect()> kFrame("frame");
+
+std::vector<NSInteger>& ClickCounts()
+{
+    static std::vector<NSInteger> counts;
+    return counts;
+}
+
+void RecordClickCount(id, SEL, id event)
+{
+    ClickCounts().push_back(objc_msgSend<NSInteger>(event, sel_registerName("clickCount")));
+}
+
+// Records the click count of each mouse down.
+Class ClickCountView()
+{
+    static Class cls = []
+    {
+        Class c = objc_allocateClassPair(NSViewClass(), "TestClickCountView", 0);
+        class_addMethod(c, sel_registerName("mouseDown:"), imp_implementationWithFunction(RecordClickCount),
+                        "v@:@");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
+
+class X11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name)
+        {
+            // The checks run these under a virtual display: there, a missing one is a fault.
+            if (std::getenv("CI"))
+            {
+                FAIL() << "DISPLAY is not set";
+            }
+            GTEST_SKIP() << "no X display";
+        }
+        // The pointer and the focus are the display's, one for all: tests of other processes (ctest runs
+        // them in parallel) take turns.
+        std::string lockPath = ::testing::TempDir() + "orvik-x11-test-" + name + ".lock";
+        m_lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (m_lock >= 0)
+        {
+            flock(m_lock, LOCK_EX);
+        }
+        m_display = XOpenDisplay(name);
+        if (!m_display)
+        {
+            GTEST_SKIP() << "the X display does not open";
+        }
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
+        {
+            GTEST_SKIP() << "no XTest on this display";
+        }
+        Reset();
+    }
+
+    void TearDown() override
+    {
+        if (m_display)
+        {
+            XCloseDisplay(m_display);
+        }
+        if (m_lock >= 0)
+        {
+            close(m_lock); // releases the lock
+        }
+    }
+
+    // Runs the main loop until the condition holds (or a few seconds passed).
+    static bool RunUntil(const std::function<bool()>& done)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+            {
+                return false;
+            }
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
+        }
+        return true;
+    }
+
+    // A short while of the main loop, for what the server sends after a window shows.
+    void Settle()
+    {
+        XSync(m_display, False);
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.2, false);
+    }
+
+    bool Mapped(Window window)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    // XTest moves the pointer to the pixel of the X window and clicks the left button there.
+    void ClickAt(Window window, int x, int y)
+    {
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    size_t CountOf(const char* selector)
+    {
+        size_t n = 0;
+        for (const auto& record : Inputs())
+        {
+            n += record.selector == selector;
+        }
+        return n;
+    }
+
+    const InputRecord* First(const char* selector)
+    {
+        for (const auto& record : Inputs())
+        {
+            if (record.selector == selector)
+            {
+                return &record;
+            }
+        }
+        return nullptr;
+    }
+
+    // Every content pixel as the X server shows it equals the window's own backing (alpha aside).
+    void ExpectScreenShowsBacking(id window, Window xwindow)
+    {
+        const uint32_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(NSWindowGetPixels(window, &pixels, &width, &height));
+        XImage* image = XGetImage(m_display, xwindow, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        int mismatches = 0;
+        for (int row = 0; row < height; ++row)
+        {
+            for (int column = 0; column < width; ++column)
+            {
+                uint32_t shown = static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF;
+                uint32_t own = Cocoa::Testing::WindowPixel(window, column, row) & 0xFFFFFF;
+                mismatches += shown != own;
+            }
+        }
+        XDestroyImage(image);
+        EXPECT_EQ(mismatches, 0);
+    }
+
+    Display* m_display = nullptr;
+    int m_lock = -1;
+};
+
+TEST_F(X11Test, AClickOnTheScreenReachesTheViewUnderItAtItsPixel)
+{
+    id window = NewWindow(120, 80);
+    // An unflipped view at the bottom left (content rows 40..79) and a flipped one at the top right
+    // (rows 0..29, columns 60..109).
+    id plain = AddTo(kContentView(window), NewView(InputView(), NSMakeRect(0, 0, 50, 40)));
+    id flipped = AddTo(kContentView(window), NewView(FlippedInputView(), NSMakeRect(60, 50, 50, 30)));
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_NE(xwindow, 0u);
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+
+    struct Case
+    {
+        int column;
+        int row;
+        id view;
+        NSPoint local;
+    };
+    for (Case c : {Case{10, 70, plain, {10, 9}}, Case{0, 79, plain, {0, 0}}, Case{65, 0, flipped, {5, 0}},
+                   Case{109, 29, flipped, {49, 29}}})
+    {
+        Reset();
+        ClickAt(xwindow, c.column, c.row);
+        ASSERT_TRUE(RunUntil([&] { return CountOf("mouseUp:") == 1; })) << c.column << "," << c.row;
+        const InputRecord* down = First("mouseDown:");
+        ASSERT_NE(down, nullptr);
+        EXPECT_EQ(down->receiver, c.view) << c.column << "," << c.row;
+        EXPECT_EQ(down->local.x, c.local.x) << c.column << "," << c.row;
+        EXPECT_EQ(down->local.y, c.local.y) << c.column << "," << c.row;
+    }
+    kClose(window);
+    Release(window);
+}
+
+TEST_F(X11Test, TheScreenShowsTheWindowsPixels)
+{
+    id window = NewWindow(90, 60);
+    AddTo(kContentView(window), NewView(RedView(), NSMakeRect(5, 5, 40, 40)));
+    AddTo(kContentView(window), NewView(FlippedRedView(), NSMakeRect(50, 10, 30, 40)));
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_NE(xwindow, 0u);
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    Settle(); // the first expose arrives and is answered
+    EXPECT_EQ(Cocoa::Testing::WindowPixel(window, 5, 54) & 0xFFFFFF, 0xFF0000u);
+    ExpectScreenShowsBacking(window, xwindow);
+    kClose(window);
+    Release(window);
+}
+
+TEST_F(X11Test, AViewInAForeignWindowDrawsThereFollowsItsSizeAndGetsItsEvents)
+{
+    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 200, 200, 100, 70, 0, 0, 0);
+    XMapWindow(m_display, host);
+    XSync(m_display, False);
+
+    id view = NSViewCreateInX11Window(host);
+    ASSERT_NE(view, nullptr);
+    id window = kWindow(view);
+    EXPECT_EQ(kFrame(view).size.width, 100);
+    EXPECT_EQ(kFrame(view).size.height, 70);
+    id input = AddTo(view, NewView(InputView(), NSMakeRect(0, 0, 100, 70)));
+    AddTo(view, NewView(RedView(), NSMakeRect(0, 0, 20, 20)));
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_NE(xwindow, 0u);
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(m_display, xwindow, &root, &parent, &children, &count));
+    if (children)
+    {
+        XFree(children);
+    }
+    EXPECT_EQ(parent, host);
+    Settle();
+    ExpectScreenShowsBacking(window, xwindow);
+
+    ClickAt(xwindow, 30, 60);
+    ASSERT_TRUE(RunUntil([&] { return CountOf("mouseUp:") == 1; }));
+    ASSERT_NE(First("mouseDown:"), nullptr);
+    EXPECT_EQ(First("mouseDown:")->receiver, input);
+    EXPECT_EQ(First("mouseDown:")->local.x, 30);
+    EXPECT_EQ(First("mouseDown:")->local.y, 9);
+
+    // The host resizes its window: the view follows.
+    XResizeWindow(m_display, host, 140, 90);
+    XSync(m_display, False);
+    ASSERT_TRUE(RunUntil([&] { return kFrame(view).size.width == 140; }));
+    EXPECT_EQ(kFrame(view).size.height, 90);
+
+    kClose(window);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+}
+
+TEST_F(X11Test, KeysArriveAsTheirCharactersAndFunctionKeysAsCocoasOwn)
+{
+    id window = NewWindow(60, 40, KeyWindow());
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_NE(xwindow, 0u);
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    XSetInputFocus(m_display, xwindow, RevertToParent, CurrentTime);
+    for (KeySym sym :
+         {static_cast<KeySym>(XK_a), static_cast<KeySym>(XK_Left), static_cast<KeySym>(XK_BackSpace)})
+    {
+        KeyCode code = XKeysymToKeycode(m_display, sym);
+        ASSERT_NE(code, 0);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    }
+    XSync(m_display, False);
+    ASSERT_TRUE(RunUntil([&] { return CountOf("keyDown:") == 3; }));
+    EXPECT_EQ(Inputs()[0].characters, "a");
+    EXPECT_EQ(Inputs()[1].characters, "\xEF\x9C\x82"); // U+F702, the left arrow
+    EXPECT_EQ(Inputs()[2].characters, "\x7F");
+    kClose(window);
+    Release(window);
+}
+
+TEST_F(X11Test, MenusBypassTheWindowManagerAndFloatingWindowsAskToStayAbove)
+{
+    struct Case
+    {
+        NSInteger level;
+        bool overrideRedirect;
+        bool above;
+    };
+    for (Case c : {Case{NSNormalWindowLevel, false, false}, Case{NSFloatingWindowLevel, false, true},
+                   Case{NSPopUpMenuWindowLevel, true, false}, Case{NSScreenSaverWindowLevel, false, true}})
+    {
+        id window = NewWindow(30, 20);
+        objc_msgSend<void, NSInteger>(window, sel_registerName("setLevel:"), c.level);
+        kMakeKeyAndOrderFront(window, nullptr);
+        auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+        ASSERT_NE(xwindow, 0u);
+        ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); })) << c.level;
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(m_display, xwindow, &attributes));
+        EXPECT_EQ(attributes.override_redirect != 0, c.overrideRedirect) << c.level;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(m_display, xwindow, XInternAtom(m_display, "_NET_WM_STATE", False), 0, 8, False,
+                           XA_ATOM, &type, &format, &count, &after, &data);
+        bool above = data && count == 1 &&
+                     reinterpret_cast<Atom*>(data)[0] == XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
+        if (data)
+        {
+            XFree(data);
+        }
+        EXPECT_EQ(above, c.above) << c.level;
+        kClose(window);
+        Release(window);
+    }
+}
+
+TEST_F(X11Test, QuickPressesCloseTogetherCountAsOneMultipleClick)
+{
+    id window = NewWindow(100, 60);
+    AddTo(kContentView(window), NewView(ClickCountView(), NSMakeRect(0, 0, 100, 60)));
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    ClickCounts().clear();
+    ClickAt(xwindow, 20, 20);
+    ClickAt(xwindow, 22, 21); // a double click
+    ClickAt(xwindow, 80, 50); // too far away: a new click
+    ASSERT_TRUE(RunUntil([&] { return ClickCounts().size() == 3; }));
+    EXPECT_EQ(ClickCounts(), (std::vector<NSInteger>{1, 2, 1}));
+    kClose(window);
+    Release(window);
+}
+
+TEST_F(X11Test, TheWindowAndItsXWindowAgreeOnTheSizeWhoeverChangesIt)
+{
+    constexpr TMessage<void(NSSize)> kSetContentSize("setContentSize:");
+    id window = NewWindow(100, 60);
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    auto xSize = [&]
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, xwindow, &attributes);
+        return std::pair<int, int>(attributes.width, attributes.height);
+    };
+    auto ownSize = [&]
+    {
+        NSRect frame = kFrame(kContentView(window));
+        return std::pair<int, int>(static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    };
+    // Two quick changes here: the server's late answer to the first does not undo the second.
+    kSetContentSize(window, NSSize{150, 90});
+    kSetContentSize(window, NSSize{100, 60});
+    Settle();
+    EXPECT_EQ(ownSize(), (std::pair<int, int>(100, 60)));
+    EXPECT_EQ(xSize(), (std::pair<int, int>(100, 60)));
+    // A change on the screen (the user's) reaches the window.
+    XResizeWindow(m_display, xwindow, 130, 70);
+    XSync(m_display, False);
+    EXPECT_TRUE(RunUntil([&] { return ownSize() == std::pair<int, int>(130, 70); }));
+    kClose(window);
+    Release(window);
+}
+
+TEST(X11EmbeddingTest, NoWindowIdGivesNoView)
+{
+    EXPECT_EQ(NSViewCreateInX11Window(0), nullptr);
+}
+
+} // namespace
