@@ -142,12 +142,12 @@ CForEachSkinCollection::~CForEachSkinCollection()
 
 void CForEachSkinCollection::AddSourceCollection(const char* id, DataModel::IConstCollection* collection)
 {
+    // A source that does not exist is not a source (its lookup failed).
+    if (collection == nullptr)
+        return;
     m_sources.push_back({Core::CCharString(id), collection});
-    if (collection != nullptr)
-    {
-        collection->GetCountChangedEvent().AddListener(&m_changedListener);
-        collection->GetCountChangingEvent().AddListener(&m_changingListener);
-    }
+    collection->GetCountChangedEvent().AddListener(&m_changedListener);
+    collection->GetCountChangingEvent().AddListener(&m_changingListener);
     OnSourceCountChanged();
 }
 
@@ -156,8 +156,6 @@ void CForEachSkinCollection::Disconnect()
     CSkinCollectionBase::Disconnect();
     for (CSource& source : m_sources)
     {
-        if (source.collection == nullptr)
-            continue;
         source.collection->GetCountChangedEvent().RemoveListener(&m_changedListener);
         source.collection->GetCountChangingEvent().RemoveListener(&m_changingListener);
     }
@@ -184,8 +182,6 @@ int CForEachSkinCollection::ComputeCount() const
     int count = 0;
     for (const CSource& source : m_sources)
     {
-        if (source.collection == nullptr)
-            continue;
         const int sourceCount = source.collection->GetCount();
         count = any ? std::min(count, sourceCount) : sourceCount;
         any = true;
