@@ -19,8 +19,9 @@ namespace
 
 using CFormulaParam = TParametrizedCaptureObject<Math::IConstant, CConstantToCaptureParamAdapter,
                                                  TIConstCaptureObjectWrapper<float, IConstParamInfo>>;
-using CFormulaCurve = TParametrizedCaptureObject<Math::IFunction, CConstCaptureCurve,
-                                                 TIConstCaptureObjectWrapper<const Math::IFunction&, IConstCurveInfo>>;
+using CFormulaCurve =
+    TParametrizedCaptureObject<Math::IFunction, CConstCaptureCurve,
+                               TIConstCaptureObjectWrapper<const Math::IFunction&, IConstCurveInfo>>;
 using CFormulaSurface =
     TParametrizedCaptureObject<Math::IBinaryFunction, CConstCaptureSurface,
                                TIConstCaptureObjectWrapper<const Math::IBinaryFunction&, IConstSurfaceInfo>>;
