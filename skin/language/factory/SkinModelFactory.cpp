@@ -1064,7 +1064,7 @@ bool CSkinModelFactory::OnCurveValueParam(const IConstNamedAttributes& attribute
     if (curveId != nullptr)
         QueueLink(MakeConnect<TConnectCommand<CCaptureCurveValueParam, KindTypes::ConstCurveCapture>>(
             object, &CCaptureCurveValueParam::ConnectCurve, m_dictionary, curveId));
-    const char* xId = curveId != nullptr ? attributes.GetValue("x_param_id") : nullptr;
+    const char* xId = attributes.GetValue("x_param_id");
     if (xId != nullptr)
         QueueLink(MakeConnect<TConnectCommand<CCaptureCurveValueParam, KindTypes::ConstParamCapture>>(
             object, &CCaptureCurveValueParam::ConnectPosition, m_dictionary, xId));
