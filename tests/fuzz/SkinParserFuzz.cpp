@@ -8,6 +8,7 @@
 #include "skin/language/SkinParser.h"
 #include "skin/language/factory/SkinModelFactory.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tools/modelload/StillTimers.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,21 +54,6 @@ public:
 
 private:
     std::string m_path;
-};
-
-// Timers are accepted and never fire.
-class CStillTimers : public System::ITimerProvider
-{
-public:
-    bool AddTimer(int, Core::ICommand*) override { return true; }
-    void RemoveTimer(Core::ICommand*& command, bool destroy) override
-    {
-        if (destroy)
-        {
-            delete command;
-            command = nullptr;
-        }
-    }
 };
 
 class CCount : public CSkinParser::CStartCommand

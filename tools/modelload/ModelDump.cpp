@@ -1,4 +1,5 @@
 #include "tools/modelload/ModelDump.h"
+#include "tools/modelload/StillTimers.h"
 
 #include "core/threads/ThreadInvoker.h"
 #include "core/threads/TimerProvider.h"
@@ -17,21 +18,6 @@ namespace
 {
 
 using namespace KindTypes;
-
-// Timers are accepted and never fire, so a dump does not depend on time.
-class CStillTimers : public System::ITimerProvider
-{
-public:
-    bool AddTimer(int, Core::ICommand*) override { return true; }
-    void RemoveTimer(Core::ICommand*& command, bool destroy) override
-    {
-        if (destroy)
-        {
-            delete command;
-            command = nullptr;
-        }
-    }
-};
 
 std::string Number(double value)
 {

@@ -858,14 +858,23 @@ bool CSkinModelFactory::OnExposedIds(const IConstNamedAttributes& attributes)
 // ---------------------------------------------------------------------------------------------------------
 // Object elements
 
-bool CSkinModelFactory::OnParam(const IConstNamedAttributes& attributes)
+const char* CSkinModelFactory::RequireId(const IConstNamedAttributes& attributes, const char* kind)
 {
     const char* id = attributes.GetValue("id");
-    if (IsEmpty(id))
-    {
-        Log(kError, "Cannot create parameter, id field is empty.");
+    if (!IsEmpty(id))
+        return id;
+    CCharString error("Cannot create ");
+    error.Append(kind, false);
+    error.Append(", id field is empty.", false);
+    Log(kError, error);
+    return nullptr;
+}
+
+bool CSkinModelFactory::OnParam(const IConstNamedAttributes& attributes)
+{
+    const char* id = RequireId(attributes, "parameter");
+    if (id == nullptr)
         return false;
-    }
     const int mask = m_exposure->GetParamExposure(id);
     if (mask == 0)
         return true;
@@ -878,8 +887,7 @@ bool CSkinModelFactory::OnParam(const IConstNamedAttributes& attributes)
     return result;
 }
 
-template <class Object>
-void CSkinModelFactory::QueueFormulaParameters(Object& object, const IConstNamedAttributes& /*attributes*/)
+template <class Object> void CSkinModelFactory::QueueFormulaParameters(Object& object)
 {
     using Names = Containers::TIConstValueIterator<const char*>;
     const auto& function = object.GetParametrizedFunction();
@@ -897,35 +905,6 @@ void CSkinModelFactory::QueueFormulaParameters(Object& object, const IConstNamed
             &object, &Object::ConnectBinaryFunctionParameter, m_dictionary, surfaces->GetCurrent()));
 }
 
-bool CSkinModelFactory::OnFormulaParam(const IConstNamedAttributes& attributes)
-{
-    const char* id = attributes.GetValue("id");
-    if (IsEmpty(id))
-    {
-        Log(kError, "Cannot create param, id field is empty.");
-        return false;
-    }
-    std::unique_ptr<Math::TIParametrizedFunction<Math::IConstant>> formula(
-        Math::BuildParametrizedConstantFormula(attributes.GetValue("formula")));
-    if (!formula)
-    {
-        Log(kError, "Cannot create param, invalid formula.");
-        return false;
-    }
-    const int mask = m_exposure->GetParamExposure(id);
-    if (mask == 0)
-        return true;
-    auto* object = new CFormulaParam(formula.release());
-    const bool info = ReadParamInfo(object->GetInfo(), attributes, nullptr);
-    const bool registered = m_model->AddConstParamWrapper(id, object, mask, 1);
-    if (registered)
-    {
-        ReadPersistenceAttributes(id, attributes);
-        QueueFormulaParameters(*object, attributes);
-    }
-    return registered && info;
-}
-
 namespace
 {
 // Reads an axis description straight into the axis, so that an enumeration string binds to the axis itself.
@@ -937,81 +916,96 @@ bool ReadAxis(CSkinModelFactory& factory, const IConstParamInfo& axis,
 }
 } // namespace
 
-bool CSkinModelFactory::OnFormulaCurve(const IConstNamedAttributes& attributes)
+template <class Object, class Build, class ReadInfo>
+bool CSkinModelFactory::OnFormulaElement(const IConstNamedAttributes& attributes, const char* kind,
+                                         int (ISkinModelExposure::*query)(const char*), Build build,
+                                         ReadInfo readInfo)
 {
-    const char* id = attributes.GetValue("id");
-    if (IsEmpty(id))
-    {
-        Log(kError, "Cannot create curve, id field is empty.");
+    const char* id = RequireId(attributes, kind);
+    if (id == nullptr)
         return false;
-    }
-    const char* variable = attributes.GetValue("variable");
-    std::unique_ptr<Math::TIParametrizedFunction<Math::IFunction>> formula(
-        Math::BuildParametrizedFunctionFormula(attributes.GetValue("formula"),
-                                               variable != nullptr ? variable : "x"));
+    std::unique_ptr<typename std::remove_pointer_t<decltype(build(attributes))>> formula(build(attributes));
     if (!formula)
     {
-        Log(kError, "Cannot create curve, invalid formula.");
+        CCharString error("Cannot create ");
+        error.Append(kind, false);
+        error.Append(", invalid formula.", false);
+        Log(kError, error);
         return false;
     }
-    const int mask = m_exposure->GetCurveExposure(id);
+    const int mask = (m_exposure->*query)(id);
     if (mask == 0)
         return true;
-    auto* object = new CFormulaCurve(formula.release());
-    CCurveInfo& info = object->GetInfo();
-    bool result = ReadAxis(*this, info.GetXInfo(), attributes, "x_");
-    result = ReadAxis(*this, info.GetYInfo(), attributes, "y_") && result;
-    const bool registered = m_model->AddConstCurveWrapper(id, object, mask, 1);
+    auto* object = new Object(formula.release());
+    const bool info = readInfo(*object);
+    bool registered = false;
+    if constexpr (std::is_same_v<Object, CFormulaParam>)
+        registered = m_model->AddConstParamWrapper(id, object, mask, 1);
+    else if constexpr (std::is_same_v<Object, CFormulaCurve>)
+        registered = m_model->AddConstCurveWrapper(id, object, mask, 1);
+    else
+        registered = m_model->AddConstSurfaceWrapper(id, object, mask, 1);
     if (registered)
     {
         ReadPersistenceAttributes(id, attributes);
-        QueueFormulaParameters(*object, attributes);
+        QueueFormulaParameters(*object);
     }
-    return result && registered;
+    return registered && info;
+}
+
+namespace
+{
+const char* VariableAttribute(const IConstNamedAttributes& attributes)
+{
+    const char* variable = attributes.GetValue("variable");
+    return variable != nullptr ? variable : "x";
+}
+} // namespace
+
+bool CSkinModelFactory::OnFormulaParam(const IConstNamedAttributes& attributes)
+{
+    return OnFormulaElement<CFormulaParam>(
+        attributes, "param", &ISkinModelExposure::GetParamExposure,
+        [](const IConstNamedAttributes& a)
+        { return Math::BuildParametrizedConstantFormula(a.GetValue("formula")); },
+        [&](CFormulaParam& object) { return ReadParamInfo(object.GetInfo(), attributes, nullptr); });
+}
+
+bool CSkinModelFactory::OnFormulaCurve(const IConstNamedAttributes& attributes)
+{
+    return OnFormulaElement<CFormulaCurve>(
+        attributes, "curve", &ISkinModelExposure::GetCurveExposure,
+        [](const IConstNamedAttributes& a)
+        { return Math::BuildParametrizedFunctionFormula(a.GetValue("formula"), VariableAttribute(a)); },
+        [&](CFormulaCurve& object)
+        {
+            const bool x = ReadAxis(*this, object.GetInfo().GetXInfo(), attributes, "x_");
+            return ReadAxis(*this, object.GetInfo().GetYInfo(), attributes, "y_") && x;
+        });
 }
 
 bool CSkinModelFactory::OnFormulaSurface(const IConstNamedAttributes& attributes)
 {
-    const char* id = attributes.GetValue("id");
-    if (IsEmpty(id))
-    {
-        Log(kError, "Cannot create surface, id field is empty.");
-        return false;
-    }
-    const char* variable = attributes.GetValue("variable");
-    std::unique_ptr<Math::TIParametrizedFunction<Math::IBinaryFunction>> formula(
-        Math::BuildParametrizedBinaryFunctionFormula(attributes.GetValue("formula"),
-                                                     variable != nullptr ? variable : "x", "y"));
-    if (!formula)
-    {
-        Log(kError, "Cannot create surface, invalid formula.");
-        return false;
-    }
-    const int mask = m_exposure->GetSurfaceExposure(id);
-    if (mask == 0)
-        return true;
-    auto* object = new CFormulaSurface(formula.release());
-    CSurfaceInfo& info = object->GetInfo();
-    bool result = ReadAxis(*this, info.GetXInfo(), attributes, "x_");
-    result = ReadAxis(*this, info.GetYInfo(), attributes, "y_") && result;
-    result = ReadAxis(*this, info.GetZInfo(), attributes, "z_") && result;
-    const bool registered = m_model->AddConstSurfaceWrapper(id, object, mask, 1);
-    if (registered)
-    {
-        ReadPersistenceAttributes(id, attributes);
-        QueueFormulaParameters(*object, attributes);
-    }
-    return result && registered;
+    return OnFormulaElement<CFormulaSurface>(
+        attributes, "surface", &ISkinModelExposure::GetSurfaceExposure,
+        [](const IConstNamedAttributes& a) {
+            return Math::BuildParametrizedBinaryFunctionFormula(a.GetValue("formula"), VariableAttribute(a),
+                                                                "y");
+        },
+        [&](CFormulaSurface& object)
+        {
+            CSurfaceInfo& info = object.GetInfo();
+            const bool x = ReadAxis(*this, info.GetXInfo(), attributes, "x_");
+            const bool y = ReadAxis(*this, info.GetYInfo(), attributes, "y_");
+            return ReadAxis(*this, info.GetZInfo(), attributes, "z_") && x && y;
+        });
 }
 
 bool CSkinModelFactory::OnCurve(const IConstNamedAttributes& attributes)
 {
-    const char* id = attributes.GetValue("id");
-    if (IsEmpty(id))
-    {
-        Log(kError, "Cannot create curve, id field is empty.");
+    const char* id = RequireId(attributes, "curve");
+    if (id == nullptr)
         return false;
-    }
     const int mask = m_exposure->GetCurveExposure(id);
     if (mask == 0)
         return true;
@@ -1027,12 +1021,9 @@ bool CSkinModelFactory::OnCurve(const IConstNamedAttributes& attributes)
 
 bool CSkinModelFactory::OnString(const IConstNamedAttributes& attributes)
 {
-    const char* id = attributes.GetValue("id");
-    if (IsEmpty(id))
-    {
-        Log(kError, "Cannot create string, id field is empty.");
+    const char* id = RequireId(attributes, "string");
+    if (id == nullptr)
         return false;
-    }
     const int mask = m_exposure->GetObjectExposure(id);
     if (mask == 0)
         return true;
@@ -1047,12 +1038,9 @@ bool CSkinModelFactory::OnString(const IConstNamedAttributes& attributes)
 
 bool CSkinModelFactory::OnCurveValueParam(const IConstNamedAttributes& attributes)
 {
-    const char* id = attributes.GetValue("id");
-    if (IsEmpty(id))
-    {
-        Log(kError, "Cannot create curve, id field is empty.");
+    const char* id = RequireId(attributes, "curve");
+    if (id == nullptr)
         return false;
-    }
     const int mask = m_exposure->GetParamExposure(id);
     if (mask == 0)
         return true;
@@ -1078,12 +1066,9 @@ bool CSkinModelFactory::OnCurveValueParam(const IConstNamedAttributes& attribute
 
 bool CSkinModelFactory::OnSurfaceValueParam(const IConstNamedAttributes& attributes)
 {
-    const char* id = attributes.GetValue("id");
-    if (IsEmpty(id))
-    {
-        Log(kError, "Cannot create surface, id field is empty.");
+    const char* id = RequireId(attributes, "surface");
+    if (id == nullptr)
         return false;
-    }
     const int mask = m_exposure->GetParamExposure(id);
     if (mask == 0)
         return true;
@@ -1120,12 +1105,9 @@ bool CSkinModelFactory::OnSurfaceValueParam(const IConstNamedAttributes& attribu
 
 bool CSkinModelFactory::OnCurveFromParamOverTime(const IConstNamedAttributes& attributes)
 {
-    const char* id = attributes.GetValue("id");
-    if (IsEmpty(id))
-    {
-        Log(kError, "Cannot create curve, id field is empty.");
+    const char* id = RequireId(attributes, "curve");
+    if (id == nullptr)
         return false;
-    }
     const int mask = m_exposure->GetCurveExposure(id);
     if (mask == 0)
         return true;

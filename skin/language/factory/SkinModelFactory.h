@@ -156,8 +156,13 @@ private:
     bool SetUpMultipleLink(const Containers::IConstNamedAttributes& attributes, Link& link);
     template <class Link>
     bool SetUpSingleLink(const Containers::IConstNamedAttributes& attributes, Link*& link);
-    template <class Object>
-    void QueueFormulaParameters(Object& object, const Containers::IConstNamedAttributes& attributes);
+    template <class Object> void QueueFormulaParameters(Object& object);
+    template <class Object, class Build, class ReadInfo>
+    bool OnFormulaElement(const Containers::IConstNamedAttributes& attributes, const char* kind,
+                          int (ISkinModelExposure::*query)(const char*), Build build, ReadInfo readInfo);
+    // The element's "id"; null, with the error "Cannot create <kind>, id field is empty.", when it is
+    // missing or empty.
+    const char* RequireId(const Containers::IConstNamedAttributes& attributes, const char* kind);
     // Publishes a boolean property parameter id + "." + name with two value texts over a getter and setter.
     template <class Owner>
     bool PublishBoolProperty(const char* id, const char* name, const char* texts, Owner* owner,

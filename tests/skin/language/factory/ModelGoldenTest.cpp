@@ -4,6 +4,8 @@
 // deliberate change, then review the difference.
 #include "tools/modelload/ModelDump.h"
 
+#include "tests/skin/language/GoldenFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,25 +21,8 @@ namespace
 
 const std::filesystem::path kFolder = std::filesystem::path(ORVIK_TEST_DATA_DIR) / "model";
 
-std::vector<std::string> GoldenNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kFolder))
-    {
-        if (entry.is_regular_file() && entry.path().extension() == ".xml")
-            names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
+using Orvik::SkinEngine::Testing::GoldenNames;
+using Orvik::SkinEngine::Testing::ReadText;
 
 void ApplyOptions(const std::filesystem::path& path, Orvik::SkinEngine::CModelDump& dump)
 {
@@ -73,7 +58,7 @@ TEST_P(ModelGoldenTest, DumpMatchesStoredDump)
     EXPECT_EQ(ReadText(expected), actual);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ModelGoldenTest, testing::ValuesIn(GoldenNames()),
+INSTANTIATE_TEST_SUITE_P(Models, ModelGoldenTest, testing::ValuesIn(GoldenNames(kFolder)),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "skin/language/factory/SkinModelFactory.h"
+#include "tools/modelload/StillTimers.h"
 
 #include "core/log/MemMessageLog.h"
 #include "datamodel/proxies/CaptureParamTimerProxy.h"
@@ -18,20 +19,6 @@ namespace
 {
 
 using namespace KindTypes;
-
-class CStillTimers : public System::ITimerProvider
-{
-public:
-    bool AddTimer(int, Core::ICommand*) override { return true; }
-    void RemoveTimer(Core::ICommand*& command, bool destroy) override
-    {
-        if (destroy)
-        {
-            delete command;
-            command = nullptr;
-        }
-    }
-};
 
 class SkinModelFactoryTest : public testing::Test
 {
