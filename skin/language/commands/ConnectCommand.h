@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace Orvik::SkinEngine
 {
@@ -32,6 +34,11 @@ public:
 
 protected:
     Object* Find() const { return GetDictionaryObject<Object>(*m_dictionary, m_id, true); }
+    // Calls the operation on the target with the arguments.
+    template <class... Args> void Call(Args&&... arguments) const
+    {
+        std::invoke(m_operation, m_target, std::forward<Args>(arguments)...);
+    }
 
     ISkinDynamicObjectsDictionary* m_dictionary;
     Target* m_target;
@@ -52,7 +59,7 @@ public:
         Object* object = this->Find();
         if (object == nullptr)
             return false;
-        (this->m_target->*this->m_operation)(object);
+        this->Call(object);
         return true;
     }
 };
@@ -70,7 +77,7 @@ public:
         Object* object = this->Find();
         if (object == nullptr)
             return false;
-        (this->m_target->*this->m_operation)(*object);
+        this->Call(*object);
         return true;
     }
 };
@@ -89,7 +96,7 @@ public:
         Object* object = this->Find();
         if (object == nullptr)
             return false;
-        (this->m_target->*this->m_operation)(this->m_id, object);
+        this->Call(static_cast<const char*>(this->m_id), object);
         return true;
     }
 };

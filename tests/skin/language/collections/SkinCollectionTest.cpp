@@ -71,21 +71,33 @@ private:
     std::vector<std::unique_ptr<CJournalItem>> m_items;
 };
 
-// Notes the count events of a collection in the journal.
+// Notes the count events of a collection in the journal, until it or the collection goes.
 class CEventJournal
 {
 public:
     CEventJournal(DataModel::IConstCollection& collection, CJournal& journal)
-        : m_journal(journal), m_changing(this, &CEventJournal::OnChanging),
+        : m_collection(&collection), m_journal(journal), m_changing(this, &CEventJournal::OnChanging),
           m_changed(this, &CEventJournal::OnChanged)
     {
         collection.GetCountChangingEvent().AddListener(&m_changing);
         collection.GetCountChangedEvent().AddListener(&m_changed);
     }
+    ~CEventJournal() { Detach(); }
+    void Detach()
+    {
+        if (m_collection == nullptr)
+            return;
+        m_collection->GetCountChangingEvent().RemoveListener(&m_changing);
+        m_collection->GetCountChangedEvent().RemoveListener(&m_changed);
+        m_collection = nullptr;
+    }
+    // For a collection that was destroyed while listened to.
+    void Forget() { m_collection = nullptr; }
     void OnChanging(int count) { m_journal.push_back("changing " + std::to_string(count)); }
     void OnChanged() { m_journal.push_back("changed"); }
 
 private:
+    DataModel::IConstCollection* m_collection;
     CJournal& m_journal;
     Core::TArgCommand<CEventJournal, int> m_changing;
     Core::TCommand<CEventJournal> m_changed;
@@ -147,6 +159,7 @@ TEST(SkinCollectionTest, DestructionDisconnectsAndDestroysEveryItemWithOneChange
     CEventJournal events(*collection, journal);
     journal.clear();
     collection.reset();
+    events.Forget();
     EXPECT_EQ(journal, (CJournal{"changing 0", "disconnect 0", "disconnect 1", "destroy 0", "destroy 1",
                                  "changed", "factory destroyed"}));
 }
