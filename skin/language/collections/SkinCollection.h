@@ -87,7 +87,7 @@ class CSkinCollection : public CSkinCollectionBase, public virtual DataModel::IC
 public:
     // No collection holds more items than this, whatever a file or a saved state asks: every item is a
     // replay of the body with objects of its own.
-    static constexpr int kMaxCount = 10000;
+    static constexpr int kMaxCount = 1024;
 
     explicit CSkinCollection(const char* id) : CSkinCollectionBase(id) {}
 
