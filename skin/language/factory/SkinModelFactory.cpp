@@ -120,6 +120,7 @@ void CSkinModelFactory::Reset()
     m_persistentIds.Assign("");
     m_exposedIds.Assign("");
     m_preParsed = false;
+    m_recordedAttributes.clear();
     for (auto* command : m_preLinkCommands)
         delete command;
     m_preLinkCommands.clear();
@@ -785,7 +786,8 @@ bool CSkinModelFactory::PreConnection(const IConstNamedAttributes& attributes)
 
 bool CSkinModelFactory::PreCollectionStart(const IConstNamedAttributes& attributes)
 {
-    m_parser->StartRecording(new CNamedAttributes(attributes));
+    m_recordedAttributes.push_back(std::make_unique<CNamedAttributes>(attributes));
+    m_parser->StartRecording(m_recordedAttributes.back().get());
     return true;
 }
 
@@ -803,7 +805,16 @@ bool CSkinModelFactory::PreReplayBody(bool forEach)
 {
     INamedAttributes* rawAttributes = nullptr;
     std::unique_ptr<IParsedTemplate> body(m_parser->StopRecording(&rawAttributes));
-    std::unique_ptr<INamedAttributes> attributes(rawAttributes);
+    std::unique_ptr<CNamedAttributes> attributes;
+    for (auto entry = m_recordedAttributes.begin(); entry != m_recordedAttributes.end(); ++entry)
+    {
+        if (entry->get() == rawAttributes)
+        {
+            attributes = std::move(*entry);
+            m_recordedAttributes.erase(entry);
+            break;
+        }
+    }
     if (!body || !attributes)
         return true;
     const char* itemName = attributes->GetValue("item_name");

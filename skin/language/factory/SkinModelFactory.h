@@ -13,6 +13,7 @@
 #include "skin/language/SkinParser.h"
 #include "skin/language/model/SkinModel.h"
 
+#include <memory>
 #include <vector>
 
 namespace Orvik::SkinEngine
@@ -187,6 +188,9 @@ private:
     bool m_preParsed = false;
     CForEachSkinCollection* m_pendingForEach = nullptr;
     CSkinCollection* m_pendingCollection = nullptr;
+    // Copies of collection attributes lent to the parser's recordings in the pre-parse pass; the parser
+    // does not own them, and a recording that never ends (a file cut short) must not leak its copy.
+    std::vector<std::unique_ptr<Containers::CNamedAttributes>> m_recordedAttributes;
 };
 
 } // namespace Orvik::SkinEngine
