@@ -433,8 +433,7 @@ bool CSkinModelFactory::ReadConnectionEnds(const IConstNamedAttributes& attribut
 
 template <class Owner>
 bool CSkinModelFactory::PublishBoolProperty(const char* id, const char* name, const char* texts, Owner* owner,
-                                            bool (Owner::*getter)() const, void (Owner::*setter)(bool),
-                                            Core::IEventProvider* /*event*/)
+                                            bool (Owner::*getter)() const, void (Owner::*setter)(bool))
 {
     if (IsEmpty(id))
         return true;
@@ -656,11 +655,6 @@ bool CSkinModelFactory::PreRequestObject(const IConstNamedAttributes& attributes
     if (IsPersistentOrExposed(attributes))
         ExposeIdAttribute(attributes, "id");
     return true;
-}
-
-bool CSkinModelFactory::PreParam(const IConstNamedAttributes& attributes)
-{
-    return PreRequestObject(attributes);
 }
 
 bool CSkinModelFactory::PreParamFromParam(const IConstNamedAttributes& attributes)
@@ -1142,7 +1136,7 @@ bool CSkinModelFactory::OnCurveFromParamOverTime(const IConstNamedAttributes& at
     if (!refresh)
         return false;
     return PublishBoolProperty(id, "paused", "running;paused", object, &CCurveFromParamOverTime::IsPaused,
-                               &CCurveFromParamOverTime::SetPaused, nullptr);
+                               &CCurveFromParamOverTime::SetPaused);
 }
 
 bool CSkinModelFactory::OnSurfaceFromCurveOverTime(const IConstNamedAttributes& attributes)
@@ -1176,7 +1170,7 @@ bool CSkinModelFactory::OnSurfaceFromCurveOverTime(const IConstNamedAttributes& 
         return false;
     return PublishBoolProperty(id, "paused", "running;paused", object,
                                &CCaptureSurfaceFromCurveOverTime::IsPaused,
-                               &CCaptureSurfaceFromCurveOverTime::SetPaused, nullptr);
+                               &CCaptureSurfaceFromCurveOverTime::SetPaused);
 }
 
 bool CSkinModelFactory::OnParamAnimator(const IConstNamedAttributes& attributes)
@@ -1262,7 +1256,7 @@ bool CSkinModelFactory::OnParamLink(const IConstNamedAttributes& attributes)
     if (!result)
         return false;
     return PublishBoolProperty(id, "mode", "normal;diff", link, &CCaptureParamLink::IsRelative,
-                               &CCaptureParamLink::SetRelative, nullptr);
+                               &CCaptureParamLink::SetRelative);
 }
 
 bool CSkinModelFactory::OnParamConnection(const IConstNamedAttributes& attributes)
@@ -1290,7 +1284,7 @@ bool CSkinModelFactory::OnParamConnection(const IConstNamedAttributes& attribute
     if (!result)
         return false;
     return PublishBoolProperty(id, "mode", "normal;diff", connection, &CCaptureParamConnection::IsRelative,
-                               &CCaptureParamConnection::SetRelative, nullptr);
+                               &CCaptureParamConnection::SetRelative);
 }
 
 bool CSkinModelFactory::OnParamToStringLink(const IConstNamedAttributes& attributes)

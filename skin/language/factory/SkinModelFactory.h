@@ -104,7 +104,6 @@ private:
 
     // Pre-parse pass.
     bool PreRequestObject(const Containers::IConstNamedAttributes& attributes);
-    bool PreParam(const Containers::IConstNamedAttributes& attributes);
     bool PreParamFromParam(const Containers::IConstNamedAttributes& attributes);
     bool PreCurveValueParam(const Containers::IConstNamedAttributes& attributes);
     bool PreSurfaceFromCurve(const Containers::IConstNamedAttributes& attributes);
@@ -167,8 +166,7 @@ private:
     // Publishes a boolean property parameter id + "." + name with two value texts over a getter and setter.
     template <class Owner>
     bool PublishBoolProperty(const char* id, const char* name, const char* texts, Owner* owner,
-                             bool (Owner::*getter)() const, void (Owner::*setter)(bool),
-                             Core::IEventProvider* event);
+                             bool (Owner::*getter)() const, void (Owner::*setter)(bool));
     bool PublishCountProperty(const char* id, DataModel::ICollection& collection, int minCount, int maxCount,
                               int count);
     bool PublishConstCountProperty(const char* id, DataModel::IConstCollection& collection);
