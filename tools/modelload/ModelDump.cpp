@@ -1,5 +1,6 @@
 #include "tools/modelload/ModelDump.h"
 #include "tools/modelload/StillTimers.h"
+#include "tools/skinparse/SkinEventDump.h"
 
 #include "core/threads/ThreadInvoker.h"
 #include "core/threads/TimerProvider.h"
@@ -143,9 +144,7 @@ bool ApplyStep(ISkinModel& model, const std::string& step)
 std::string CModelDump::Run(const char* path)
 {
     m_output.clear();
-    const std::string file(path != nullptr ? path : "");
-    const size_t slash = file.find_last_of('/');
-    m_folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    m_folder = DumpFolderOf(path);
 
     CStillTimers timers;
     CSkinModel model(&timers, nullptr, this);
@@ -173,16 +172,7 @@ std::string CModelDump::Run(const char* path)
 
 void CModelDump::AddMessage(int type, const char* text, unsigned int)
 {
-    static const char* const kTypes[] = {"error", "warning", "info"};
-    std::string message(text != nullptr ? text : "");
-    if (!m_folder.empty())
-    {
-        for (size_t found = message.find(m_folder); found != std::string::npos;
-             found = message.find(m_folder))
-            message.erase(found, m_folder.size());
-    }
-    m_output += type >= 0 && type <= 2 ? kTypes[type] : "type " + std::to_string(type);
-    m_output += ": " + message + "\n";
+    m_output += DumpMessageLine(type, text, m_folder) + "\n";
     ++m_messageCount;
 }
 
