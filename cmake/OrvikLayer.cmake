@@ -44,9 +44,14 @@ function(orvik_remove_claimed_sources var dir)
   set(${var} ${result} PARENT_SCOPE)
 endfunction()
 
-# Our own code builds warning-free.
+# Our own code builds warning-free. Warnings are errors only where ORVIK_WERROR is on (the presets and CI): a
+# user's or a packager's build with another compiler or optimisation level warns but still builds.
+option(ORVIK_WERROR "Treat warnings in our own code as errors" OFF)
+# g++ 12 at -O3 reports -Wrestrict falsely inside std::string's operator+ (a literal plus a temporary string),
+# which every test that builds texts uses; the check stays on for every other compiler.
 function(orvik_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${ORVIK_WERROR}>:-Werror>
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()
 
 # orvik_test_suite(FOLDER [LIBS lib...] [LABELS label] [EXCLUDE subfolder...])

@@ -2,13 +2,22 @@
 // of 64, 512 and 4096 samples, with the default parameters and with a fast LFO (the "Gargle" preset, 10 Hz).
 // The counters report nanoseconds per sample frame (one sample per channel) and per channel sample.
 //
+// HostStereoChorus runs the same blocks through the loaded ChorusStereo.so, as a host does (processReplacing
+// of its effect record, blocks of 64 and 512), so that the cost of the effect layer shows beside the
+// engine's.
+//
 // PlainLoop is the yardstick: the same chorus written alone as one loop (one delay line, one LFO, the same
 // arithmetic, contiguous buffers, plain casts), with the state of a chorus set up the same way. The engine
 // should cost no more per channel sample.
 #include "audio/chorus/Chorus.h"
 #include "audio/dsp/filter/StereoFromMonoFilter.h"
 
+#include "platform/vst/AEffect.h"
+
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
 
 #include <cmath>
 #include <memory>
@@ -173,6 +182,78 @@ void PlainLoop(benchmark::State& state)
     state.SetLabel(state.range(1) == kFastLFO ? "fast LFO" : "defaults");
 }
 
+VstIntPtr BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+// The stereo plug-in's effect, resumed at 44.1 kHz for blocks of the given size; null when the library is
+// not there. The library stays loaded for the process.
+AEffect* LoadStereoPlugin(int block)
+{
+    static void* library = []
+    {
+        // The plug-in keeps its global preferences in a folder of its own for the run.
+        static std::string config = "/tmp/chorus_bench_XXXXXX";
+        if (mkdtemp(config.data()))
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        return dlopen(ORVIK_CHORUS_STEREO_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+    }();
+    if (!library)
+        return nullptr;
+    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
+    AEffect* effect = entry ? entry(BenchHost) : nullptr;
+    if (!effect)
+        return nullptr;
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+    effect->dispatcher(effect, effSetBlockSize, 0, block, nullptr, 0.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    return effect;
+}
+
+void HostStereoChorus(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    AEffect* effect = LoadStereoPlugin(n);
+    if (!effect)
+    {
+        state.SkipWithError("ChorusStereo.so could not be loaded");
+        return;
+    }
+    if (state.range(1) == kFastLFO)
+    {
+        effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+        effect->dispatcher(effect, effSetProgram, 0, kGarglePreset + 1, nullptr, 0.0f);
+        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    }
+    std::vector<std::vector<float>> input{Signal(n, 0), Signal(n, 1)};
+    std::vector<std::vector<float>> output(2, std::vector<float>(static_cast<size_t>(n)));
+    float* inputs[] = {input[0].data(), input[1].data()};
+    float* outputs[] = {output[0].data(), output[1].data()};
+    for (auto _ : state)
+    {
+        effect->processReplacing(effect, inputs, outputs, n);
+        benchmark::DoNotOptimize(output[0].data());
+        benchmark::ClobberMemory();
+    }
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    const double frames = static_cast<double>(state.iterations()) * n;
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_channel_sample"] =
+        benchmark::Counter(frames * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel(state.range(1) == kFastLFO ? "fast LFO" : "defaults");
+}
+
+void HostArguments(benchmark::internal::Benchmark* benchmark)
+{
+    for (int parameters : {kDefaults, kFastLFO})
+        for (int block : {64, 512})
+            benchmark->Args({block, parameters});
+    benchmark->ArgNames({"block", "fastLFO"});
+}
+
 void MonoChorus(benchmark::State& state)
 {
     Bench<CChorus>(state, 1);
@@ -200,5 +281,6 @@ void Arguments(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(PlainLoop)->Apply(Arguments);
 BENCHMARK(MonoChorus)->Apply(Arguments);
 BENCHMARK(StereoChorus)->Apply(Arguments);
+BENCHMARK(HostStereoChorus)->Apply(HostArguments);
 
 BENCHMARK_MAIN();

@@ -1,14 +1,17 @@
 #include "core/strings/CharString.h"
 
 #include <cctype>
+#include <climits>
 #include <clocale>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <locale.h>
 #include <memory>
+#include <new>
 
 namespace Orvik::Core
 {
@@ -314,7 +317,12 @@ void CCharString::Empty(bool allowShrink)
 void CCharString::Reserve(int n, bool allowShrink)
 {
     const int previous = m_chars.GetSize();
-    m_chars.SetSize(std::max(n + 1, previous), allowShrink);
+    // n characters need n + 1 bytes, which an int cannot count for n = INT_MAX: no buffer can hold them,
+    // and the request fails as an allocation of that size would, before anything changes.
+    const std::int64_t needed = std::int64_t{n} + 1;
+    if (needed > INT_MAX)
+        throw std::bad_alloc();
+    m_chars.SetSize(std::max(static_cast<int>(needed), previous), allowShrink);
     m_chars.SetSize(previous == 0 ? 1 : previous, false);
 }
 

@@ -58,7 +58,8 @@ public:
     int Replace(const char* pattern, const char* replacement);
     void Truncate(int position, bool allowShrink);
     void Empty(bool allowShrink);
-    // Makes room for at least n characters without changing the text; never cuts an existing text.
+    // Makes room for at least n characters without changing the text; never cuts an existing text. A request
+    // that cannot be met (n = INT_MAX, or memory runs out) throws std::bad_alloc and leaves the string as it was.
     void Reserve(int n, bool allowShrink);
     void ToLower();
     // printf-style formatting in the classic locale. The result replaces the text; the buffer grows as

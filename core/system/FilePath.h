@@ -6,8 +6,10 @@ namespace Orvik::System
 {
 
 // A file or folder path held as text, with the operations that find data folders and turn paths relative
-// to a base folder and back. "/" is the separator; Normalize turns backslashes into "/". Texts returned as
-// "new array" are made with array new and freed by the caller with array delete.
+// to a base folder and back. "/" is the separator; Normalize turns backslashes into "/", so that paths
+// written on any system read alike. The caveat: a Linux file or folder whose name holds a backslash cannot
+// be addressed through a normalised path. Texts returned as "new array" are made with array new and freed
+// by the caller with array delete.
 class CFilePath
 {
 public:

@@ -95,7 +95,8 @@ bool CMessageLoop::AddTimer(int periodMs, ICommand* command)
         return false;
     TimerRecordPtr record = std::make_shared<CTimerRecord>();
     record->watch.Start();
-    record->periodTicks = record->watch.MillisecondsToTicks(periodMs);
+    // A period of 0 ms or less would make the loop spin on this timer.
+    record->periodTicks = record->watch.MillisecondsToTicks(std::max(periodMs, 1));
     record->command = command;
     {
         CAutoLock lock(&m_timerLock);

@@ -43,7 +43,7 @@ public:
     // Appends the command to the queue and wakes the loop. Always true.
     bool InvokeAsync(Core::ICommand* command, bool owned) override;
 
-    // Runs the command every periodMs ms, the first time one period from now. Adding a registered command
+    // Runs the command every periodMs ms (at least 1), the first time one period from now. Adding a registered command
     // again gives it the new period, restarted now, and cancels a pending tick. A null command is ignored
     // (false); otherwise answers whether the loop could be woken to reschedule.
     bool AddTimer(int periodMs, Core::ICommand* command) override;

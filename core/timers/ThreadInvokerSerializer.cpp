@@ -19,8 +19,7 @@ CThreadInvokerSerializer::~CThreadInvokerSerializer()
     if (m_started)
         Stop();
     CAutoLock execution(&m_executionLock);
-    CAutoLock queue(&m_queueLock);
-    m_queue.clear();
+    Discard();
 }
 
 bool CThreadInvokerSerializer::Invoke(ICommand* command, bool owned)

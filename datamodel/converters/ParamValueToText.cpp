@@ -29,17 +29,27 @@ bool IsDigit(char c)
 
 // Skips one conversion's flags, width and precision from just after its '%'; true when a floating-point
 // conversion character ends it, with p left after that character.
+// A width or a precision: at most two digits. A longer one (up to 10^9) would make every conversion take
+// seconds, for a text that is cut at 63 characters anyway.
+bool SkipShortNumber(const char*& p)
+{
+    int digits = 0;
+    for (; IsDigit(*p); ++p)
+        ++digits;
+    return digits <= 2;
+}
+
 bool SkipFloatConversion(const char*& p)
 {
     while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0')
         ++p;
-    while (IsDigit(*p))
-        ++p;
+    if (!SkipShortNumber(p))
+        return false;
     if (*p == '.')
     {
         ++p;
-        while (IsDigit(*p))
-            ++p;
+        if (!SkipShortNumber(p))
+            return false;
     }
     switch (*p)
     {
@@ -87,7 +97,8 @@ constexpr int kHighestBand = 4;
 } // namespace
 
 CParamValueToText::CParamValueToText(const char* format, bool valueSuffix, const char* content)
-    : m_content(content), m_format(IsValidFormat(format) ? format : nullptr), m_valueSuffix(valueSuffix)
+    : m_content(content), m_format(IsValidFormat(format) ? format : s_defaultFormat),
+      m_valueSuffix(valueSuffix)
 {
 }
 

@@ -25,7 +25,10 @@ public:
 class CParamValueToText : public virtual IParamValueToText
 {
 public:
-    // A format that IsValidFormat refuses is kept as the empty format, which shows no number.
+    // The format a float value gets when the one given is refused.
+    static constexpr const char* s_defaultFormat = "%.2f";
+
+    // A format that IsValidFormat refuses is replaced by s_defaultFormat, so that the number still shows.
     CParamValueToText(const char* format, bool valueSuffix, const char* content);
     ~CParamValueToText() override = default;
 
@@ -33,7 +36,8 @@ public:
     CParamValueToText& operator=(const CParamValueToText&) = delete;
 
     // True for a format holding exactly one conversion of the form %[-+ #0]*[0-9]*(.[0-9]*)?[eEfFgGaA] and
-    // otherwise only plain characters and "%%". Formats come from skins, so nothing else reaches printf.
+    // otherwise only plain characters and "%%", where the width and the precision have at most two digits
+    // each. Formats come from skins and model files, so nothing else reaches printf.
     static bool IsValidFormat(const char* format);
 
     // The setters store a different setting and notify the changed event; an equal one does nothing (a

@@ -7,8 +7,10 @@ namespace Orvik::DataModel
 {
 
 // The value slot of the multi-thread proxy of a plain value (T: a float or a text): the shown value and the
-// source's latest one, each in a Holder. An update is posted only when the latest value differs from the
-// shown one.
+// source's latest one, each in a Holder. An update is posted when none is queued yet; the update clears that
+// mark before it reads the latest value, so a value stored after the read always posts again and the last
+// change always reaches the proxy (comparing with the shown value instead would lose a change back to the
+// old value made while the proxy thread is replacing it).
 template <class T, class Holder> class THeldValueSlot
 {
 public:
@@ -21,8 +23,16 @@ public:
         m_pending.Set(m_current.Get());
     }
 
-    bool Store(T value) { return m_pending.StoreAndDiffers(value, m_current); }
-    bool Take() { return m_current.TakeIfDifferent(m_pending); }
+    bool Store(T value)
+    {
+        m_pending.Set(value);
+        return !m_updateQueued.exchange(true, std::memory_order_acq_rel);
+    }
+    bool Take()
+    {
+        m_updateQueued.exchange(false, std::memory_order_acq_rel);
+        return m_current.TakeIfDifferent(m_pending);
+    }
 
     // Proxy thread: shows the value; answers whether it differs from the one shown before.
     bool Show(T value)
@@ -36,6 +46,7 @@ public:
 private:
     Holder m_current;
     Holder m_pending;
+    std::atomic<bool> m_updateQueued{false};
 };
 
 // The multi-thread proxy of a float parameter or a text (see TConstMTProxy).

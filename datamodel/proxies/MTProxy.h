@@ -26,8 +26,9 @@ namespace Orvik::DataModel
 // V is the type GetValue answers. The Slot holds the shown value and the source's pending one:
 //   V Get() const                proxy thread: the shown value;
 //   void Connect(V value)        source thread, while the proxy thread waits: shows the source's value;
-//   bool Store(V value)          source thread: keeps the source's new value; answers whether to post an update;
-//   bool Take()                  proxy thread: shows the pending value; answers whether the shown one changed.
+//   bool Store(V value)          source thread: keeps the source's new value; answers whether to post an
+//   update; bool Take()                  proxy thread: shows the pending value; answers whether the shown one
+//   changed.
 template <class C, class Info, class V, class Slot>
 class TConstMTProxy : public virtual TIConstCaptureObjectProxy<C>
 {
@@ -99,23 +100,22 @@ protected:
             Post(m_updateCommand);
     }
 
-    void OnSourceBeginCapture()
-    {
-        m_pendingCapturing.store(true, std::memory_order_relaxed);
-        if (!m_capturing.load(std::memory_order_relaxed))
-            Post(m_captureStateCommand);
-    }
+    // The gesture state follows the value's rule: posted when no update is queued, and the update clears
+    // the mark before it reads the state.
+    void OnSourceBeginCapture() { StoreCaptureState(true); }
+    void OnSourceEndCapture() { StoreCaptureState(false); }
 
-    void OnSourceEndCapture()
+    void StoreCaptureState(bool capturing)
     {
-        m_pendingCapturing.store(false, std::memory_order_relaxed);
-        if (m_capturing.load(std::memory_order_relaxed))
+        m_pendingCapturing.store(capturing, std::memory_order_relaxed);
+        if (!m_captureStateQueued.exchange(true, std::memory_order_acq_rel))
             Post(m_captureStateCommand);
     }
 
     // Proxy thread.
     void UpdateCaptureState()
     {
+        m_captureStateQueued.exchange(false, std::memory_order_acq_rel);
         const bool capturing = m_pendingCapturing.load(std::memory_order_relaxed);
         if (capturing == m_capturing.load(std::memory_order_relaxed))
             return;
@@ -142,6 +142,7 @@ protected:
     Slot m_value;
     std::atomic<bool> m_capturing{false};
     std::atomic<bool> m_pendingCapturing{false};
+    std::atomic<bool> m_captureStateQueued{false};
     C* m_source;
     Core::ICommand* m_valueListener = nullptr;
     Core::ICommand* m_beginListener = nullptr;
@@ -190,7 +191,8 @@ protected:
     {
         using CSet = Core::TArgCommand<Core::TIValue<V>, V>;
         this->m_sourceInvoker->Invoke(
-            new Core::TArgCommandWrapper<CSet>(CSet(m_settableSource, &Core::TIValue<V>::SetValue), value), true);
+            new Core::TArgCommandWrapper<CSet>(CSet(m_settableSource, &Core::TIValue<V>::SetValue), value),
+            true);
     }
 
 private:

@@ -17,13 +17,6 @@ public:
     void Set(float value) { m_value.store(value, std::memory_order_relaxed); }
     bool Equals(float value) const { return Get() == value; }
 
-    // Stores the value; answers whether it differs from the other holder's.
-    bool StoreAndDiffers(float value, const CParamFloatValueHolder& other)
-    {
-        Set(value);
-        return !other.Equals(value);
-    }
-
     // Takes the other holder's value when it differs from this one's; answers whether it did.
     bool TakeIfDifferent(const CParamFloatValueHolder& other)
     {
@@ -39,8 +32,7 @@ private:
 };
 
 // One text shared by two threads, guarded by its own lock. A null text is kept, and compares, as the empty
-// text. Only the thread that writes a holder may read its text without the lock (Get). When two holders are
-// locked together, the one given the new text is locked first.
+// text. Only the thread that writes a holder may read its text without the lock (Get).
 class CStringValueHolder
 {
 public:
@@ -57,14 +49,6 @@ public:
     {
         Core::CAutoLock lock(&m_lock);
         return m_text.EqualsText(text);
-    }
-
-    // Stores the text; answers whether it differs from the other holder's, read under both locks.
-    bool StoreAndDiffers(const char* text, const CStringValueHolder& other)
-    {
-        Core::CAutoLock lock(&m_lock);
-        m_text.Assign(text);
-        return !other.Equals(m_text.GetText());
     }
 
     // Takes a copy of the other holder's text when it differs from this one's; answers whether it did. Holds

@@ -16,11 +16,17 @@ namespace
 {
 
 // The runtime's lexer reports an error without counting it. This reports it the same way, through
-// the recognizer's error display, and counts it in the lexer's own state.
+// the recognizer's error display, and counts it in the lexer's own state. Then the lexer skips to the end
+// of the text: the formula is refused anyway, and each report repeats the whole text, so a text full of
+// bad characters would otherwise write its length squared to the log.
 void CountAndReportLexerError(pANTLR3_BASE_RECOGNIZER recognizer)
 {
     ++recognizer->state->errorCount;
     recognizer->displayRecognitionError(recognizer, recognizer->state->tokenNames);
+    const auto lexer = static_cast<pANTLR3_LEXER>(recognizer->super);
+    const pANTLR3_INPUT_STREAM input = lexer->input;
+    const auto end = static_cast<pANTLR3_UINT8>(input->data) + input->sizeBuf;
+    input->istream->seek(input->istream, reinterpret_cast<ANTLR3_MARKER>(end));
 }
 
 // Lexes the whole text (the token stream would do so on the parser's first look-ahead anyway) and
@@ -45,7 +51,7 @@ CParsedFormula::CParsedFormula(const char* formula)
     if (formula == nullptr)
         return;
     const size_t length = std::strlen(formula);
-    if (length > UINT32_MAX)
+    if (length > static_cast<size_t>(s_maxLength))
         return;
     // The 8-bit string stream only reads its data.
     auto* text = reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(formula));

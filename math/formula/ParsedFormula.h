@@ -14,8 +14,8 @@ namespace Orvik::Math
 // over the text (named after the text itself), the lexer, a common token stream and the parser,
 // whose start rule runs in the constructor. The tree and its texts live in these objects, which
 // the destructor frees: parser, token stream, lexer, then input stream. The text is read in
-// place, so it must stay unchanged while this object lives. The runtime reports every lexical and
-// syntax error on stderr as it finds it.
+// place, so it must stay unchanged while this object lives. The runtime reports syntax errors on stderr
+// as it finds them; the lexer reports its first error and stops there.
 // The parser, the builders and the objects they build recurse once per level of nesting, so a
 // hostile formula could overflow the stack: one nested too deeply is refused before the parser
 // runs, and one whose tree is too deep is refused before anything walks the tree. Neither writes
@@ -30,7 +30,10 @@ public:
     // the tree without nesting (1+1+...+1 is a tree as deep as the chain is long).
     static constexpr int s_maxTreeDepth = 1024;
 
-    // A null text makes nothing: no tree, and IsValid is false.
+    // The longest formula text parsed, in bytes; a longer one is refused before the lexer runs.
+    static constexpr int s_maxLength = 65536;
+
+    // A null text, or one longer than s_maxLength, makes nothing: no tree, no report, and IsValid is false.
     explicit CParsedFormula(const char* formula);
     ~CParsedFormula();
     CParsedFormula(const CParsedFormula&) = delete;
@@ -43,7 +46,7 @@ public:
     // True when the formula was refused for its nesting (then it was not parsed: no parser error)
     // or for the depth of its tree; either way there is no tree.
     bool IsTooDeep() const { return mTooDeep; }
-    // The number of lexical errors, one per report on stderr.
+    // The number of lexical errors: 0, or 1 since the lexer stops at its first.
     int GetLexerErrorCount() const;
     // The parser's error count; errors found while it is already recovering are not counted.
     int GetParserErrorCount() const;

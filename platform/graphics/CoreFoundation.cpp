@@ -1,6 +1,7 @@
 #include "platform/graphics/CoreFoundation.h"
 #include "platform/graphics/Objects.h"
 
+#include <atomic>
 #include <cstring>
 
 // Every stand-in object derives from CFObject alone, so its address is that of its CFObject part.
@@ -9,8 +10,23 @@ static const CFObject* AsObject(CFTypeRef object)
     return static_cast<const CFObject*>(object);
 }
 
+static std::atomic<CFForeignObjectHandler> g_foreignHandler{nullptr};
+
+static bool HandledAsForeign(CFTypeRef object, int delta, CFIndex* retainCount)
+{
+    CFForeignObjectHandler handler = g_foreignHandler.load(std::memory_order_acquire);
+    return object != nullptr && handler != nullptr && handler(object, delta, retainCount);
+}
+
+void CFSetForeignObjectHandler(CFForeignObjectHandler handler)
+{
+    g_foreignHandler.store(handler, std::memory_order_release);
+}
+
 CFTypeRef CFRetain(CFTypeRef object)
 {
+    if (HandledAsForeign(object, +1, nullptr))
+        return object;
     if (object != nullptr)
         ++AsObject(object)->retainCount;
     return object;
@@ -18,12 +34,17 @@ CFTypeRef CFRetain(CFTypeRef object)
 
 void CFRelease(CFTypeRef object)
 {
+    if (HandledAsForeign(object, -1, nullptr))
+        return;
     if (object != nullptr && --AsObject(object)->retainCount == 0)
         delete AsObject(object);
 }
 
 CFIndex CFGetRetainCount(CFTypeRef object)
 {
+    CFIndex count = 0;
+    if (HandledAsForeign(object, 0, &count))
+        return count;
     return object != nullptr ? AsObject(object)->retainCount : 0;
 }
 

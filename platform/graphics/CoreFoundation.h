@@ -38,6 +38,13 @@ CFTypeRef CFRetain(CFTypeRef object);
 void CFRelease(CFTypeRef object);
 CFIndex CFGetRetainCount(CFTypeRef object);
 
+// Objects of another object system in the process that share CFRetain, CFRelease and CFGetRetainCount with the
+// CFObjects, as Foundation objects do on the platform: the AppKit stand-in's class-runtime objects (run-loop
+// timers among them). The handler answers whether the object is one of its own and, when it is, retains it
+// (delta +1), releases it (delta -1) or only reports its count (delta 0) through retainCount. Set once.
+typedef bool (*CFForeignObjectHandler)(CFTypeRef object, int delta, CFIndex* retainCount);
+void CFSetForeignObjectHandler(CFForeignObjectHandler handler);
+
 // Null when the text is null or not valid in the encoding (UTF-8 or ASCII).
 CFStringRef CFStringCreateWithCString(CFAllocatorRef allocator, const char* text, CFStringEncoding encoding);
 // The number of characters (Unicode code points).

@@ -4,6 +4,7 @@
 #include "core/strings/CharString.h"
 #include "core/strings/IntToCharString.h"
 #include "serialization/streams/DataStream.h"
+#include "serialization/streams/StoredCount.h"
 
 #include <type_traits>
 
@@ -42,9 +43,6 @@ private:
 // item through its own Serialize and DeSerialize.
 struct CContainerElements
 {
-    // The largest element count a stored form may claim.
-    static constexpr int kMaxCount = 1 << 20;
-
     template <class T> static bool Write(IWriteDataStream& stream, const char* name, const T& element)
     {
         if constexpr (std::is_same_v<T, float>)
@@ -115,13 +113,15 @@ public:
     TStdContainerDeSerializer(List& list, const char* prefix) : m_pList(&list), m_prefix(prefix) {}
     ~TStdContainerDeSerializer() override = default;
 
-    // False when the count is missing or any element failed; a count above 2^20 reads nothing and is false.
+    // False when the count is missing or any element failed. The count is taken as StoredCount.h says: a
+    // negative one reads no items, one above the cap reads nothing and is false.
     bool DeSerialize(const IReadDataStream& stream) override
     {
         CContainerItemNames names(m_prefix);
+        int stored = 0;
+        bool read = stream.ReadInt(names.Count(), stored);
         int count = 0;
-        bool read = stream.ReadInt(names.Count(), count);
-        if (count > CContainerElements::kMaxCount)
+        if (!ItemsToRead(stream, stored, count))
             return false;
         for (int i = 0; i < count; ++i)
         {
@@ -191,8 +191,9 @@ protected:
 };
 
 // Reads the stored count first and resizes the vector to it (shrinking allowed; added elements
-// default-initialised), then every element as TVectorDeSerializer does. A missing count, or one below 0 or
-// above 2^20, fails with the vector untouched.
+// default-initialised), then every element as TVectorDeSerializer does. The count is taken as StoredCount.h
+// says: a negative one empties the vector, one the stream cannot hold grows the vector only by the items the
+// stream could hold, and a missing count or one above the cap fails with the vector untouched.
 template <class T, class Growth> class TDynamicVectorDeSerializer : public TVectorDeSerializer<T, Growth>
 {
 public:
@@ -205,8 +206,9 @@ public:
     bool DeSerialize(const IReadDataStream& stream) override
     {
         CContainerItemNames names(this->m_prefix);
+        int stored = 0;
         int count = 0;
-        if (!stream.ReadInt(names.Count(), count) || count < 0 || count > CContainerElements::kMaxCount)
+        if (!stream.ReadInt(names.Count(), stored) || !ItemsToRead(stream, stored, count))
             return false;
         Core::TNCDynamicVector<T, Growth>& vector = *this->m_pVector;
         const int oldSize = vector.GetSize();

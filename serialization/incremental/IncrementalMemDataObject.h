@@ -37,6 +37,7 @@ public:
     bool ReadObject(const char* name, IDeSerialize& object) const override;
 
     bool HasItem(const char* name) const;
+    int CountItems() const override { return static_cast<int>(m_items.size()); }
 
     // Bool, number, string and data writes never fail; a null text is kept as null.
     bool WriteBool(const char* name, const bool& value) override;

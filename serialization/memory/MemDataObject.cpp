@@ -1,5 +1,7 @@
 #include "serialization/memory/MemDataObject.h"
 
+#include "serialization/streams/StoredCount.h"
+
 #include "core/strings/IntToCharString.h"
 
 namespace Orvik::Serialization
@@ -153,9 +155,10 @@ bool CMemDataObject::Serialize(IWriteDataStream& stream) const
 bool CMemDataObject::DeSerialize(const IReadDataStream& stream)
 {
     Clear();
+    int stored = 0;
+    bool ok = stream.ReadInt("ItemsCount", stored);
     int count = 0;
-    bool ok = stream.ReadInt("ItemsCount", count);
-    if (count < 0 || count > kMaxStoredItems)
+    if (!ItemsToRead(stream, stored, count))
         return false;
     for (int index = 0; index < count; ++index)
     {

@@ -54,11 +54,10 @@ public:
     bool Serialize(IWriteDataStream& stream) const override;
     // Discards the current items, then reads those of the stored form; a name read twice keeps its first
     // item. An item whose name or buffer is missing is skipped and makes the result false, as does a
-    // missing count (no items); a negative or implausibly large count reads nothing and gives false.
+    // missing count (no items). The count is taken as StoredCount.h says: a negative one reads no items, one
+    // above the cap reads nothing and gives false.
     bool DeSerialize(const IReadDataStream& stream) override;
-
-    // The largest item count a stored form may claim.
-    static const int kMaxStoredItems = 1 << 20;
+    int CountItems() const override { return static_cast<int>(m_items.size()); }
 
 private:
     const CDataBuffer* Find(const char* name) const;

@@ -2,6 +2,7 @@
 
 #include "core/strings/IntToCharString.h"
 #include "serialization/named/NamedValue.h"
+#include "serialization/streams/StoredCount.h"
 
 #include <memory>
 
@@ -35,10 +36,11 @@ bool CNamedAttributesSerializer::Serialize(IWriteDataStream& stream) const
 bool CNamedAttributesDeSerializer::DeSerialize(const IReadDataStream& stream)
 {
     m_pAttributes->Clear();
-    int count = 0;
-    if (!stream.ReadInt("count", count))
+    int stored = 0;
+    if (!stream.ReadInt("count", stored))
         return true;
-    if (count > kMaxCount)
+    int count = 0;
+    if (!ItemsToRead(stream, stored, count))
         return false;
     bool read = true;
     Core::CCharString index;

@@ -38,11 +38,9 @@ public:
 
     // Empties the container first. Without "count" the container stays empty and the result is true. An
     // attribute that does not read is still set with what could be read (possibly an empty name or value) and
-    // makes the result false. A count above 2^20 reads nothing and is false.
+    // makes the result false. The count is taken as StoredCount.h says: a negative one reads no attributes,
+    // one above the cap reads nothing and is false.
     bool DeSerialize(const IReadDataStream& stream) override;
-
-    // The largest attribute count a stored form may claim.
-    static constexpr int kMaxCount = 1 << 20;
 
 private:
     Containers::INamedAttributes* m_pAttributes;

@@ -23,6 +23,9 @@ public:
     // Lets the object read itself from the item's nested stream; false when there is no such item,
     // otherwise the object's DeSerialize result.
     virtual bool ReadObject(const char* name, IDeSerialize& object) const = 0;
+    // How many items the stream holds (a nested object counts as one), or -1 when it cannot tell. A
+    // count read from the stream claims at most this many numbered items (see StoredCount.h).
+    virtual int CountItems() const { return -1; }
     virtual ~IReadDataStream() = default;
 };
 

@@ -6,13 +6,20 @@
 
 #include <tinyxml.h>
 
+#include <strings.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 
 namespace Orvik::Serialization
 {
@@ -40,9 +47,23 @@ char* CopyText(const char* text)
     return copy;
 }
 
-// Number to text in the classic locale, general notation.
+// Number to text in the classic locale, general notation; values that are not finite as "nan", "inf" and
+// "-inf", which ParseNumber reads back.
 template <typename T> bool FormatNumber(const T& value, int precision, std::string& text)
 {
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        if (std::isnan(value))
+        {
+            text = "nan";
+            return true;
+        }
+        if (std::isinf(value))
+        {
+            text = value < 0 ? "-inf" : "inf";
+            return true;
+        }
+    }
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out.precision(precision);
@@ -53,10 +74,38 @@ template <typename T> bool FormatNumber(const T& value, int precision, std::stri
     return true;
 }
 
+// A float or double text that starts (after white space and an optional sign) with "nan" or "inf" in any
+// case: the value it stands for.
+template <typename T> bool ParseNonFinite(const char* text, T& value)
+{
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    if (strncasecmp(text, "nan", 3) == 0)
+    {
+        value = std::numeric_limits<T>::quiet_NaN();
+        return true;
+    }
+    if (strncasecmp(text, "inf", 3) == 0)
+    {
+        value = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+        return true;
+    }
+    return false;
+}
+
 // Reads the longest number at the start of the text (after white space) in the classic locale; the
-// value changes only when a number was read. A bool takes only the numbers 0 and 1.
+// value changes only when a number was read. A bool takes only the numbers 0 and 1; a float or a double
+// also takes the texts FormatNumber writes for values that are not finite.
 template <typename T> void ParseNumber(const char* text, T& value)
 {
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        if (ParseNonFinite(text, value))
+            return;
+    }
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     T parsed{};
@@ -101,26 +150,26 @@ bool ReadWholeFile(const char* path, std::string& bytes)
     return ok;
 }
 
-// Whether an element or attribute name stands for the item name. Names are mostly stored as written, so
-// the stored form of the wanted name is compared first; only escaped names need decoding.
-bool NamesItem(const std::string& xmlName, const std::string& storedName, const std::string& wanted)
+// The item name an element or attribute name stands for; false for an escaped name that does not decode
+// (the item is unreadable).
+bool ItemNameOf(const std::string& xmlName, std::string& itemName)
 {
-    if (xmlName == storedName)
-        return true;
     if (xmlName.compare(0, 2, "_.") != 0)
-        return xmlName == wanted;
-    std::string itemName;
-    return DecodeXmlItemName(xmlName.c_str(), itemName) && itemName == wanted;
+    {
+        itemName = xmlName;
+        return true;
+    }
+    return DecodeXmlItemName(xmlName.c_str(), itemName);
 }
 
 TiXmlAttribute* FindAttribute(TiXmlElement* element, const char* name)
 {
     const std::string wanted = NameText(name);
-    const std::string stored = EncodeXmlItemName(name);
+    std::string itemName;
     for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
          attribute = attribute->Next())
     {
-        if (NamesItem(attribute->NameTStr(), stored, wanted))
+        if (ItemNameOf(attribute->NameTStr(), itemName) && itemName == wanted)
             return attribute;
     }
     return nullptr;
@@ -135,31 +184,77 @@ TiXmlElement* NewRootDocumentContent(TiXmlDocument& document, const char* rootNa
 
 } // namespace
 
+// The current element's child elements by the item name each stands for, in document order (a name may be
+// given twice; the first one is the item), and how many child elements there are.
+struct CXmlBaseDataObject::CChildIndex
+{
+    std::unordered_map<std::string, std::deque<TiXmlElement*>> children;
+    int elementCount = 0;
+};
+
 CXmlBaseDataObject::CXmlBaseDataObject(TiXmlElement* element, int mode) : m_element(element), m_mode(mode) {}
 
 CXmlBaseDataObject::~CXmlBaseDataObject() = default;
+
+void CXmlBaseDataObject::SetElement(TiXmlElement* element)
+{
+    m_element = element;
+    m_index.reset();
+}
+
+CXmlBaseDataObject::CChildIndex& CXmlBaseDataObject::Index() const
+{
+    if (m_index)
+        return *m_index;
+    m_index = std::make_unique<CChildIndex>();
+    std::string itemName;
+    for (TiXmlElement* child = m_element->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+    {
+        ++m_index->elementCount;
+        if (m_mode == kModeTyped)
+        {
+            if (const char* childName = child->Attribute(kNameAttribute))
+                m_index->children[childName].push_back(child);
+        }
+        else if (ItemNameOf(child->ValueStr(), itemName))
+        {
+            m_index->children[itemName].push_back(child);
+        }
+    }
+    return *m_index;
+}
 
 TiXmlElement* CXmlBaseDataObject::FindChild(const char* name) const
 {
     if (m_element == nullptr)
         return nullptr;
-    const std::string wanted = NameText(name);
-    const std::string stored = m_mode == kModeTyped ? std::string() : EncodeXmlItemName(name);
-    for (TiXmlElement* child = m_element->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
+    const auto& children = Index().children;
+    const auto found = children.find(NameText(name));
+    return found != children.end() ? found->second.front() : nullptr;
+}
+
+// Appends the new child element of the item to the current element and to the index.
+void CXmlBaseDataObject::LinkChild(const char* name, TiXmlElement* child)
+{
+    CChildIndex& index = Index();
+    m_element->LinkEndChild(child);
+    index.children[NameText(name)].push_back(child);
+    ++index.elementCount;
+}
+
+int CXmlBaseDataObject::CountItems() const
+{
+    if (m_element == nullptr)
+        return 0;
+    int count = Index().elementCount;
+    if (m_mode == kModeAttributes)
     {
-        if (m_mode == kModeTyped)
-        {
-            const char* childName = child->Attribute(kNameAttribute);
-            if (childName != nullptr && wanted == childName)
-                return child;
-        }
-        else if (NamesItem(child->ValueStr(), stored, wanted))
-        {
-            return child;
-        }
+        for (const TiXmlAttribute* attribute = m_element->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
+            ++count;
     }
-    return nullptr;
+    return count;
 }
 
 // The value's text: the attribute in mode 2, otherwise the text of the item's element, which it has
@@ -273,7 +368,7 @@ bool CXmlBaseDataObject::WriteValueText(const char* name, const char* text, cons
         element = new TiXmlElement(EncodeXmlItemName(name));
     }
     element->LinkEndChild(new TiXmlText(text));
-    m_element->LinkEndChild(element);
+    LinkChild(name, element);
     return true;
 }
 
@@ -331,7 +426,7 @@ bool CXmlBaseDataObject::WriteObject(const char* name, const ISerialize& object)
     {
         element = new TiXmlElement(EncodeXmlItemName(name));
     }
-    m_element->LinkEndChild(element);
+    LinkChild(name, element);
     CXmlBaseDataObject nested(element, m_mode);
     return object.Serialize(nested);
 }
@@ -346,7 +441,15 @@ bool CXmlBaseDataObject::RemoveItem(const char* name)
             m_element->RemoveAttribute(attribute->NameTStr());
     }
     if (TiXmlElement* child = FindChild(name))
+    {
+        auto& index = *m_index;
+        const auto found = index.children.find(NameText(name));
+        found->second.pop_front();
+        if (found->second.empty())
+            index.children.erase(found);
+        --index.elementCount;
         m_element->RemoveChild(child);
+    }
     return true;
 }
 
@@ -355,6 +458,7 @@ void CXmlBaseDataObject::Clear()
     if (m_element == nullptr)
         return;
     m_element->Clear();
+    m_index.reset();
     if (m_mode == kModeAttributes)
     {
         while (const TiXmlAttribute* attribute = m_element->FirstAttribute())
@@ -373,7 +477,7 @@ CXmlDocHolder::~CXmlDocHolder() = default;
 
 CXmlDataObject::CXmlDataObject(const char* rootName, int mode) : CXmlBaseDataObject(nullptr, mode)
 {
-    m_element = NewRootDocumentContent(*m_document, rootName);
+    SetElement(NewRootDocumentContent(*m_document, rootName));
 }
 
 CXmlDataObject::~CXmlDataObject() = default;
@@ -382,15 +486,18 @@ void CXmlDataObject::Reset()
 {
     m_document->Clear();
     m_document->ClearError();
-    m_element = nullptr;
+    SetElement(nullptr);
 }
 
-// Parses a padded text into the emptied document. Texts nested too deeply for the recursive parser are
+namespace
+{
+
+// Parses a padded text into an empty document. Texts nested too deeply for the recursive parser are
 // refused before it sees them; a text is accepted only when the parser reports no error and a root
 // element exists (its stream and file readers report success for truncated or mismatched text).
 // A text that is not whole UTF-8 (8-bit text from another encoding) is read byte by byte, which keeps its
 // bytes exactly; the parser would otherwise swallow the markup that follows a stray lead byte.
-bool CXmlDataObject::ParseDocument(const std::string& paddedText)
+bool ParseInto(TiXmlDocument& document, const std::string& paddedText)
 {
     const char* text = paddedText.c_str();
     TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING;
@@ -406,14 +513,45 @@ bool CXmlDataObject::ParseDocument(const std::string& paddedText)
     // setting: it is made once, before the first parse, so that parsers on several threads only read it.
     static const bool whiteSpaceKept = (TiXmlBase::SetCondenseWhiteSpace(false), true);
     static_cast<void>(whiteSpaceKept);
-    m_document->Parse(text, nullptr, encoding);
-    if (m_document->Error() || m_document->FirstChildElement() == nullptr)
+    document.Parse(text, nullptr, encoding);
+    return !document.Error() && document.FirstChildElement() != nullptr;
+}
+
+std::string Printed(const TiXmlDocument& document)
+{
+    std::ostringstream out;
+    out << document;
+    return out.str();
+}
+
+// Whether the document prints to text that loads to the same document. The parser accepts some markup
+// (a malformed declaration, for one) that it then prints in a form it cannot read back, so such a document
+// would be lost at the next save.
+bool PrintsBack(const TiXmlDocument& document)
+{
+    const std::string printed = Printed(document);
+    TiXmlDocument reloaded;
+    reloaded.SetTabSize(0);
+    return ParseInto(reloaded, PadXmlTextForParsing(printed)) && Printed(reloaded) == printed;
+}
+
+} // namespace
+
+// A text is accepted only when it also prints back (PrintsBack).
+bool CXmlDataObject::ParseDocument(const std::string& paddedText)
+{
+    if (!ParseInto(*m_document, paddedText) || !PrintsBack(*m_document))
     {
         Reset();
         return false;
     }
-    m_element = m_document->FirstChildElement();
+    SetElement(m_document->FirstChildElement());
     return true;
+}
+
+const char* CXmlBaseDataObject::GetElementName() const
+{
+    return m_element != nullptr ? m_element->Value() : "";
 }
 
 bool CXmlDataObject::LoadFile(const char* path)
@@ -460,7 +598,7 @@ bool CXmlDataObject::GetText(char*& text) const
 void CXmlDataObject::AddRootElement(const char* name)
 {
     NewRootDocumentContent(*m_document, name);
-    m_element = m_document->FirstChildElement();
+    SetElement(m_document->FirstChildElement());
 }
 
 } // namespace Orvik::Serialization

@@ -22,6 +22,9 @@ namespace Orvik::Serialization
 // a number or bool read whose text holds no number returns true with the value left as it was. Names
 // that are not valid XML names are stored in an escaped form and read back exactly. Without a current
 // element every read and write returns false.
+// Items are found through an index of the current element's children, built on the first lookup and kept up
+// to date by this object's writes, so reading or writing N items costs time in proportion to N. The element
+// must not be changed behind the object's back while it lives (nested objects only change their own).
 class CXmlBaseDataObject : public virtual IReadWriteDataStream
 {
 public:
@@ -43,6 +46,8 @@ public:
     bool ReadObject(const char* name, IDeSerialize& object) const override;
 
     virtual bool HasItem(const char* name) const;
+    // Child elements, plus attributes in mode 2.
+    int CountItems() const override;
 
     // Writes remove the item first; a new element always goes to the end of the current element.
     bool WriteBool(const char* name, const bool& value) override;
@@ -60,15 +65,26 @@ public:
     virtual bool RemoveItem(const char* name);
     // Removes every child of the current element and, in mode 2, every attribute of it.
     virtual void Clear();
+    // The name of the current element (the root for a document); empty without one.
+    const char* GetElementName() const;
 
 protected:
+    // Makes element current (or none) and drops the index of the previous one.
+    void SetElement(TiXmlElement* element);
+
     TiXmlElement* m_element;
     int m_mode;
 
 private:
+    struct CChildIndex;
+
+    CChildIndex& Index() const;
     TiXmlElement* FindChild(const char* name) const;
+    void LinkChild(const char* name, TiXmlElement* child);
     const char* ValueText(const char* name) const;
     bool WriteValueText(const char* name, const char* text, const char* typedTag);
+
+    mutable std::unique_ptr<CChildIndex> m_index;
 };
 
 // Owns the document of an XML data object; a base of its own so that the document exists before the
@@ -87,10 +103,12 @@ protected:
 
 // An XML document as a data stream over its root element, with file and text input and output.
 // A new document holds the declaration (version "1.0", encoding "utf-8") and an empty root element.
-// Text and files are accepted only when the parser reports no error and finds a root element; then
-// any root name is accepted. Texts nested deeper than the parser can safely follow are refused, and text
-// that is not UTF-8 keeps its bytes. After a failed load or parse the document is empty and the object
-// has no current element until AddRootElement, LoadFile or Parse provides one.
+// Text and files are accepted only when the parser reports no error, finds a root element and the document
+// prints back to text that loads to the same document (what loads can be saved); then any root name is
+// accepted. Numbers that are not finite are written "nan", "inf" and "-inf" and read back. Texts nested
+// deeper than the parser can safely follow are refused, and text that is not UTF-8 keeps its bytes. After a
+// failed load or parse the document is empty and the object has no current element until AddRootElement,
+// LoadFile or Parse provides one.
 class CXmlDataObject : public CXmlDocHolder, public CXmlBaseDataObject
 {
 public:

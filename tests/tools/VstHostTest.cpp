@@ -67,6 +67,14 @@ TEST(VstHostInfoTest, AppliesTheProgramThenTheParameters)
     EXPECT_TRUE(run.Has("current program: 1 \"Quiet\"")) << run.out;
     EXPECT_TRUE(run.Has("parameter 0: name \"Gain\" label \"x\" display \"0.25\" value 0.125")) << run.out;
     EXPECT_TRUE(run.Has("parameter 1: name \"Width\" label \"px\" display \"500\" value 0.5")) << run.out;
+
+    // The same by names, case ignored.
+    const RunResult named =
+        RunVstHost({"info", kPlugin, "--program", "quiet", "--param", "GAIN=0.125"}, scratch);
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_TRUE(named.Has("current program: 1 \"Quiet\"")) << named.out;
+    EXPECT_TRUE(named.Has("parameter 0: name \"Gain\" label \"x\" display \"0.25\" value 0.125"))
+        << named.out;
 }
 
 TEST(VstHostInfoTest, FindsAnEntryNamedMain)
@@ -252,14 +260,17 @@ TEST(VstHostErrorTest, PluginStateOutOfRangeFailsBeforeWriting)
 {
     ScratchFolder scratch;
     ASSERT_TRUE(WriteSound(scratch / "in.wav", MakeSignal(2, 44100, 100)));
-    for (const std::vector<std::string>& option :
-         std::vector<std::vector<std::string>>{{"--param", "3=0.5"}, {"--program", "3"}})
+    for (const std::vector<std::string>& option : std::vector<std::vector<std::string>>{
+             {"--param", "3=0.5", "does not exist"},
+             {"--program", "3", "does not exist"},
+             {"--param", "Nothing=0.5", "no parameter is named \"Nothing\""},
+             {"--program", "Nothing", "no program is named \"Nothing\""}})
     {
         std::vector<std::string> args{"process", kPlugin, scratch / "in.wav", scratch / "out.wav"};
-        args.insert(args.end(), option.begin(), option.end());
+        args.insert(args.end(), option.begin(), option.end() - 1);
         const RunResult run = RunVstHost(args, scratch);
         EXPECT_EQ(run.status, 1) << option[0];
-        EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(option.back()), std::string::npos) << run.err;
         EXPECT_EQ(scratch.Names(), std::vector<std::string>{"in.wav"});
     }
 }
@@ -272,11 +283,11 @@ TEST(VstHostErrorTest, BadCommandLinesExitWithStatusTwo)
         {"play", kPlugin},
         {"info"},
         {"info", kPlugin, "extra"},
-        {"process", kPlugin, "in.wav"},
+        {"process", kPlugin},
         {"chunk", "copy", kPlugin, "file"},
         {"info", kPlugin, "--param", "0=1.5"},
         {"info", kPlugin, "--param", "0"},
-        {"info", kPlugin, "--param", "x=0.5"},
+        {"info", kPlugin, "--param", "=0.5"},
         {"info", kPlugin, "--block", "0"},
         {"info", kPlugin, "--rate", "44.1k"},
         {"info", kPlugin, "--program"},
@@ -295,7 +306,7 @@ TEST(VstHostErrorTest, HelpDescribesCommandsAndChannelMapping)
     ScratchFolder scratch;
     const RunResult run = RunVstHost({"--help"}, scratch);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("vsthost process PLUGIN.so IN.wav OUT.wav"), std::string::npos);
+    EXPECT_NE(run.out.find("vsthost process PLUGIN.so [IN.wav] OUT.wav"), std::string::npos);
     EXPECT_NE(run.out.find("a mono IN feeds every input"), std::string::npos);
 }
 

@@ -17,7 +17,7 @@ constexpr int kMaxSampleRate = 1 << 24;
 
 const char* const kUsage = R"(usage:
   vsthost info PLUGIN.so [options]
-  vsthost process PLUGIN.so IN.wav OUT.wav [options]
+  vsthost process PLUGIN.so [IN.wav] OUT.wav [options]
   vsthost chunk get PLUGIN.so [--program] FILE [options]
   vsthost chunk set PLUGIN.so [--program] FILE [options]
   vsthost --help
@@ -27,7 +27,9 @@ info     prints the plug-in's identity (unique id as a number and as four charac
          name, label, display and normalised value, every program's name, and the plug-in's answers to the
          usual capability texts.
 process  runs IN through the plug-in in blocks and writes OUT as a 32-bit float WAV file, as long as IN.
-         IN may be any file libsndfile reads (WAV, AIFF, FLAC, ...).
+         IN may be any file libsndfile reads (WAV, AIFF, FLAC, ...). Without IN a short test signal is made
+         (3 s of plucked stereo chords at 44100 Hz) and also written beside OUT as OUT's name + ".in.wav".
+         Prints the program and the parameters the sound was processed with.
 chunk    get: saves the plug-in's bank chunk, or with --program the current program's chunk, to FILE.
          set: loads FILE as the bank chunk (or program chunk), then prints what setChunk answered, the
          current program and every parameter, as info does.
@@ -37,8 +39,10 @@ options:
                        ("-": standard error)
   --rate HZ            sample rate given to the plug-in (default: IN's rate for process, else 44100)
   --block N            largest block in frames, 1 to 65536 (default 512)
-  --program N          select program N before the parameters are set (info and process)
-  --param INDEX=VALUE  set parameter INDEX to the normalised VALUE, 0 to 1, after the program; repeatable
+  --program P          select program P, a number or a name, before the parameters are set (info and
+                       process)
+  --param P=VALUE      set parameter P, an index or a name (case ignored), to the normalised VALUE, 0 to
+                       1, after the program; repeatable
 
 The plug-in is opened, given the sample rate and block size, then the program and the parameters; process
 then resumes it, processes every block and suspends it; the plug-in is closed at the end.
@@ -125,22 +129,33 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
             else if (arg == "--program")
             {
                 const auto program = ParseInteger(value);
-                if (!program || *program < 0 || *program > INT32_MAX)
-                    return usageError("--program needs a program number");
-                options.program = static_cast<VstInt32>(*program);
+                if (program && (*program < 0 || *program > INT32_MAX))
+                    return usageError("--program needs a program number or name");
+                if (program)
+                    options.program = static_cast<VstInt32>(*program);
+                else if (value.empty())
+                    return usageError("--program needs a program number or name");
+                else
+                    options.programName = std::string(value);
             }
             else
             {
-                const std::size_t equals = value.find('=');
-                const auto index = ParseInteger(value.substr(0, equals));
+                const std::size_t equals = value.rfind('=');
+                const std::string_view key = value.substr(0, equals);
+                const auto index = ParseInteger(key);
                 const double normalised = equals == std::string_view::npos
                                               ? -1.0
                                               : ParseReal(value.substr(equals + 1)).value_or(-1.0);
-                if (!index || *index < 0 || *index > INT32_MAX || !(normalised >= 0.0) ||
+                if ((index && (*index < 0 || *index > INT32_MAX)) || key.empty() || !(normalised >= 0.0) ||
                     !(normalised <= 1.0))
-                    return usageError("--param needs INDEX=VALUE with a value from 0 to 1, not '" +
-                                      std::string(value) + "'");
-                options.parameters.push_back({static_cast<VstInt32>(*index), static_cast<float>(normalised)});
+                    return usageError(
+                        "--param needs INDEX=VALUE or NAME=VALUE with a value from 0 to 1, not '" +
+                        std::string(value) + "'");
+                if (index)
+                    options.parameters.push_back(
+                        {static_cast<VstInt32>(*index), static_cast<float>(normalised), {}});
+                else
+                    options.parameters.push_back({-1, static_cast<float>(normalised), std::string(key)});
             }
         }
         else if (arg.size() > 1 && arg[0] == '-')
@@ -150,7 +165,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options)
     }
 
     const std::size_t wanted = options.command == "process" ? 3 : options.command == "chunk" ? 2 : 1;
-    if (options.files.size() != wanted)
+    const bool generatedInput = options.command == "process" && options.files.size() == 2;
+    if (options.files.size() != wanted && !generatedInput)
         return usageError(options.command + " needs " + std::to_string(wanted) + " file names");
     return std::nullopt;
 }

@@ -15,8 +15,9 @@ constexpr double kDefaultSampleRate = 44100.0;
 
 struct ParameterSetting
 {
-    VstInt32 index;
-    float value; // normalised, 0 to 1
+    VstInt32 index; // -1 when given by name
+    float value;    // normalised, 0 to 1
+    std::string name;
 };
 
 // What the command line asks for.
@@ -29,6 +30,7 @@ struct Options
     std::optional<int> rate;
     int blockSize = 512;
     std::optional<VstInt32> program;
+    std::optional<std::string> programName; // --program given as a name
     bool programChunk = false;
     std::vector<ParameterSetting> parameters;
 };

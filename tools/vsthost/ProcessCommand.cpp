@@ -1,5 +1,6 @@
 #include "tools/vsthost/OutputFile.h"
 #include "tools/vsthost/Session.h"
+#include "tools/vsthost/TestSignal.h"
 
 #include <sndfile.h>
 #include <unistd.h>
@@ -27,8 +28,19 @@ using SoundFile = std::unique_ptr<SNDFILE, SoundFileCloser>;
 int RunProcess(const Options& options)
 {
     const std::string& pluginPath = options.files[0];
-    const std::string& inPath = options.files[1];
-    const std::string& outPath = options.files[2];
+    const bool generated = options.files.size() == 2;
+    const std::string& outPath = options.files.back();
+    const std::string inPath = generated ? outPath + ".in.wav" : options.files[1];
+    if (generated)
+    {
+        std::string error;
+        if (!WriteTestSignal(inPath, error))
+        {
+            ReportFailure(error);
+            return kExitFailure;
+        }
+        std::printf("test signal written to %s\n", inPath.c_str());
+    }
 
     SF_INFO inInfo{};
     SoundFile in(sf_open(inPath.c_str(), SFM_READ, &inInfo));
@@ -163,6 +175,8 @@ int RunProcess(const Options& options)
         ReportFailure(error);
         return kExitFailure;
     }
+    PrintCurrentProgram(host);
+    PrintParameters(host);
     std::printf("processed %lld frames at %d Hz: %d file channels into %d inputs, %d outputs written to %s\n",
                 static_cast<long long>(position), rate, inInfo.channels, inputs, outputs, outPath.c_str());
     return 0;

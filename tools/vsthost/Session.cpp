@@ -1,5 +1,8 @@
 #include "tools/vsthost/Session.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "tools/vsthost/Text.h"
 
 namespace Orvik::VstHost
@@ -29,6 +32,45 @@ bool OpenLog(const Options& options, CLogFile& log)
     return true;
 }
 
+namespace
+{
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
+}
+
+} // namespace
+
+namespace
+{
+
+// The first of count items whose name, as the opcode gives it, matches.
+std::optional<VstInt32> FindByName(const CPluginHost& host, VstInt32 opcode, VstInt32 count,
+                                   const std::string& name)
+{
+    for (VstInt32 i = 0; i < count; ++i)
+        if (SameText(host.DispatchText(opcode, i), name))
+            return i;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<VstInt32> FindProgram(const CPluginHost& host, const std::string& name)
+{
+    return FindByName(host, effGetProgramNameIndexed, host.Effect()->numPrograms, name);
+}
+
+std::optional<VstInt32> FindParameter(const CPluginHost& host, const std::string& name)
+{
+    return FindByName(host, effGetParamName, host.Effect()->numParams, name);
+}
+
 bool LoadPlugin(CPluginHost& host, const std::string& path, const Options& options, double rate)
 {
     host.SetSampleRate(rate);
@@ -43,28 +85,48 @@ bool LoadPlugin(CPluginHost& host, const std::string& path, const Options& optio
     host.Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
     host.Dispatch(effSetBlockSize, 0, options.blockSize);
     AEffect* effect = host.Effect();
-    if (options.program)
+    std::optional<VstInt32> program = options.program;
+    if (options.programName)
     {
-        if (*options.program >= effect->numPrograms)
+        program = FindProgram(host, *options.programName);
+        if (!program)
         {
-            ReportFailure("program " + std::to_string(*options.program) +
-                          " does not exist: the plug-in has " + std::to_string(effect->numPrograms) +
-                          " programs");
+            ReportFailure("no program is named " + QuoteText(*options.programName));
+            return false;
+        }
+    }
+    if (program)
+    {
+        if (*program >= effect->numPrograms)
+        {
+            ReportFailure("program " + std::to_string(*program) + " does not exist: the plug-in has " +
+                          std::to_string(effect->numPrograms) + " programs");
             return false;
         }
         host.Dispatch(effBeginSetProgram);
-        host.Dispatch(effSetProgram, 0, *options.program);
+        host.Dispatch(effSetProgram, 0, *program);
         host.Dispatch(effEndSetProgram);
     }
     for (const ParameterSetting& setting : options.parameters)
     {
-        if (setting.index >= effect->numParams)
+        VstInt32 index = setting.index;
+        if (!setting.name.empty())
         {
-            ReportFailure("parameter " + std::to_string(setting.index) + " does not exist: the plug-in has " +
+            const std::optional<VstInt32> found = FindParameter(host, setting.name);
+            if (!found)
+            {
+                ReportFailure("no parameter is named " + QuoteText(setting.name));
+                return false;
+            }
+            index = *found;
+        }
+        if (index >= effect->numParams)
+        {
+            ReportFailure("parameter " + std::to_string(index) + " does not exist: the plug-in has " +
                           std::to_string(effect->numParams) + " parameters");
             return false;
         }
-        effect->setParameter(effect, setting.index, setting.value);
+        effect->setParameter(effect, index, setting.value);
     }
     return true;
 }

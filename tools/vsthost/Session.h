@@ -4,6 +4,7 @@
 #include "tools/vsthost/PluginHost.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace Orvik::VstHost
@@ -25,6 +26,9 @@ bool OpenLog(const Options& options, CLogFile& log);
 // parameters. Reports what failed.
 bool LoadPlugin(CPluginHost& host, const std::string& path, const Options& options, double rate);
 
+// The first program or parameter whose name matches, case ignored.
+std::optional<VstInt32> FindProgram(const CPluginHost& host, const std::string& name);
+std::optional<VstInt32> FindParameter(const CPluginHost& host, const std::string& name);
 // Every parameter's name, label, display and normalised value, one line each.
 void PrintParameters(const CPluginHost& host);
 // The current program's number and name.

@@ -29,6 +29,7 @@ void InstallBuiltinClasses()
                        InstallNSNotificationCenter();
                        InstallNSThread();
                        InstallRunLoop();
+                       InstallAppKit();
                        installing = false;
                    });
 }

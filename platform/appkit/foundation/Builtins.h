@@ -13,5 +13,7 @@ void InstallNSArray();
 void InstallNSNotificationCenter();
 void InstallNSThread();
 void InstallRunLoop();
+// The AppKit classes, above the Foundation ones.
+void InstallAppKit();
 
 } // namespace Cocoa::Private

@@ -7,6 +7,7 @@
 #include "platform/appkit/foundation/RunLoopInternals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -18,11 +19,11 @@
 namespace Cocoa
 {
 
-const CFStringRef kCFRunLoopDefaultMode = NSConstantString("kCFRunLoopDefaultMode");
-const CFStringRef kCFRunLoopCommonModes = NSConstantString("kCFRunLoopCommonModes");
-const CFStringRef NSDefaultRunLoopMode = kCFRunLoopDefaultMode;
-const CFStringRef NSModalPanelRunLoopMode = NSConstantString("NSModalPanelRunLoopMode");
-const CFStringRef NSEventTrackingRunLoopMode = NSConstantString("NSEventTrackingRunLoopMode");
+const CFRunLoopMode kCFRunLoopDefaultMode = NSConstantString("kCFRunLoopDefaultMode");
+const CFRunLoopMode kCFRunLoopCommonModes = NSConstantString("kCFRunLoopCommonModes");
+const CFRunLoopMode NSDefaultRunLoopMode = kCFRunLoopDefaultMode;
+const CFRunLoopMode NSModalPanelRunLoopMode = NSConstantString("NSModalPanelRunLoopMode");
+const CFRunLoopMode NSEventTrackingRunLoopMode = NSConstantString("NSEventTrackingRunLoopMode");
 
 namespace
 {
@@ -231,6 +232,8 @@ CFAbsoluteTime NextTimerDate(const LoopBody& loop, const std::string& mode, CFAb
     return next;
 }
 
+std::atomic<void (*)()> g_mainLoopPassHook{nullptr};
+
 SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAfterSourceHandled)
 {
     LoopBody& loop = Loop::Of(rl);
@@ -247,6 +250,11 @@ SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAf
         size_t mark = Private::AutoreleaseMark();
         bool handled = common && RunPerforms(loop);
         FireTimers(rl, loop, mode);
+        void (*passHook)() = g_mainLoopPassHook.load(std::memory_order_acquire);
+        if (passHook && rl == Private::RunLoopOfThread(Private::MainThreadObject()))
+        {
+            passHook();
+        }
         Private::ReleaseAutoreleasedSince(mark);
         if (handled && returnAfterSourceHandled)
         {
@@ -409,8 +417,38 @@ id NewNSRunLoop(CFRunLoopRef rl)
     return loop;
 }
 
+void SetMainLoopPassHook(void (*hook)())
+{
+    g_mainLoopPassHook.store(hook, std::memory_order_release);
+}
+
+// CFRetain, CFRelease and CFGetRetainCount of the graphics stand-in hand the runtime's objects here.
+static bool HandleRuntimeObject(CFTypeRef object, int delta, CFIndex* retainCount)
+{
+    if (!IsRuntimeObject(object))
+    {
+        return false;
+    }
+    id obj = const_cast<id>(static_cast<const objc_object*>(object));
+    if (delta > 0)
+    {
+        Retain(obj);
+    }
+    else if (delta < 0)
+    {
+        Release(obj);
+    }
+    else if (retainCount)
+    {
+        constexpr TMessage<uintptr_t()> kRetainCount("retainCount");
+        *retainCount = static_cast<CFIndex>(kRetainCount(obj));
+    }
+    return true;
+}
+
 void InstallRunLoop()
 {
+    CFSetForeignObjectHandler(HandleRuntimeObject);
     Class loop = Loop::Define(NSObjectClass(), "CFRunLoop");
     objc_registerClassPair(loop);
     Class timer = Timer::Define(NSObjectClass(), "CFRunLoopTimer");
@@ -426,16 +464,6 @@ void InstallRunLoop()
 }
 
 } // namespace Private
-
-CFTypeRef CFRetain(CFTypeRef cf)
-{
-    return Retain(const_cast<id>(static_cast<const objc_object*>(cf)));
-}
-
-void CFRelease(CFTypeRef cf)
-{
-    Release(const_cast<id>(static_cast<const objc_object*>(cf)));
-}
 
 CFRunLoopRef CFRunLoopGetCurrent()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/foundation/Clock.h"
 #include "platform/appkit/foundation/NSObject.h"
+#include "platform/graphics/CoreFoundation.h"
 
 // Provides: CFRunLoop (CFRunLoopGetCurrent, CFRunLoopGetMain, CFRunLoopRunInMode, CFRunLoopRun,
 // CFRunLoopStop, CFRunLoopWakeUp), run-loop timers (CFRunLoopTimerCreate, CFRunLoopAddTimer,
@@ -9,32 +10,36 @@
 // CFRunLoopTimerGetNextFireDate, CFRunLoopTimerSetNextFireDate, CFRunLoopTimerGetInterval), CFRetain,
 // CFRelease, the mode names kCFRunLoopDefaultMode, kCFRunLoopCommonModes, NSDefaultRunLoopMode,
 // NSModalPanelRunLoopMode, NSEventTrackingRunLoopMode, and NSRunLoop with +currentRunLoop, +mainRunLoop,
-// -getCFRunLoop; the types CFTypeRef, CFStringRef, CFRunLoopRef, CFRunLoopTimerRef, CFRunLoopMode,
-// CFAllocatorRef, CFIndex, CFOptionFlags, Boolean, SInt32, CFRunLoopTimerCallBack, CFRunLoopTimerContext and
-// kCFAllocatorDefault.
+// -getCFRunLoop; the types CFRunLoopRef, CFRunLoopTimerRef, CFRunLoopMode, CFOptionFlags, Boolean, SInt32,
+// CFRunLoopTimerCallBack and CFRunLoopTimerContext (CFTypeRef, CFAllocatorRef, CFIndex, kCFAllocatorDefault,
+// CFRetain and CFRelease are the graphics stand-in's).
 
 namespace Cocoa
 {
 
-// Core Foundation objects are objects of the runtime: CFRetain and CFRelease are retain and release.
-using CFTypeRef = const void*;
-using CFStringRef = id;
+// One CFRetain, CFRelease and CFGetRetainCount serve the graphics stand-in's CoreFoundation objects and the
+// run loop's objects, which are objects of the class runtime (retain and release): the graphics stand-in's
+// functions, which hand runtime objects to the runtime once NSApplicationLoad ran (and every class getter
+// runs it). The CoreFoundation types are the graphics stand-in's; mode names are NSStrings.
+using ::CFAllocatorRef;
+using ::CFGetRetainCount;
+using ::CFIndex;
+using ::CFRelease;
+using ::CFRetain;
+using ::CFTypeRef;
+using ::kCFAllocatorDefault;
 using CFRunLoopRef = id;
 using CFRunLoopTimerRef = id;
-using CFRunLoopMode = CFStringRef;
-using CFAllocatorRef = const void*;
-using CFIndex = long;
+using CFRunLoopMode = id;
 using CFOptionFlags = unsigned long;
 using Boolean = unsigned char;
 using SInt32 = int;
 
-inline constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
-
-extern const CFStringRef kCFRunLoopDefaultMode;
-extern const CFStringRef kCFRunLoopCommonModes;
-extern const CFStringRef NSDefaultRunLoopMode;
-extern const CFStringRef NSModalPanelRunLoopMode;
-extern const CFStringRef NSEventTrackingRunLoopMode;
+extern const CFRunLoopMode kCFRunLoopDefaultMode;
+extern const CFRunLoopMode kCFRunLoopCommonModes;
+extern const CFRunLoopMode NSDefaultRunLoopMode;
+extern const CFRunLoopMode NSModalPanelRunLoopMode;
+extern const CFRunLoopMode NSEventTrackingRunLoopMode;
 
 enum : SInt32
 {
@@ -43,9 +48,6 @@ enum : SInt32
     kCFRunLoopRunTimedOut = 3,
     kCFRunLoopRunHandledSource = 4,
 };
-
-CFTypeRef CFRetain(CFTypeRef cf);
-void CFRelease(CFTypeRef cf);
 
 // One run loop per thread, run only by its own thread. Timers fire only while the loop runs in one of their
 // modes. Work posted from other threads (performSelector:onThread:..., NSThread.h) runs in the common modes:
@@ -73,7 +75,7 @@ struct CFRunLoopTimerContext
     void* info;
     const void* (*retain)(const void* info);
     void (*release)(const void* info);
-    CFStringRef (*copyDescription)(const void* info);
+    id (*copyDescription)(const void* info);
 };
 
 // A timer that first fires at fireDate and then every `interval` seconds (once only for an interval <= 0). A

@@ -63,4 +63,8 @@ id NSRunLoopOfThread(id thread);
 // A new NSRunLoop (retained) for the loop.
 id NewNSRunLoop(CFRunLoopRef rl);
 
+// Work the main thread's loop does at the end of each pass, after posted work and timers, in every mode (the
+// window system's display pass). Set once.
+void SetMainLoopPassHook(void (*hook)());
+
 } // namespace Cocoa::Private

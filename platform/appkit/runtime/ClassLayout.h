@@ -107,6 +107,9 @@ namespace Private
 // object_dispose (subclass first).
 void SetCxxHooks(Class cls, CxxHook construct, CxxHook destruct);
 
+// True when the memory is an object of the runtime (its first word is a class of the registry).
+bool IsRuntimeObject(const void* object);
+
 // Objects whose reference count is at least this are never deallocated (classes, constant strings).
 inline constexpr intptr_t kImmortalCount = INTPTR_MAX / 2;
 

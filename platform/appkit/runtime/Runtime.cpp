@@ -31,6 +31,8 @@ struct Registry
     std::unordered_map<std::string, Class> registeredByName;
     std::unordered_set<std::string> namesInUse;
     std::vector<Class> allClasses;
+    // The same classes and metaclasses, for telling objects of the runtime from other objects.
+    std::unordered_set<const void*> classObjects;
 };
 
 Registry& TheRegistry()
@@ -188,6 +190,21 @@ void ReportUnrecognizedSelector(id receiver, SEL sel)
                  class_getName(cls), sel_getName(sel), static_cast<void*>(receiver));
 }
 
+bool IsRuntimeObject(const void* object)
+{
+    if (!object)
+    {
+        return false;
+    }
+    // Every object of the runtime starts with its isa, a class or metaclass of the registry; another object
+    // cannot start with the address of one of them.
+    const void* isa = nullptr;
+    std::memcpy(&isa, object, sizeof isa);
+    Registry& registry = TheRegistry();
+    std::shared_lock lock(registry.classLock);
+    return registry.classObjects.count(isa) != 0;
+}
+
 void SetCxxHooks(Class cls, CxxHook construct, CxxHook destruct)
 {
     std::unique_lock lock(TheRegistry().classLock);
@@ -280,6 +297,8 @@ Class objc_allocateClassPair(Class superclass, const char* name, size_t extraByt
     }
     registry.allClasses.push_back(cls);
     registry.allClasses.push_back(meta);
+    registry.classObjects.insert(cls);
+    registry.classObjects.insert(meta);
     return cls;
 }
 
@@ -316,6 +335,8 @@ void objc_disposeClassPair(Class cls)
     registry.namesInUse.erase(cls->name);
     Class meta = cls->isa.load();
     std::erase_if(registry.allClasses, [&](Class c) { return c == cls || c == meta; });
+    registry.classObjects.erase(cls);
+    registry.classObjects.erase(meta);
     delete meta;
     delete cls;
 }

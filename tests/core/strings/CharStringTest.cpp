@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <new>
+
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -115,6 +118,19 @@ TEST(CharStringTest, FormatGrowsAStringThatNeverHadABuffer)
 
     large.Format("%s", "");
     EXPECT_EQ(large.GetLength(), 0);
+}
+
+TEST(CharStringTest, ReserveThatCannotBeMetFailsAsAnAllocationAndChangesNothing)
+{
+    for (const char* start : {"", "kept"})
+    {
+        CCharString text(start);
+        const int capacity = text.GetCapacity();
+        EXPECT_THROW(text.Reserve(INT_MAX, false), std::bad_alloc) << start;
+        EXPECT_THROW(text.Reserve(INT_MAX, true), std::bad_alloc) << start;
+        EXPECT_STREQ(text.GetText(), start);
+        EXPECT_EQ(text.GetCapacity(), capacity);
+    }
 }
 
 TEST(CharStringTest, ReserveNeverCutsALongerText)

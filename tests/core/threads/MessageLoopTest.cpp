@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -329,17 +330,24 @@ TEST(CMessageLoopTest, SlowTickDropsTicksInsteadOfQueuingThem)
         EXPECT_GE(later[k] - slowEnd, static_cast<int>(k) * periodMs * kMs) << "tick " << k;
 }
 
-TEST(CMessageLoopTest, ZeroPeriodTimerTicksAtEveryPassAndQueuedCommandsStillRun)
+TEST(CMessageLoopTest, PeriodsOfZeroOrLessTickEveryMillisecondAndQueuedCommandsStillRun)
 {
-    CTickRecorder timer;
-    CMessageLoop loop;
-    ASSERT_TRUE(loop.Start());
-    loop.AddTimer(0, &timer);
-    ASSERT_TRUE(Eventually([&] { return timer.Count() >= 20; }));
-    for (int i = 0; i < 20; ++i)
-        Drain(loop);
-    ICommand* removed = &timer;
-    loop.RemoveTimer(removed, false);
+    for (const int periodMs : {0, -5, INT_MIN})
+    {
+        CTickRecorder timer;
+        CMessageLoop loop;
+        ASSERT_TRUE(loop.Start());
+        loop.AddTimer(periodMs, &timer);
+        ASSERT_TRUE(Eventually([&] { return timer.Count() >= 5; })) << periodMs;
+        for (int i = 0; i < 5; ++i)
+            Drain(loop);
+        ICommand* removed = &timer;
+        loop.RemoveTimer(removed, false);
+        // The loop does not spin: ticks are at least a millisecond apart.
+        const std::vector<Clock::time_point> ticks = timer.Times();
+        for (std::size_t k = 1; k < ticks.size(); ++k)
+            EXPECT_GE(ticks[k] - ticks[k - 1], kMs) << periodMs << " tick " << k;
+    }
 }
 
 TEST(CMessageLoopTest, RemovingWithDestroyDestroysAlsoAnUnregisteredCommand)

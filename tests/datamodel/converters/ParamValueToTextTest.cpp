@@ -97,11 +97,36 @@ TEST(ParamValueToTextTest, AcceptsOnlyOneFloatingPointConversion)
         bool valid;
     };
     const FormatCase cases[] = {
-        {"%.2f", true},       {"%g", true},    {"%-+ #010.3E", true}, {"%A", true},   {"%.f dB", true},
-        {"100%% %.1f", true}, {"%s", false},   {"%d", false},         {"%n", false},  {"%.1f%n", false},
-        {"%*f", false},       {"%.*f", false}, {"%lf", false},        {"%Lf", false}, {"%f %f", false},
-        {"plain", false},     {"", false},     {nullptr, false},      {"%", false},   {"%.1f%", false},
-        {"%1$f", false},      {"%%", false},
+        {"%.2f", true},
+        {"%g", true},
+        {"%-+ #010.3E", true},
+        {"%A", true},
+        {"%.f dB", true},
+        {"100%% %.1f", true},
+        {"%s", false},
+        {"%d", false},
+        {"%n", false},
+        {"%.1f%n", false},
+        {"%*f", false},
+        {"%.*f", false},
+        {"%lf", false},
+        {"%Lf", false},
+        {"%f %f", false},
+        {"plain", false},
+        {"", false},
+        {nullptr, false},
+        {"%", false},
+        {"%.1f%", false},
+        {"%1$f", false},
+        {"%%", false},
+        // Width and precision have at most two digits each: longer ones cost seconds per conversion.
+        {"%99.99f", true},
+        {"%-099.0e", true},
+        {"%100f", false},
+        {"%.100f", false},
+        {"%.999999999f", false},
+        {"%999999999f", false},
+        {"%001.2f", true},
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(CParamValueToText::IsValidFormat(c.format), c.valid) << (c.format ? c.format : "null");
@@ -117,8 +142,13 @@ TEST(ParamValueToTextTest, RefusedFormatKeepsTheCurrentOne)
     EXPECT_STREQ(converter.GetFormat(), "%.1f");
     EXPECT_EQ(ConvertText(converter, 2.0f), "2.0");
 
-    CParamValueToText refused("%s", false, "[{value}]");
-    EXPECT_EQ(ConvertText(refused, 2.0f), "[]");
+    // A refused format at construction falls back to the float default, so the number still shows.
+    for (const char* format : {"%s", "%.999999999f", "%999999999f", "", static_cast<const char*>(nullptr)})
+    {
+        CParamValueToText refused(format, false, "[{value} dB]");
+        EXPECT_STREQ(refused.GetFormat(), "%.2f") << (format ? format : "null");
+        EXPECT_EQ(ConvertText(refused, 2.0f), "[2.00 dB]") << (format ? format : "null");
+    }
 }
 
 TEST(ParamValueToTextTest, SettersNotifyOnlyChanges)

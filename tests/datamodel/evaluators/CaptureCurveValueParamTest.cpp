@@ -1,6 +1,7 @@
 #include "datamodel/evaluators/CaptureCurveValueParam.h"
 #include "datamodel/capture/CaptureCurve.h"
 #include "datamodel/capture/CaptureParam.h"
+#include "tests/datamodel/support/CountingEventProvider.h"
 #include "tests/datamodel/support/EventCounter.h"
 #include "tests/datamodel/support/EventLog.h"
 
@@ -152,11 +153,19 @@ TEST_F(CaptureCurveValueParamTest, DisconnectedInputsAreNoLongerHeard)
     param->ConnectPosition(&position);
 }
 
-TEST_F(CaptureCurveValueParamTest, DestructionDetachesFromTheInputs)
+TEST(CaptureCurveValueParamDestructionTest, DestructionDetachesFromTheInputs)
 {
+    Testing::TCountedEvents<CCaptureCurve> curve;
+    Testing::TCountedEvents<CCaptureParam> position;
+    position.SetMax(1.0f);
     {
         CCaptureCurveValueParam param(&curve, &position);
+        EXPECT_GT(curve.ListenerCount(), 0);
+        EXPECT_GT(position.ListenerCount(), 0);
     }
+    EXPECT_EQ(curve.ListenerCount(), 0);
+    EXPECT_EQ(position.ListenerCount(), 0);
+    // Nothing of the parameter runs any more (a sanitizer build sees any stale listener).
     position.BeginCapture();
     position.SetValue(0.5f);
     curve.SetValue(CLine(1.0f, 0.0f));

@@ -1,15 +1,18 @@
 #include "datamodel/proxies/CaptureValueMTProxy.h"
 #include "datamodel/capture/CaptureParam.h"
 #include "datamodel/capture/CaptureString.h"
+#include "tests/datamodel/support/CountingEventProvider.h"
 #include "tests/datamodel/support/EventLog.h"
 #include "tests/datamodel/support/MTProxyFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Orvik::DataModel
@@ -227,23 +230,28 @@ TEST_F(ParamMTProxyTest, DestroyingAProxyDuringAGestureLeavesTheSourceCapturing)
         });
 }
 
-TEST_F(ParamMTProxyTest, UpdatesQueuedAtDestructionDoNothing)
+TEST(ParamMTProxyDestructionTest, DetachesFromTheSourceAndQueuedUpdatesDoNothing)
 {
-    Create();
-    proxies.Hold();
-    sources.Run(
-        [this]
+    TProxyFixture<CParamMTProxy, Testing::TCountedEvents<CCaptureParam>> f;
+    f.source.SetMax(10.0f);
+    f.Create();
+    f.sources.Run([&] { EXPECT_EQ(f.source.ListenerCount(), 3); });
+    f.proxies.Hold();
+    f.sources.Run(
+        [&]
         {
-            source.BeginCapture();
-            source.SetValue(6.0f);
+            f.source.BeginCapture();
+            f.source.SetValue(6.0f);
         });
     // The proxy thread is held with an update and a gesture queued; the proxy goes from here.
-    log.reset();
-    proxy.reset();
-    proxies.Release();
-    proxies.Drain();
-    sources.Run([this] { source.SetValue(7.0f); });
-    proxies.Drain();
+    f.log.reset();
+    f.proxy.reset();
+    f.sources.Run([&] { EXPECT_EQ(f.source.ListenerCount(), 0); });
+    f.proxies.Release();
+    f.proxies.Drain();
+    f.sources.Run([&] { f.source.SetValue(7.0f); });
+    f.proxies.Drain();
+    f.sources.Run([&] { EXPECT_EQ(f.source.ListenerCount(), 0); });
 }
 
 TEST(ConstParamMTProxyTest, ReadOnlyProxyFollowsItsSource)
@@ -324,6 +332,67 @@ TEST(ParamMTProxyStressTest, ConcurrentChangesOnBothSidesSettleOnTheSourcesValue
     f.sources.Run([&] { f.source.SetValue(999.0f); });
     f.Settled();
     f.proxies.Run([&] { EXPECT_FLOAT_EQ(f.proxy->GetValue(), 999.0f); });
+}
+
+// A float holder that can hold the proxy thread between reading the source's latest value and replacing the
+// shown one, to force the interleaving in which the source changes back meanwhile.
+class CHeldBackFloatHolder : public CParamFloatValueHolder
+{
+public:
+    bool TakeIfDifferent(const CHeldBackFloatHolder& other)
+    {
+        const float value = other.Get();
+        PauseIfArmed();
+        if (Equals(value))
+            return false;
+        Set(value);
+        return true;
+    }
+
+    // The next TakeIfDifferent, after its read, signals `reached` and waits for `resume`.
+    static void Arm(std::promise<void>& reached, std::shared_future<void> resume)
+    {
+        s_reached = &reached;
+        s_resume = std::move(resume);
+    }
+
+private:
+    static void PauseIfArmed()
+    {
+        std::promise<void>* reached = std::exchange(s_reached, nullptr);
+        if (reached == nullptr)
+            return;
+        reached->set_value();
+        s_resume.wait();
+    }
+
+    static inline std::promise<void>* s_reached = nullptr;
+    static inline std::shared_future<void> s_resume;
+};
+
+using CHeldBackParamMTProxy = TCaptureValueMTProxy<TICaptureObject<float, IConstParamInfo>,
+                                                   TIConstCaptureObject<float, IConstParamInfo>,
+                                                   IConstParamInfo, float, CHeldBackFloatHolder>;
+
+TEST(ParamMTProxyInterleavingTest, AChangeBackWhileTheProxyThreadReplacesItsValueStillArrives)
+{
+    TProxyFixture<CHeldBackParamMTProxy, CCaptureParam> f;
+    f.source.SetMax(10.0f);
+    f.source.SetValue(2.0f);
+    f.Create();
+
+    std::promise<void> reached;
+    std::promise<void> resume;
+    f.proxies.Run([&] { CHeldBackFloatHolder::Arm(reached, resume.get_future().share()); });
+    // The proxy thread reads 3 and is held before it shows it; meanwhile the source goes back to 2, the value
+    // the proxy still shows.
+    f.sources.Run([&] { f.source.SetValue(3.0f); });
+    reached.get_future().wait();
+    f.sources.Run([&] { f.source.SetValue(2.0f); });
+    resume.set_value();
+
+    f.Settled();
+    f.proxies.Run([&] { EXPECT_FLOAT_EQ(f.proxy->GetValue(), 2.0f); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/events/MTEventProvider.h"
 #include "datamodel/descriptions/ParamInfo.h"
 #include "datamodel/descriptions/StringInfo.h"
+#include "tests/datamodel/support/CountingEventProvider.h"
 #include "tests/datamodel/support/EventCounter.h"
 
 #include <gtest/gtest.h>
@@ -236,10 +237,18 @@ TEST(CaptureValueWrapperTest, DisconnectDetachesForGood)
 TEST(CaptureValueWrapperTest, DestructionLeavesTheOwnersEvents)
 {
     COwner owner;
+    Testing::CCountingEventProvider valueChanged(&owner.valueChanged);
+    Testing::CCountingEventProvider beginCapture(&owner.beginCapture);
+    Testing::CCountingEventProvider endCapture(&owner.endCapture);
     {
         TParamWrapper<float, float> wrapper(&owner, &COwner::GetLevel, &COwner::SetLevel, nullptr, nullptr,
-                                            &owner.valueChanged, &owner.beginCapture, &owner.endCapture);
+                                            &valueChanged, &beginCapture, &endCapture);
+        EXPECT_GT(valueChanged.ListenerCount() + beginCapture.ListenerCount() + endCapture.ListenerCount(),
+                  0);
     }
+    EXPECT_EQ(valueChanged.ListenerCount(), 0);
+    EXPECT_EQ(beginCapture.ListenerCount(), 0);
+    EXPECT_EQ(endCapture.ListenerCount(), 0);
     owner.SetLevel(1.0f);
     owner.Begin();
     owner.End();

@@ -74,7 +74,10 @@ TEST(FormulaNestingTest, NestingUpToTheBoundBuildsAndOneMoreLevelIsRefused)
 
 TEST(FormulaNestingTest, HostileNestingIsRefusedBeforeParsing)
 {
-    const std::string parentheses = Repeat("(", 100000) + "x" + Repeat(")", 100000);
+    // Four times the bound shows the refusal as well as a hundred times would, in a text far below the
+    // length limit, so that it is the nesting that is refused.
+    const std::string parentheses = Repeat("(", 4 * kMaxNesting) + "x" + Repeat(")", 4 * kMaxNesting);
+    ASSERT_LT(parentheses.size(), static_cast<size_t>(CParsedFormula::s_maxLength));
     const char* text = parentheses.c_str();
     EXPECT_EQ(std::unique_ptr<IConstant>(BuildConstantFormula(text)), nullptr);
     EXPECT_EQ(std::unique_ptr<IFunction>(BuildFunctionFormula(text, "x")), nullptr);
@@ -86,7 +89,7 @@ TEST(FormulaNestingTest, HostileNestingIsRefusedBeforeParsing)
                   BuildParametrizedBinaryFunctionFormula(text, "x", "y")),
               nullptr);
 
-    const int depth = 20000;
+    const int depth = 4 * kMaxNesting;
     const std::string formulas[] = {
         Repeat("(", depth),
         Repeat("sin(", depth) + "x" + Repeat(")", depth),
@@ -98,6 +101,7 @@ TEST(FormulaNestingTest, HostileNestingIsRefusedBeforeParsing)
     };
     for (const std::string& formula : formulas)
     {
+        ASSERT_LT(formula.size(), static_cast<size_t>(CParsedFormula::s_maxLength));
         testing::internal::CaptureStderr();
         const CParsedFormula parsed(formula.c_str());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << formula.substr(0, 12);
@@ -124,7 +128,9 @@ TEST(FormulaNestingTest, LongOperatorChainsAreBoundedByTheDepthOfTheirTree)
     EXPECT_TRUE(refused.GetTree().IsNull());
     EXPECT_EQ(std::unique_ptr<IConstant>(BuildConstantFormula(tooDeep.c_str())), nullptr);
 
-    const std::string hostile = "x" + Repeat("-x", 100000);
+    const std::string hostile = "x" + Repeat("-x", 4 * kMaxTree);
+    ASSERT_LT(hostile.size(), static_cast<size_t>(CParsedFormula::s_maxLength));
+    EXPECT_TRUE(CParsedFormula(hostile.c_str()).IsTooDeep());
     EXPECT_EQ(std::unique_ptr<IFunction>(BuildFunctionFormula(hostile.c_str(), "x")), nullptr);
     EXPECT_EQ(std::unique_ptr<TIParametrizedFunction<IFunction>>(
                   BuildParametrizedFunctionFormula(("a" + Repeat("*b", 5000)).c_str(), "x")),

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -210,8 +212,8 @@ TEST(ParsedFormulaTest, LexicalErrorMakesTheFormulaInvalid)
         int errors;
     };
     const Case cases[] = {
-        {"a|b", "(PARAM a)", 1}, {"x@", "(PARAM x)", 1},        {"1 + 2 ?", "(+ 1 2)", 1},
-        {"5.+1", "1", 1},        {"a & b & c", "(PARAM a)", 2},
+        {"a|b", "(PARAM a)", 1},  {"x@", "(PARAM x)", 1},        {"1 + 2 ?", "(+ 1 2)", 1},
+        {"x 5.", "(PARAM x)", 1}, {"a & b & c", "(PARAM a)", 1},
     };
     for (const Case& c : cases)
     {
@@ -224,6 +226,42 @@ TEST(ParsedFormulaTest, LexicalErrorMakesTheFormulaInvalid)
         EXPECT_STREQ(parsed.GetTree().ToStringTree(), c.tree) << c.formula;
         EXPECT_NE(report.find(") : lexer error "), std::string::npos) << c.formula;
     }
+}
+
+TEST(ParsedFormulaTest, TheLexerReportsOnlyItsFirstError)
+{
+    // Ten thousand bad characters: one report, which quotes the text once, instead of one per character.
+    const std::string formula = "x + " + std::string(10000, '@');
+    testing::internal::CaptureStderr();
+    const CParsedFormula parsed(formula.c_str());
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(parsed.IsValid());
+    EXPECT_EQ(parsed.GetLexerErrorCount(), 1);
+    EXPECT_LT(report.size(), 2 * formula.size() + 1000);
+}
+
+TEST(ParsedFormulaTest, TextsLongerThanTheLimitAreRefusedBeforeLexing)
+{
+    // A valid sum of the longest length parses; one byte more is refused without a report.
+    const std::string longest = "1" + std::string(CParsedFormula::s_maxLength - 1, ' ');
+    const std::string tooLong = longest + " ";
+    for (const auto& [text, valid] : {std::pair{&longest, true}, std::pair{&tooLong, false}})
+    {
+        testing::internal::CaptureStderr();
+        const CParsedFormula parsed(text->c_str());
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(parsed.IsValid(), valid) << text->size();
+        if (!valid)
+        {
+            EXPECT_EQ(report, "");
+            EXPECT_TRUE(parsed.GetTree().IsNull());
+        }
+    }
+    // A megabyte of formula costs nothing.
+    const std::string huge(1 << 20, '1');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CParsedFormula(huge.c_str()).IsValid());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 }
 
 TEST(ParsedFormulaTest, NullTextParsesNothing)

@@ -70,7 +70,7 @@ TEST(VectorSerializerTest, DynamicReaderTakesTheStoredCountAndPlainReaderTheVect
 
 TEST(VectorSerializerTest, DynamicReaderRefusesAMissingOrUnreasonableCount)
 {
-    const int counts[] = {-1, (1 << 20) + 1};
+    const int counts[] = {(1 << 20) + 1, 2147483647};
     for (int count : counts)
     {
         CMemDataObject stream;
@@ -80,6 +80,13 @@ TEST(VectorSerializerTest, DynamicReaderRefusesAMissingOrUnreasonableCount)
         ASSERT_EQ(vector.GetSize(), 1);
         EXPECT_EQ(vector[0], 4.0f);
     }
+    // A negative count reads as no items, like a count of 0.
+    CMemDataObject negative;
+    negative.WriteInt("valueCount", -1);
+    Floats emptied = MakeFloats({4.0f});
+    EXPECT_TRUE(TDynamicVectorDeSerializer(emptied, "value").DeSerialize(negative));
+    EXPECT_EQ(emptied.GetSize(), 0);
+
     const CMemDataObject empty;
     Floats vector = MakeFloats({4.0f});
     EXPECT_FALSE(TDynamicVectorDeSerializer(vector, "value").DeSerialize(empty));

@@ -307,10 +307,30 @@ TEST(DataBufferTest, StoredTextsWithoutTerminatorOrWithOddBoolsReadSafely)
     EXPECT_TRUE(boolean.IsEqual(true));
 }
 
+namespace
+{
+
+// The registry's size before the first test runs: other tests of this binary register classes of their own
+// when they run, so only this count shows what the linked layers register, whatever the order of the tests.
+int g_registeredAtStart = -1;
+
+class CRegistryAtStart : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        g_registeredAtStart = Orvik::Runtime::CObjectsFactory::GetInstance().GetRegisteredCount();
+    }
+};
+
+::testing::Environment* const s_registryAtStart = ::testing::AddGlobalTestEnvironment(new CRegistryAtStart);
+
+} // namespace
+
 TEST(DataBufferTest, IsCreatableByItsClassIdOnly)
 {
     // The buffer is the one creatable class of the serialization layer.
-    EXPECT_EQ(1, Orvik::Runtime::CObjectsFactory::GetInstance().GetRegisteredCount());
+    EXPECT_EQ(1, g_registeredAtStart);
     EXPECT_STREQ("{E39EF26D-BED5-40a7-8E3F-F563B4FC5CCE}", CDataBuffer().GetClassId());
     std::unique_ptr<CDataBuffer> created(
         static_cast<CDataBuffer*>(Orvik::CreateObject(CDataBuffer::s_classId, CDataBuffer::s_classId)));

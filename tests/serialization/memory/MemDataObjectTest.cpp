@@ -222,7 +222,8 @@ TEST(MemDataObjectTest, DeSerializeDiscardsThePreviousItemsAlsoWhenItFails)
     const Case cases[] = {
         {"<ItemsCount>0</ItemsCount>", true},
         {"", false},
-        {"<ItemsCount>-1</ItemsCount>" + ItemXml(0, "a", 10), false},
+        // A negative count reads as no items, like a count of 0.
+        {"<ItemsCount>-1</ItemsCount>" + ItemXml(0, "a", 10), true},
         {"<ItemsCount>2147483647</ItemsCount>", false},
         {"<ItemsCount>1048577</ItemsCount>", false},
         {"<ItemsCount>1</ItemsCount><ItemName0>a</ItemName0><Item0><type>2</type></Item0>", false},

@@ -262,6 +262,79 @@ void ExpectClassicNumbers()
 
 } // namespace
 
+TEST(XmlDataObjectTest, ValuesThatAreNotFiniteReadBackThroughText)
+{
+    const double values[] = {
+        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        for (const double value : values)
+        {
+            CXmlDataObject written("r", mode);
+            ASSERT_TRUE(written.WriteDouble("d", value));
+            ASSERT_TRUE(written.WriteFloat("f", static_cast<float>(value)));
+            const std::string text = TextOf(written);
+            CXmlDataObject read("r", mode);
+            ASSERT_TRUE(ParseText(read, text)) << text;
+            double d = 0.0;
+            float f = 0.0f;
+            ASSERT_TRUE(read.ReadDouble("d", d));
+            ASSERT_TRUE(read.ReadFloat("f", f));
+            if (std::isnan(value))
+            {
+                EXPECT_TRUE(std::isnan(d)) << text;
+                EXPECT_TRUE(std::isnan(f)) << text;
+            }
+            else
+            {
+                EXPECT_EQ(d, value) << text;
+                EXPECT_EQ(f, static_cast<float>(value)) << text;
+            }
+        }
+    }
+    // The stored words, and what the reader also takes.
+    CXmlDataObject xml("r", 0);
+    xml.WriteDouble("d", -std::numeric_limits<double>::infinity());
+    xml.WriteFloat("f", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(kDeclaration + "<r><d>-inf</d><f>nan</f></r>", TextOf(xml));
+    ASSERT_TRUE(ParseText(xml, "<r><a> INF</a><b>+Inf</b><c>-NaN</c><d>infinity</d><e>nanx</e></r>"));
+    const char* names[] = {"a", "b", "c", "d", "e"};
+    const double expected[] = {HUGE_VAL, HUGE_VAL, NAN, HUGE_VAL, NAN};
+    for (int i = 0; i < 5; ++i)
+    {
+        double d = 0.0;
+        ASSERT_TRUE(xml.ReadDouble(names[i], d));
+        if (std::isnan(expected[i]))
+            EXPECT_TRUE(std::isnan(d)) << names[i];
+        else
+            EXPECT_EQ(d, expected[i]) << names[i];
+    }
+}
+
+TEST(XmlDataObjectTest, TextThatWouldNotPrintBackIsRefused)
+{
+    // The parser takes this malformed declaration, but prints it in a form it cannot read again: loading it
+    // would lose the document at its next save.
+    const char* texts[] = {
+        "<?xml versionCoun=n&gt;tneh<?xml name><value></value></_.1>",
+    };
+    for (const char* text : texts)
+    {
+        CXmlDataObject xml("r", 0);
+        const bool loaded = ParseText(xml, text);
+        if (loaded)
+        {
+            // Whatever does load must print to text that loads to the same text.
+            const std::string printed = TextOf(xml);
+            CXmlDataObject again("r", 0);
+            ASSERT_TRUE(ParseText(again, printed)) << text;
+            EXPECT_EQ(TextOf(again), printed) << text;
+        }
+        EXPECT_FALSE(loaded) << text;
+    }
+}
+
 TEST(XmlDataObjectTest, NumbersIgnoreTheProcessLocale)
 {
     {

@@ -1,0 +1,408 @@
+#include "audio/vst/VSTPlug.h"
+
+#include "audio/vst/VSTPlugEditor.h"
+#include "audio/vst/VSTText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace OrvikExt::VSTPlugin
+{
+
+using namespace Orvik;
+using Audio::Plugin::CAudioPluginInternals;
+using Audio::Plugin::CAudioPluginInternalsBase;
+using DataModel::Objects::IConstParamInfo;
+
+namespace
+{
+
+constexpr int kMinPrograms = 16;
+constexpr int kParamTextLength = 23;
+constexpr int kOutputNameLength = 19;
+constexpr int kEffectNameLength = 31;
+constexpr int kProductStringLength = 63;
+constexpr int kMinMIDIListRoom = 1024;
+
+// A filter's output curves seen as the vector of functions the curve factories start from.
+class CCurvesView : public Containers::TIConstVector<Math::IFunction>
+{
+public:
+    explicit CCurvesView(const Audio::DSP::IConstCurveValues& values) : m_values(values) {}
+    int GetCount() const override { return m_values.GetCount(); }
+    const Math::IFunction& GetConstItem(int index) const override { return m_values.GetValue(index); }
+
+private:
+    const Audio::DSP::IConstCurveValues& m_values;
+};
+
+int ProgramCountFor(const Audio::DSP::IFilter* filter)
+{
+    return std::max(kMinPrograms, filter->GetLegacyPresets().GetFixedPresetsCount() + 1);
+}
+
+int ParamCountFor(const Audio::DSP::IFilter* filter)
+{
+    return 1 + filter->GetInputParamsInfo().GetCount() + filter->GetOutputParamsInfo().GetCount();
+}
+
+float Normalise(const IConstParamInfo& info, float plain)
+{
+    const float range = info.GetMax() - info.GetMin();
+    return range != 0.0f ? (plain - info.GetMin()) / range : 0.0f;
+}
+
+float Denormalise(const IConstParamInfo& info, float normalised)
+{
+    return info.GetMin() + normalised * (info.GetMax() - info.GetMin());
+}
+
+// A value from the host as the effect keeps it: within [0, 1], NaN giving 0.
+float ClampHostValue(float value)
+{
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
+
+} // namespace
+
+CVSTPlug::CVSTPlug(audioMasterCallback audioMaster, IFilter* filter, IConstParamsValues* initValues,
+                   Audio::Plugin::IPluginGUI* gui, const DataModel::Objects::IConstProductInfo* productInfo,
+                   double defaultOutputRefreshRate)
+    : CVSTPlug(audioMaster, filter, initValues, gui, productInfo, defaultOutputRefreshRate, nullptr)
+{
+}
+
+CVSTPlug::CVSTPlug(audioMasterCallback audioMaster, IFilter* filter, IConstParamsValues* initValues,
+                   Audio::Plugin::IPluginGUI* gui, const DataModel::Objects::IConstProductInfo* productInfo,
+                   double defaultOutputRefreshRate, Audio::Plugin::IAudioPluginStaticSettings* staticSettings)
+    : AudioEffectX(audioMaster, ProgramCountFor(filter), ParamCountFor(filter)),
+      m_internals(staticSettings
+                      ? std::make_unique<CAudioPluginInternalsBase>(filter, initValues, gui, productInfo,
+                                                                    defaultOutputRefreshRate, staticSettings)
+                      : std::make_unique<CAudioPluginInternals>(filter, initValues, gui, productInfo,
+                                                                defaultOutputRefreshRate)),
+      m_filter(filter), m_nIn(filter->GetInputParamsInfo().GetCount()),
+      m_nOut(filter->GetOutputParamsInfo().GetCount()),
+      m_bank(std::make_unique<Serialization::CXmlDataObject>("Root", 0)), m_inputNormalised(m_nIn),
+      m_inputPlain(m_nIn), m_outputNormalised(m_nOut), m_outputPlain(m_nOut), m_inputApplied(m_nIn),
+      m_slopes(m_nIn), m_variations(2, m_nIn)
+{
+    Construct();
+}
+
+void CVSTPlug::Construct()
+{
+    m_inputAdapters = std::make_unique<CVSTParamsAdapter>(this, m_internals->GetInputParamsInfo(), 0);
+    m_outputAdapters =
+        std::make_unique<CConstVSTParamsAdapter>(this, m_filter->GetOutputParamsInfo(), m_nIn + 1);
+    const CCurvesView curves(m_filter->GetOutputCurvesValues());
+    m_curveFactories = std::make_unique<Audio::Plugin::CConstMTCaptureCurveFactories>(
+        m_filter->GetOutputCurvesInfo(), curves, &m_internals->GetLock());
+
+    programsAreChunks(true);
+
+    const int room = std::max(kMinMIDIListRoom, m_nOut);
+    const size_t listBytes = offsetof(VstEvents, events) + sizeof(VstEvent*) * static_cast<size_t>(room);
+    m_midiListMemory.reset(new unsigned char[listBytes]());
+    m_midiList = reinterpret_cast<VstEvents*>(m_midiListMemory.get());
+    if (m_nOut > 0)
+        m_midiEvents.reset(new VstMidiEvent[m_nOut]());
+
+    m_internals->GetIOChannelCount(m_hostInputs, m_hostOutputs);
+    setNumInputs(m_hostInputs);
+    setNumOutputs(m_hostOutputs);
+    canProcessReplacing(true);
+
+    const Audio::DSP::IProcessInfo& info = m_filter->GetProcessInfo();
+    m_filterInputs = info.GetInputsInfo().GetCount();
+    m_filterOutputs = info.GetOutputsInfo().GetCount();
+    if (m_filterInputs > 0)
+        m_inputStreams.reset(new Audio::DSP::CAudioStream[m_filterInputs]);
+    if (m_filterOutputs > 0)
+        m_outputStreams.reset(new Audio::DSP::CAudioStream[m_filterOutputs]);
+    m_inputList = std::make_unique<Audio::DSP::CAudioStreams>(m_filterInputs, m_inputStreams.get(), false);
+    m_outputList = std::make_unique<Audio::DSP::CAudioStreams>(m_filterOutputs, m_outputStreams.get(), false);
+    m_outputPointers.reset(new float*[std::max(1, m_hostOutputs)]());
+
+    m_internals->Prepare(true, getSampleRate());
+    m_internals->GetBypassManager().Prepare(*m_filter, getBlockSize());
+    m_internals->ConnectGUI(m_inputAdapters.get(), m_outputAdapters.get(), m_curveFactories.get());
+    setInitialDelay(m_filter->GetLatency());
+    InitPrograms();
+    PushOutputParams(false);
+}
+
+CVSTPlug::~CVSTPlug()
+{
+    if (editor)
+    {
+        delete editor;
+        setEditor(nullptr);
+    }
+    m_internals->DisconnectGUI();
+    // The internals release the filter and the GUI; the adapters and factories they borrowed go after them.
+    m_internals.reset();
+}
+
+// ---- Value conversions ----
+
+void CVSTPlug::InputNormalisedToPlain(int index)
+{
+    const IConstParamInfo& info = m_filter->GetInputParamsInfo().GetConstItem(index);
+    m_inputPlain.SetValue(index, Denormalise(info, m_inputNormalised.GetValue(index)));
+}
+
+void CVSTPlug::InputPlainToNormalised(int index)
+{
+    const IConstParamInfo& info = m_filter->GetInputParamsInfo().GetConstItem(index);
+    m_inputNormalised.SetValue(index, Normalise(info, m_inputPlain.GetValue(index)));
+}
+
+void CVSTPlug::OutputNormalisedToPlain(int index)
+{
+    const IConstParamInfo& info = m_filter->GetOutputParamsInfo().GetConstItem(index);
+    m_outputPlain.SetValue(index, Denormalise(info, m_outputNormalised.GetValue(index)));
+}
+
+void CVSTPlug::OutputPlainToNormalised(int index)
+{
+    const IConstParamInfo& info = m_filter->GetOutputParamsInfo().GetConstItem(index);
+    m_outputNormalised.SetValue(index, Normalise(info, m_outputPlain.GetValue(index)));
+}
+
+// ---- Parameters ----
+
+float CVSTPlug::getParameter(VstInt32 index)
+{
+    if (index == 0)
+        return m_bypass ? 1.0f : 0.0f;
+    if (index >= 1 && index <= m_nIn)
+        return m_inputNormalised.GetValue(index - 1);
+    if (index > m_nIn && index <= m_nIn + m_nOut)
+        return m_outputNormalised.GetValue(index - m_nIn - 1);
+    return 0.0f;
+}
+
+void CVSTPlug::setParameter(VstInt32 index, float value)
+{
+    if (index < 0 || index > m_nIn + m_nOut)
+        return;
+    value = ClampHostValue(value);
+    if (index == 0)
+    {
+        m_bypass = value > 0.5f;
+        m_inputAdapters->At(0).SetFromHost(value);
+        return;
+    }
+    if (index <= m_nIn)
+    {
+        const int i = index - 1;
+        if (value == m_inputNormalised.GetValue(i))
+            return;
+        m_inputNormalised.SetValue(i, value);
+        InputNormalisedToPlain(i);
+        m_inputAdapters->At(index).SetFromHost(value);
+        ApplyParamsWhileIdle();
+        return;
+    }
+    const int k = index - m_nIn - 1;
+    m_outputNormalised.SetValue(k, value);
+    OutputNormalisedToPlain(k);
+    m_outputAdapters->At(k).SetFromHost(value);
+}
+
+void CVSTPlug::setParameterAutomated(VstInt32 index, float value)
+{
+    if (index < 0 || index > m_nIn + m_nOut)
+        return;
+    value = ClampHostValue(value);
+    if (index > m_nIn)
+    {
+        const int k = index - m_nIn - 1;
+        if (!m_internals->GetMIDIController().GetAutomationSettings().GetItem(k).IsEnabled())
+        {
+            setParameter(index, value);
+            return;
+        }
+    }
+    AudioEffectX::setParameterAutomated(index, value);
+}
+
+bool CVSTPlug::setBypass(bool onOff)
+{
+    setParameter(0, onOff ? 1.0f : 0.0f);
+    return true;
+}
+
+bool CVSTPlug::canParameterBeAutomated(VstInt32)
+{
+    return true;
+}
+
+void CVSTPlug::getParameterName(VstInt32 index, char* text)
+{
+    if (index == 0)
+        CopyCut(text, "Bypass", kParamTextLength);
+    else if (index >= 1 && index <= m_nIn)
+        CopyCut(text, m_filter->GetInputParamsInfo().GetConstItem(index - 1).GetName(), kParamTextLength);
+    else if (index > m_nIn && index <= m_nIn + m_nOut)
+    {
+        std::memcpy(text, "OUT:", 4);
+        CopyCut(text + 4, m_filter->GetOutputParamsInfo().GetConstItem(index - m_nIn - 1).GetName(),
+                kOutputNameLength);
+    }
+    else
+        CopyCut(text, "Unknown", kParamTextLength);
+}
+
+void CVSTPlug::getParameterLabel(VstInt32 index, char* text)
+{
+    if (index >= 1 && index <= m_nIn)
+        CopyCut(text, m_filter->GetInputParamsInfo().GetConstItem(index - 1).GetUnit(), kParamTextLength);
+    else if (index > m_nIn && index <= m_nIn + m_nOut)
+        CopyCut(text, m_filter->GetOutputParamsInfo().GetConstItem(index - m_nIn - 1).GetUnit(),
+                kParamTextLength);
+    else
+        text[0] = 0;
+}
+
+void CVSTPlug::getParameterDisplay(VstInt32 index, char* text)
+{
+    if (index == 0)
+        CopyCut(text, m_bypass ? "On" : "Off", kParamTextLength);
+    else if (index >= 1 && index <= m_nIn)
+        ValueText(text, m_filter->GetInputParamsInfo().GetConstItem(index - 1),
+                  m_inputPlain.GetValue(index - 1), kParamTextLength);
+    else if (index > m_nIn && index <= m_nIn + m_nOut)
+    {
+        const int k = index - m_nIn - 1;
+        ValueText(text, m_filter->GetOutputParamsInfo().GetConstItem(k), m_outputPlain.GetValue(k),
+                  kParamTextLength);
+    }
+    else
+        text[0] = 0;
+}
+
+// ---- Identity ----
+
+VstInt32 CVSTPlug::canDo(char* text)
+{
+    if (!text)
+        return 0;
+    static const char* const yes[] = {
+        "sizeWindow",       "conformsToWindowRules", "sendVstEvents",      "sendVstMidiEvent",
+        "receiveVstEvents", "receiveVstMidiEvent",   "receiveVstTimeInfo", "bypass"};
+    for (const char* capability : yes)
+        if (std::strcmp(text, capability) == 0)
+            return 1;
+    return 0;
+}
+
+bool CVSTPlug::getEffectName(char* name)
+{
+    CopyCut(name, m_internals->GetProductInfo().GetName(), kEffectNameLength);
+    return true;
+}
+
+bool CVSTPlug::getProductString(char* text)
+{
+    CopyCut(text, m_internals->GetProductInfo().GetName(), kProductStringLength);
+    return true;
+}
+
+bool CVSTPlug::getVendorString(char* text)
+{
+    CopyCut(text, "Dovrel Audio", kProductStringLength);
+    return true;
+}
+
+VstInt32 CVSTPlug::getVendorVersion()
+{
+    return 1000;
+}
+
+VstInt32 CVSTPlug::getGetTailSize()
+{
+    return m_filter->GetTailLength();
+}
+
+// ---- Suspend and resume ----
+
+void CVSTPlug::resume()
+{
+    m_processing.Lock();
+    m_processing.value = true;
+    m_processing.Unlock();
+    // The audio starts in the bypass state of the moment, without a fade.
+    m_internals->GetBypassManager().SetBypass(m_bypass);
+    m_internals->Prepare(false, getSampleRate());
+    m_internals->GetBypassManager().Prepare(*m_filter, getBlockSize());
+    m_filter->SetInputParamsValues(m_inputPlain);
+    setInitialDelay(m_filter->GetLatency());
+    m_inputApplied.Assign(m_inputPlain);
+    PushOutputParams(true);
+    m_processing.Lock();
+    m_processing.value = false;
+    m_processing.Unlock();
+    AudioEffectX::resume();
+}
+
+void CVSTPlug::suspend()
+{
+    m_processing.Lock();
+    m_processing.value = false;
+    m_processing.Unlock();
+    ApplyParamsWhileIdle();
+    for (int k = 0; k < m_nOut; ++k)
+        if (m_outputAdapters->At(k).IsCapturing())
+            m_outputAdapters->At(k).EndCapture();
+}
+
+// ---- MIDI input ----
+
+VstInt32 CVSTPlug::processEvents(VstEvents* events)
+{
+    if (!events)
+        return 1;
+    Audio::Plugin::CMIDICCMessage last;
+    bool anyControlChange = false;
+    auto& settings = m_internals->GetMIDIController().GetInputCCSettings();
+    const Containers::TIConstVector<IConstParamInfo>& infos = m_internals->GetInputParamsInfo();
+    for (VstInt32 e = 0; e < events->numEvents; ++e)
+    {
+        const VstEvent* event = events->events[e];
+        if (!event || event->type != kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+        const unsigned char status = static_cast<unsigned char>(midi->midiData[0]);
+        if ((status & 0xF0) != 0xB0)
+            continue;
+        const int channel = (status & 0x0F) + 1;
+        const int controller = midi->midiData[1] & 0x7F;
+        const int value = midi->midiData[2] & 0x7F;
+        const int count = std::min(settings.GetCount(), infos.GetCount());
+        for (int i = 0; i < count; ++i)
+        {
+            const Audio::Plugin::IMIDICCSetting& setting = settings.GetConstItem(i);
+            if (!setting.IsEnabled() || (setting.GetChannel() != 0 && setting.GetChannel() != channel) ||
+                setting.GetNumber() != controller)
+                continue;
+            const float plain = Audio::Plugin::ControllerValueToPlain(setting, value);
+            const IConstParamInfo& info = infos.GetConstItem(i);
+            const float range = info.GetMax() - info.GetMin();
+            const float normalised = range != 0.0f ? (plain - info.GetMin()) / range : plain - info.GetMin();
+            setParameterAutomated(i, ClampHostValue(normalised));
+        }
+        last.SetChannel(channel);
+        last.SetNumber(controller);
+        last.SetValue(value);
+        anyControlChange = true;
+    }
+    sendVstEventsToHost(events);
+    if (anyControlChange)
+        m_internals->GetMIDIController().GetLastMessage().SetMessage(last, true);
+    return 1;
+}
+
+} // namespace OrvikExt::VSTPlugin

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "audio/dsp/filter/Filter.h"
+#include "audio/dsp/params/ParamsValues.h"
+#include "audio/dsp/params/ParamsVariations.h"
+#include "audio/dsp/streams/AudioStream.h"
+#include "audio/dsp/streams/AudioStreams.h"
+#include "audio/plugin/curves/MTCaptureCurveFactory.h"
+#include "audio/plugin/internals/AudioPluginInternals.h"
+#include "audio/vst/VSTParamAdapter.h"
+#include "core/containers/DynamicCollection.h"
+#include "core/strings/CharString.h"
+#include "core/threads/LockableBool.h"
+#include "platform/vst/AudioEffectX.h"
+#include "serialization/xml/XmlDataObject.h"
+
+#include <memory>
+
+namespace OrvikExt::VSTPlugin
+{
+
+// The effect the host talks to: every VST 2.4 host call becomes work on the plug-in internals (which own
+// the filter and the editor object), the parameter adapters and the program bank.
+//
+// Host parameters: 0 "Bypass", 1..nIn the filter's inputs, nIn + 1..nIn + nOut its outputs (read-only for
+// the user). Programs are kept as one XML document, one "Preset<n>" element per program, and handed to the
+// host as chunks of XML text.
+//
+// Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
+// steady state (the processing flag's lock is taken once, by the first block after resume; the curve lock
+// only when output curves are published). Everything else comes from the host's other threads. Plain input
+// values are single floats, written by parameter calls and read by the audio thread without a lock.
+// Lock order: processing flag, then the internals' curve lock.
+class CVSTPlug : public AudioEffectX, public virtual Orvik::Serialization::ISerializable
+{
+public:
+    using IFilter = Orvik::Audio::DSP::IFilter;
+    using IConstParamsValues = Orvik::Audio::DSP::IConstParamsValues;
+
+    // Takes ownership of the filter (not null), the initial values and the GUI (both may be null); copies
+    // the product information.
+    CVSTPlug(audioMasterCallback audioMaster, IFilter* filter, IConstParamsValues* initValues,
+             Orvik::Audio::Plugin::IPluginGUI* gui,
+             const Orvik::DataModel::Objects::IConstProductInfo* productInfo,
+             double defaultOutputRefreshRate);
+    ~CVSTPlug() override;
+
+    // Parameters.
+    float getParameter(VstInt32 index) override;
+    void setParameter(VstInt32 index, float value) override;
+    void setParameterAutomated(VstInt32 index, float value) override;
+    bool canParameterBeAutomated(VstInt32 index) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void getParameterLabel(VstInt32 index, char* text) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    bool setBypass(bool onOff) override;
+
+    // Identity and capabilities.
+    VstInt32 canDo(char* text) override;
+    bool getEffectName(char* name) override;
+    bool getProductString(char* text) override;
+    bool getVendorString(char* text) override;
+    VstInt32 getVendorVersion() override;
+    VstInt32 getNumMidiInputChannels() override { return 16; }
+    VstInt32 getNumMidiOutputChannels() override { return 16; }
+    VstInt32 getGetTailSize() override;
+
+    void suspend() override;
+    void resume() override;
+    VstInt32 processEvents(VstEvents* events) override;
+
+    // Audio.
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    virtual void ProcessAccumulating(float** inputs, float** outputs, VstInt32 sampleFrames);
+    virtual void CopyInputsToOutputs(float** inputs, float** outputs, VstInt32 sampleFrames);
+
+    // Programs and chunks.
+    void setProgram(VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+
+    // The program state of this instance (what a program chunk holds).
+    virtual bool SerializeState(Orvik::Serialization::IWriteDataStream& stream) const;
+    virtual bool DeserializeState(const Orvik::Serialization::IReadDataStream& stream);
+    bool Serialize(Orvik::Serialization::IWriteDataStream& stream) const override
+    {
+        return SerializeState(stream);
+    }
+    bool DeSerialize(const Orvik::Serialization::IReadDataStream& stream) override
+    {
+        return DeserializeState(stream);
+    }
+
+    Orvik::Audio::Plugin::CAudioPluginInternalsBase& GetInternals() { return *m_internals; }
+    CVSTParamsAdapter& GetInputAdapters() { return *m_inputAdapters; }
+    CConstVSTParamsAdapter& GetOutputAdapters() { return *m_outputAdapters; }
+    int GetInputParamsCount() const { return m_nIn; }
+    int GetOutputParamsCount() const { return m_nOut; }
+    // The program count as the host sees it.
+    int GetProgramCount() const { return cEffect.numPrograms; }
+
+    // Chunks longer than this are refused: a bank of the most programs there can be stays far below it.
+    static constexpr VstInt32 kMaxChunkBytes = 32 * 1024 * 1024;
+    // Bounds of the counts a factory presets file may give.
+    static constexpr int kMaxPrograms = 1024;
+
+protected:
+    // Used by the construction and by tests that build the effect over their own static settings.
+    CVSTPlug(audioMasterCallback audioMaster, IFilter* filter, IConstParamsValues* initValues,
+             Orvik::Audio::Plugin::IPluginGUI* gui,
+             const Orvik::DataModel::Objects::IConstProductInfo* productInfo, double defaultOutputRefreshRate,
+             Orvik::Audio::Plugin::IAudioPluginStaticSettings* staticSettings);
+
+private:
+    void Construct();
+    void InputNormalisedToPlain(int index);
+    void InputPlainToNormalised(int index);
+    void OutputNormalisedToPlain(int index);
+    void OutputPlainToNormalised(int index);
+
+    void PushOutputParams(bool automate);
+    void ApplyParamsWhileIdle();
+    void PublishOutputCurves();
+    void ReadOutputValues();
+    void PrepareVariations(int frames);
+    void FillMIDIEvent(VstMidiEvent& event, const Orvik::Audio::Plugin::IMIDICCSetting& setting, float plain);
+
+    void InitPrograms();
+    bool LoadProgram(int index);
+    void SaveProgram(int index);
+    void SetDefaultProgram();
+    // Makes plain input value i the given value, updates its normalised value and its adapter.
+    void SetInputFromProgram(int index, float plain);
+    void FillUserSlots(int first, int end);
+
+    std::unique_ptr<Orvik::Audio::Plugin::CAudioPluginInternalsBase> m_internals;
+    IFilter* m_filter;
+    int m_nIn;
+    int m_nOut;
+    std::unique_ptr<Orvik::Serialization::CXmlDataObject> m_bank;
+    Orvik::Audio::DSP::CParamsValues m_inputNormalised;
+    Orvik::Audio::DSP::CParamsValues m_inputPlain;
+    Orvik::Audio::DSP::CParamsValues m_outputNormalised;
+    Orvik::Audio::DSP::CParamsValues m_outputPlain;
+    Orvik::Audio::DSP::CParamsValues m_inputApplied;
+    // The slopes of a ramp, made here once so that a block never allocates.
+    Orvik::Audio::DSP::CParamsValues m_slopes;
+    bool m_bypass = false;
+    Orvik::Audio::DSP::CParamsVariations m_variations;
+    bool m_rampRunning = false;
+    int m_filterInputs = 0;
+    int m_filterOutputs = 0;
+    std::unique_ptr<Orvik::Audio::DSP::CAudioStream[]> m_inputStreams;
+    std::unique_ptr<Orvik::Audio::DSP::CAudioStream[]> m_outputStreams;
+    std::unique_ptr<Orvik::Audio::DSP::CAudioStreams> m_inputList;
+    std::unique_ptr<Orvik::Audio::DSP::CAudioStreams> m_outputList;
+    Orvik::CoreUtilities::TDynamicCollection<Orvik::Audio::DSP::CDynamicAudioStream,
+                                             Orvik::Audio::DSP::IAudioStream>
+        m_temporaryStreams;
+    std::unique_ptr<float*[]> m_outputPointers;
+    std::unique_ptr<CVSTParamsAdapter> m_inputAdapters;
+    std::unique_ptr<CConstVSTParamsAdapter> m_outputAdapters;
+    std::unique_ptr<Orvik::Audio::Plugin::CConstMTCaptureCurveFactories> m_curveFactories;
+    int m_hostInputs = 0;
+    int m_hostOutputs = 0;
+    Orvik::System::CLockableBool m_processing;
+    // The MIDI output list: count, reserved, then room for max(1024, nOut) pointers; one event per output.
+    std::unique_ptr<unsigned char[]> m_midiListMemory;
+    VstEvents* m_midiList = nullptr;
+    std::unique_ptr<VstMidiEvent[]> m_midiEvents;
+    Orvik::Core::CCharString m_chunk;
+};
+
+} // namespace OrvikExt::VSTPlugin

@@ -1,0 +1,224 @@
+#include "audio/vst/VSTPlug.h"
+#include "audio/vst/VSTText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace OrvikExt::VSTPlugin
+{
+
+using namespace Orvik;
+
+namespace
+{
+
+constexpr int kProgramNameLength = 31;
+constexpr const char* kDefaultBankRoot = "Presets";
+constexpr const char* kProgramRoot = "Preset";
+
+// The bank's element name of a program: "Preset" and its number.
+Core::CCharString ProgramItemName(int index)
+{
+    Core::CCharString name;
+    name.Format("Preset%d", index);
+    return name;
+}
+
+} // namespace
+
+void CVSTPlug::SetInputFromProgram(int index, float plain)
+{
+    m_inputPlain.SetValue(index, plain);
+    InputPlainToNormalised(index);
+    m_inputAdapters->At(index + 1).SetFromHost(m_inputNormalised.GetValue(index));
+}
+
+void CVSTPlug::SetDefaultProgram()
+{
+    const Audio::DSP::IConstParamInfos& infos = m_filter->GetInputParamsInfo();
+    for (int i = 0; i < m_nIn; ++i)
+        SetInputFromProgram(i, infos.GetConstItem(i).GetDefault());
+    m_bypass = false;
+    m_inputAdapters->At(0).SetFromHost(0.0f);
+    m_internals->SetProgramName("Default");
+}
+
+void CVSTPlug::SaveProgram(int index)
+{
+    m_bank->WriteObject(ProgramItemName(index).GetText(), *this);
+}
+
+bool CVSTPlug::LoadProgram(int index)
+{
+    if (m_bank->ReadObject(ProgramItemName(index).GetText(), *this))
+        return true;
+    SetDefaultProgram();
+    m_internals->SetProgramName("User");
+    ApplyParamsWhileIdle();
+    return false;
+}
+
+void CVSTPlug::FillUserSlots(int first, int end)
+{
+    for (int slot = first; slot < end; ++slot)
+    {
+        SetDefaultProgram();
+        m_internals->SetProgramName("User");
+        SaveProgram(slot);
+    }
+}
+
+void CVSTPlug::InitPrograms()
+{
+    const char* path = m_internals->GetProcessSettings().GetDataPath().GetFactoryPresetsFilePath();
+    if (path && path[0] && m_bank->LoadFile(path))
+    {
+        int presetCount = 0;
+        if (m_bank->ReadInt("PresetCount", presetCount))
+            cEffect.numPrograms = std::clamp(presetCount, 0, kMaxPrograms);
+        int userSlots = 0;
+        if (m_bank->ReadInt("UserSlotCount", userSlots))
+        {
+            const int fixed = cEffect.numPrograms;
+            userSlots = std::clamp(userSlots, 0, kMaxPrograms - fixed);
+            numPrograms = cEffect.numPrograms = fixed + userSlots;
+            if (fixed > 0)
+                FillUserSlots(fixed, numPrograms);
+        }
+        else
+            numPrograms = cEffect.numPrograms;
+    }
+    else
+    {
+        m_bank = std::make_unique<Serialization::CXmlDataObject>(kDefaultBankRoot, 0);
+        SetDefaultProgram();
+        if (cEffect.numPrograms > 0)
+        {
+            m_internals->SetProgramName("Default");
+            SaveProgram(0);
+        }
+        int slot = 1;
+        const Audio::DSP::ILegacyPresets& presets = m_filter->GetLegacyPresets();
+        for (int p = 0; p < presets.GetCount() && slot < cEffect.numPrograms; ++p)
+        {
+            const Audio::DSP::ILegacyPreset& preset = presets.GetPreset(p);
+            if (preset.GetType() != Audio::DSP::ILegacyPreset::kFixed)
+                continue;
+            for (int i = 0; i < m_nIn; ++i)
+                SetInputFromProgram(i, preset.GetValues().GetValue(i));
+            m_internals->SetProgramName(preset.GetName());
+            SaveProgram(slot);
+            ++slot;
+        }
+        FillUserSlots(slot, cEffect.numPrograms);
+    }
+    curProgram = 0;
+    LoadProgram(0);
+}
+
+void CVSTPlug::setProgram(VstInt32 program)
+{
+    if (program < 0 || program >= cEffect.numPrograms)
+        program = 0;
+    if (program == curProgram)
+        return;
+    SaveProgram(curProgram);
+    curProgram = program;
+    LoadProgram(program);
+    m_internals->GetHistory().SaveState();
+}
+
+void CVSTPlug::setProgramName(char* name)
+{
+    m_internals->SetProgramName(name);
+}
+
+void CVSTPlug::getProgramName(char* name)
+{
+    CopyCut(name, m_internals->GetProgramName(), kProgramNameLength);
+}
+
+bool CVSTPlug::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
+{
+    if (index < 0 || index >= cEffect.numPrograms)
+    {
+        text[0] = 0;
+        return false;
+    }
+    if (index == curProgram)
+    {
+        CopyCut(text, m_internals->GetProgramName(), kProgramNameLength);
+        return true;
+    }
+    Audio::Plugin::CProgramNameDeSerializer reader;
+    const bool read = m_bank->ReadObject(ProgramItemName(index).GetText(), reader);
+    CopyCut(text, read ? reader.GetName() : "User", kProgramNameLength);
+    return true;
+}
+
+VstInt32 CVSTPlug::getChunk(void** data, bool isPreset)
+{
+    SaveProgram(curProgram);
+    m_chunk.Empty(true);
+    *data = nullptr;
+    char* text = nullptr;
+    bool printed = false;
+    if (isPreset)
+    {
+        Serialization::CXmlDataObject program(kProgramRoot, 0);
+        printed = SerializeState(program) && program.GetText(text);
+    }
+    else
+        printed = m_bank->GetText(text);
+    const std::unique_ptr<char[]> owned(text);
+    if (!printed || !text)
+        return 0;
+    m_chunk.Assign(text);
+    *data = const_cast<char*>(m_chunk.GetText());
+    return m_chunk.GetLength() + 1;
+}
+
+VstInt32 CVSTPlug::setChunk(void* data, VstInt32 byteSize, bool isPreset)
+{
+    if (!data || byteSize <= 0 || byteSize > kMaxChunkBytes)
+        return 0;
+    const char* text = static_cast<const char*>(data);
+    if (isPreset)
+    {
+        Serialization::CXmlDataObject program(kProgramRoot, 0);
+        if (!program.Parse(text, byteSize) || std::strcmp(program.GetElementName(), kProgramRoot) != 0)
+            return 0;
+        if (!DeserializeState(program))
+            return 0;
+        m_internals->GetHistory().SaveState();
+        return 1;
+    }
+    // The new bank replaces the old one only once it has parsed: a bad chunk leaves every program as it was.
+    auto bank = std::make_unique<Serialization::CXmlDataObject>(kDefaultBankRoot, 0);
+    if (!bank->Parse(text, byteSize))
+        return 0;
+    const char* root = bank->GetElementName();
+    if (std::strcmp(root, kDefaultBankRoot) != 0 && std::strcmp(root, m_bank->GetElementName()) != 0)
+        return 0;
+    m_bank = std::move(bank);
+    LoadProgram(curProgram);
+    return 1;
+}
+
+bool CVSTPlug::SerializeState(Serialization::IWriteDataStream& stream) const
+{
+    return m_internals->Serialize(stream);
+}
+
+bool CVSTPlug::DeserializeState(const Serialization::IReadDataStream& stream)
+{
+    m_inputAdapters->SetHostForwarding(false);
+    m_outputAdapters->SetHostForwarding(false);
+    const bool read = m_internals->DeSerialize(stream);
+    m_inputAdapters->SetHostForwarding(true);
+    m_outputAdapters->SetHostForwarding(true);
+    return read;
+}
+
+} // namespace OrvikExt::VSTPlugin

@@ -1,0 +1,70 @@
+#include "gui/osx/OSXTimerProvider.h"
+
+#include <algorithm>
+
+namespace Orvik::GUI
+{
+
+COSXTimerProvider::COSXTimerProvider(Cocoa::CFRunLoopRef runLoop) : m_runLoop(runLoop) {}
+
+COSXTimerProvider::~COSXTimerProvider()
+{
+    for (auto& entry : m_timers)
+    {
+        Cocoa::CFRunLoopRemoveTimer(m_runLoop, entry.second, Cocoa::kCFRunLoopDefaultMode);
+        Cocoa::CFRelease(entry.second);
+    }
+}
+
+void COSXTimerProvider::Fire(Cocoa::CFRunLoopTimerRef, void* info)
+{
+    if (info)
+    {
+        static_cast<Core::ICommand*>(info)->Execute();
+    }
+}
+
+bool COSXTimerProvider::AddTimer(int periodMs, Core::ICommand* command)
+{
+    if (!m_runLoop || !command)
+    {
+        return false;
+    }
+    Core::ICommand* previous = command;
+    RemoveTimer(previous, false);
+    // A zero interval would make a one-shot timer.
+    double interval = std::max(periodMs, 1) * 0.001;
+    Cocoa::CFRunLoopTimerContext context{0, command, nullptr, nullptr, nullptr};
+    Cocoa::CFRunLoopTimerRef timer =
+        Cocoa::CFRunLoopTimerCreate(Cocoa::kCFAllocatorDefault, Cocoa::CFAbsoluteTimeGetCurrent() + interval,
+                                    interval, 0, 0, &Fire, &context);
+    if (!timer)
+    {
+        return false;
+    }
+    Cocoa::CFRunLoopAddTimer(m_runLoop, timer, Cocoa::kCFRunLoopDefaultMode);
+    m_timers[command] = timer;
+    return true;
+}
+
+void COSXTimerProvider::RemoveTimer(Core::ICommand*& command, bool destroy)
+{
+    if (m_runLoop)
+    {
+        auto found = m_timers.find(command);
+        if (found != m_timers.end())
+        {
+            Cocoa::CFRunLoopTimerRef timer = found->second;
+            m_timers.erase(found);
+            Cocoa::CFRunLoopRemoveTimer(m_runLoop, timer, Cocoa::kCFRunLoopDefaultMode);
+            Cocoa::CFRelease(timer);
+        }
+    }
+    if (destroy && command)
+    {
+        delete command;
+        command = nullptr;
+    }
+}
+
+} // namespace Orvik::GUI

@@ -1,0 +1,260 @@
+#include "gui/osx/SystemServices.h"
+
+#include "core/numbers/FloatToInt.h"
+#include "gui/GUIObject.h"
+#include "gui/osx/AutoreleasePool.h"
+#include "gui/osx/CocoaMessages.h"
+#include "gui/osx/OSXCoordinates.h"
+#include "gui/osx/OSXGUIUtils.h"
+#include "gui/osx/ObjCClasses.h"
+#include "platform/system/UserPreferencesFolder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace Orvik::GUI
+{
+
+namespace
+{
+
+Cocoa::id ClassObject(Cocoa::Class cls)
+{
+    return reinterpret_cast<Cocoa::id>(cls);
+}
+
+std::mutex g_openerLock;
+std::string g_opener = "xdg-open";
+
+} // namespace
+
+uint32_t GetSystemColor(int id)
+{
+    CAutoreleasePool pool;
+    Cocoa::id colorClass = ClassObject(GetClassByName("NSColor"));
+    Cocoa::id color = nullptr;
+    if (id == 0)
+    {
+        color = OSX::kTextColor(colorClass);
+    }
+    else if (id == 1 || id == 2)
+    {
+        color = OSX::kTextBackgroundColor(colorClass);
+    }
+    return color ? GetColorBytes(color) : 0;
+}
+
+Core::C2DPoint GetMouseScreenPosition()
+{
+    return OSX::PointFromCocoa(OSX::kMouseLocation(ClassObject(Cocoa::NSEventClass())),
+                               OSX::MainScreenReference());
+}
+
+const char* GetSystemCursorSelectorName(int id)
+{
+    switch (id)
+    {
+    case 1:
+        return "pointingHandCursor";
+    case 2:
+        return "crosshairCursor";
+    case 4:
+        return "resizeUpCursor";
+    case 5:
+    case 6:
+        return "resizeLeftRightCursor";
+    case 7:
+        return "resizeUpDownCursor";
+    case 10:
+        return "operationNotAllowedCursor";
+    case 12:
+        return "IBeamCursor";
+    case 13:
+        return "openHandCursor";
+    default:
+        return "arrowCursor";
+    }
+}
+
+Cocoa::id CreateNativeSystemCursor(int id)
+{
+    Cocoa::id cursorClass = ClassObject(GetClassByName("NSCursor"));
+    if (!cursorClass)
+    {
+        return nullptr;
+    }
+    Cocoa::id cursor =
+        Cocoa::objc_msgSend<Cocoa::id>(cursorClass, Cocoa::sel_registerName(GetSystemCursorSelectorName(id)));
+    return cursor ? OSX::kRetain(cursor) : nullptr;
+}
+
+Cocoa::id LoadNativeCursorFile(const char*)
+{
+    return nullptr;
+}
+
+Cocoa::id GetNativeCurrentCursor()
+{
+    return OSX::kCurrentCursor(ClassObject(GetClassByName("NSCursor")));
+}
+
+void SetNativeCursor(Cocoa::id cursor)
+{
+    cursor = AsNSCursor(cursor);
+    if (cursor && cursor != GetNativeCurrentCursor())
+    {
+        OSX::kSet(cursor);
+    }
+}
+
+void ShowMessageBox(Cocoa::id, const char* text, const char* title, int style)
+{
+    CAutoreleasePool pool;
+    Cocoa::id alert = OSX::kInit(OSX::kAlloc(ClassObject(GetClassByName("NSAlert"))));
+    if (!alert)
+    {
+        return;
+    }
+    Cocoa::id informative = CreateNSString(text);
+    Cocoa::id message = CreateNSString(title);
+    OSX::kSetInformativeText(alert, informative);
+    OSX::kSetMessageText(alert, message);
+    OSX::kSetAlertStyle(alert, static_cast<Cocoa::NSUInteger>(style));
+    OSX::kRunModal(alert);
+    OSX::kRelease(message);
+    OSX::kRelease(informative);
+    OSX::kRelease(alert);
+}
+
+void ShowErrorMessage(Cocoa::id, const char* text, const char* title)
+{
+    ShowMessageBox(nullptr, text, title, kCriticalAlertStyle);
+}
+
+void ShowWarningMessage(Cocoa::id, const char* text, const char* title)
+{
+    ShowMessageBox(nullptr, text, title, kWarningAlertStyle);
+}
+
+void ShowInfoMessage(Cocoa::id, const char* text, const char* title)
+{
+    ShowMessageBox(nullptr, text, title, kInformationalAlertStyle);
+}
+
+bool IsWindowOpaque(Cocoa::id window)
+{
+    if (IObject* object = GetWindowObject(window))
+    {
+        return !object->IsTransparent();
+    }
+    return IsWindowFullyOpaque(window);
+}
+
+void SetWindowOpacity(Cocoa::id window, float opacity)
+{
+    if (IObject* object = GetWindowObject(window))
+    {
+        object->SetOpacity(opacity);
+        return;
+    }
+    SetWindowAlpha(window, opacity);
+}
+
+void SetNativeParent(Cocoa::id view, Cocoa::id parent)
+{
+    IWidget* child = GetWidgetObject(view);
+    IWidget* parentWidget = GetWidgetObject(parent);
+    if (child && parentWidget)
+    {
+        child->SetParent(*parentWidget);
+        return;
+    }
+    SetParentView(view, parent);
+}
+
+void ScreenToViewPoint(Cocoa::id view, Core::C2DPoint& point)
+{
+    point = ScreenToView(view, point);
+}
+
+void GetUserPreferencesFolder(char*& folder)
+{
+    folder = OrvikCopyUserPreferencesFolder();
+}
+
+void SetSystemOpener(const char* program)
+{
+    std::lock_guard guard(g_openerLock);
+    g_opener = program && *program ? program : "xdg-open";
+}
+
+bool OpenWithSystem(const char* text)
+{
+    if (!text)
+    {
+        return false;
+    }
+    std::string opener;
+    {
+        std::lock_guard guard(g_openerLock);
+        opener = g_opener;
+    }
+    char* arguments[] = {opener.data(), const_cast<char*>(text), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, opener.c_str(), nullptr, nullptr, arguments, environ) != 0)
+    {
+        return false;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+    {
+        if (errno != EINTR)
+        {
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Cocoa::id CreateNSString(const char* text)
+{
+    return OSX::kInitWithUTF8String(OSX::kAlloc(ClassObject(Cocoa::NSStringClass())), text ? text : "");
+}
+
+Cocoa::id CreateNSColor(const uint8_t rgb[3])
+{
+    constexpr float kScale = 0.003921569f;
+    Cocoa::id color = OSX::kColorWithCalibratedRGBA(ClassObject(GetClassByName("NSColor")), rgb[0] * kScale,
+                                                    rgb[1] * kScale, rgb[2] * kScale, 1.0);
+    return color ? OSX::kRetain(color) : nullptr;
+}
+
+uint32_t GetColorBytes(Cocoa::id color)
+{
+    if (!color)
+    {
+        return 0;
+    }
+    Cocoa::id rgb =
+        OSX::kColorUsingColorSpaceName(color, Cocoa::NSConstantString("NSCalibratedRGBColorSpace"));
+    if (!rgb)
+    {
+        rgb = OSX::kColorUsingColorSpaceName(color, Cocoa::NSConstantString("NSDeviceRGBColorSpace"));
+    }
+    if (!rgb)
+    {
+        return 0;
+    }
+    auto byte = [](double component)
+    { return static_cast<uint32_t>(std::clamp(Core::FloatToInt(component * 255.0), 0, 255)); };
+    return byte(OSX::kRedComponent(rgb)) | byte(OSX::kGreenComponent(rgb)) << 8 |
+           byte(OSX::kBlueComponent(rgb)) << 16;
+}
+
+} // namespace Orvik::GUI

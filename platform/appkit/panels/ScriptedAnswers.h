@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/appkit/views/AppKit.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Provides: the answers that menus, alerts and file panels give when no user can: queued by a test or a
+// headless tool, taken in order, one per modal run; and the record of what was asked. Without a queued
+// answer a menu is dismissed (-1), an alert answers its first button and a file panel is cancelled.
+// Main thread only.
+
+namespace Cocoa::Script
+{
+
+// The index of the item chosen in the next tracked menu, -1 to dismiss it. Choosing an item with a submenu
+// takes the next menu answer for the submenu.
+void QueueMenuAnswer(NSInteger index);
+// The response of the next alert (NSAlertFirstButtonReturn + button index).
+void QueueAlertAnswer(NSModalResponse response);
+// The response of the next open or save panel and, for OK, the path it returns.
+void QueuePanelAnswer(NSModalResponse response, const std::string& path = {});
+// Drops every queued answer and record.
+void Reset();
+
+struct MenuRequest
+{
+    std::vector<std::string> titles; // the items, separators as ""
+};
+struct AlertRequest
+{
+    std::string message;
+    std::string informative;
+    NSUInteger style;
+};
+struct PanelRequest
+{
+    bool save;
+    std::string title;
+    std::string directory;
+    std::string file;
+    std::vector<std::string> types;
+};
+
+const std::vector<MenuRequest>& MenusShown();
+const std::vector<AlertRequest>& AlertsShown();
+const std::vector<PanelRequest>& PanelsShown();
+
+// For the stand-in's menus, alerts and panels: record the request and take the next answer.
+NSInteger TakeMenuAnswer(MenuRequest request);
+NSModalResponse TakeAlertAnswer(AlertRequest request);
+// The response, and the path when the response is OK.
+std::pair<NSModalResponse, std::string> TakePanelAnswer(PanelRequest request);
+
+} // namespace Cocoa::Script

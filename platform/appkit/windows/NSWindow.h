@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/appkit/views/AppKit.h"
+
+#include <cstdint>
+
+// Provides: what the window system and tests read of a window beyond its messages: its backing pixels.
+//
+// NSWindow answers -initWithContentRect:styleMask:backing:defer:, -init, -dealloc, +contentRectForFrameRect:
+// styleMask:, +frameRectForContentRect:styleMask:, -contentRectForFrameRect:, -frameRectForContentRect:,
+// -contentView, -setContentView:, -setContentSize:, -frame, -setFrame:display:, -setFrame:, -setFrameOrigin:,
+// -makeFirstResponder:, -firstResponder, -makeKeyWindow, -isKeyWindow, -canBecomeKeyWindow, -becomeKeyWindow,
+// -resignKeyWindow, -makeKeyAndOrderFront:, -orderFront:, -orderOut:, -isVisible, -close,
+// -isReleasedWhenClosed, -setReleasedWhenClosed:, -parentWindow, -setParentWindow:, -addChildWindow:ordered:,
+// -removeChildWindow:, -childWindows, -level, -setLevel:, -alphaValue, -setAlphaValue:, -title, -setTitle:,
+// -center, -standardWindowButton:, -styleMask, -setAutorecalculatesKeyViewLoop:, -recalculateKeyViewLoop,
+// -convertBaseToScreen:, -convertScreenToBase:, -setDefaultButtonCell:, -defaultButtonCell, -keyDown:,
+// -acceptsFirstResponder, -nextResponder, -sendEvent:, -display, -displayIfNeeded, -viewsNeedDisplay.
+// A titled window's frame is its content plus a title bar of kTitleBarHeight (kUtilityTitleBarHeight for a
+// utility panel) on top. Closing posts NSWindowWillCloseNotification, orders the window out, detaches it from
+// its parent, ends a modal session run for it, and releases it when it is released when closed (the
+// default).
+// NSPanel: an NSWindow subclass. NSScreen: +screens, +mainScreen, -frame, -visibleFrame: one screen of
+// 1920 x 1080. NSApplication: +sharedApplication, -runModalForWindow:, -stopModal, -stopModalWithCode:,
+// -abortModal, -modalWindow, -keyWindow, -windows, -sendEvent:, -updateWindows (a display pass of every
+// window that needs one, also run after each event it sends and on each pass of a modal run).
+
+namespace Cocoa
+{
+
+inline constexpr CGFloat kScreenWidth = 1920;
+inline constexpr CGFloat kScreenHeight = 1080;
+
+// The window's content pixels after a display pass: 32-bit premultiplied B, G, R, A bytes, rows from the top,
+// width * 4 bytes a row. False (and nothing set) for an object that is not a window.
+bool NSWindowGetPixels(id window, const uint32_t** pixels, int* width, int* height);
+
+// The tooltip text for the mouse at a base point of the window: of the views under the point, front-most
+// first, the first with a tooltip rectangle (addToolTipRect:owner:userData:) holding the point asks its owner
+// (view:stringForToolTip:point:userData:, or the owner itself when it is a string). Nil when there is none.
+id NSWindowToolTipAt(id window, NSPoint basePoint);
+
+} // namespace Cocoa
