@@ -62,26 +62,37 @@ CSkinEventDump::~CSkinEventDump() = default;
 std::string CSkinEventDump::Run(const char* path)
 {
     m_output.clear();
-    const std::string file(path != nullptr ? path : "");
-    const size_t slash = file.rfind('/');
-    m_folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    m_folder = DumpFolderOf(path);
     const bool result = m_parser.Parse(path);
     m_output += result ? "result: true\n" : "result: false\n";
     return m_output;
 }
 
-void CSkinEventDump::AddMessage(int type, const char* text, unsigned int)
+std::string DumpFolderOf(const char* path)
+{
+    const std::string file(path != nullptr ? path : "");
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+std::string DumpMessageLine(int type, const char* text, const std::string& folder)
 {
     static const char* const kTypes[] = {"error", "warning", "info"};
     std::string message(text != nullptr ? text : "");
-    if (!m_folder.empty())
+    if (!folder.empty())
     {
-        for (size_t found = message.find(m_folder); found != std::string::npos;
-             found = message.find(m_folder))
-            message.erase(found, m_folder.size());
+        for (size_t found = message.find(folder); found != std::string::npos; found = message.find(folder))
+            message.erase(found, folder.size());
     }
-    m_output += type >= 0 && type <= 2 ? kTypes[type] : "type " + std::to_string(type);
-    m_output += " (line " + std::to_string(m_parser.GetCurrentLine()) + "): " + message + "\n";
+    return (type >= 0 && type <= 2 ? kTypes[type] : "type " + std::to_string(type)) + ": " + message;
+}
+
+void CSkinEventDump::AddMessage(int type, const char* text, unsigned int)
+{
+    // "error (line N): text"
+    std::string line = DumpMessageLine(type, text, m_folder);
+    line.insert(line.find(':'), " (line " + std::to_string(m_parser.GetCurrentLine()) + ")");
+    m_output += line + "\n";
     ++m_messageCount;
 }
 

@@ -9,6 +9,13 @@
 namespace Orvik::SkinEngine
 {
 
+// A message of the log as the dumps write it: its type word and the text with every occurrence of the folder
+// removed, so that a dump does not depend on where its file lies ("error: text").
+std::string DumpMessageLine(int type, const char* text, const std::string& folder);
+
+// The folder of a file path, with its trailing "/"; empty without one.
+std::string DumpFolderOf(const char* path);
+
 // Parses a skin-language file and writes down, one line each and in the order they happen, the element
 // events that reach the registered elements (name and attributes sorted by name), the messages of the log
 // (with the line the reader stood on) and the result. The handled elements are given by name; a handled

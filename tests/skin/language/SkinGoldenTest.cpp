@@ -3,6 +3,8 @@
 // deliberate change, then review the difference.
 #include "tools/skinparse/SkinEventDump.h"
 
+#include "tests/skin/language/GoldenFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,25 +20,8 @@ namespace
 
 const std::filesystem::path kFolder = std::filesystem::path(ORVIK_TEST_DATA_DIR) / "skin";
 
-std::vector<std::string> GoldenNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kFolder))
-    {
-        if (entry.is_regular_file() && entry.path().extension() == ".xml")
-            names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
+using Orvik::SkinEngine::Testing::GoldenNames;
+using Orvik::SkinEngine::Testing::ReadText;
 
 class SkinGoldenTest : public testing::TestWithParam<std::string>
 {
@@ -55,7 +40,7 @@ TEST_P(SkinGoldenTest, DumpMatchesStoredDump)
     EXPECT_EQ(ReadText(expected), actual);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, SkinGoldenTest, testing::ValuesIn(GoldenNames()),
+INSTANTIATE_TEST_SUITE_P(Skins, SkinGoldenTest, testing::ValuesIn(GoldenNames(kFolder)),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace
