@@ -47,7 +47,10 @@ public:
         m_factory.SetCurve(Math::CConstantFunction(0.5f));
     }
     int GetCount() const override { return 1; }
-    const DataModel::Objects::IConstCaptureCurveFactory& GetConstItem(int) const override { return m_factory; }
+    const DataModel::Objects::IConstCaptureCurveFactory& GetConstItem(int) const override
+    {
+        return m_factory;
+    }
     DataModel::Objects::IConstCaptureCurveFactory& GetItem(int) override { return m_factory; }
     CMTCaptureCurveFactory& Factory() { return m_factory; }
 

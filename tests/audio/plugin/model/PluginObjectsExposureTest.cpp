@@ -39,7 +39,8 @@ protected:
     std::set<std::string> Ids()
     {
         std::set<std::string> ids;
-        std::unique_ptr<Containers::TIConstValueIterator<const char*>> it(model.GetDictionary()->GetIdIterator());
+        std::unique_ptr<Containers::TIConstValueIterator<const char*>> it(
+            model.GetDictionary()->GetIdIterator());
         for (it->First(); !it->IsDone(); it->Next())
             ids.insert(it->GetCurrent());
         return ids;
@@ -69,13 +70,20 @@ TEST_F(PluginObjectsExposureTest, WithoutFilterEveryNameExistsWithItsKind)
         bool constParam;
     };
     const CName names[] = {
-        {"dsp.input0", true, true},           {"dsp.input2.paused", true, true},
-        {"dsp.output1", false, true},         {"dsp.output0.paused", true, true},
-        {"dsp.output_curve0", false, false},  {"dsp.output_curve0.paused", true, true},
-        {"midi.last_message.channel", false, true}, {"midi.last_message.cc", false, true},
-        {"midi.input0.channel", true, true},  {"midi.input2.enabled", true, true},
-        {"midi.output1.min", true, true},     {"midi.output1.max", true, true},
-        {"dsp.input1.info", false, false},    {"dsp.input1.default", false, true},
+        {"dsp.input0", true, true},
+        {"dsp.input2.paused", true, true},
+        {"dsp.output1", false, true},
+        {"dsp.output0.paused", true, true},
+        {"dsp.output_curve0", false, false},
+        {"dsp.output_curve0.paused", true, true},
+        {"midi.last_message.channel", false, true},
+        {"midi.last_message.cc", false, true},
+        {"midi.input0.channel", true, true},
+        {"midi.input2.enabled", true, true},
+        {"midi.output1.min", true, true},
+        {"midi.output1.max", true, true},
+        {"dsp.input1.info", false, false},
+        {"dsp.input1.default", false, true},
     };
     for (const CName& name : names)
     {
@@ -124,7 +132,8 @@ TEST_F(PluginObjectsExposureTest, DescriptionsOfTheMIDIObjects)
     EXPECT_STREQ(text, "On");
     delete[] text;
 
-    const Objects::IConstParamInfo& message = Find<ConstParamCapture>(model, "midi.last_message.channel")->GetInfo();
+    const Objects::IConstParamInfo& message =
+        Find<ConstParamCapture>(model, "midi.last_message.channel")->GetInfo();
     EXPECT_STREQ(message.GetName(), "Channel");
     EXPECT_EQ(message.GetMin(), 1.0f);
     EXPECT_EQ(message.GetMax(), 16.0f);
