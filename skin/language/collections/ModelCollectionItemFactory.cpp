@@ -1,0 +1,110 @@
+#include "skin/language/collections/ModelCollectionItemFactory.h"
+
+#include "core/log/MemMessageLog.h"
+#include "skin/language/factory/SkinModelFactory.h"
+
+#include <memory>
+
+namespace Orvik::SkinEngine
+{
+
+CSkinModelCollectionItem::CSkinModelCollectionItem(ISkinModel* parent)
+    : m_parent(parent), m_model(parent->GetTimerProvider(), parent->GetThreadInvoker(), nullptr)
+{
+}
+
+CSkinModelCollectionItem::~CSkinModelCollectionItem()
+{
+    Disconnect();
+}
+
+void CSkinModelCollectionItem::Disconnect()
+{
+    std::unique_ptr<Containers::TIConstValueIterator<const char*>> ids(
+        m_model.GetDictionary()->GetIdIterator());
+    std::vector<Core::CCharString> names;
+    for (ids->First(); !ids->IsDone(); ids->Next())
+        names.emplace_back(ids->GetCurrent());
+    ids.reset();
+    for (const Core::CCharString& name : names)
+    {
+        // Only the entries that still are this item's objects: another item may have taken the id.
+        Runtime::IDynamicObject* mine = m_model.GetDictionary()->Find(name.GetText());
+        if (m_parent->GetDictionary()->Find(name.GetText()) == mine)
+            m_parent->RemoveObject(name.GetText());
+    }
+    m_model.DisconnectObjects();
+}
+
+CSkinModelCollectionItemFactory::CSkinModelCollectionItemFactory(ISkinModel* parent, IParsedTemplate* body,
+                                                                 Serialization::ISerializable& parserState)
+    : m_parent(parent), m_body(body)
+{
+    parserState.Serialize(m_parserState);
+}
+
+CSkinModelCollectionItemFactory::~CSkinModelCollectionItemFactory()
+{
+    for (CSkinModelCollectionItem* item : m_items)
+        delete item;
+    delete m_body;
+}
+
+void CSkinModelCollectionItemFactory::AddSlots(int n)
+{
+    if (n >= 1)
+        m_items.resize(m_items.size() + static_cast<size_t>(n), nullptr);
+}
+
+void CSkinModelCollectionItemFactory::RemoveSlots(int n)
+{
+    if (n >= 0)
+        return;
+    const size_t remove = std::min(m_items.size(), static_cast<size_t>(-static_cast<long long>(n)));
+    for (size_t i = m_items.size() - remove; i < m_items.size(); ++i)
+        delete m_items[i];
+    m_items.resize(m_items.size() - remove);
+}
+
+ISkinCollectionItem* CSkinModelCollectionItemFactory::GetItem(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_items[static_cast<size_t>(index)];
+}
+
+void CSkinModelCollectionItemFactory::DestroyItem(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    delete m_items[static_cast<size_t>(index)];
+    m_items[static_cast<size_t>(index)] = nullptr;
+}
+
+void CSkinModelCollectionItemFactory::CreateItem(int index,
+                                                 const Containers::IConstNamedAttributes& attributes)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    auto* item = new CSkinModelCollectionItem(m_parent);
+    CoreUtilities::CMemMessageLog log;
+    CSkinParser parser(&log);
+    CSkinParser::CPublicState state(parser);
+    state.DeSerialize(m_parserState);
+    {
+        CSkinModelFactory factory(&log, &parser, &item->GetModel(), m_parent);
+        Containers::CNamedAttributes none;
+        factory.OnModelStart(none);
+        if (m_body != nullptr)
+        {
+            std::unique_ptr<IParsedTemplateInstance> rest(m_body->Instantiate(attributes, parser));
+            if (rest)
+                rest->Resume();
+        }
+        factory.OnModelEnd();
+    }
+    delete m_items[static_cast<size_t>(index)];
+    m_items[static_cast<size_t>(index)] = item;
+}
+
+} // namespace Orvik::SkinEngine
