@@ -71,8 +71,6 @@ bool IsLoadable(const char* path)
 
 } // namespace
 
-CAudioPluginModel::CAudioPluginModel(ModelFileReaderMaker makeReader) : m_makeReader(makeReader) {}
-
 CAudioPluginModel::~CAudioPluginModel()
 {
     if (m_model)
@@ -167,7 +165,7 @@ void CAudioPluginModel::LoadSharedModel(const char* path)
         entry->model = NewModel();
         CoreUtilities::CMemMessageLog log;
         entry->model->SetMessageLog(&log);
-        LoadModelFile(m_makeReader, path, *entry->model, log);
+        LoadModelFile(path, *entry->model, log);
         m_thread.GetInstance()->GetTimerSerializer()->ResetElapsed();
         entry->model->SetMessageLog(nullptr);
         if (log.GetCountOfType(kErrorMessage) > 0)
@@ -189,8 +187,7 @@ void CAudioPluginModel::LoadModel(const char* path)
     m_modelPath.Assign(path);
     CoreUtilities::CMemMessageLog log;
     m_model->SetMessageLog(&log);
-    LoadPluginModel(m_makeReader, path, *m_model, m_connections, log, &m_changedRelay, &m_stateChangedRelay,
-                    m_sharedModel);
+    LoadPluginModel(path, *m_model, m_connections, log, &m_changedRelay, &m_stateChangedRelay, m_sharedModel);
     m_thread.GetInstance()->GetTimerSerializer()->ResetElapsed();
     if (log.GetCountOfType(kErrorMessage) > 0)
     {

@@ -44,8 +44,7 @@ public:
 class CAudioPluginModel : public virtual IAudioPluginModel, public virtual IPluginModelConnection
 {
 public:
-    // The maker builds the readers of model files (not null for anything to load).
-    explicit CAudioPluginModel(ModelFileReaderMaker makeReader);
+    CAudioPluginModel() = default;
     ~CAudioPluginModel() override;
 
     CAudioPluginModel(const CAudioPluginModel&) = delete;
@@ -94,7 +93,6 @@ private:
 
     // Declared first: the thread reference goes last, after the models are gone.
     mutable ModelThread m_thread;
-    ModelFileReaderMaker m_makeReader;
     std::unique_ptr<SkinEngine::CSkinModel> m_model;
     SkinEngine::CSkinModel* m_sharedModel = nullptr;
     CGUIConnections m_connections;

@@ -8,6 +8,8 @@
 #include "core/memory/Ownership.h"
 #include "core/runtime/DynamicObject.h"
 #include "datamodel/pluginwrappers/PausedSwitch.h"
+#include "skin/language/SkinParser.h"
+#include "skin/language/factory/SkinModelFactory.h"
 #include "skin/language/model/DictionaryObject.h"
 
 #include <memory>
@@ -235,28 +237,25 @@ void ExposePluginObjects(const IPluginGUIConnections& connections, ISkinModel& m
                        connections, commandA, commandB, outputMIDICommand);
 }
 
-bool LoadPluginModel(ModelFileReaderMaker makeReader, const char* path, ISkinModel& model,
-                     const IPluginGUIConnections& connections, Core::IMessageLog& log,
-                     Core::ICommand* commandA, Core::ICommand* commandB, ISkinModel* sharedModel)
+bool LoadPluginModel(const char* path, ISkinModel& model, const IPluginGUIConnections& connections,
+                     Core::IMessageLog& log, Core::ICommand* commandA, Core::ICommand* commandB,
+                     ISkinModel* sharedModel)
 {
-    if (makeReader == nullptr)
-        return false;
-    std::unique_ptr<IModelFileReader> reader(makeReader(model, log));
-    if (!reader || !reader->PreParse(path))
+    SkinEngine::CSkinParser parser(&log);
+    SkinEngine::CSkinModelFactory factory(&log, &parser, &model, nullptr);
+    if (!factory.PreParse(path))
         return false;
     ExposePluginObjects(connections, model, model.GetExposure(), commandA, commandB, nullptr, nullptr);
     if (sharedModel)
         ExposeModelObjects(model, *sharedModel, model.GetExposure());
-    return reader->Parse(path, true);
+    return factory.Parse(path, true);
 }
 
-bool LoadModelFile(ModelFileReaderMaker makeReader, const char* path, ISkinModel& model,
-                   Core::IMessageLog& log)
+bool LoadModelFile(const char* path, ISkinModel& model, Core::IMessageLog& log)
 {
-    if (makeReader == nullptr)
-        return false;
-    std::unique_ptr<IModelFileReader> reader(makeReader(model, log));
-    return reader && reader->Parse(path, true);
+    SkinEngine::CSkinParser parser(&log);
+    SkinEngine::CSkinModelFactory factory(&log, &parser, &model, nullptr);
+    return factory.Parse(path, true);
 }
 
 } // namespace Orvik::Audio::Plugin

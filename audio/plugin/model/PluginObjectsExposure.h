@@ -9,20 +9,6 @@
 namespace Orvik::Audio::Plugin
 {
 
-// Reads one model-language file into a skin model. PreParse records in the model's exposure filter every name
-// the file refers to and builds nothing; Parse builds the file's objects (after a PreParse the filter asks
-// for every name). Both answer false when the file could not be read; the messages go to the reader's log.
-class IModelFileReader
-{
-public:
-    virtual bool PreParse(const char* path) = 0;
-    virtual bool Parse(const char* path, bool preParse) = 0;
-    virtual ~IModelFileReader() = default;
-};
-
-// Makes a reader of model files for the model, reporting to the log; both are borrowed and outlive it.
-using ModelFileReaderMaker = IModelFileReader* (*)(SkinEngine::ISkinModel& model, Core::IMessageLog& log);
-
 // Creates, in the model, the plug-in's objects that the filter asks for (all of them without a filter) under
 // their fixed names: "dsp.input<i>", "dsp.output<i>" and "dsp.output_curve<i>" with their ".paused" switches,
 // "midi.last_message" with ".channel" and ".cc", and "midi.input<i>" / "midi.output<i>" with ".channel",
@@ -40,12 +26,11 @@ void ExposePluginObjects(const IPluginGUIConnections& connections, SkinEngine::I
 // Pre-parses the file, exposes the plug-in objects it asks for (with commands A and B), shows the exposed
 // objects of the shared model (may be null) under the shared model's name, then parses the file. False when
 // the pre-parse or the parse fails; after a failed pre-parse nothing is exposed.
-bool LoadPluginModel(ModelFileReaderMaker makeReader, const char* path, SkinEngine::ISkinModel& model,
+bool LoadPluginModel(const char* path, SkinEngine::ISkinModel& model,
                      const IPluginGUIConnections& connections, Core::IMessageLog& log,
                      Core::ICommand* commandA, Core::ICommand* commandB, SkinEngine::ISkinModel* sharedModel);
 
-// Parses the file into the model without any plug-in object.
-bool LoadModelFile(ModelFileReaderMaker makeReader, const char* path, SkinEngine::ISkinModel& model,
-                   Core::IMessageLog& log);
+// Parses the file into the model without any plug-in object; false when the parse fails.
+bool LoadModelFile(const char* path, SkinEngine::ISkinModel& model, Core::IMessageLog& log);
 
 } // namespace Orvik::Audio::Plugin
