@@ -1,9 +1,12 @@
 // Skin files from outside: each input is parsed as a skin by a parser with a small element table (SKIN,
 // ROW, CELL and a RECORD element that records its body and replays it), in a folder where the input can
 // include itself and a second file. Whatever the input, the parse ends, the log stays bounded, and the same
-// parser then reads a good skin exactly as a fresh one would.
+// parser then reads a good skin exactly as a fresh one would. The input is then loaded as a model file,
+// both as a skin's model (pre-parse, then what was asked for) and as the plug-in's (everything), and the
+// models are torn down.
 #include "core/log/MemMessageLog.h"
 #include "skin/language/SkinParser.h"
+#include "skin/language/factory/SkinModelFactory.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include <cstdlib>
@@ -50,6 +53,21 @@ public:
 
 private:
     std::string m_path;
+};
+
+// Timers are accepted and never fire.
+class CStillTimers : public System::ITimerProvider
+{
+public:
+    bool AddTimer(int, Core::ICommand*) override { return true; }
+    void RemoveTimer(Core::ICommand*& command, bool destroy) override
+    {
+        if (destroy)
+        {
+            delete command;
+            command = nullptr;
+        }
+    }
 };
 
 class CCount : public CSkinParser::CStartCommand
@@ -160,5 +178,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
               "a good skin parses after any input");
     FuzzCheck(log.GetCount() == 0, "a good skin logs nothing");
     FuzzCheck(count == 5, "a good skin dispatches all its elements");
+
+    for (const bool preParse : {true, false})
+    {
+        CoreUtilities::CMemMessageLog modelLog;
+        CStillTimers timers;
+        CSkinModel model(&timers, nullptr, &modelLog);
+        {
+            CSkinParser modelParser(&modelLog);
+            CSkinModelFactory factory(&modelLog, &modelParser, &model, nullptr);
+            factory.Parse(path.c_str(), preParse);
+        }
+        model.Clear();
+    }
     return 0;
 }

@@ -85,11 +85,13 @@ std::string Describe(Runtime::IDynamicObject& object)
     }
     if (auto* collection = GetObjectFace<DataModel::IConstCollection>(object))
     {
-        const char* kind = GetObjectFace<DataModel::ICollection>(object) != nullptr ? "collection" : "const collection";
+        const char* kind =
+            GetObjectFace<DataModel::ICollection>(object) != nullptr ? "collection" : "const collection";
         return std::string(kind) + " " + std::to_string(collection->GetCount());
     }
     if (auto* info = GetObjectFace<IConstParamInfo>(object))
-        return "info [" + Number(info->GetMin()) + " " + Number(info->GetDefault()) + " " + Number(info->GetMax()) + "]";
+        return "info [" + Number(info->GetMin()) + " " + Number(info->GetDefault()) + " " +
+               Number(info->GetMax()) + "]";
     if (GetObjectFace<DataModel::Objects::IConstAction>(object) != nullptr)
         return "action";
     return "object";
@@ -189,7 +191,8 @@ void CModelDump::AddMessage(int type, const char* text, unsigned int)
     std::string message(text != nullptr ? text : "");
     if (!m_folder.empty())
     {
-        for (size_t found = message.find(m_folder); found != std::string::npos; found = message.find(m_folder))
+        for (size_t found = message.find(m_folder); found != std::string::npos;
+             found = message.find(m_folder))
             message.erase(found, m_folder.size());
     }
     m_output += type >= 0 && type <= 2 ? kTypes[type] : "type " + std::to_string(type);

@@ -24,6 +24,12 @@ void MakeItemName(const char* id, int index, Core::CCharString& out)
     out.Append("]", false);
 }
 
+// Items are built inside items (a collection in a collection body). Every change that starts outside any
+// item may build at most kMaxCount items in all, whatever the nesting, so that nested counts cannot
+// multiply into a build without end; collections reached when the budget is spent get fewer items.
+thread_local int t_itemDepth = 0;
+thread_local int t_itemBudget = 0;
+
 } // namespace
 
 CSkinCollectionBase::CSkinCollectionBase(const char* id) : m_id(id) {}
@@ -72,9 +78,17 @@ void CSkinCollectionBase::UpdateItems()
     if (m_count < 0)
         m_count = 0;
     const int old = m_factory->GetCount();
+    if (t_itemDepth == 0)
+        t_itemBudget = CSkinCollection::kMaxCount;
+    if (m_count > old)
+    {
+        m_count = old + std::min(m_count - old, t_itemBudget);
+        t_itemBudget -= m_count - old;
+    }
     const int count = m_count;
     if (old == count)
         return;
+    ++t_itemDepth;
     m_countChanging.Notify(count);
     m_factory->AddSlots(count - old);
     if (old < count)
@@ -96,6 +110,7 @@ void CSkinCollectionBase::UpdateItems()
             m_factory->DestroyItem(i);
     }
     m_factory->RemoveSlots(count - old);
+    --t_itemDepth;
     m_countChanged.Notify();
 }
 
@@ -127,12 +142,12 @@ CForEachSkinCollection::~CForEachSkinCollection()
 
 void CForEachSkinCollection::AddSourceCollection(const char* id, DataModel::IConstCollection* collection)
 {
+    // A source that does not exist is not a source (its lookup failed).
+    if (collection == nullptr)
+        return;
     m_sources.push_back({Core::CCharString(id), collection});
-    if (collection != nullptr)
-    {
-        collection->GetCountChangedEvent().AddListener(&m_changedListener);
-        collection->GetCountChangingEvent().AddListener(&m_changingListener);
-    }
+    collection->GetCountChangedEvent().AddListener(&m_changedListener);
+    collection->GetCountChangingEvent().AddListener(&m_changingListener);
     OnSourceCountChanged();
 }
 
@@ -141,8 +156,6 @@ void CForEachSkinCollection::Disconnect()
     CSkinCollectionBase::Disconnect();
     for (CSource& source : m_sources)
     {
-        if (source.collection == nullptr)
-            continue;
         source.collection->GetCountChangedEvent().RemoveListener(&m_changedListener);
         source.collection->GetCountChangingEvent().RemoveListener(&m_changingListener);
     }
@@ -169,8 +182,6 @@ int CForEachSkinCollection::ComputeCount() const
     int count = 0;
     for (const CSource& source : m_sources)
     {
-        if (source.collection == nullptr)
-            continue;
         const int sourceCount = source.collection->GetCount();
         count = any ? std::min(count, sourceCount) : sourceCount;
         any = true;

@@ -39,7 +39,9 @@ public:
 
 // The item count of a COLLECTION or FOREACH and its items. Each item gets an attribute named after the
 // item name ("item_id" unless set) whose value is the id, "[", the index and "]". Owns its item factory;
-// until one is set the count is only stored. Used on the thread of its model; events are synchronous.
+// until one is set the count is only stored. One change of a count builds at most CSkinCollection::kMaxCount
+// items, nested collections included; a collection reached when that is spent keeps fewer items than
+// asked. Used on the thread of its model; events are synchronous.
 class CSkinCollectionBase : public virtual DataModel::IConstCollection
 {
 public:
