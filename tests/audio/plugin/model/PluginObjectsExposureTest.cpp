@@ -2,6 +2,7 @@
 #include "core/runtime/TypeIds.h"
 #include "tests/audio/plugin/model/ModelTestSupport.h"
 #include "tests/core/timers/TimerTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -279,5 +280,49 @@ TEST_F(PluginObjectsExposureTest, SwitchWithoutItsProxyNameKeepsTheProxy)
     EXPECT_EQ(timer.Count(), 0);
 }
 
+// The file names what it uses: only those objects are created, the shared model's exposed objects appear
+// under its name, and the file's own objects are bound to them.
+TEST_F(PluginObjectsExposureTest, LoadPluginModelExposesWhatTheFileUses)
+{
+    Orvik::Testing::CTemporaryFolder folder;
+    const std::string path = folder.Path() + "/model.model";
+    WriteFile(path, R"(<MODEL id="m">
+  <PARAM id="copy" max="10"/>
+  <PARAM_LINK from="dsp.input1" to="copy"/>
+  <PARAM id="echo" max="100"/>
+  <PARAM_LINK from="common.level" to="echo"/>
+</MODEL>)");
+    CSkinModel shared(&timer, &invoker, nullptr);
+    shared.SetName("common");
+    auto* level = new DataModel::Objects::CCaptureParam();
+    level->SetMax(100.0f);
+    shared.AddParam("level", level, 7, 1);
+    shared.ExposeObject("level");
+
+    CoreUtilities::CMemMessageLog log;
+    EXPECT_TRUE(LoadPluginModel(path.c_str(), model, objects.connections, log, &a, &b, &shared));
+    EXPECT_EQ(log.GetCountOfType(0), 0);
+    EXPECT_NE(model.GetDictionary()->Find("dsp.input1"), nullptr);
+    EXPECT_EQ(model.GetDictionary()->Find("dsp.input0"), nullptr);
+    EXPECT_EQ(model.GetDictionary()->Find("midi.input0.cc"), nullptr);
+    EXPECT_EQ(Find<ParamCapture>(model, "common.level"), level);
+
+    (*objects.inputs)[1].SetValue(6.0f);
+    timer.Tick();
+    EXPECT_EQ(Param("copy").GetValue(), 6.0f);
+    level->SetValue(42.0f);
+    EXPECT_EQ(Param("echo").GetValue(), 42.0f);
+    model.Clear();
+}
+
+TEST_F(PluginObjectsExposureTest, LoadPluginModelOfAMissingFileExposesNothing)
+{
+    CoreUtilities::CMemMessageLog log;
+    EXPECT_FALSE(LoadPluginModel("/nonexistent/model.model", model, objects.connections, log, &a, &b, nullptr));
+    EXPECT_TRUE(Ids().empty());
+    EXPECT_FALSE(LoadModelFile("/nonexistent/shared.model", model, log));
+}
+
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
+
