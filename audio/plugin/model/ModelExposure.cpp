@@ -62,17 +62,6 @@ template <class Visit> void ForEachEntry(SkinEngine::ISkinDynamicObjectsDictiona
         visit(ids->GetCurrent(), objects->GetCurrentRef());
 }
 
-// The masks of the filter; 7 without one.
-int ParamMask(ISkinModelExposure* filter, const char* name)
-{
-    return filter ? filter->GetParamExposure(name) : 7;
-}
-
-int CurveMask(ISkinModelExposure* filter, const char* name)
-{
-    return filter ? filter->GetCurveExposure(name) : 7;
-}
-
 int SurfaceMask(ISkinModelExposure* filter, const char* name)
 {
     return filter ? filter->GetSurfaceExposure(name) : 7;
@@ -140,6 +129,16 @@ bool ExposeThroughProxy(ISkinModel& target, IDynamicObject& object, const char* 
 }
 
 } // namespace
+
+int ParamMask(ISkinModelExposure* filter, const char* name)
+{
+    return filter ? filter->GetParamExposure(name) : 7;
+}
+
+int CurveMask(ISkinModelExposure* filter, const char* name)
+{
+    return filter ? filter->GetCurveExposure(name) : 7;
+}
 
 bool ExposeModelObjects(ISkinModel& target, ISkinModel& source, ISkinModelExposure* filter)
 {

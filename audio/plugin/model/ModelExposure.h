@@ -10,6 +10,11 @@ namespace Orvik::Audio::Plugin
 // model, "." and its id, or by its id alone when the source model has no name. A null filter asks for every
 // name.
 
+// The filter's parameter and curve masks of a name; 7 (the object, its description and its default) without
+// a filter.
+int ParamMask(SkinEngine::ISkinModelExposure* filter, const char* name);
+int CurveMask(SkinEngine::ISkinModelExposure* filter, const char* name);
+
 // Shares the source's exposed objects with a target on the same thread: the target's dictionary borrows them,
 // so the source must outlive the target's use. An object is shared when its name, or one of its axis
 // descriptions, is asked for. False when a name was taken in the target.

@@ -22,6 +22,7 @@ using DataModel::Objects::CCaptureParamTimerProxy;
 using DataModel::Objects::CConstCaptureCurveTimerProxy;
 using DataModel::Objects::CConstCaptureParamTimerProxy;
 using DataModel::Objects::IConstParamInfo;
+using ParamCapture = DataModel::TICaptureObject<float, IConstParamInfo>;
 using SkinEngine::ISkinModel;
 using SkinEngine::ISkinModelExposure;
 
@@ -65,22 +66,42 @@ private:
     std::vector<Core::IDestroy*> m_objects;
 };
 
-int ParamMask(ISkinModelExposure* filter, const char* name)
-{
-    return filter ? filter->GetParamExposure(name) : 7;
-}
-
-int CurveMask(ISkinModelExposure* filter, const char* name)
-{
-    return filter ? filter->GetCurveExposure(name) : 7;
-}
-
 Core::CCharString IndexedName(const char* prefix, int index, const char* suffix = "")
 {
     Core::CCharString name;
     name.Reserve(50, false);
     name.Format("%s%d%s", prefix, index, suffix);
     return name;
+}
+
+// For each item: a timer proxy under prefix<i> and its pause switch under prefix<i>.paused, each only when
+// asked for. A proxy whose own name is not asked for still lives as long as its switch and listeners.
+template <class Proxy, class Switch, class Items, class Register, class Attach>
+void ExposeTimerProxies(ISkinModel& model, CExposedObjects& owned, ISkinModelExposure* filter, Items* items,
+                        const char* prefix, bool curve, bool switchNamedLikeProxy, Register registerProxy,
+                        Attach attach)
+{
+    if (items == nullptr)
+        return;
+    for (int i = 0; i < items->GetCount(); ++i)
+    {
+        const Core::CCharString name = IndexedName(prefix, i);
+        const Core::CCharString pausedName = IndexedName(prefix, i, ".paused");
+        const int mask = curve ? CurveMask(filter, name.GetText()) : ParamMask(filter, name.GetText());
+        const int pausedMask = ParamMask(filter, pausedName.GetText());
+        if (mask == 0 && pausedMask == 0)
+            continue;
+        auto& item = items->GetItem(i);
+        auto* proxy = owned.Add(new Proxy(&item, model.GetTimerProvider()));
+        attach(*proxy, item);
+        if (mask != 0)
+            registerProxy(name.GetText(), proxy, mask);
+        if (pausedMask != 0)
+            model.AddParamWrapper(pausedName.GetText(),
+                                  owned.Add(DataModel::CreatePausedSwitch<Switch>(
+                                      proxy, switchNamedLikeProxy ? name.GetText() : pausedName.GetText())),
+                                  pausedMask, 0);
+    }
 }
 
 void ExposeMIDISettings(ISkinModel& model, CExposedObjects& owned, ISkinModelExposure* filter,
@@ -146,72 +167,26 @@ void ExposePluginObjects(const IPluginGUIConnections& connections, ISkinModel& m
     auto* owned = new CExposedObjects();
     model.AddOwnedObject(owned);
 
-    for (int i = 0; i < inputs->GetCount(); ++i)
-    {
-        const Core::CCharString name = IndexedName("dsp.input", i);
-        const Core::CCharString pausedName = IndexedName("dsp.input", i, ".paused");
-        auto& param = inputs->GetItem(i);
-        const int mask = ParamMask(filter, name.GetText());
-        const int pausedMask = ParamMask(filter, pausedName.GetText());
-        if (mask == 0 && pausedMask == 0)
-            continue;
-        auto* proxy = owned->Add(new CCaptureParamTimerProxy(&param, model.GetTimerProvider()));
-        const bool plain = param.GetInfo().GetType() == DataModel::Objects::kParamTypeIntLike;
-        owned->Listen(proxy->GetValueChangedEvent(), {commandA, plain ? nullptr : commandB});
-        if (mask != 0)
-            model.AddParamTimerProxy(name.GetText(), proxy, mask, 0);
-        if (pausedMask != 0)
-            model.AddParamWrapper(pausedName.GetText(),
-                                  owned->Add(DataModel::CreatePausedSwitch<DataModel::CInputPausedSwitch>(
-                                      proxy, pausedName.GetText())),
-                                  pausedMask, 0);
-    }
-
-    if (IOutputParams* outputs = connections.GetOutputParams())
-    {
-        for (int i = 0; i < outputs->GetCount(); ++i)
+    ExposeTimerProxies<CCaptureParamTimerProxy, DataModel::CInputPausedSwitch>(
+        model, *owned, filter, inputs, "dsp.input", false, false,
+        [&](const char* id, CCaptureParamTimerProxy* proxy, int mask)
+        { model.AddParamTimerProxy(id, proxy, mask, 0); },
+        [&](CCaptureParamTimerProxy& proxy, ParamCapture& param)
         {
-            const Core::CCharString name = IndexedName("dsp.output", i);
-            const Core::CCharString pausedName = IndexedName("dsp.output", i, ".paused");
-            const int mask = ParamMask(filter, name.GetText());
-            const int pausedMask = ParamMask(filter, pausedName.GetText());
-            if (mask == 0 && pausedMask == 0)
-                continue;
-            auto* proxy =
-                owned->Add(new CConstCaptureParamTimerProxy(&outputs->GetItem(i), model.GetTimerProvider()));
-            if (mask != 0)
-                model.AddConstParamTimerProxy(name.GetText(), proxy, mask, 0);
-            // The output's switch is described by the output's own name, without the suffix.
-            if (pausedMask != 0)
-                model.AddParamWrapper(
-                    pausedName.GetText(),
-                    owned->Add(
-                        DataModel::CreatePausedSwitch<DataModel::COutputPausedSwitch>(proxy, name.GetText())),
-                    pausedMask, 0);
-        }
-    }
-
-    if (IOutputCurves* curves = connections.GetOutputCurves())
-    {
-        for (int i = 0; i < curves->GetCount(); ++i)
-        {
-            const Core::CCharString name = IndexedName("dsp.output_curve", i);
-            const Core::CCharString pausedName = IndexedName("dsp.output_curve", i, ".paused");
-            const int mask = CurveMask(filter, name.GetText());
-            const int pausedMask = ParamMask(filter, pausedName.GetText());
-            if (mask == 0 && pausedMask == 0)
-                continue;
-            auto* proxy =
-                owned->Add(new CConstCaptureCurveTimerProxy(&curves->GetItem(i), model.GetTimerProvider()));
-            if (mask != 0)
-                model.AddConstCurveTimerProxy(name.GetText(), proxy, mask, 0);
-            if (pausedMask != 0)
-                model.AddParamWrapper(pausedName.GetText(),
-                                      owned->Add(DataModel::CreatePausedSwitch<DataModel::CCurvePausedSwitch>(
-                                          proxy, pausedName.GetText())),
-                                      pausedMask, 0);
-        }
-    }
+            const bool plain = param.GetInfo().GetType() == DataModel::Objects::kParamTypeIntLike;
+            owned->Listen(proxy.GetValueChangedEvent(), {commandA, plain ? nullptr : commandB});
+        });
+    // An output's switch is described by the output's own name, without the suffix.
+    ExposeTimerProxies<CConstCaptureParamTimerProxy, DataModel::COutputPausedSwitch>(
+        model, *owned, filter, connections.GetOutputParams(), "dsp.output", false, true,
+        [&](const char* id, CConstCaptureParamTimerProxy* proxy, int mask)
+        { model.AddConstParamTimerProxy(id, proxy, mask, 0); },
+        [](auto&, auto&) {});
+    ExposeTimerProxies<CConstCaptureCurveTimerProxy, DataModel::CCurvePausedSwitch>(
+        model, *owned, filter, connections.GetOutputCurves(), "dsp.output_curve", true, false,
+        [&](const char* id, CConstCaptureCurveTimerProxy* proxy, int mask)
+        { model.AddConstCurveTimerProxy(id, proxy, mask, 0); },
+        [](auto&, auto&) {});
 
     IMIDIController* midi = connections.GetMIDIController();
     if (midi == nullptr)

@@ -37,25 +37,11 @@ const char* const kSharedFile = R"(<MODEL id="common">
 </MODEL>
 )";
 
-template <class Call> void RunOn(System::IThreadInvoker* invoker, Call call)
-{
-    class CCall : public Core::ICommand
-    {
-    public:
-        explicit CCall(Call& call) : m_call(call) {}
-        void Execute() override { m_call(); }
-
-    private:
-        Call& m_call;
-    } command(call);
-    invoker->Invoke(&command, false);
-}
-
 // A parameter of the model, read or written on the model's thread.
 float ModelValue(ISkinModel& model, const char* id)
 {
     float value = -1.0f;
-    RunOn(model.GetThreadInvoker(),
+    RunOn(*model.GetThreadInvoker(),
           [&]
           {
               if (ParamCapture* param = Find<ParamCapture>(model, id))
@@ -66,7 +52,7 @@ float ModelValue(ISkinModel& model, const char* id)
 
 void SetModelValue(ISkinModel& model, const char* id, float value)
 {
-    RunOn(model.GetThreadInvoker(), [&] { Find<ParamCapture>(model, id)->SetValue(value); });
+    RunOn(*model.GetThreadInvoker(), [&] { Find<ParamCapture>(model, id)->SetValue(value); });
 }
 
 // Waits (up to two seconds) until the condition holds.

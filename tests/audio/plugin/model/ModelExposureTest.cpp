@@ -38,20 +38,6 @@ public:
     void Execute() override {}
 };
 
-template <class Call> void RunOn(System::IThreadInvoker& invoker, Call call)
-{
-    class CCall : public Core::ICommand
-    {
-    public:
-        explicit CCall(Call& call) : m_call(call) {}
-        void Execute() override { m_call(); }
-
-    private:
-        Call& m_call;
-    } command(call);
-    invoker.Invoke(&command, false);
-}
-
 // A source model with one exposed object of each kind: "G" (parameter), "R" (read-only parameter), "T"
 // (text), "C" (curve), "A" (action), and "H", a parameter that is not exposed.
 class ModelExposureTest : public ::testing::Test

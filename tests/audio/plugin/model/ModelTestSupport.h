@@ -102,6 +102,21 @@ struct CTestPluginObjects
     CGUIConnections connections;
 };
 
+// Runs the call on the invoker's thread and waits for it.
+template <class Call> void RunOn(System::IThreadInvoker& invoker, Call call)
+{
+    class CCall : public Core::ICommand
+    {
+    public:
+        explicit CCall(Call& call) : m_call(call) {}
+        void Execute() override { m_call(); }
+
+    private:
+        Call& m_call;
+    } command(call);
+    invoker.Invoke(&command, false);
+}
+
 inline void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path) << text;

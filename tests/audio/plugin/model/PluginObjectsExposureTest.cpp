@@ -318,11 +318,11 @@ TEST_F(PluginObjectsExposureTest, LoadPluginModelExposesWhatTheFileUses)
 TEST_F(PluginObjectsExposureTest, LoadPluginModelOfAMissingFileExposesNothing)
 {
     CoreUtilities::CMemMessageLog log;
-    EXPECT_FALSE(LoadPluginModel("/nonexistent/model.model", model, objects.connections, log, &a, &b, nullptr));
+    EXPECT_FALSE(
+        LoadPluginModel("/nonexistent/model.model", model, objects.connections, log, &a, &b, nullptr));
     EXPECT_TRUE(Ids().empty());
     EXPECT_FALSE(LoadModelFile("/nonexistent/shared.model", model, log));
 }
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
-
