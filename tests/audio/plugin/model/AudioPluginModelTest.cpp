@@ -231,8 +231,8 @@ TEST_F(AudioPluginModelTest, ReconnectingReloadsTheOwnModelAndKeepsTheShared)
     EXPECT_EQ(instance.model->GetSharedModel(), nullptr);
 }
 
-// Instances come and go on several host threads at once; each load and unload runs on the one model thread.
-TEST_F(AudioPluginModelTest, InstancesOnSeveralThreads)
+// Models come and go on several host threads at once; each load and unload runs on the one model thread.
+TEST_F(AudioPluginModelTest, ModelsOnSeveralThreads)
 {
     Stage(kLinkedModelFile, kSharedFile);
     std::vector<std::thread> hosts;
@@ -241,12 +241,18 @@ TEST_F(AudioPluginModelTest, InstancesOnSeveralThreads)
         hosts.emplace_back(
             [&]
             {
+                CTestPluginObjects objects;
+                objects.connections.dataPath = &settings.GetDataPath();
                 for (int i = 0; i < 10; ++i)
                 {
-                    CModelInstance instance(settings);
-                    if (instance.model->GetModel() && instance.model->GetSharedModel())
+                    CAudioPluginModel model;
+                    model.ConnectGUIConnections(&objects.connections);
+                    if (model.GetModel() && model.GetSharedModel())
                         ++loaded;
-                    instance.params[1].SetValue(static_cast<float>(i));
+                    // Now and then the model's timers tick before it goes.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(i % 3 == 0 ? 60 : 0));
+                    if (i % 2 == 0)
+                        model.ConnectGUIConnections(nullptr);
                 }
             });
     for (std::thread& host : hosts)
