@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -23,19 +25,14 @@ const char* const kModelFile = R"(<MODEL id="chorus">
 </MODEL>
 )";
 
-// The same, also showing the shared model's "level" through "link" (which sets it to 25 when connected).
-const char* const kLinkedModelFile = R"(<MODEL id="chorus">
-  <PARAM id="depth" min="0" max="10" default="2" persistent="true"/>
-  <PARAM_CONNECTION id1="depth" id2="dsp.input1"/>
-  <PARAM id="link" min="0" max="100" default="25"/>
-  <PARAM_CONNECTION id1="link" id2="common.level"/>
-</MODEL>
-)";
-
-const char* const kSharedFile = R"(<MODEL id="common">
-  <PARAM id="level" min="0" max="100" default="10" persistent="true" exposed="true"/>
-</MODEL>
-)";
+// The staged data folder's files.
+std::string Fixture(const char* name)
+{
+    std::ifstream file(std::string(ORVIK_TEST_DATA_DIR) + "/plugin/Model/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 // A parameter of the model, read or written on the model's thread.
 float ModelValue(ISkinModel& model, const char* id)
@@ -96,13 +93,13 @@ struct CModelInstance
 class AudioPluginModelTest : public ::testing::Test
 {
 protected:
-    void Stage(const char* modelText, const char* sharedText)
+    void Stage(const std::string& modelText, const std::string& sharedText = "")
     {
         const std::filesystem::path modelPath = settings.GetDataPath().GetModelFilePath();
         std::filesystem::create_directories(modelPath.parent_path());
-        if (modelText)
+        if (!modelText.empty())
             WriteFile(modelPath.string(), modelText);
-        if (sharedText)
+        if (!sharedText.empty())
             WriteFile(settings.GetDataPath().GetSharedModelFilePath(), sharedText);
     }
 
@@ -125,7 +122,7 @@ TEST_F(AudioPluginModelTest, WithoutFilesThereIsNoModelAndAnEmptyState)
 
 TEST_F(AudioPluginModelTest, ModelFileIsBoundToTheEffectParameters)
 {
-    Stage(kModelFile, nullptr);
+    Stage(kModelFile);
     CModelInstance instance(settings);
     ISkinModel* model = instance.model->GetModel();
     ASSERT_NE(model, nullptr);
@@ -149,7 +146,7 @@ TEST_F(AudioPluginModelTest, ModelFileIsBoundToTheEffectParameters)
 
 TEST_F(AudioPluginModelTest, ProgramStateCarriesTheModel)
 {
-    Stage(kModelFile, nullptr);
+    Stage(kModelFile);
     CModelInstance instance(settings);
     ISkinModel* model = instance.model->GetModel();
     ASSERT_NE(model, nullptr);
@@ -170,7 +167,7 @@ TEST_F(AudioPluginModelTest, ProgramStateCarriesTheModel)
 
 TEST_F(AudioPluginModelTest, UnnamedModelIsSavedAsModel)
 {
-    Stage(R"(<MODEL><PARAM id="x" max="5" default="1" persistent="true"/></MODEL>)", nullptr);
+    Stage(R"(<MODEL><PARAM id="x" max="5" default="1" persistent="true"/></MODEL>)");
     CModelInstance instance(settings);
     ASSERT_NE(instance.model->GetModel(), nullptr);
     EXPECT_NE(StateText(instance.internals).find("<model><model>"), std::string::npos);
@@ -187,7 +184,7 @@ TEST_F(AudioPluginModelTest, BrokenModelFileLeavesNoModel)
 
 TEST_F(AudioPluginModelTest, InstancesShareTheSharedModel)
 {
-    Stage(kLinkedModelFile, kSharedFile);
+    Stage(Fixture("model.model"), Fixture("shared.model"));
     auto first = std::make_unique<CModelInstance>(settings);
     auto second = std::make_unique<CModelInstance>(settings);
     ISkinModel* shared = first->model->GetSharedModel();
@@ -214,7 +211,7 @@ TEST_F(AudioPluginModelTest, InstancesShareTheSharedModel)
 
 TEST_F(AudioPluginModelTest, ReconnectingReloadsTheOwnModelAndKeepsTheShared)
 {
-    Stage(kLinkedModelFile, kSharedFile);
+    Stage(Fixture("model.model"), Fixture("shared.model"));
     CModelInstance instance(settings);
     ISkinModel* shared = instance.model->GetSharedModel();
     ASSERT_NE(shared, nullptr);
@@ -234,7 +231,7 @@ TEST_F(AudioPluginModelTest, ReconnectingReloadsTheOwnModelAndKeepsTheShared)
 // Models come and go on several host threads at once; each load and unload runs on the one model thread.
 TEST_F(AudioPluginModelTest, ModelsOnSeveralThreads)
 {
-    Stage(kLinkedModelFile, kSharedFile);
+    Stage(Fixture("model.model"), Fixture("shared.model"));
     std::vector<std::thread> hosts;
     std::atomic<int> loaded{0};
     for (int t = 0; t < 3; ++t)
@@ -262,7 +259,7 @@ TEST_F(AudioPluginModelTest, ModelsOnSeveralThreads)
 
 TEST_F(AudioPluginModelTest, CreateAndDestroyCyclesLeaveNothing)
 {
-    Stage(kLinkedModelFile, kSharedFile);
+    Stage(Fixture("model.model"), Fixture("shared.model"));
     // Each cycle starts and stops the model thread; the leak checker of the sanitizer builds does the rest.
     for (int i = 0; i < 100; ++i)
     {
