@@ -19,6 +19,8 @@ public:
 class IEnable : public virtual IConstEnable
 {
 public:
+    // Declared again so that a member pointer to it can be taken on this class.
+    bool IsEnabled() const override = 0;
     virtual void Enable(bool enabled) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "audio/plugin/internals/AudioPluginInternals.h"
 
+#include "audio/plugin/model/AudioPluginModel.h"
 #include "audio/plugin/settings/SettingsSerialization.h"
 #include "core/system/FilePath.h"
 #include "datamodel/converters/EnumToText.h"
@@ -407,6 +408,8 @@ CAudioPluginInternals::CAudioPluginInternals(DSP::IFilter* filter, DSP::IConstPa
     : CAudioPluginInternalsBase(filter, initValues, gui, productInfo, defaultOutputRefreshRate,
                                 GetStaticSettings())
 {
+    // The data folder's model files are loaded when the effect connects its parameter objects.
+    SetPluginModel(new CAudioPluginModel());
 }
 
 CAudioPluginInternalsBase::IStaticSettings* CAudioPluginInternals::GetStaticSettings()

@@ -137,7 +137,8 @@ private:
     std::unique_ptr<IPresets> m_presets;
 };
 
-// The internals bound to the process-wide static settings of the library that holds this code.
+// The internals bound to the process-wide static settings of the library that holds this code, with the
+// plug-in model that loads the model files of the library's data folder.
 class CAudioPluginInternals : public CAudioPluginInternalsBase
 {
 public:
