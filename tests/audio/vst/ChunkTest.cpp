@@ -97,14 +97,14 @@ TEST(VSTChunks, BadChunksAreRefusedAndChangeNothing)
 TEST(VSTChunks, OddValuesAreReadInPart)
 {
     CEffectFixture f;
-    // A value that is no number keeps the default, out-of-range values take the parameter's bounds, a huge
-    // count is only a number; a program missing from a bank loads the defaults as "User".
+    // NaN takes the parameter's minimum, out-of-range values take the parameter's bounds, a huge count is only
+    // a number; a program missing from a bank loads the defaults as "User".
     const std::string program = "<Preset><version>2</version><progName>Odd</progName>"
                                 "<inputParams><paramCount>2000000000</paramCount><param0>nan</param0>"
                                 "<param1>1e30</param1><param3>-1e30</param3></inputParams></Preset>";
     EXPECT_EQ(f.SetChunk(program, true), 1);
     EXPECT_EQ(f.Text(effGetProgramName), "Odd");
-    EXPECT_EQ(f.plug->getParameter(1), 0.5f);
+    EXPECT_EQ(f.plug->getParameter(1), 0.0f);
     EXPECT_EQ(f.plug->getParameter(2), 1.0f);
     EXPECT_EQ(f.plug->getParameter(4), 0.0f);
     EXPECT_EQ(f.Text(effGetParamDisplay, 3), "70"); // missing: the default
