@@ -77,6 +77,8 @@ protected:
     int InternalOffset(int axis) const;
 
     void SetNaturalSize(const Core::C2DSize& size) { m_naturalSize = size; }
+    // Changes the fixed size without updating, for a cell that is measuring itself already.
+    void StoreFixedSize(const Core::C2DSize& size) { m_fixedSize = size; }
 
 private:
     template <class T> void Change(T& field, T value);
