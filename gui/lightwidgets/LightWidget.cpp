@@ -20,7 +20,10 @@ namespace
 
 struct ChildConverter
 {
-    template <class Position> static ILightWidget& Convert(const Position& position) { return *position->Get(); }
+    template <class Position> static ILightWidget& Convert(const Position& position)
+    {
+        return *position->Get();
+    }
 };
 
 Core::C2DRectangle RectOf(const Core::C2DPoint& position, const Core::C2DSize& size)
@@ -37,8 +40,8 @@ CLightWidget::CLightWidget() : CLightWidget(true, true, true) {}
 CLightWidget::CLightWidget(bool visible, bool enabled, bool mouseSensitive)
     : m_visible(visible), m_enabled(enabled), m_mouseSensitive(mouseSensitive),
       m_cursor(CResourcesManager::Instance().CreateSystemCursor(0)), m_lightMouseTarget(*this),
-      m_lightKeyboardTarget(*this), m_recursiveGraphics(*this), m_redrawCommand(this, &IWidgetBase::InvalidateRect),
-      m_resizeCommand(this, &CLightWidget::Invalidate)
+      m_lightKeyboardTarget(*this), m_recursiveGraphics(*this),
+      m_redrawCommand(this, &IWidgetBase::InvalidateRect), m_resizeCommand(this, &CLightWidget::Invalidate)
 {
 }
 
@@ -69,7 +72,8 @@ void CLightWidget::DisconnectGraphics()
 CLightWidget::Children::iterator CLightWidget::Find(const ILightWidget* child)
 {
     return std::find_if(m_children.begin(), m_children.end(),
-                        [child](const Core::TOwnership<ILightWidget>& record) { return record.Get() == child; });
+                        [child](const Core::TOwnership<ILightWidget>& record)
+                        { return record.Get() == child; });
 }
 
 Core::C2DRectangle CLightWidget::ChildRect(const ILightWidget& child) const
@@ -431,11 +435,11 @@ void CLightWidget::CLightMouseTarget::OnMouseLeave(const IEvent& event)
     widget->m_mouseOverChangedEvent.Notify();
 }
 
-#define ORVIK_LIGHT_MOUSE_PASS(Call, EventType)                                                                        \
-    void CLightWidget::CLightMouseTarget::Call(const EventType& event)                                                 \
-    {                                                                                                                  \
-        widget->GetMouseTarget()->Call(event);                                                                         \
-        widget->NotifyNativeEvent(event);                                                                              \
+#define ORVIK_LIGHT_MOUSE_PASS(Call, EventType)                                                              \
+    void CLightWidget::CLightMouseTarget::Call(const EventType& event)                                       \
+    {                                                                                                        \
+        widget->GetMouseTarget()->Call(event);                                                               \
+        widget->NotifyNativeEvent(event);                                                                    \
     }
 
 ORVIK_LIGHT_MOUSE_PASS(OnLeftButtonUp, IMouseEvent)
@@ -646,7 +650,8 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
     }
 }
 
-void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region)
+void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface,
+                                            const Graphics::ISimple2DRegion* region)
 {
     if (!m_widget->IsVisible())
         return;

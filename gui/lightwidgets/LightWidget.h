@@ -32,8 +32,8 @@ public:
     virtual ILightWidget* SetCapture(ILightWidget* widget) = 0;
     virtual ILightWidget* GetCapture() = 0;
     virtual bool IsCaptured(ILightWidget* widget) = 0;
-    // Forgets every reference to the widget (focus, capture, the widget under the mouse): it is leaving its tree
-    // or being destroyed.
+    // Forgets every reference to the widget (focus, capture, the widget under the mouse): it is leaving its
+    // tree or being destroyed.
     virtual void Forget(ILightWidget* widget) = 0;
     virtual ~IInputManager() = default;
 };
@@ -105,7 +105,10 @@ public:
     void SetOpacity(float opacity) override;
     float GetOpacity() const override { return m_opacity; }
     Core::IEventProvider* GetOpacityChangedEvent() override { return &m_opacityChangedEvent; }
-    Core::TIArgEventProvider<const IEvent&>* GetNativeEventProvider() override { return &m_nativeEventProvider; }
+    Core::TIArgEventProvider<const IEvent&>* GetNativeEventProvider() override
+    {
+        return &m_nativeEventProvider;
+    }
     void SetAutoFocus(bool autoFocus) override;
     bool IsAutoFocus() const override { return m_lightMouseTarget.autoFocus; }
     bool IsMouseOver() const override { return m_lightMouseTarget.mouseOver; }
@@ -204,8 +207,8 @@ private:
     };
 
 public:
-    // The widget with its whole subtree as one graphics element: drawing (with an optional off-screen buffer and
-    // the widget's opacity) and hit testing of the subtree. Its size is the widget's graphics size.
+    // The widget with its whole subtree as one graphics element: drawing (with an optional off-screen buffer
+    // and the widget's opacity) and hit testing of the subtree. Its size is the widget's graphics size.
     class CRecursiveGraphics : public virtual Graphics::I2DGraphics
     {
     public:
@@ -216,7 +219,10 @@ public:
 
         void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override;
         bool HitTest(const Core::C2DPoint& point) override;
-        Core::TIArgEventProvider<const Core::C2DRectangle&>* GetRedrawEvent() override { return &m_redrawEvent; }
+        Core::TIArgEventProvider<const Core::C2DRectangle&>* GetRedrawEvent() override
+        {
+            return &m_redrawEvent;
+        }
         bool HasTransparency() override;
         void SetSize(const Core::C2DSize& size) override;
         Core::C2DSize GetSize() const override;
