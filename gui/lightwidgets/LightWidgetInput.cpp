@@ -65,7 +65,8 @@ ILightWidget* FindWidgetAt(ILightWidget& widget, const Core::C2DPoint& point)
 }
 
 CLightWidgetInput::CLightWidgetInput(IWidget& host, ILightWidget& root)
-    : m_host(&host), m_inputManager(*this), m_mouseTarget(root, m_inputManager), m_keyboardTarget(m_inputManager)
+    : m_host(&host), m_inputManager(*this), m_mouseTarget(root, m_inputManager),
+      m_keyboardTarget(m_inputManager)
 {
 }
 

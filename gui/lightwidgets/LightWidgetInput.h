@@ -5,17 +5,17 @@
 namespace Orvik::GUI
 {
 
-// The light widget that takes the mouse at the point (in the widget's coordinates), or null: the topmost shown
-// child containing the point first (left and top edges included), else the widget itself when it is enabled,
-// mouse sensitive and hit by its own graphics. A hidden widget hides its subtree; a disabled or insensitive one
-// still lets its children be found.
+// The light widget that takes the mouse at the point (in the widget's coordinates), or null: the topmost
+// shown child containing the point first (left and top edges included), else the widget itself when it is
+// enabled, mouse sensitive and hit by its own graphics. A hidden widget hides its subtree; a disabled or
+// insensitive one still lets its children be found.
 ILightWidget* FindWidgetAt(ILightWidget& widget, const Core::C2DPoint& point);
 
-// The input side of a light widget host: focus and capture of the tree, and the mouse and keyboard targets that
-// route the native view's calls to the light widgets. The widget under the pointer gets the mouse, a widget that
-// took a press keeps it until the release after which no button is down, and the focused widget gets the keys
-// and the wheel. The native widget hosting the tree gives and takes the native keyboard focus. Neither the host
-// nor the root is owned. User-interface thread only.
+// The input side of a light widget host: focus and capture of the tree, and the mouse and keyboard targets
+// that route the native view's calls to the light widgets. The widget under the pointer gets the mouse, a
+// widget that took a press keeps it until the release after which no button is down, and the focused widget
+// gets the keys and the wheel. The native widget hosting the tree gives and takes the native keyboard focus.
+// Neither the host nor the root is owned. User-interface thread only.
 class CLightWidgetInput
 {
 public:

@@ -31,8 +31,8 @@ public:
     Core::C2DPoint GetPosition() const override { return position; }
     void BringToFront() override {}
     bool IsTransparent() const override { return false; }
-    void SetFocus(bool) override {}
-    bool HasFocus() const override { return false; }
+    void SetFocus(bool focus) override { focused = focus; }
+    bool HasFocus() const override { return focused; }
     Core::IEventProvider* GetFocusChangedEvent() override { return &event; }
     void SetOpacity(float) override {}
     float GetOpacity() const override { return 1; }
@@ -82,6 +82,7 @@ public:
     Core::C2DSize size;
     int border;
     bool visible = true;
+    bool focused = false;
     Core::C2DPoint position;
     Core::C2DPoint positionInHost;
     IWidget* parent = nullptr;
