@@ -196,12 +196,13 @@ TEST(TableLayoutTest, ClearAndDestructionDeleteOwnedCells)
         table.Clear();
         EXPECT_EQ(destroyed, 2);
         EXPECT_EQ(table.GetRowCount(), 0);
-        EXPECT_EQ(table.AddCell(new CTestLeaf({1, 1}, &destroyed), CLayoutOptions(), true), nullptr);
-        ++destroyed; // the refused cell is still ours
+        CTestLeaf refused({1, 1});
+        EXPECT_EQ(table.AddCell(&refused, CLayoutOptions(), true), nullptr);
+        EXPECT_FALSE(refused.HasParent());
         table.AddRow({});
         table.AddCell(new CTestLeaf({4, 4}, &destroyed), CLayoutOptions(), true);
     }
-    EXPECT_EQ(destroyed, 4);
+    EXPECT_EQ(destroyed, 3);
 }
 
 } // namespace

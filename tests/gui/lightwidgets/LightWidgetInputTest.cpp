@@ -97,6 +97,7 @@ public:
 };
 
 // A root filling a 100 x 100 host, insensitive itself, with A at (10, 10) and B at (50, 10), both 20 x 20.
+// The root goes before the input it refers to.
 struct Host
 {
     Host()
@@ -109,8 +110,8 @@ struct Host
     ~Host() { root.RemoveAllChildren(); }
     IMouseTarget& Mouse() { return input.GetMouseTarget(); }
     CFakeWidget host{{100, 100}, 0};
-    CRecordedWidget root{{0, 0}, {100, 100}};
     CLightWidgetInput input{host, root};
+    CRecordedWidget root{{0, 0}, {100, 100}};
     CRecordedWidget a{{10, 10}, {20, 20}};
     CRecordedWidget b{{50, 10}, {20, 20}};
 };
