@@ -1,0 +1,64 @@
+#pragma once
+
+namespace Orvik::Core::Align
+{
+
+// Horizontal alignment, stored as int.
+enum EHAlign
+{
+    kLeft = 0,
+    kHCenter = 1,
+    kRight = 2
+};
+
+// Vertical alignment, stored as int.
+enum EVAlign
+{
+    kTop = 0,
+    kVCenter = 1,
+    kBottom = 2
+};
+
+// Alignments arrive as plain ints from stored skins and property wrappers; a value outside the defined ones
+// behaves as centre, so nothing ever indexes or branches on an unknown value.
+inline int NormalizeAlign(int align)
+{
+    return (align >= 0 && align <= 2) ? align : 1;
+}
+
+// Where an item of the given extent starts in a box at `start` of the given extent: at the start, centred or
+// at the end. `inset` is kept from the box's edges at the start and end (margins); the centred place ignores
+// it.
+inline int AlignedStart(int align, int start, int boxExtent, int itemExtent, int inset)
+{
+    switch (NormalizeAlign(align))
+    {
+    case 0:
+        return start + inset;
+    case 2:
+        return start + boxExtent - itemExtent - inset;
+    default:
+        return start + (boxExtent - itemExtent) / 2;
+    }
+}
+
+} // namespace Orvik::Core::Align
+
+namespace Orvik::Layout
+{
+
+// How a group places its children, stored as int.
+enum ELayoutType
+{
+    kHorizontal = 0,
+    kVertical = 1,
+    kStack = 2
+};
+
+// An unknown layout type behaves as a column.
+inline int NormalizeLayoutType(int type)
+{
+    return (type >= 0 && type <= 2) ? type : 1;
+}
+
+} // namespace Orvik::Layout
