@@ -2,6 +2,7 @@
 
 #include "graphics/regions/Simple2DRegion.h"
 #include "graphics/surfaces/DrawSurface.h"
+#include "gui/lightwidgets/LightWidget.h"
 #include "gui/osx/CocoaMessages.h"
 #include "gui/osx/OSXCoordinates.h"
 #include "gui/osx/OSXGUIUtils.h"
@@ -116,10 +117,23 @@ CWidget::~CWidget()
     m_pOffscreenBitmap = nullptr;
 }
 
-bool CWidget::CreateNativeInLightWidget(ILightWidget&)
+bool CWidget::CreateNativeInLightWidget(ILightWidget& parent)
 {
-    // Light widgets are hosted by another layer of the toolkit; until a host exists there is no view to
-    // create in.
+    IWidget* host = parent.GetHostWidget();
+    if (host == nullptr)
+    {
+        return false;
+    }
+    // The stored position is relative to the light widget; the view lives in the host's view.
+    Core::C2DPoint offset = parent.GetPositionInHost();
+    Move(offset);
+    if (Create(*host))
+    {
+        return true;
+    }
+    // A failed creation leaves the position as it was, so that a later attempt does not shift it twice.
+    offset.Negate();
+    Move(offset);
     return false;
 }
 
