@@ -190,6 +190,20 @@ TEST_F(LightWidgetAdapterTest, SizeAndEnabledStateFollowEachOther)
     EXPECT_TRUE(root->IsEnabled());
 }
 
+TEST_F(LightWidgetAdapterTest, TheViewIsHitWhereALightWidgetTakesTheMouse)
+{
+    root->SetMouseSensitive(false);
+    EXPECT_FALSE(adapter->HitTestContent(P(5, 5))) << "only the insensitive root is there";
+    EXPECT_TRUE(adapter->HitTestContent(P(20, 20)));
+    green->Show(false);
+    EXPECT_FALSE(adapter->HitTestContent(P(110, 20)));
+
+    root->SetMouseSensitive(true);
+    adapter->SetMouseSensitive(false);
+    EXPECT_FALSE(root->IsMouseSensitive());
+    EXPECT_FALSE(adapter->HitTestContent(P(20, 20)));
+}
+
 TEST_F(LightWidgetAdapterTest, TheCursorIsTheHoveredWidgetsAndSettingItSetsTheRoots)
 {
     CCursor cursor(CreateNativeSystemCursor(0));
