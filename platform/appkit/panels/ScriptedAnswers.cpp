@@ -57,6 +57,26 @@ void Reset()
     TheAnswers() = Answers{};
 }
 
+namespace
+{
+bool g_scriptOnly = false;
+}
+
+void SetScriptOnly(bool on)
+{
+    g_scriptOnly = on;
+}
+
+bool ScriptOnly()
+{
+    return g_scriptOnly;
+}
+
+bool HasMenuAnswer()
+{
+    return !TheAnswers().menus.empty();
+}
+
 const std::vector<MenuRequest>& MenusShown()
 {
     return TheAnswers().menusShown;

@@ -21,8 +21,14 @@ void QueueMenuAnswer(NSInteger index);
 void QueueAlertAnswer(NSModalResponse response);
 // The response of the next open or save panel and, for OK, the path it returns.
 void QueuePanelAnswer(NSModalResponse response, const std::string& path = {});
-// Drops every queued answer and record.
+// Drops every queued answer and record (not the script-only switch).
 void Reset();
+// While on, menus take their answers from the script even with a screen to show them on (tests that expect
+// an unanswered menu to be dismissed); off by default.
+void SetScriptOnly(bool on);
+bool ScriptOnly();
+// Whether a menu answer is queued.
+bool HasMenuAnswer();
 
 struct MenuRequest
 {

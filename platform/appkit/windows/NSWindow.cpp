@@ -418,12 +418,7 @@ void WindowOrderOut(id self, SEL, id)
     {
         presenter->Hidden(self);
     }
-    if (g_keyWindow == self)
-    {
-        g_keyWindow = nullptr;
-        Private::kResignKeyWindow(self);
-        PostNotification(NSWindowDidResignKeyNotification(), self);
-    }
+    Private::WindowResignKey(self);
 }
 
 BOOL WindowIsVisible(id self, SEL)
@@ -1024,6 +1019,16 @@ bool WindowPresentState(id window, int* width, int* height, bool* visible)
     *height = body.backingHeight;
     *visible = body.visible;
     return true;
+}
+
+void WindowResignKey(id window)
+{
+    if (window && g_keyWindow == window)
+    {
+        g_keyWindow = nullptr;
+        kResignKeyWindow(window);
+        PostNotification(NSWindowDidResignKeyNotification(), window);
+    }
 }
 
 uint32_t* WindowBacking(id window, int* width, int* height)

@@ -2,11 +2,27 @@
 
 #include "platform/appkit/views/AppKit.h"
 
+#include <cstdint>
+#include <vector>
+
 // Provides: IWindowPresenter, what shows the stand-in's windows on a real screen, and the calls the windows
 // make to it. Without a presenter (no display) the windows stay memory only. Main thread only.
 
 namespace Cocoa::Private
 {
+
+// A menu as it is shown on the screen: its size in pixels, its picture and which item a pixel falls on.
+class IMenuPicture
+{
+public:
+    virtual ~IMenuPicture() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // The item under the pixel (rows from the top) when it can be chosen, else -1.
+    virtual NSInteger ItemAt(int column, int row) const = 0;
+    // Width() * Height() pixels, rows from the top, 32-bit B, G, R, A in memory; the item is highlighted.
+    virtual void Draw(std::vector<uint32_t>& pixels, NSInteger highlighted) const = 0;
+};
 
 class IWindowPresenter
 {
@@ -24,6 +40,9 @@ public:
     virtual void CursorSet(const char* name) = 0;
     // Turns what arrived from the screen into events; run at the start of each display pass of the main loop.
     virtual void Pump() = 0;
+    // Shows the menu with its top-left corner at the screen point (rows from the top) and waits for the user:
+    // the item clicked, or -1 when a click outside or Escape dismisses it.
+    virtual NSInteger TrackMenu(const IMenuPicture& menu, int x, int y) = 0;
 };
 
 // The presenter in use: on first use, the X11 presenter when DISPLAY names a display that opens, else none.
@@ -31,5 +50,8 @@ IWindowPresenter* WindowPresenter();
 
 // The window's content size in pixels and whether it is ordered front; false for a non-window.
 bool WindowPresentState(id window, int* width, int* height, bool* visible);
+
+// The window stops being the key window (its keyboard focus went elsewhere); nothing when it is not key.
+void WindowResignKey(id window);
 
 } // namespace Cocoa::Private

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -43,6 +44,9 @@ const TMessage<id()> kWindowTitle("title");
 const TMessage<const char*()> kUTF8String("UTF8String");
 const TMessage<void(id)> kOrderFrontMsg("orderFront:");
 const TMessage<void()> kBecomeKey("makeKeyWindow");
+
+// The menu being tracked; read by tests from other threads, so not the presenter's (made on first use).
+std::atomic<unsigned long> g_menuWindow{0};
 
 // Two presses of one button make a double click when this close in time (ms) and place (pixels).
 constexpr Time kMultiClickTime = 400;
@@ -321,6 +325,122 @@ public:
         m_drainedSignal.notify_all();
     }
 
+    NSInteger TrackMenu(const Private::IMenuPicture& menu, int x, int y) override
+    {
+        int width = std::max(menu.Width(), 1);
+        int height = std::max(menu.Height(), 1);
+        // Kept on the screen: a menu near the bottom or right edge moves in.
+        Screen* screen = DefaultScreenOfDisplay(m_display);
+        x = std::clamp(x, 0, std::max(0, WidthOfScreen(screen) - width));
+        y = std::clamp(y, 0, std::max(0, HeightOfScreen(screen) - height));
+        XSetWindowAttributes attributes{};
+        attributes.event_mask =
+            ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+        attributes.override_redirect = True;
+        attributes.background_pixel = WhitePixel(m_display, DefaultScreen(m_display));
+        Window xwindow =
+            XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
+        GC gc = XCreateGC(m_display, xwindow, 0, nullptr);
+        XMapRaised(m_display, xwindow);
+        XFlush(m_display);
+
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+        NSInteger highlighted = -1;
+        auto show = [&]
+        {
+            menu.Draw(pixels, highlighted);
+            PutPixels(xwindow, gc, pixels.data(), width, height);
+        };
+        bool grabbed = false;
+        NSInteger answer = -1;
+        for (bool tracking = true; tracking;)
+        {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.xany.window != xwindow)
+            {
+                // Other windows keep their pictures and sizes; their input waits for no one while a menu
+                // is up.
+                if (event.type == Expose || event.type == ConfigureNotify)
+                {
+                    Handle(event);
+                }
+                continue;
+            }
+            switch (event.type)
+            {
+            case MapNotify:
+                // Every click and key goes to the menu while it is up, wherever the pointer is.
+                grabbed = XGrabPointer(m_display, xwindow, False,
+                                       ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                                       GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+                XGrabKeyboard(m_display, xwindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+                g_menuWindow.store(xwindow);
+                show();
+                break;
+            case Expose:
+                if (event.xexpose.count == 0)
+                {
+                    show();
+                }
+                break;
+            case MotionNotify:
+            {
+                NSInteger under = menu.ItemAt(event.xmotion.x, event.xmotion.y);
+                if (under != highlighted)
+                {
+                    highlighted = under;
+                    show();
+                }
+                break;
+            }
+            case ButtonPress:
+                // A press outside dismisses; one inside waits for its release.
+                if (!Inside(event.xbutton.x, event.xbutton.y, width, height))
+                {
+                    tracking = false;
+                }
+                break;
+            case ButtonRelease:
+                // The release of the press that opened the menu lands outside it and changes nothing.
+                if (Inside(event.xbutton.x, event.xbutton.y, width, height))
+                {
+                    answer = menu.ItemAt(event.xbutton.x, event.xbutton.y);
+                    tracking = answer < 0;
+                }
+                break;
+            case KeyPress:
+            {
+                KeySym sym = XLookupKeysym(&event.xkey, 0);
+                if (sym == XK_Escape)
+                {
+                    tracking = false;
+                }
+                else if ((sym == XK_Return || sym == XK_KP_Enter) && highlighted >= 0)
+                {
+                    answer = highlighted;
+                    tracking = false;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (grabbed)
+        {
+            XUngrabPointer(m_display, CurrentTime);
+        }
+        XUngrabKeyboard(m_display, CurrentTime);
+        g_menuWindow.store(0);
+        XFreeGC(m_display, gc);
+        XDestroyWindow(m_display, xwindow);
+        XFlush(m_display);
+        return answer;
+    }
+
     id Embed(unsigned long hostWindow)
     {
         Window root = 0;
@@ -442,16 +562,25 @@ private:
         shown = Presented{};
     }
 
-    // The backing is 32-bit B, G, R, A in memory: what a 24-bit true-colour X server takes as a ZPixmap.
+    static bool Inside(int x, int y, int width, int height)
+    {
+        return x >= 0 && y >= 0 && x < width && y < height;
+    }
+
     void Put(id window, const Presented& shown)
     {
         const uint32_t* pixels = nullptr;
         int width = 0;
         int height = 0;
-        if (!shown.xwindow || !NSWindowGetPixels(window, &pixels, &width, &height) || !pixels)
+        if (shown.xwindow && NSWindowGetPixels(window, &pixels, &width, &height) && pixels)
         {
-            return;
+            PutPixels(shown.xwindow, shown.gc, pixels, width, height);
         }
+    }
+
+    // The pixels are 32-bit B, G, R, A in memory: what a 24-bit true-colour X server takes as a ZPixmap.
+    void PutPixels(Window xwindow, GC gc, const uint32_t* pixels, int width, int height)
+    {
         Visual* visual = DefaultVisual(m_display, DefaultScreen(m_display));
         XImage* image = XCreateImage(
             m_display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
@@ -460,7 +589,7 @@ private:
         {
             return;
         }
-        XPutImage(m_display, shown.xwindow, shown.gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+        XPutImage(m_display, xwindow, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
         image->data = nullptr; // the backing is not Xlib's to free
         XDestroyImage(image);
@@ -607,6 +736,13 @@ private:
         }
         case FocusIn:
             kBecomeKey(window);
+            break;
+        case FocusOut:
+            // A grab (a menu being tracked) takes the keyboard for a while without the window losing it.
+            if (event.xfocus.mode != NotifyGrab && event.xfocus.detail != NotifyInferior)
+            {
+                Private::WindowResignKey(window);
+            }
             break;
         default:
             break;
@@ -786,6 +922,11 @@ id NSViewCreateInX11Window(unsigned long hostWindow)
 {
     CX11Presenter* presenter = X11Presenter();
     return presenter && hostWindow ? presenter->Embed(hostWindow) : nullptr;
+}
+
+unsigned long NSMenuX11Window()
+{
+    return g_menuWindow.load();
 }
 
 unsigned long NSWindowX11Window(id window)

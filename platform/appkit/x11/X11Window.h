@@ -16,4 +16,8 @@ id NSViewCreateInX11Window(unsigned long hostWindow);
 // The X window showing the window, 0 when it has none (headless, or not ordered front yet).
 unsigned long NSWindowX11Window(id window);
 
+// The X window of the menu being tracked on the screen, 0 when none is up. Any thread may ask (a test
+// clicking into the menu from beside the main loop).
+unsigned long NSMenuX11Window();
+
 } // namespace Cocoa

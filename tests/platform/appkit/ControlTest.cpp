@@ -83,6 +83,8 @@ protected:
         NSApplicationLoad();
         Reset();
         Script::Reset();
+        // An unanswered menu is dismissed here even when a screen would show it.
+        Script::SetScriptOnly(true);
         m_window = NewWindow(200, 100);
         kMakeKeyAndOrderFront(m_window, nullptr);
         m_target = m_recorder.NewObject();
@@ -93,6 +95,7 @@ protected:
         Release(m_window);
         Release(m_target);
         Script::Reset();
+        Script::SetScriptOnly(false);
     }
 
     id NewButton(NSRect frame, NSUInteger type)

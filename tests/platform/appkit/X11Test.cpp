@@ -1,6 +1,7 @@
 #include "ViewFixtures.h"
 
 #include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/panels/ScriptedAnswers.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/x11/X11Window.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,17 @@ namespace
 
 constexpr TMessage<id()> kWindow("window");
 constexpr TMessage<NSRect()> kFrame("frame");
+
+constexpr TMessage<void(id)> kPerformClick("performClick:");
+constexpr TMessage<void(id)> kAddItemWithTitle("addItemWithTitle:");
+constexpr TMessage<NSInteger()> kIndexOfSelectedItem("indexOfSelectedItem");
+constexpr TMessage<BOOL()> kIsKeyWindow("isKeyWindow");
+
+id Str(const char* text)
+{
+    return Autorelease(objc_msgSend<id, const char*>(kAlloc(static_cast<id>(NSStringClass())),
+                                                     sel_registerName("initWithUTF8String:"), text));
+}
 
 std::vector<NSInteger>& ClickCounts()
 {
@@ -412,6 +425,231 @@ TEST_F(X11Test, TheWindowAndItsXWindowAgreeOnTheSizeWhoeverChangesIt)
     EXPECT_TRUE(RunUntil([&] { return ownSize() == std::pair<int, int>(130, 70); }));
     kClose(window);
     Release(window);
+}
+
+// What a user does to a menu on the screen, from beside the main loop (which waits in the menu), over a
+// connection of its own: waits for the menu to show, then acts on it.
+class CMenuUser
+{
+public:
+    // The menu's X window, and its place and size on the screen.
+    struct Menu
+    {
+        Window window;
+        int x;
+        int y;
+        int width;
+        int height;
+    };
+
+    explicit CMenuUser(std::function<void(Display*, const Menu&)> act)
+        : m_thread([this, act = std::move(act)] { Run(act); })
+    {
+    }
+    ~CMenuUser() { m_thread.join(); }
+
+    bool sawMenu = false;
+    Menu menu{};
+
+private:
+    void Run(const std::function<void(Display*, const Menu&)>& act)
+    {
+        Display* display = XOpenDisplay(std::getenv("DISPLAY"));
+        if (!display)
+        {
+            return;
+        }
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (auto window = static_cast<Window>(NSMenuX11Window()))
+            {
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+                {
+                    sawMenu = true;
+                    menu = Menu{window, attributes.x, attributes.y, attributes.width, attributes.height};
+                    act(display, menu);
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XCloseDisplay(display);
+    }
+
+    std::thread m_thread;
+};
+
+void FakeClick(Display* display, int rootX, int rootY)
+{
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+// The colour the screen shows at the pixel of the window, 0xRRGGBB.
+uint32_t ScreenPixel(Display* display, Window window, int x, int y)
+{
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+    {
+        return 0;
+    }
+    auto pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+class X11MenuTest : public X11Test
+{
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+        {
+            return;
+        }
+        Cocoa::Script::Reset();
+        m_window = NewWindow(200, 100);
+        m_popUp = AddTo(kContentView(m_window), NewView(NSPopUpButtonClass(), NSMakeRect(20, 40, 120, 24)));
+        for (const char* title : {"First", "Second", "Third"})
+        {
+            kAddItemWithTitle(m_popUp, Str(title));
+        }
+        kMakeKeyAndOrderFront(m_window, nullptr);
+        m_xwindow = static_cast<Window>(NSWindowX11Window(m_window));
+        ASSERT_TRUE(RunUntil([&] { return Mapped(m_xwindow); }));
+    }
+
+    void TearDown() override
+    {
+        if (m_window)
+        {
+            kClose(m_window);
+            Release(m_window);
+        }
+        X11Test::TearDown();
+    }
+
+    // The middle of the item's row on the screen; every item has the same height here.
+    static std::pair<int, int> ItemCentre(const CMenuUser::Menu& menu, int index)
+    {
+        int row = (menu.height - 2) / 3;
+        return {menu.x + menu.width / 2, menu.y + 1 + row * index + row / 2};
+    }
+
+    id m_window = nullptr;
+    id m_popUp = nullptr;
+    Window m_xwindow = 0;
+};
+
+TEST_F(X11MenuTest, AClickOnAnItemOfTheMenuOnTheScreenSelectsItBelowTheButtonAndHighlightsUnderThePointer)
+{
+    uint32_t highlighted = 0;
+    uint32_t plain = 0;
+    {
+        CMenuUser user(
+            [&](Display* display, const CMenuUser::Menu& menu)
+            {
+                auto [x, y] = ItemCentre(menu, 2);
+                XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+                XSync(display, False);
+                // The item under the pointer takes the selection colour; the others stay white.
+                auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                while (std::chrono::steady_clock::now() < end && highlighted != 0xB3CCFF)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    highlighted = ScreenPixel(display, menu.window, menu.width - 4, y - menu.y);
+                }
+                plain =
+                    ScreenPixel(display, menu.window, menu.width - 4, ItemCentre(menu, 0).second - menu.y);
+                FakeClick(display, x, y);
+            });
+        kPerformClick(m_popUp, nullptr);
+        EXPECT_TRUE(user.sawMenu);
+    }
+    EXPECT_EQ(kIndexOfSelectedItem(m_popUp), 2);
+    EXPECT_EQ(highlighted, 0xB3CCFFu);
+    EXPECT_EQ(plain, 0xFFFFFFu);
+    EXPECT_EQ(NSMenuX11Window(), 0u);
+}
+
+TEST_F(X11MenuTest, TheMenuOpensWithItsTopLeftAtTheButtonsBottomLeft)
+{
+    CMenuUser user([&](Display* display, const CMenuUser::Menu& menu)
+                   { FakeClick(display, menu.x + 2, menu.y + menu.height + 20); });
+    kPerformClick(m_popUp, nullptr);
+    ASSERT_TRUE(user.sawMenu);
+    // The button's left column is 20 and its bottom row 100 - 40 = 60 in the content area.
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, m_xwindow, DefaultRootWindow(m_display), 20, 60, &rootX, &rootY, &child);
+    EXPECT_EQ(user.menu.x, rootX);
+    EXPECT_EQ(user.menu.y, rootY);
+    EXPECT_GE(user.menu.width, 120);
+}
+
+TEST_F(X11MenuTest, AClickOutsideOrEscapeDismissesTheMenuAndAQueuedAnswerStillDecides)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Display*, const CMenuUser::Menu&)> act;
+    };
+    const Case cases[] = {
+        {"click outside", [](Display* display, const CMenuUser::Menu& menu)
+         { FakeClick(display, menu.x + menu.width + 30, menu.y + menu.height + 30); }},
+        {"escape",
+         [](Display* display, const CMenuUser::Menu&)
+         {
+             KeyCode code = XKeysymToKeycode(display, XK_Escape);
+             XTestFakeKeyEvent(display, code, True, CurrentTime);
+             XTestFakeKeyEvent(display, code, False, CurrentTime);
+             XSync(display, False);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        CMenuUser user(c.act);
+        kPerformClick(m_popUp, nullptr);
+        EXPECT_TRUE(user.sawMenu) << c.what;
+        EXPECT_EQ(kIndexOfSelectedItem(m_popUp), 0) << c.what;
+    }
+    // With an answer queued no menu shows: the script chooses.
+    Cocoa::Script::QueueMenuAnswer(1);
+    kPerformClick(m_popUp, nullptr);
+    EXPECT_EQ(kIndexOfSelectedItem(m_popUp), 1);
+    EXPECT_EQ(Cocoa::Script::MenusShown().size(), 1u);
+}
+
+TEST_F(X11Test, AWindowLosingTheKeyboardFocusResignsKey)
+{
+    id window = NewWindow(80, 50);
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    Window other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 400, 400, 40, 40, 0, 0, 0);
+    XMapWindow(m_display, other);
+    XSync(m_display, False);
+    XSetInputFocus(m_display, xwindow, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    Settle();
+    ASSERT_TRUE(kIsKeyWindow(window));
+    XSetInputFocus(m_display, other, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    EXPECT_TRUE(RunUntil([&] { return !kIsKeyWindow(window); }));
+    // The focus coming back makes it key again.
+    XSetInputFocus(m_display, xwindow, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    EXPECT_TRUE(RunUntil([&] { return kIsKeyWindow(window) == YES; }));
+    kClose(window);
+    Release(window);
+    XDestroyWindow(m_display, other);
+    XSync(m_display, False);
 }
 
 TEST(X11EmbeddingTest, NoWindowIdGivesNoView)
