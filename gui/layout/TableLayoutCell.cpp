@@ -10,8 +10,8 @@ namespace Orvik::Layout
 
 // ---- CRow ----
 
-CTableLayoutCell::CRow::CRow(CTableLayoutCell& table, const CTableRowSpecification& specification)
-    : m_fraction(specification.fraction), m_size(specification.size), m_table(&table)
+CTableLayoutCell::CRow::CRow(CTableLayoutCell& table, const CTableRowHeight& height)
+    : m_fraction(height.fraction), m_size(height.size), m_table(&table)
 {
 }
 
@@ -65,9 +65,9 @@ void CTableLayoutCell::MoveInsertionPointsToEnd()
         m_cellInsertionPoint = m_rows.back()->m_cells.end();
 }
 
-ITableLayoutRow* CTableLayoutCell::AddRow(const CTableRowSpecification& specification)
+ITableLayoutRow* CTableLayoutCell::AddRow(const CTableRowHeight& height)
 {
-    CRow* row = new CRow(*this, specification);
+    CRow* row = new CRow(*this, height);
     m_rowInsertionPoint = std::next(m_rows.insert(m_rowInsertionPoint, row));
     m_cellInsertionPoint = row->m_cells.end();
     ++m_rowCount;

@@ -19,7 +19,7 @@ public:
 
 // How high a row is: a size in pixels when 0 or more (wins), else a fraction of the table's inner height when
 // 0 or more, else the height of its tallest cell.
-struct CTableRowSpecification
+struct CTableRowHeight
 {
     float fraction = -1.0f;
     int size = -1;
@@ -35,7 +35,7 @@ public:
     class CRow : public virtual ITableLayoutRow
     {
     public:
-        CRow(CTableLayoutCell& table, const CTableRowSpecification& specification);
+        CRow(CTableLayoutCell& table, const CTableRowHeight& height);
         ~CRow() override;
         CRow(const CRow&) = delete;
         CRow& operator=(const CRow&) = delete;
@@ -53,7 +53,7 @@ public:
     CTableLayoutCell(int fixedWidth, int fixedHeight, int hMargin, int vMargin, int hSpacing, int vSpacing);
     ~CTableLayoutCell() override;
 
-    ITableLayoutRow* AddRow(const CTableRowSpecification& specification);
+    ITableLayoutRow* AddRow(const CTableRowHeight& height);
     virtual void RemoveRow(ITableLayoutRow* row);
     virtual void SetCurrentRow(ITableLayoutRow* row);
     virtual ITableLayoutRow* GetCurrentRow();
