@@ -226,7 +226,9 @@ bool CSkinModel::AddCaptureObject(const char* id, Object* object, int mask, int 
     }
     if constexpr (Face == EListFace::Disconnect)
     {
-        if (result)
+        // An owned wrapper lives until the model is cleared even when its id was refused, and the owner it
+        // listens to may go first: it must be disconnected with the others.
+        if (result || owned == 1)
             m_disconnectables.push_back(object);
     }
     else if constexpr (Face == EListFace::Proxy)

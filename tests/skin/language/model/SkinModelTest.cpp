@@ -379,12 +379,14 @@ TEST_F(SkinModelTest, DisconnectObjectsDetachesWhatWasRegisteredInOrderOnce)
     ASSERT_TRUE(m_model.AddParamWrapper("w", &wrapper, 1, 0));
     ASSERT_TRUE(m_model.AddParamWrapper("h", &hidden, 0, 0));
     ASSERT_FALSE(m_model.AddParamWrapper("w", &refused, 1, 0));
+    // Refused but kept until the model is cleared: it may listen to an owner that goes first.
+    ASSERT_FALSE(m_model.AddParamWrapper("w", new CFakeParamWrapper(&journal, "refused owned"), 1, 1));
     ASSERT_TRUE(m_model.AddCollection("list", collection, 1));
     m_model.AddDisconnect(&other, 0);
 
     m_model.DisconnectObjects();
-    EXPECT_EQ(journal, (CJournal{"disconnected wrapper", "disconnected list", "disconnected other",
-                                 "disconnected link"}));
+    EXPECT_EQ(journal, (CJournal{"disconnected wrapper", "disconnected refused owned", "disconnected list",
+                                 "disconnected other", "disconnected link"}));
     journal.clear();
     m_model.DisconnectObjects();
     EXPECT_TRUE(journal.empty());
