@@ -93,6 +93,21 @@ private:
     Core::IEventProvider* m_changed;
 };
 
+// An enumerated property that its owner stores as a plain int, seen as the enumeration E, which must have a
+// fixed underlying type so that every int the owner holds is one of its values. The getter and setter are
+// bound at compile time; a virtual one still dispatches through the owner's interface.
+template <class Owner, class E, int (Owner::*Get)() const, void (Owner::*Set)(int)> class TIntEnumAccess
+{
+public:
+    explicit TIntEnumAccess(Owner& owner) : m_owner(&owner) {}
+    E GetValue() const { return static_cast<E>((m_owner->*Get)()); }
+    void SetValue(int value) { (m_owner->*Set)(value); }
+    Core::IEventProvider* GetChangedEvent() { return nullptr; }
+
+private:
+    Owner* m_owner;
+};
+
 namespace Detail
 {
 // Keeps the view alive ahead of the wrapper that points at it.
@@ -104,20 +119,35 @@ template <class Access> struct TAccessHolder
 } // namespace Detail
 
 // A settable model parameter over one property of an owner (through its view): the owner's change event,
-// when it has one, drives the parameter's; otherwise every SetValue notifies. No range is enforced. The
-// owner must outlive the wrapper or the wrapper must be disconnected first.
-template <class Access, class T>
+// when it has one, drives the parameter's; otherwise every SetValue notifies. TSet is the type the view's
+// setter takes. No range is enforced. The owner must outlive the wrapper or the wrapper must be disconnected
+// first.
+template <class Access, class T, class TSet = T>
 class TPropertyWrapper
     : private Detail::TAccessHolder<Access>,
-      public TCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, T, Core::CEventProvider>
+      public TCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, TSet, Core::CEventProvider>
 {
     using Holder = Detail::TAccessHolder<Access>;
-    using Base = TCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, T, Core::CEventProvider>;
+    using Base = TCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, TSet, Core::CEventProvider>;
 
 public:
     TPropertyWrapper(const Access& access, typename Base::Getter getter, typename Base::Setter setter)
         : Holder(access), Base(&this->Holder::m_access, getter, setter, nullptr, nullptr,
                                this->Holder::m_access.GetChangedEvent(), nullptr, nullptr)
+    {
+    }
+};
+
+// The parameter over an int-stored enumeration: reads the enumerator's value, writes the value truncated
+// (saturating) to an int.
+template <class Owner, class E, int (Owner::*Get)() const, void (Owner::*Set)(int)>
+class TIntEnumWrapper : public TPropertyWrapper<TIntEnumAccess<Owner, E, Get, Set>, E, int>
+{
+    using Access = TIntEnumAccess<Owner, E, Get, Set>;
+
+public:
+    explicit TIntEnumWrapper(Owner& owner)
+        : TPropertyWrapper<Access, E, int>(Access(owner), &Access::GetValue, &Access::SetValue)
     {
     }
 };
