@@ -8,6 +8,10 @@ namespace Orvik::DataModel::SkinWrappers
 namespace
 {
 
+using Layout::CGroupLayoutCell;
+using Layout::IGroupLayoutCell;
+using Layout::ILayoutCell;
+using Layout::ILayoutOptions;
 using Objects::kParamTypeBool;
 using Objects::kParamTypeInt;
 
@@ -37,125 +41,103 @@ CPropertyDescription PixelDescription(const char* name, const Containers::IConst
     return description;
 }
 
+// A wrapper over a getter and a setter alone: no gesture members, no owner events.
+template <class Wrapper, class Owner>
+Wrapper* NewPlainWrapper(Owner* owner, typename Wrapper::Getter getter, typename Wrapper::Setter setter)
+{
+    return new Wrapper(owner, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+template <class Wrapper, class Owner>
+bool ExposePlain(CPropertyExposer& exposer, const char* word, const CPropertyDescription& description,
+                 Owner* owner, typename Wrapper::Getter getter, typename Wrapper::Setter setter)
+{
+    return exposer.ExposeParam(nullptr, word, description,
+                               [=] { return NewPlainWrapper<Wrapper>(owner, getter, setter); });
+}
+
+// An int-stored enumeration, whose wrapper binds its owner's members itself.
+template <class Wrapper, class Owner>
+bool ExposeEnum(CPropertyExposer& exposer, const char* word, const CPropertyDescription& description,
+                Owner* owner)
+{
+    return exposer.ExposeParam(nullptr, word, description, [=] { return new Wrapper(*owner); });
+}
+
 template <class Cell, class Wrapper>
-bool ExposeVisible(CPropertyExposer& exposer, Cell& cell, Layout::ILayoutOptions* options,
+bool ExposeVisible(CPropertyExposer& exposer, Cell& cell, ILayoutOptions* options,
                    const Containers::IConstNamedAttributes& attributes)
 {
     const bool group = ExposeGroupLayout(exposer, cell, attributes);
     const bool placed = ExposeLayoutOptions(exposer, options);
     if (!group || !placed)
         return false;
-    const CPropertyDescription description = ListDescription(nullptr, 1.0f, kParamTypeBool, "Hide;Show");
-    return exposer.ExposeParam(nullptr, "visible", description,
-                               [&cell]
-                               {
-                                   return new Wrapper(&cell, &Cell::GetWidgetVisible, &Cell::SetWidgetVisible,
-                                                      nullptr, nullptr, nullptr, nullptr, nullptr);
-                               });
+    return ExposePlain<Wrapper>(exposer, "visible",
+                                ListDescription(nullptr, 1.0f, kParamTypeBool, "Hide;Show"), &cell,
+                                &Cell::GetWidgetVisible, &Cell::SetWidgetVisible);
 }
 
 } // namespace
 
-bool ExposeLayoutOptions(CPropertyExposer& exposer, Layout::ILayoutOptions* options)
+bool ExposeLayoutOptions(CPropertyExposer& exposer, ILayoutOptions* options)
 {
     if (options == nullptr)
         return true;
-    if (!exposer.ExposeParam(nullptr, "h_align",
-                             ListDescription("H Align", 2.0f, kParamTypeInt, kHAlignNames),
-                             [options] { return new CHAlignWrapper(*options); }))
-        return false;
-    if (!exposer.ExposeParam(nullptr, "v_align",
-                             ListDescription("V Align", 2.0f, kParamTypeInt, kVAlignNames),
-                             [options] { return new CVAlignWrapper(*options); }))
-        return false;
     CPropertyDescription flex;
     flex.name = "Flex";
     flex.max = 100.0f;
     flex.format = "%.0f";
-    return exposer.ExposeParam(nullptr, "flex", flex,
-                               [options]
-                               {
-                                   return new CFlexWrapper(options, &Layout::ILayoutOptions::GetFlex,
-                                                           &Layout::ILayoutOptions::SetFlex, nullptr, nullptr,
-                                                           nullptr, nullptr, nullptr);
-                               });
+    return ExposeEnum<CHAlignWrapper>(
+               exposer, "h_align", ListDescription("H Align", 2.0f, kParamTypeInt, kHAlignNames), options) &&
+           ExposeEnum<CVAlignWrapper>(
+               exposer, "v_align", ListDescription("V Align", 2.0f, kParamTypeInt, kVAlignNames), options) &&
+           ExposePlain<CFlexWrapper>(exposer, "flex", flex, options, &ILayoutOptions::GetFlex,
+                                     &ILayoutOptions::SetFlex);
 }
 
-bool ExposeGroupCell(CPropertyExposer& exposer, Layout::IGroupLayoutCell& cell,
+bool ExposeGroupCell(CPropertyExposer& exposer, IGroupLayoutCell& cell,
                      const Containers::IConstNamedAttributes& attributes)
 {
-    if (!exposer.HasId())
-        return true;
-    Layout::IGroupLayoutCell* group = &cell;
-    if (!exposer.ExposeParam(nullptr, "h_margin",
-                             PixelDescription("H Margin", attributes, "min_h_margin", "max_h_margin"),
-                             [group]
-                             {
-                                 return new CMarginWrapper(group, &Layout::IGroupLayoutCell::GetHMargin,
-                                                           &Layout::IGroupLayoutCell::SetHMargin, nullptr,
-                                                           nullptr, nullptr, nullptr, nullptr);
-                             }))
-        return false;
-    if (!exposer.ExposeParam(nullptr, "v_margin",
-                             PixelDescription("V Margin", attributes, "min_v_margin", "max_v_margin"),
-                             [group]
-                             {
-                                 return new CMarginWrapper(group, &Layout::IGroupLayoutCell::GetVMargin,
-                                                           &Layout::IGroupLayoutCell::SetVMargin, nullptr,
-                                                           nullptr, nullptr, nullptr, nullptr);
-                             }))
-        return false;
-    if (!exposer.ExposeParam(nullptr, "internal_h_align",
-                             ListDescription("Internal H-Align", 2.0f, kParamTypeInt, kHAlignNames),
-                             [group] { return new CInternalHAlignWrapper(*group); }))
-        return false;
-    if (!exposer.ExposeParam(nullptr, "internal_v_align",
-                             ListDescription("Internal V-Align", 2.0f, kParamTypeInt, kVAlignNames),
-                             [group] { return new CInternalVAlignWrapper(*group); }))
-        return false;
     // The display flag is the cell's own, reached through its plain cell side.
-    Layout::ILayoutCell* plain = &cell;
-    return exposer.ExposeParam(nullptr, "display",
-                               ListDescription("Display", 1.0f, kParamTypeBool, "false;true"),
-                               [plain]
-                               {
-                                   return new CDisplayWrapper(plain, &Layout::ILayoutCell::IsVisible,
-                                                              &Layout::ILayoutCell::SetVisible, nullptr,
-                                                              nullptr, nullptr, nullptr, nullptr);
-                               });
+    ILayoutCell* plain = &cell;
+    return ExposePlain<CMarginWrapper>(
+               exposer, "h_margin", PixelDescription("H Margin", attributes, "min_h_margin", "max_h_margin"),
+               &cell, &IGroupLayoutCell::GetHMargin, &IGroupLayoutCell::SetHMargin) &&
+           ExposePlain<CMarginWrapper>(
+               exposer, "v_margin", PixelDescription("V Margin", attributes, "min_v_margin", "max_v_margin"),
+               &cell, &IGroupLayoutCell::GetVMargin, &IGroupLayoutCell::SetVMargin) &&
+           ExposeEnum<CInternalHAlignWrapper>(
+               exposer, "internal_h_align",
+               ListDescription("Internal H-Align", 2.0f, kParamTypeInt, kHAlignNames), &cell) &&
+           ExposeEnum<CInternalVAlignWrapper>(
+               exposer, "internal_v_align",
+               ListDescription("Internal V-Align", 2.0f, kParamTypeInt, kVAlignNames), &cell) &&
+           ExposePlain<CDisplayWrapper>(exposer, "display",
+                                        ListDescription("Display", 1.0f, kParamTypeBool, "false;true"), plain,
+                                        &ILayoutCell::IsVisible, &ILayoutCell::SetVisible);
 }
 
-bool ExposeGroupLayout(CPropertyExposer& exposer, Layout::CGroupLayoutCell& cell,
+bool ExposeGroupLayout(CPropertyExposer& exposer, CGroupLayoutCell& cell,
                        const Containers::IConstNamedAttributes& attributes)
 {
-    if (!ExposeGroupCell(exposer, cell, attributes))
-        return false;
-    if (!exposer.HasId())
-        return true;
-    Layout::CGroupLayoutCell* group = &cell;
-    if (!exposer.ExposeParam(nullptr, "layout_type",
-                             ListDescription("Layout", 2.0f, kParamTypeInt, "horizontal;vertical;stack"),
-                             [group] { return new CLayoutTypeWrapper(*group); }))
-        return false;
-    return exposer.ExposeParam(nullptr, "spacing",
-                               PixelDescription("Spacing", attributes, "min_spacing", "max_spacing"),
-                               [group]
-                               {
-                                   return new CSpacingWrapper(group, &Layout::CGroupLayoutCell::GetSpacing,
-                                                              &Layout::CGroupLayoutCell::SetSpacing, nullptr,
-                                                              nullptr, nullptr, nullptr, nullptr);
-                               });
+    return ExposeGroupCell(exposer, cell, attributes) &&
+           ExposeEnum<CLayoutTypeWrapper>(
+               exposer, "layout_type",
+               ListDescription("Layout", 2.0f, kParamTypeInt, "horizontal;vertical;stack"), &cell) &&
+           ExposePlain<CSpacingWrapper>(exposer, "spacing",
+                                        PixelDescription("Spacing", attributes, "min_spacing", "max_spacing"),
+                                        &cell, &CGroupLayoutCell::GetSpacing, &CGroupLayoutCell::SetSpacing);
 }
 
-bool ExposeWidgetCell(CPropertyExposer& exposer, GUI::CLightWidgetLayoutCell& cell,
-                      Layout::ILayoutOptions* options, const Containers::IConstNamedAttributes& attributes)
+bool ExposeWidgetCell(CPropertyExposer& exposer, GUI::CLightWidgetLayoutCell& cell, ILayoutOptions* options,
+                      const Containers::IConstNamedAttributes& attributes)
 {
     return ExposeVisible<GUI::CLightWidgetLayoutCell, CLightWidgetVisibleWrapper>(exposer, cell, options,
                                                                                   attributes);
 }
 
-bool ExposeWidgetCell(CPropertyExposer& exposer, GUI::CWidgetLayoutCell& cell,
-                      Layout::ILayoutOptions* options, const Containers::IConstNamedAttributes& attributes)
+bool ExposeWidgetCell(CPropertyExposer& exposer, GUI::CWidgetLayoutCell& cell, ILayoutOptions* options,
+                      const Containers::IConstNamedAttributes& attributes)
 {
     return ExposeVisible<GUI::CWidgetLayoutCell, CWidgetVisibleWrapper>(exposer, cell, options, attributes);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -42,6 +43,13 @@ struct CPanel
         options = column.AddCell(panel, CLayoutOptions(), true);
         panel->AddCell(new CTestLeaf({20, 10}), CLayoutOptions(), true);
     }
+    // Exposes what the skin asks for of the panel's group and of its place in the column.
+    bool Expose(CSkin& skin, std::initializer_list<const char*> names)
+    {
+        skin.Ask(names);
+        CPropertyExposer exposer(skin.model, "panel");
+        return ExposeGroupLayout(exposer, *panel, attributes) && ExposeLayoutOptions(exposer, options);
+    }
     CGroupLayoutCell column{0, 0, 0, 0, 0, Layout::kVertical};
     CGroupLayoutCell* panel;
     Layout::ILayoutOptions* options;
@@ -52,10 +60,7 @@ TEST(LayoutWrappersTest, WholeNumberEnumerationAndFlagWritesSaturate)
 {
     CPanel p;
     CSkin skin;
-    skin.Ask({"panel.h_margin", "panel.h_align", "panel.display"});
-    CPropertyExposer exposer(skin.model, "panel");
-    ASSERT_TRUE(ExposeGroupLayout(exposer, *p.panel, p.attributes));
-    ASSERT_TRUE(ExposeLayoutOptions(exposer, p.options));
+    ASSERT_TRUE(p.Expose(skin, {"panel.h_margin", "panel.h_align", "panel.display"}));
     auto* margin = skin.Param("panel.h_margin");
     auto* align = skin.Param("panel.h_align");
     auto* display = skin.Param("panel.display");
@@ -93,10 +98,7 @@ TEST(LayoutWrappersTest, AnEnumerationOutsideItsNamesIsStoredAndShownOutOfBounds
 {
     CPanel p;
     CSkin skin;
-    skin.Ask({"panel.h_align", "panel.layout_type"});
-    CPropertyExposer exposer(skin.model, "panel");
-    ASSERT_TRUE(ExposeGroupLayout(exposer, *p.panel, p.attributes));
-    ASSERT_TRUE(ExposeLayoutOptions(exposer, p.options));
+    ASSERT_TRUE(p.Expose(skin, {"panel.h_align", "panel.layout_type"}));
     p.column.SetActive(true);
     const Rect centred = RectOf(*p.panel);
 
@@ -116,10 +118,7 @@ TEST(LayoutWrappersTest, EveryWriteNotifiesWhileTheOwnerChangesOnce)
 {
     CPanel p;
     CSkin skin;
-    skin.Ask({"panel.h_align", "panel.spacing"});
-    CPropertyExposer exposer(skin.model, "panel");
-    ASSERT_TRUE(ExposeGroupLayout(exposer, *p.panel, p.attributes));
-    ASSERT_TRUE(ExposeLayoutOptions(exposer, p.options));
+    ASSERT_TRUE(p.Expose(skin, {"panel.h_align", "panel.spacing"}));
     auto* align = skin.Param("panel.h_align");
     CEventCounter alignChanged(align->GetValueChangedEvent());
     CEventCounter optionsChanged(p.options->GetChangedEvent());
@@ -144,9 +143,7 @@ TEST(LayoutWrappersTest, GesturesStayWithTheWrapper)
 {
     CPanel p;
     CSkin skin;
-    skin.Ask({"panel.flex"});
-    CPropertyExposer exposer(skin.model, "panel");
-    ASSERT_TRUE(ExposeLayoutOptions(exposer, p.options));
+    ASSERT_TRUE(p.Expose(skin, {"panel.flex"}));
     auto* flex = skin.Param("panel.flex");
     CEventCounter begins(flex->GetBeginCaptureEvent());
     CEventCounter ends(flex->GetEndCaptureEvent());
@@ -174,10 +171,7 @@ TEST(LayoutWrappersTest, ADisconnectedWrapperReadsItsDefaultAndWritesNothing)
     CPanel p;
     p.options->SetFlex(3.0f);
     CSkin skin;
-    skin.Ask({"panel.flex", "panel.h_margin"});
-    CPropertyExposer exposer(skin.model, "panel");
-    ASSERT_TRUE(ExposeGroupCell(exposer, *p.panel, p.attributes));
-    ASSERT_TRUE(ExposeLayoutOptions(exposer, p.options));
+    ASSERT_TRUE(p.Expose(skin, {"panel.flex", "panel.h_margin"}));
     auto* flex = skin.Param("panel.flex");
     auto* margin = skin.Param("panel.h_margin");
 
@@ -237,10 +231,7 @@ TEST(LayoutWrappersTest, DescriptionsTakeTheCellsValuesAndTheSkinsRanges)
     auto* knobCell = new GUI::CLightWidgetLayoutCell(knob, 0, 0, 0, Layout::kVertical);
     Layout::ILayoutOptions* knobOptions = p.panel->AddCell(knobCell, CLayoutOptions(), true);
     CSkin skin;
-    skin.Ask({"panel.*", "knob1.visible"});
-    CPropertyExposer exposer(skin.model, "panel");
-    ASSERT_TRUE(ExposeGroupLayout(exposer, *p.panel, p.attributes));
-    ASSERT_TRUE(ExposeLayoutOptions(exposer, p.options));
+    ASSERT_TRUE(p.Expose(skin, {"panel.*", "knob1.visible"}));
     CPropertyExposer knobExposer(skin.model, "knob1");
     ASSERT_TRUE(ExposeWidgetCell(knobExposer, *knobCell, knobOptions, CNamedAttributes()));
 
