@@ -78,12 +78,12 @@ public:
         return Expose<false>(identifier, description, create);
     }
 
+private:
     // Fills a wrapper's description: built apart as the property's description says, with the given
     // default where the owner's value is wanted, then copied in at once (one change notification).
     static void Describe(Objects::CParamInfo& target, const char* identifier,
                          const CPropertyDescription& description, float ownerValue);
 
-private:
     // id + "." + prefix + property, valid until the next call.
     const char* MakeIdentifier(const char* prefix, const char* property);
 
