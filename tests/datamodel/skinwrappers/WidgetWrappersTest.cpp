@@ -160,5 +160,23 @@ TEST(WidgetWrappersTest, ExposesInOrderAndStopsAtARefusal)
     EXPECT_TRUE(ExposeWidgetProperties(anonymous, text));
 }
 
+TEST(WidgetWrappersTest, DisconnectedWrappersMayOutliveTheirWidget)
+{
+    CSkin skin;
+    skin.Ask({"knob.*"});
+    auto* knob = new CBoxWidget({20, 20});
+    knob->SetOpacity(0.5f);
+    CPropertyExposer exposer(skin.model, "knob");
+    ASSERT_TRUE(ExposeWidgetProperties(exposer, *knob));
+    skin.model.DisconnectObjects();
+    delete knob;
+
+    // Nothing of the widget is reached any more, neither now nor when the model destroys the wrappers.
+    EXPECT_EQ(skin.Param("knob.opacity")->GetValue(), 0.5f);
+    skin.Param("knob.opacity")->SetValue(1.0f);
+    skin.Param("knob.focus")->SetValue(1.0f);
+    EXPECT_EQ(skin.ConstParam("knob.mouse_over")->GetValue(), 0.0f);
+}
+
 } // namespace
 } // namespace Orvik::DataModel::SkinWrappers
