@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,7 @@ TEST(MultiBitmapLinearDrawerTest, SplitsTheTrackAtThePositionBetweenTheMargins)
         {false, true, 1, 0.25f, 0, 0, "B75 b25"},
         // Margins longer than the track leave no fill range; the margins overlap.
         {true, false, 1, 0.5f, 60, 60, "B40 b60"},
+        {true, false, 1, 0.5f, INT32_MAX, INT32_MAX, "B100"},
         // A state without images draws nothing.
         {true, false, 7, 0.5f, 0, 0, ".100"},
     };
