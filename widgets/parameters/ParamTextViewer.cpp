@@ -7,38 +7,29 @@ namespace Orvik::DataModel::Controls
 
 CBaseParamTextViewer::CBaseParamTextViewer(IConstParamObject& param)
     : m_converter("%.1f", false, "{text_value} {unit}"), m_param(&param),
-      m_valueListener(this, &CBaseParamTextViewer::Update),
-      m_beginListener(this, &CBaseParamTextViewer::OnBeginCapture),
-      m_endListener(this, &CBaseParamTextViewer::OnEndCapture),
-      m_descriptionListener(this, &CBaseParamTextViewer::OnParamInfoChanged)
+      m_converterListener(this, &CBaseParamTextViewer::Update),
+      m_descriptionListener(this, &CBaseParamTextViewer::OnParamInfoChanged),
+      m_paramRelay(*this, m_beginCapture, m_endCapture)
 {
     SetParam(param);
     const int type = param.GetInfo().GetType();
     if (type == Objects::kParamTypeBool || type == Objects::kParamTypeInt ||
         type == Objects::kParamTypeIntLike)
         m_converter.SetFormat("%.0f");
-    m_converter.GetChangedEvent()->AddListener(&m_valueListener);
+    m_converter.GetChangedEvent()->AddListener(&m_converterListener);
 }
 
 CBaseParamTextViewer::~CBaseParamTextViewer()
 {
-    m_param->GetValueChangedEvent()->RemoveListener(&m_valueListener);
-    m_param->GetBeginCaptureEvent()->RemoveListener(&m_beginListener);
-    m_param->GetEndCaptureEvent()->RemoveListener(&m_endListener);
     m_param->GetInfo().GetChangedEvent()->RemoveListener(&m_descriptionListener);
-    m_converter.GetChangedEvent()->RemoveListener(&m_valueListener);
+    m_converter.GetChangedEvent()->RemoveListener(&m_converterListener);
 }
 
 void CBaseParamTextViewer::SetParam(IConstParamObject& param)
 {
-    m_param->GetValueChangedEvent()->RemoveListener(&m_valueListener);
-    m_param->GetBeginCaptureEvent()->RemoveListener(&m_beginListener);
-    m_param->GetEndCaptureEvent()->RemoveListener(&m_endListener);
     m_param->GetInfo().GetChangedEvent()->RemoveListener(&m_descriptionListener);
     m_param = &param;
-    m_param->GetValueChangedEvent()->AddListener(&m_valueListener);
-    m_param->GetBeginCaptureEvent()->AddListener(&m_beginListener);
-    m_param->GetEndCaptureEvent()->AddListener(&m_endListener);
+    m_paramRelay.Follow(param, param);
     m_param->GetInfo().GetChangedEvent()->AddListener(&m_descriptionListener);
     m_converter.SetParamInfo(m_param->GetInfo());
     Update();

@@ -4,6 +4,7 @@
 #include "core/values/Connect.h"
 #include "core/values/Update.h"
 #include "datamodel/converters/ParamDataToText.h"
+#include "widgets/parameters/CaptureRelay.h"
 #include "widgets/parameters/ParamControl.h"
 
 namespace Orvik::DataModel::Controls
@@ -60,15 +61,13 @@ protected:
 
 private:
     void OnParamInfoChanged();
-    void OnBeginCapture() { m_beginCapture.Notify(); }
-    void OnEndCapture() { m_endCapture.Notify(); }
 
     Core::CEventProvider m_beginCapture;
     Core::CEventProvider m_endCapture;
-    Core::TCommand<CBaseParamTextViewer> m_valueListener;
-    Core::TCommand<CBaseParamTextViewer> m_beginListener;
-    Core::TCommand<CBaseParamTextViewer> m_endListener;
+    Core::TCommand<CBaseParamTextViewer> m_converterListener;
     Core::TCommand<CBaseParamTextViewer> m_descriptionListener;
+    // Declared after the events it fires, so it leaves first.
+    CCaptureRelay m_paramRelay;
 };
 
 // A read-only parameter text; Connect re-points it at another parameter.

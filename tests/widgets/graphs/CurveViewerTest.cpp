@@ -1,11 +1,13 @@
 #include "widgets/graphs/CurveViewer.h"
 
 #include "datamodel/capture/CaptureCurve.h"
+#include "math/functions/ConstantFunction.h"
 #include "tests/datamodel/support/CountingEventProvider.h"
 #include "tests/widgets/support/EventRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,21 +25,7 @@ using Objects::kParamTypeInt;
 using Widgets::Testing::CEventRecorder;
 using Log = std::vector<std::string>;
 
-// y = a x + b.
-class CLine : public Math::IFunction
-{
-public:
-    CLine(float a, float b) : m_a(a), m_b(b) {}
-    bool Serialize(Serialization::IWriteDataStream&) const override { return true; }
-    const char* GetClassId() const override { return "{line}"; }
-    float Evaluate(float x) const override { return m_a * x + m_b; }
-    IFunction* Clone() const override { return new CLine(m_a, m_b); }
-    bool DeSerialize(const Serialization::IReadDataStream&) override { return true; }
-
-private:
-    float m_a;
-    float m_b;
-};
+using Constant = Math::CConstantFunction;
 
 CParamInfo Axis(int type, float min, float max)
 {
@@ -57,7 +45,7 @@ TEST(CurveViewerTest, MapsAnXPositionToAYPosition)
         const char* what;
         int xType;
         float xMin, xMax, yMin, yMax;
-        float a, b;     // the curve y = a x + b
+        float constant; // the curve's value everywhere; NaN: the identity y = x
         int xPositions; // 0: the description's own count
         bool yLog;
         float yZoom;
@@ -65,24 +53,25 @@ TEST(CurveViewerTest, MapsAnXPositionToAYPosition)
         float x;
         float expected;
     } cases[] = {
-        {"identity", kParamTypeFloat, 0, 1, 0, 1, 1, 0, 0, false, 1, true, 0.3f, 0.3f},
-        {"scaled axes", kParamTypeFloat, 0, 10, 0, 100, 10, 0, 0, false, 1, true, 0.25f, 0.25f},
-        {"offset line", kParamTypeFloat, -1, 1, 0, 4, 1, 2, 0, false, 1, true, 0.5f, 0.5f},
-        {"continuous x distinct", kParamTypeFloat, 0, 1, 0, 1, 1, 0, 0, false, 1, true, 0.51f, 0.51f},
-        {"stepped x snaps", kParamTypeFloat, 0, 1, 0, 1, 1, 0, 5, false, 1, true, 0.3f, 0.25f},
-        {"stepped x snaps neighbour", kParamTypeFloat, 0, 1, 0, 1, 1, 0, 5, false, 1, true, 0.2f, 0.25f},
-        {"integer x", kParamTypeInt, 0, 4, 0, 4, 1, 0, 0, false, 1, true, 0.6f, 0.5f},
-        {"zoomed y unclamped", kParamTypeFloat, 0, 1, 0, 1, 0, 1, 0, false, 2, false, 0.5f, 2.0f},
-        {"zoomed y clamped", kParamTypeFloat, 0, 1, 0, 1, 0, 1, 0, false, 2, true, 0.5f, 1.0f},
-        {"below y unclamped", kParamTypeFloat, 0, 1, 0, 1, 0, -1, 0, false, 1, false, 0.5f, -1.0f},
-        {"log y", kParamTypeFloat, 0, 1, 10, 1000, 0, 100, 0, true, 1, true, 0.7f, 0.5f},
+        {"identity", kParamTypeFloat, 0, 1, 0, 1, NAN, 0, false, 1, true, 0.3f, 0.3f},
+        {"scaled axes", kParamTypeFloat, 0, 10, 0, 20, NAN, 0, false, 1, true, 0.25f, 0.125f},
+        {"offset axes", kParamTypeFloat, -1, 1, 0, 4, NAN, 0, false, 1, true, 0.75f, 0.125f},
+        {"continuous x distinct", kParamTypeFloat, 0, 1, 0, 1, NAN, 0, false, 1, true, 0.51f, 0.51f},
+        {"stepped x snaps", kParamTypeFloat, 0, 1, 0, 1, NAN, 5, false, 1, true, 0.3f, 0.25f},
+        {"stepped x snaps neighbour", kParamTypeFloat, 0, 1, 0, 1, NAN, 5, false, 1, true, 0.2f, 0.25f},
+        {"integer x", kParamTypeInt, 0, 4, 0, 4, NAN, 0, false, 1, true, 0.6f, 0.5f},
+        {"zoomed y unclamped", kParamTypeFloat, 0, 1, 0, 1, 1, 0, false, 2, false, 0.5f, 2.0f},
+        {"zoomed y clamped", kParamTypeFloat, 0, 1, 0, 1, 1, 0, false, 2, true, 0.5f, 1.0f},
+        {"below y unclamped", kParamTypeFloat, 0, 1, 0, 1, -1, 0, false, 1, false, 0.5f, -1.0f},
+        {"log y", kParamTypeFloat, 0, 1, 10, 1000, 100, 0, true, 1, true, 0.7f, 0.5f},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         CCaptureCurve curve;
         MakeCurve(curve, c.xType, c.xMin, c.xMax, c.yMin, c.yMax);
-        curve.SetValue(CLine(c.a, c.b));
+        if (!std::isnan(c.constant))
+            curve.SetValue(Constant(c.constant));
         CCurveViewer viewer(curve);
         if (c.xPositions != 0)
             viewer.GetXConfig().SetPositionsCount(c.xPositions);
@@ -115,7 +104,7 @@ TEST(CurveViewerTest, EventsOfAxesOrientationAndCurve)
         {"x zoom", [&] { viewer.GetXConfig().SetZoom(3); }, {"zoom", "config", "changed"}},
         {"y offset", [&] { viewer.GetYConfig().SetOffset(0.5f); }, {"config", "changed"}},
         {"y description", [&] { curve.SetYInfo(Axis(kParamTypeFloat, 0, 2)); }, {"config", "changed"}},
-        {"curve value", [&] { curve.SetValue(CLine(2, 0)); }, {"changed"}},
+        {"curve value", [&] { curve.SetValue(Constant(2)); }, {"changed"}},
         {"gesture",
          [&]
          {
@@ -167,11 +156,11 @@ TEST(CurveViewerTest, ConnectFollowsOnlyTheNewCurve)
 
         CEventRecorder events;
         events.Watch(viewer.GetChangedEvent(), "changed");
-        first->SetValue(CLine(0, 1));
+        first->SetValue(Constant(1));
         first->SetXInfo(Axis(kParamTypeFloat, 0, 9));
         first.reset();
         EXPECT_TRUE(events.Log().empty());
-        second.SetValue(CLine(0, 5));
+        second.SetValue(Constant(5));
         EXPECT_EQ(events.Log(), Log{"changed"});
         EXPECT_FLOAT_EQ(viewer.EvaluateAtPosition(true, 0.5f), 0.5f);
 
