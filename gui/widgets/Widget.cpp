@@ -8,6 +8,8 @@
 #include "gui/osx/OSXGUIUtils.h"
 #include "gui/osx/ObjCClasses.h"
 #include "gui/osx/SystemServices.h"
+#include "gui/widgets/WidgetAdapter.h"
+#include "gui/windows/WindowInterfaces.h"
 #include "platform/appkit/foundation/NSThread.h"
 #include "platform/graphics/CoreGraphics.h"
 
@@ -137,9 +139,17 @@ bool CWidget::CreateNativeInLightWidget(ILightWidget& parent)
     return false;
 }
 
-bool CWidget::CreateNativeInWindow(IWindow&)
+bool CWidget::CreateNativeInWindow(IWindow& window)
 {
-    return false;
+    // The window's handle is no view: the widget is made inside the window's content view, and becomes the
+    // window's content (not owned) only once it exists.
+    IWidget* contentView = GetOrCreateWidget(OSX::kContentView(AsNSWindow(window.GetNativeHandle())));
+    if (!contentView || !Create(*contentView))
+    {
+        return false;
+    }
+    window.SetContent(this, false);
+    return true;
 }
 
 void CWidget::SetOffscreenMode(int mode)
