@@ -21,10 +21,8 @@ CButton::~CButton()
         // The view may outlive the button (its window keeps the default button cell): nothing it sends may
         // reach the released target, and Return must no longer click it.
         SetDefault(false);
-        OSX::kSetTarget(m_view, nullptr);
     }
-    OSX::kRelease(m_actionTarget);
-    m_actionTarget = nullptr;
+    OSX::ReleaseActionTarget(m_view, m_actionTarget);
 }
 
 bool CButton::CreateNative(IWidget& parent)
@@ -36,8 +34,7 @@ bool CButton::CreateNative(IWidget& parent)
     }
     OSX::kSetAllowsMixedState(m_view, Cocoa::NO);
     OSX::kSetButtonType(m_view, Cocoa::NSButtonTypeMomentaryLight);
-    OSX::kSetAction(m_view, GetActionSelector());
-    OSX::kSetTarget(m_view, m_actionTarget);
+    OSX::ConnectAction(m_view, m_actionTarget);
     OSX::kSetBezelStyle(m_view, Cocoa::NSBezelStyleRounded);
     ApplyTitle();
     return true;

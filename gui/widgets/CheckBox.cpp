@@ -16,12 +16,7 @@ CCheckBoxBase::CCheckBoxBase() : m_command(this, &CCheckBoxBase::OnAction)
 
 CCheckBoxBase::~CCheckBoxBase()
 {
-    if (m_view)
-    {
-        OSX::kSetTarget(m_view, nullptr);
-    }
-    OSX::kRelease(m_actionTarget);
-    m_actionTarget = nullptr;
+    OSX::ReleaseActionTarget(m_view, m_actionTarget);
 }
 
 bool CCheckBoxBase::CreateNative(IWidget& parent)
@@ -33,8 +28,7 @@ bool CCheckBoxBase::CreateNative(IWidget& parent)
     }
     OSX::kSetAllowsMixedState(m_view, Cocoa::NO);
     ApplyLook();
-    OSX::kSetAction(m_view, GetActionSelector());
-    OSX::kSetTarget(m_view, m_actionTarget);
+    OSX::ConnectAction(m_view, m_actionTarget);
     SetText(m_title.GetText());
     SetChecked(m_checked);
     Invalidate();

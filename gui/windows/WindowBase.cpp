@@ -53,7 +53,8 @@ void KeyDownEntry(id self, SEL sel, id event)
     }
 }
 
-BOOL AcceptsFirstResponderEntry(id self, SEL sel)
+// acceptsFirstResponder and canBecomeKeyWindow: the window object's answer, NO without one.
+template <void (CWindowBase::*Answer)(COSXNativeBoolReturnEvent&)> BOOL BoolQueryEntry(id self, SEL sel)
 {
     CWindowBase* window = CWindowBase::FromNative(self);
     if (!window)
@@ -61,19 +62,7 @@ BOOL AcceptsFirstResponderEntry(id self, SEL sel)
         return NO;
     }
     COSXNativeBoolReturnEvent event(self, sel);
-    window->AcceptsFirstResponder(event);
-    return event.GetResult();
-}
-
-BOOL CanBecomeKeyWindowEntry(id self, SEL sel)
-{
-    CWindowBase* window = CWindowBase::FromNative(self);
-    if (!window)
-    {
-        return NO;
-    }
-    COSXNativeBoolReturnEvent event(self, sel);
-    window->CanBecomeKeyWindow(event);
+    (window->*Answer)(event);
     return event.GetResult();
 }
 
@@ -212,9 +201,10 @@ Cocoa::Class CWindowBase::CreateClass(Cocoa::Class superclass, const char* name)
     }
     class_addMethod(cls, sel_registerName("keyDown:"), imp_implementationWithFunction(&KeyDownEntry), "v@:@");
     class_addMethod(cls, sel_registerName("acceptsFirstResponder"),
-                    imp_implementationWithFunction(&AcceptsFirstResponderEntry), "c@:");
+                    imp_implementationWithFunction(&BoolQueryEntry<&CWindowBase::AcceptsFirstResponder>),
+                    "c@:");
     class_addMethod(cls, sel_registerName("canBecomeKeyWindow"),
-                    imp_implementationWithFunction(&CanBecomeKeyWindowEntry), "c@:");
+                    imp_implementationWithFunction(&BoolQueryEntry<&CWindowBase::CanBecomeKeyWindow>), "c@:");
     IMP keyState = imp_implementationWithFunction(&KeyStateEntry);
     class_addMethod(cls, sel_registerName("becomeKeyWindow"), keyState, "v@:");
     class_addMethod(cls, sel_registerName("resignKeyWindow"), keyState, "v@:");
