@@ -1,5 +1,6 @@
 #include "gui/windows/Window.h"
-#include "gui/lightwidgets/LightWidget.h"
+#include "graphics/elements/2DEmptyGraphics.h"
+#include "gui/lightwidgets/LightWidgetAdapter.h"
 #include "gui/osx/AutoreleasePool.h"
 #include "gui/osx/ObjCClasses.h"
 #include "gui/osx/SystemServices.h"
@@ -53,10 +54,16 @@ public:
     bool panel;
 };
 
-class CNoGraphics : public CLightWidget
+// A light widget that draws nothing.
+class CEmptyLightWidget : public CLightWidget
 {
 public:
-    Graphics::I2DGraphics* GetGraphics() override { return nullptr; }
+    CEmptyLightWidget() { ConnectGraphics(); }
+    ~CEmptyLightWidget() override { DisconnectGraphics(); }
+    Graphics::I2DGraphics* GetGraphics() override { return &m_graphics; }
+
+private:
+    Graphics::C2DEmptyGraphics m_graphics;
 };
 
 // A push button that records what the default-button manager tells it.
@@ -216,6 +223,28 @@ TEST(WindowTest, ParentsLevelsAndTheKeyState)
     OSX::kRelease(floating);
 }
 
+TEST(WindowTest, AWindowMadeInALightWidgetIsPlacedByItsPositionInTheHost)
+{
+    id host = NewWindow(300, 200);
+    auto* root = new CEmptyLightWidget;
+    auto* child = new CEmptyLightWidget;
+    child->SetPosition(P(30, 40));
+    root->AddChild(child, true);
+    CLightWidgetAdapter adapter(root, true);
+    ASSERT_TRUE(adapter.CreateInNativeView(OSX::kContentView(host)));
+
+    CTestWindow window;
+    window.SetPosition(P(100, 100));
+    window.SetSize(S(50, 50));
+    ASSERT_TRUE(window.CreateInLightWidget(*child));
+    EXPECT_EQ(window.GetPosition().x, 130);
+    EXPECT_EQ(window.GetPosition().y, 140);
+    EXPECT_EQ(window.GetNativeWindow(), host);
+    window.DestroyNative();
+    OSX::kClose(host);
+    OSX::kRelease(host);
+}
+
 TEST(WindowTest, ARefusedCreationLeavesNoNativeWindow)
 {
     CTestWindow window;
@@ -228,7 +257,7 @@ TEST(WindowTest, ARefusedCreationLeavesNoNativeWindow)
     EXPECT_EQ(window.log.Entries(), (Entries{"OnCreate", "OnDestroy"}));
     EXPECT_EQ(nativeDestroyed.count, 1);
 
-    CNoGraphics orphan;
+    CEmptyLightWidget orphan;
     EXPECT_FALSE(window.CreateInLightWidget(orphan)) << "a light widget without a host";
 }
 
