@@ -33,7 +33,14 @@ bool CWindow::CreateNativeInLightWidget(ILightWidget& parent)
     }
     Core::C2DPoint offset = parent.GetPositionInHost();
     Move(offset);
-    return Create(*host);
+    if (Create(*host))
+    {
+        return true;
+    }
+    // A failed creation leaves the position as it was, so that a later attempt does not shift it twice.
+    offset.Negate();
+    Move(offset);
+    return false;
 }
 
 bool CWindow::CreateNativeInWindow(IWindow& parent)

@@ -236,6 +236,10 @@ TEST(WindowTest, AWindowMadeInALightWidgetIsPlacedByItsPositionInTheHost)
     CTestWindow window;
     window.SetPosition(P(100, 100));
     window.SetSize(S(50, 50));
+    window.events.refuseCreate = true;
+    EXPECT_FALSE(window.CreateInLightWidget(*child));
+    EXPECT_EQ(window.GetPosition().x, 100) << "a refused creation leaves the position as it was";
+    window.events.refuseCreate = false;
     ASSERT_TRUE(window.CreateInLightWidget(*child));
     EXPECT_EQ(window.GetPosition().x, 130);
     EXPECT_EQ(window.GetPosition().y, 140);
