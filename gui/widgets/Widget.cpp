@@ -2,7 +2,7 @@
 
 #include "graphics/regions/Simple2DRegion.h"
 #include "graphics/surfaces/DrawSurface.h"
-#include "gui/lightwidgets/LightWidget.h"
+#include "gui/lightwidgets/HostedCreation.h"
 #include "gui/osx/CocoaMessages.h"
 #include "gui/osx/OSXCoordinates.h"
 #include "gui/osx/OSXGUIUtils.h"
@@ -121,22 +121,8 @@ CWidget::~CWidget()
 
 bool CWidget::CreateNativeInLightWidget(ILightWidget& parent)
 {
-    IWidget* host = parent.GetHostWidget();
-    if (host == nullptr)
-    {
-        return false;
-    }
     // The stored position is relative to the light widget; the view lives in the host's view.
-    Core::C2DPoint offset = parent.GetPositionInHost();
-    Move(offset);
-    if (Create(*host))
-    {
-        return true;
-    }
-    // A failed creation leaves the position as it was, so that a later attempt does not shift it twice.
-    offset.Negate();
-    Move(offset);
-    return false;
+    return CreateInHostOf(*this, parent, [this](IWidget& host) { return Create(host); });
 }
 
 bool CWidget::CreateNativeInWindow(IWindow& window)

@@ -1,6 +1,6 @@
 #include "gui/windows/Window.h"
 
-#include "gui/lightwidgets/LightWidget.h"
+#include "gui/lightwidgets/HostedCreation.h"
 #include "gui/osx/AutoreleasePool.h"
 #include "gui/osx/OSXGUIUtils.h"
 #include "gui/windows/WindowMessages.h"
@@ -26,21 +26,7 @@ CWindow::~CWindow() = default;
 
 bool CWindow::CreateNativeInLightWidget(ILightWidget& parent)
 {
-    IWidget* host = parent.GetHostWidget();
-    if (!host)
-    {
-        return false;
-    }
-    Core::C2DPoint offset = parent.GetPositionInHost();
-    Move(offset);
-    if (Create(*host))
-    {
-        return true;
-    }
-    // A failed creation leaves the position as it was, so that a later attempt does not shift it twice.
-    offset.Negate();
-    Move(offset);
-    return false;
+    return CreateInHostOf(*this, parent, [this](IWidget& host) { return Create(host); });
 }
 
 bool CWindow::CreateNativeInWindow(IWindow& parent)

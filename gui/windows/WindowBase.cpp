@@ -181,15 +181,8 @@ void CWindowBase::DefaultProc(INativeEvent& event)
 Cocoa::Class CWindowBase::GetOrCreateClass(Cocoa::Class superclass, const char* baseName)
 {
     m_nativeSuperclass = superclass;
-    std::unique_ptr<char[]> unique(MakeUniqueClassName(baseName));
-    std::string name = std::string(unique.get()) + "_" + GetClassName(superclass);
-    Class cls = GetClassByName(name.c_str());
-    if (!cls)
-    {
-        cls = CreateClass(superclass, name.c_str());
-        RegisterObjCClass(cls);
-    }
-    return cls;
+    return GetOrCreateSubclass(superclass, baseName,
+                               [this](Class super, const char* name) { return CreateClass(super, name); });
 }
 
 Cocoa::Class CWindowBase::CreateClass(Cocoa::Class superclass, const char* name)
