@@ -235,16 +235,7 @@ TEST(LayoutWrappersTest, DescriptionsTakeTheCellsValuesAndTheSkinsRanges)
     CPropertyExposer knobExposer(skin.model, "knob1");
     ASSERT_TRUE(ExposeWidgetCell(knobExposer, *knobCell, knobOptions, CNamedAttributes()));
 
-    struct Case
-    {
-        const char* id;
-        const char* name;
-        float min, max, defaultValue;
-        int type;
-        float shown;
-        const char* text;
-    };
-    const Case cases[] = {
+    const Testing::CDescriptionCase cases[] = {
         {"panel.h_margin", "H Margin", -100, 100, 3, 1, 7, "7"},
         {"panel.v_margin", "V Margin", -20, 40, 4, 1, 7, "7"},
         {"panel.internal_h_align", "Internal H-Align", 0, 2, 1, 1, 0, "left"},
@@ -257,21 +248,8 @@ TEST(LayoutWrappersTest, DescriptionsTakeTheCellsValuesAndTheSkinsRanges)
         {"panel.flex", "Flex", 0, 100, 0, 2, 12.4f, "12"},
         {"knob1.visible", "knob1.visible", 0, 1, 1, 0, 1, "Show"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.id);
-        auto* param = skin.Param(c.id);
-        ASSERT_NE(param, nullptr);
-        const auto& info = param->GetInfo();
-        EXPECT_STREQ(info.GetName(), c.name);
-        EXPECT_STREQ(info.GetUnit(), "");
-        EXPECT_STREQ(info.GetComment(), "");
-        EXPECT_EQ(info.GetMin(), c.min);
-        EXPECT_EQ(info.GetMax(), c.max);
-        EXPECT_EQ(info.GetDefault(), c.defaultValue);
-        EXPECT_EQ(info.GetType(), c.type);
-        EXPECT_EQ(ConvertText(*info.GetValueToText(), c.shown), c.text);
-    }
+    for (const Testing::CDescriptionCase& c : cases)
+        Testing::ExpectDescription(skin, c);
 
     // The default stays the value at creation.
     skin.Param("panel.h_margin")->SetValue(9.0f);

@@ -88,33 +88,14 @@ TEST(PropertyExposerTest, DescriptionsTakeTheirTextsRangeDefaultAndTypeInThatOrd
                                                                      nullptr, nullptr, nullptr);
                                     }));
 
-    struct Case
-    {
-        const char* id;
-        const char* name;
-        float max, defaultValue;
-        int type;
-        float shown;
-        const char* text;
+    const Testing::CDescriptionCase cases[] = {
+        {"window.opacity", "Window Opacity", 0, 1, 0.5f, 2, 0.25f, "0.25"},
+        {"window.loaded", "Window Loaded", 0, 1, 0, 0, 1, "Loaded"},
+        {"view.x_positions_count", nullptr, 0, 2147483648.0f, 3, 1, 3, "3.00"},
+        {"view.draw_style", nullptr, 1, 2, 3, 1, 1, "wireframe"},
     };
-    const Case cases[] = {
-        {"window.opacity", "Window Opacity", 1, 0.5f, 2, 0.25f, "0.25"},
-        {"window.loaded", "Window Loaded", 1, 0, 0, 1, "Loaded"},
-        {"view.x_positions_count", "view.x_positions_count", 2147483648.0f, 3, 1, 3, "3.00"},
-        {"view.draw_style", "view.draw_style", 2, 3, 1, 1, "wireframe"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.id);
-        auto* param = skin.ConstParam(c.id);
-        ASSERT_NE(param, nullptr);
-        const auto& info = param->GetInfo();
-        EXPECT_STREQ(info.GetName(), c.name);
-        EXPECT_EQ(info.GetMax(), c.max);
-        EXPECT_EQ(info.GetDefault(), c.defaultValue);
-        EXPECT_EQ(info.GetType(), c.type);
-        EXPECT_EQ(ConvertText(*info.GetValueToText(), c.shown), c.text);
-    }
+    for (const Testing::CDescriptionCase& c : cases)
+        Testing::ExpectDescription(skin, c);
     EXPECT_EQ(ConvertText(*skin.ConstParam("view.draw_style")->GetInfo().GetValueToText(), 0.0f),
               "Out Of Bounds");
     EXPECT_EQ(skin.Param("window.loaded"), nullptr);

@@ -6,6 +6,9 @@
 #include "gui/lightwidgets/LightWidget.h"
 #include "skin/language/model/DictionaryObject.h"
 #include "skin/language/model/SkinModel.h"
+#include "tests/datamodel/support/ConvertText.h"
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 
@@ -64,5 +67,34 @@ struct CSkin
     CoreUtilities::CMemMessageLog log;
     SkinEngine::CSkinModel model{nullptr, nullptr, &log};
 };
+
+// What an exposed parameter's description should say: its name (null: the identifier), range, default and
+// type, and the text it shows for one value. Unit and comment are always empty.
+struct CDescriptionCase
+{
+    const char* id;
+    const char* name;
+    float min, max, defaultValue;
+    int type;
+    float shown;
+    const char* text;
+};
+
+// Checks the description of the settable or read-only parameter registered under the case's identifier.
+inline void ExpectDescription(CSkin& skin, const CDescriptionCase& c)
+{
+    SCOPED_TRACE(c.id);
+    auto* param = skin.ConstParam(c.id);
+    ASSERT_NE(param, nullptr);
+    const auto& info = param->GetInfo();
+    EXPECT_STREQ(info.GetName(), c.name != nullptr ? c.name : c.id);
+    EXPECT_STREQ(info.GetUnit(), "");
+    EXPECT_STREQ(info.GetComment(), "");
+    EXPECT_EQ(info.GetMin(), c.min);
+    EXPECT_EQ(info.GetMax(), c.max);
+    EXPECT_EQ(info.GetDefault(), c.defaultValue);
+    EXPECT_EQ(info.GetType(), c.type);
+    EXPECT_EQ(DataModel::Testing::ConvertText(*info.GetValueToText(), c.shown), c.text);
+}
 
 } // namespace Orvik::DataModel::SkinWrappers::Testing

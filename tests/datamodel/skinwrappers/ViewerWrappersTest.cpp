@@ -44,31 +44,14 @@ TEST(ViewerWrappersTest, AnAxisExposesItsCountZoomAndOffset)
     ASSERT_TRUE(ExposeAxis(exposer, nullptr, plain.axis, attributes));
     EXPECT_FALSE(skin.Has("g.positions_count"));
 
-    struct Case
-    {
-        const char* id;
-        float min, max, defaultValue;
-        int type;
-        const char* text;
+    const Testing::CDescriptionCase cases[] = {
+        {"g.x_positions_count", nullptr, 0, 2147483648.0f, 5, 1, 5, "5.00"},
+        {"g.x_zoom", nullptr, 1, 8, 1, 2, 1, "1.00"},
+        {"g.x_offset", nullptr, 0, 1, 0, 2, 0, "0.00"},
+        {"g.zoom", nullptr, 1, 10, 1, 2, 1, "1.00"},
     };
-    const Case cases[] = {
-        {"g.x_positions_count", 0, 2147483648.0f, 5, 1, "5.00"},
-        {"g.x_zoom", 1, 8, 1, 2, "1.00"},
-        {"g.x_offset", 0, 1, 0, 2, "0.00"},
-        {"g.zoom", 1, 10, 1, 2, "1.00"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.id);
-        ASSERT_NE(skin.Param(c.id), nullptr);
-        const auto& info = skin.Param(c.id)->GetInfo();
-        EXPECT_STREQ(info.GetName(), c.id);
-        EXPECT_EQ(info.GetMin(), c.min);
-        EXPECT_EQ(info.GetMax(), c.max);
-        EXPECT_EQ(info.GetDefault(), c.defaultValue);
-        EXPECT_EQ(info.GetType(), c.type);
-        EXPECT_EQ(ConvertText(*info.GetValueToText(), c.defaultValue), c.text);
-    }
+    for (const Testing::CDescriptionCase& c : cases)
+        Testing::ExpectDescription(skin, c);
 
     auto* count = skin.Param("g.x_positions_count");
     auto* zoom = skin.Param("g.x_zoom");

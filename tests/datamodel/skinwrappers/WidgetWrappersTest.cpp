@@ -57,14 +57,10 @@ TEST(WidgetWrappersTest, OpacityFollowsTheWidgetWhoeverChangesIt)
     skin.Ask({"knob.opacity"});
     CPropertyExposer exposer(skin.model, "knob");
     ASSERT_TRUE(ExposeWidgetProperties(exposer, knob));
+    Testing::ExpectDescription(
+        skin, {"knob.opacity", nullptr, 0, 1, 0.5f, Objects::kParamTypeFloat, 0.25f, "0.25"});
     auto* opacity = skin.Param("knob.opacity");
     ASSERT_NE(opacity, nullptr);
-    const auto& info = opacity->GetInfo();
-    EXPECT_STREQ(info.GetName(), "knob.opacity");
-    EXPECT_EQ(info.GetType(), Objects::kParamTypeFloat);
-    EXPECT_EQ(info.GetMin(), 0.0f);
-    EXPECT_EQ(info.GetMax(), 1.0f);
-    EXPECT_EQ(info.GetDefault(), 0.5f);
     CEventCounter changed(opacity->GetValueChangedEvent());
 
     opacity->SetValue(0.25f);
@@ -103,14 +99,9 @@ TEST(WidgetWrappersTest, FocusAndMouseOverFollowTheHost)
     ASSERT_NE(mouseOver, nullptr);
     // The pointer is read-only to the skin.
     EXPECT_EQ(skin.Param("knob.mouse_over"), nullptr);
-    for (auto* info : {&focus->GetInfo(), &mouseOver->GetInfo()})
-    {
-        EXPECT_EQ(info->GetType(), Objects::kParamTypeBool);
-        EXPECT_EQ(info->GetMax(), 1.0f);
-        EXPECT_EQ(info->GetDefault(), 0.0f);
-    }
-    EXPECT_STREQ(focus->GetInfo().GetName(), "knob.focus");
-    EXPECT_STREQ(mouseOver->GetInfo().GetName(), "knob.mouse_over");
+    // Both default to 0, whatever the widget's state, and show two decimals.
+    for (const char* id : {"knob.focus", "knob.mouse_over"})
+        Testing::ExpectDescription(skin, {id, nullptr, 0, 1, 0, Objects::kParamTypeBool, 1, "1.00"});
 
     CEventCounter focusChanged(focus->GetValueChangedEvent());
     focus->SetValue(0.3f);
