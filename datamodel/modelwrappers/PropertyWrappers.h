@@ -8,6 +8,8 @@
 #include "datamodel/links/Reverse.h"
 #include "datamodel/wrappers/CaptureValueWrapper.h"
 
+#include <type_traits>
+
 namespace Orvik::DataModel::Objects
 {
 
@@ -98,6 +100,9 @@ private:
 // bound at compile time; a virtual one still dispatches through the owner's interface.
 template <class Owner, class E, int (Owner::*Get)() const, void (Owner::*Set)(int)> class TIntEnumAccess
 {
+    static_assert(std::is_enum_v<E> && std::is_same_v<std::underlying_type_t<E>, int>,
+                  "an enumeration whose underlying type is fixed to int");
+
 public:
     explicit TIntEnumAccess(Owner& owner) : m_owner(&owner) {}
     E GetValue() const { return static_cast<E>((m_owner->*Get)()); }

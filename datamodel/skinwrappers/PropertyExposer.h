@@ -45,8 +45,6 @@ public:
     CPropertyExposer& operator=(const CPropertyExposer&) = delete;
 
     bool HasId() const { return m_id.GetLength() > 0; }
-    const char* GetId() const { return m_id.GetText(); }
-    SkinEngine::ISkinModel& GetModel() { return *m_model; }
 
     // Exposes one property as a settable parameter (AddParamWrapper) or a read-only one
     // (AddConstParamWrapper). create() makes the new wrapper, a TCaptureValueWrapper or
