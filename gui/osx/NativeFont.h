@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/appkit/runtime/Runtime.h"
+
+namespace Orvik::Graphics
+{
+class IFont;
+}
+
+namespace Orvik::GUI
+{
+
+// A new NSFont (the caller releases it) for the font's native font; null for a null font or one without a
+// native font. The font keeps its own native font.
+Cocoa::id CreateNSFont(const Graphics::IFont* font);
+
+} // namespace Orvik::GUI
