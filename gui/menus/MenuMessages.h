@@ -27,7 +27,6 @@ inline constinit const TMessage<void(NSRect, id)> kPerformClickWithFrameInView("
 inline constinit const TMessage<void(id)> kAddItemWithTitle("addItemWithTitle:");
 inline constinit const TMessage<void(id)> kSetObjectValue("setObjectValue:");
 inline constinit const TMessage<void()> kSynchronizeTitleAndSelectedItem("synchronizeTitleAndSelectedItem");
-inline constinit const TMessage<void(id)> kSetFont("setFont:");
 
 // The item at the index of a menu or pop-up control, or null when the index is outside its items.
 inline id ItemAtIndexIfAny(id menu, NSInteger index)

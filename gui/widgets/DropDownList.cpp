@@ -53,7 +53,7 @@ bool CDropDownListWidgetBase::CreateNative(IWidget& parent)
     }
     OSX::kSetPullsDown(m_view, NO);
     OSX::kSetAutoenablesItems(m_view, NO);
-    ApplyFont();
+    SetControlFont(m_view, m_pFont);
     SetMenuItemTargetMenu(m_itemTarget, OSX::kMenu(m_view));
     for (const Core::CCharString& item : m_items)
     {
@@ -109,21 +109,7 @@ void CDropDownListWidgetBase::SetFont(const Graphics::IFont& font)
 {
     delete m_pFont;
     m_pFont = font.Clone();
-    ApplyFont();
-}
-
-void CDropDownListWidgetBase::ApplyFont()
-{
-    if (!m_view || !m_pFont)
-    {
-        return;
-    }
-    id nativeFont = CreateNSFont(m_pFont);
-    OSX::kSetFont(m_view, nativeFont);
-    if (nativeFont)
-    {
-        OSX::kRelease(nativeFont);
-    }
+    SetControlFont(m_view, m_pFont);
 }
 
 void CDropDownListWidgetBase::OnItemPicked(int index)

@@ -54,7 +54,6 @@ private:
     // The user picked the item at the index.
     void OnItemPicked(int index);
     int AddNativeItem(const char* text);
-    void ApplyFont();
 
     Core::TArgCommand<CDropDownListWidgetBase, int> m_itemCommand;
     Cocoa::id m_itemTarget = nullptr;
