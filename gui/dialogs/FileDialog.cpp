@@ -19,8 +19,10 @@ namespace
 
 constinit const TMessage<id(NSUInteger)> kInitWithCapacity("initWithCapacity:");
 constinit const TMessage<void(id)> kAddObject("addObject:");
-constinit const TMessage<void(BOOL)> kSetTreatsFilePackagesAsDirectories("setTreatsFilePackagesAsDirectories:");
-constinit const TMessage<NSInteger(id, id, id)> kRunModalForDirectoryFileTypes("runModalForDirectory:file:types:");
+constinit const TMessage<void(BOOL)>
+    kSetTreatsFilePackagesAsDirectories("setTreatsFilePackagesAsDirectories:");
+constinit const TMessage<NSInteger(id, id, id)>
+    kRunModalForDirectoryFileTypes("runModalForDirectory:file:types:");
 constinit const TMessage<NSInteger(id, id)> kRunModalForDirectoryFile("runModalForDirectory:file:");
 constinit const TMessage<void(id)> kSetAllowedFileTypes("setAllowedFileTypes:");
 constinit const TMessage<id()> kFilename("filename");

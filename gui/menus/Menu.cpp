@@ -41,11 +41,8 @@ id AppendItem(id menu, const char* title, SEL action, id target)
 
 CMenuBase::CItemData::CItemData(IConstAction* action, bool ownedAction, IMenu* subMenu, bool ownedSubMenu,
                                 int index, CMenuBase* menu)
-    : m_action(action, ownedAction ? 1 : 0),
-      m_subMenu(subMenu, ownedSubMenu ? 1 : 0),
-      m_enableListener(this, &CItemData::OnEnableChanged),
-      m_index(index),
-      m_pMenu(menu)
+    : m_action(action, ownedAction ? 1 : 0), m_subMenu(subMenu, ownedSubMenu ? 1 : 0),
+      m_enableListener(this, &CItemData::OnEnableChanged), m_index(index), m_pMenu(menu)
 {
 }
 
@@ -182,8 +179,9 @@ int CPopupMenu::Show(IWidget* widget, Core::C2DPoint point)
     CAutoreleasePool pool;
     id view = widget->GetNativeView();
     ScreenToViewPoint(view, point);
-    OSX::CReference reference = !view || OSX::kIsFlipped(view) ? OSX::CReference::None()
-                                                                : OSX::CReference::Height(OSX::kFrame(view).size.height);
+    OSX::CReference reference = !view || OSX::kIsFlipped(view)
+                                    ? OSX::CReference::None()
+                                    : OSX::CReference::Height(OSX::kFrame(view).size.height);
     NSRect rect = OSX::RectToCocoa(Core::C2DRectangle(point, Core::C2DSize(10, 10)), reference);
     id empty = CreateNSString("");
     id cell = OSX::kInitTextCellPullsDown(OSX::kAlloc(ClassObject(NSPopUpButtonCellClass())), empty, NO);

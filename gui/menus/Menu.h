@@ -67,8 +67,8 @@ protected:
     class CItemData
     {
     public:
-        CItemData(DataModel::Objects::IConstAction* action, bool ownedAction, IMenu* subMenu, bool ownedSubMenu,
-                  int index, CMenuBase* menu);
+        CItemData(DataModel::Objects::IConstAction* action, bool ownedAction, IMenu* subMenu,
+                  bool ownedSubMenu, int index, CMenuBase* menu);
 
         void OnEnableChanged();
 

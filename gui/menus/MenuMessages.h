@@ -8,7 +8,8 @@ namespace Orvik::GUI::OSX
 {
 
 inline constinit const TMessage<void(BOOL)> kSetAutoenablesItems("setAutoenablesItems:");
-inline constinit const TMessage<id(id, SEL, id)> kAddItemWithTitleActionKey("addItemWithTitle:action:keyEquivalent:");
+inline constinit const TMessage<id(id, SEL, id)>
+    kAddItemWithTitleActionKey("addItemWithTitle:action:keyEquivalent:");
 inline constinit const TMessage<void(id)> kAddItem("addItem:");
 inline constinit const TMessage<id()> kSeparatorItem("separatorItem");
 inline constinit const TMessage<void(id, id)> kSetSubmenuForItem("setSubmenu:forItem:");
@@ -23,7 +24,8 @@ inline constinit const TMessage<void(NSInteger)> kSelectItemAtIndex("selectItemA
 inline constinit const TMessage<id(id, BOOL)> kInitTextCellPullsDown("initTextCell:pullsDown:");
 inline constinit const TMessage<void(BOOL)> kSetPullsDown("setPullsDown:");
 inline constinit const TMessage<void(BOOL)> kSetAltersStateOfSelectedItem("setAltersStateOfSelectedItem:");
-inline constinit const TMessage<void(NSRect, id)> kPerformClickWithFrameInView("performClickWithFrame:inView:");
+inline constinit const TMessage<void(NSRect, id)>
+    kPerformClickWithFrameInView("performClickWithFrame:inView:");
 inline constinit const TMessage<void(id)> kAddItemWithTitle("addItemWithTitle:");
 inline constinit const TMessage<void(id)> kSetObjectValue("setObjectValue:");
 inline constinit const TMessage<void()> kSynchronizeTitleAndSelectedItem("synchronizeTitleAndSelectedItem");

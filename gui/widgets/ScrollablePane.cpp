@@ -23,7 +23,8 @@ constinit const TMessage<void(BOOL)> kSetHasVerticalScroller("setHasVerticalScro
 
 } // namespace
 
-CScrollablePane::CScrollablePane() : CMouseTarget(&CWidget::GetMouseTarget()), CKeyboardTarget(&CWidget::GetKeyboardTarget())
+CScrollablePane::CScrollablePane()
+    : CMouseTarget(&CWidget::GetMouseTarget()), CKeyboardTarget(&CWidget::GetKeyboardTarget())
 {
 }
 

@@ -62,9 +62,7 @@ template <void (CTextEditBoxBase::*Handler)(INativeEvent&)> void TextEntry(id se
 CTextEditBoxBase::CTextEditBoxBase(DataModel::TICaptureValue<const char*>* textValue)
     : m_pTextValue(textValue),
       m_pValueListener(new Core::TCommand<CTextEditBoxBase>(this, &CTextEditBoxBase::Invalidate)),
-      m_textColor(SystemColor(0)),
-      m_backgroundColor(SystemColor(1)),
-      m_editBackgroundColor(SystemColor(1))
+      m_textColor(SystemColor(0)), m_backgroundColor(SystemColor(1)), m_editBackgroundColor(SystemColor(1))
 {
     if (m_pTextValue)
     {
@@ -101,11 +99,13 @@ Cocoa::Class CTextEditBoxBase::CreateClass(Cocoa::Class superclass, const char* 
         return nullptr;
     }
     class_addMethod(cls, kTextDidBeginEditing.Selector(),
-                    imp_implementationWithFunction(&TextEntry<&CTextEditBoxBase::OnTextDidBeginEditing>), "v@:@");
+                    imp_implementationWithFunction(&TextEntry<&CTextEditBoxBase::OnTextDidBeginEditing>),
+                    "v@:@");
     class_addMethod(cls, kTextDidChange.Selector(),
                     imp_implementationWithFunction(&TextEntry<&CTextEditBoxBase::OnTextDidChange>), "v@:@");
     class_addMethod(cls, kTextDidEndEditing.Selector(),
-                    imp_implementationWithFunction(&TextEntry<&CTextEditBoxBase::OnTextDidEndEditing>), "v@:@");
+                    imp_implementationWithFunction(&TextEntry<&CTextEditBoxBase::OnTextDidEndEditing>),
+                    "v@:@");
     class_addIvar(cls, kEditBoxVariable, sizeof(void*), 3, "^{CTextEditBoxBase=}");
     return cls;
 }
@@ -151,7 +151,8 @@ void CTextEditBoxBase::Invalidate()
     m_updating = true;
     const char* native = GetFieldText();
     const char* value = m_pTextValue ? m_pTextValue->GetValue() : nullptr;
-    bool differ = (native && value) ? std::strcmp(native, value) != 0 : (native != nullptr) != (value != nullptr);
+    bool differ =
+        (native && value) ? std::strcmp(native, value) != 0 : (native != nullptr) != (value != nullptr);
     if (differ && m_view)
     {
         CAutoreleasePool pool;

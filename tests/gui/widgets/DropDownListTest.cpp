@@ -1,6 +1,6 @@
+#include "gui/widgets/DropDownList.h"
 #include "graphics/fonts/Font.h"
 #include "gui/menus/MenuMessages.h"
-#include "gui/widgets/DropDownList.h"
 #include "platform/appkit/controls/NSFont.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "platform/appkit/testing/WindowDriver.h"

@@ -1,5 +1,5 @@
-#include "graphics/elements/ColorDrawer.h"
 #include "gui/widgets/ScrollablePane.h"
+#include "graphics/elements/ColorDrawer.h"
 #include "gui/widgets/TabWidget.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "tests/gui/widgets/WidgetRecorder.h"

@@ -1,7 +1,7 @@
+#include "gui/widgets/TextEditBox.h"
 #include "datamodel/capture/CaptureText.h"
 #include "graphics/fonts/Font.h"
 #include "gui/osx/SystemServices.h"
-#include "gui/widgets/TextEditBox.h"
 #include "platform/appkit/controls/NSFont.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "platform/graphics/CoreText.h"
@@ -35,9 +35,7 @@ class CValueLog
 {
 public:
     explicit CValueLog(DataModel::CCaptureText& text)
-        : m_text(text),
-          m_begin(this, &CValueLog::OnBegin),
-          m_changed(this, &CValueLog::OnChanged),
+        : m_text(text), m_begin(this, &CValueLog::OnBegin), m_changed(this, &CValueLog::OnChanged),
           m_end(this, &CValueLog::OnEnd)
     {
         text.GetBeginCaptureEvent()->AddListener(&m_begin);
@@ -181,9 +179,10 @@ TEST_F(TextEditBoxTest, AValueChangeDuringTheRewriteIsIgnored)
     g_echoText = &text;
     text.SetValue("second");
     g_echoText = nullptr;
-    class_replaceMethod(cls, kSetStringValue.Selector(),
-                        previous ? previous : class_getMethodImplementation(NSTextFieldClass(), kSetStringValue.Selector()),
-                        "v@:@");
+    class_replaceMethod(
+        cls, kSetStringValue.Selector(),
+        previous ? previous : class_getMethodImplementation(NSTextFieldClass(), kSetStringValue.Selector()),
+        "v@:@");
     // The inner change found the rewrite running and left the field alone.
     EXPECT_EQ(FieldText(field), "second");
     EXPECT_STREQ(text.GetValue(), "echo");
