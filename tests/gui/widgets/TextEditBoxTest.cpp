@@ -1,6 +1,7 @@
 #include "gui/widgets/TextEditBox.h"
 #include "datamodel/capture/CaptureText.h"
 #include "graphics/fonts/Font.h"
+#include "gui/Cursor.h"
 #include "gui/osx/SystemServices.h"
 #include "platform/appkit/controls/NSFont.h"
 #include "platform/appkit/testing/WindowDriver.h"
@@ -29,6 +30,7 @@ constinit const TMessage<BOOL()> kIsBordered("isBordered");
 constinit const TMessage<id()> kFont("font");
 constinit const TMessage<id()> kCell("cell");
 constinit const TMessage<BOOL()> kIsScrollable("isScrollable");
+constinit const TMessage<const char*()> kCursorName("name");
 
 // Writes the gesture and every value the text takes into one log.
 class CValueLog
@@ -196,6 +198,8 @@ TEST_F(TextEditBoxTest, LookSetBeforeCreationIsAppliedAndColoursChangeSeparately
     CTextEditBoxBase box(&text);
     EXPECT_EQ(box.GetSize().width, 75);
     EXPECT_EQ(box.GetSize().height, 23);
+    ASSERT_NE(box.GetCursor(), nullptr);
+    EXPECT_STREQ(kCursorName(box.GetCursor()->GetNativeCursor()), "IBeam");
     EXPECT_EQ(Bytes(box.GetTextColor()), GetSystemColor(0));
     EXPECT_EQ(Bytes(box.GetBackgroundColor()), GetSystemColor(1));
     EXPECT_EQ(Bytes(box.GetEditBackgroundColor()), GetSystemColor(1));
