@@ -73,6 +73,9 @@ function(orvik_test_suite layer)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${target} PRIVATE ORVIK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # Line tables are all a failing test's backtrace needs; full debug info costs a third of the optimised
+  # build's compile time of the tests.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   orvik_warnings(${target})
   # CTest labels: the suite's own label ("threads" for suites with real threads, run again under
   # ThreadSanitizer), else the layer's name. One label only: the discovery script splits lists.

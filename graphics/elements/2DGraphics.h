@@ -80,6 +80,9 @@ protected:
         const Core::C2DRectangle whole(Core::C2DPoint(0, 0), GetSize());
         m_redrawEvent.Notify(whole);
     }
+    // Fires the redraw event with the given rectangle, in element coordinates; graphics that show another
+    // element pass its redraws on through this.
+    void FireRedraw(const Core::C2DRectangle& rectangle) const { m_redrawEvent.Notify(rectangle); }
 
     // The rectangle a Draw call must paint: the area's bounds, or the whole element without an area.
     Core::C2DRectangle GetAreaRectangle(const ISimple2DRegion* area) const;
