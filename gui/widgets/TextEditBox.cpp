@@ -27,7 +27,6 @@ constinit const TMessage<void(id)> kSetStringValue("setStringValue:");
 constinit const TMessage<void(BOOL)> kSetBordered("setBordered:");
 constinit const TMessage<void(id)> kSetTextColor("setTextColor:");
 constinit const TMessage<void(id)> kSetBackgroundColor("setBackgroundColor:");
-constinit const TMessage<id()> kCell("cell");
 constinit const TMessage<void(BOOL)> kSetScrollable("setScrollable:");
 constinit const TMessage<void(id)> kSelectText("selectText:");
 constinit const TMessage<void(id)> kTextDidBeginEditing("textDidBeginEditing:");
@@ -123,7 +122,7 @@ bool CTextEditBoxBase::CreateNative(IWidget& parent)
     ApplyColor(kSetTextColor, m_textColor);
     ApplyColor(kSetBackgroundColor, m_backgroundColor);
     kSetBordered(m_view, m_showEdges ? YES : NO);
-    kSetScrollable(kCell(m_view), YES);
+    kSetScrollable(OSX::kCell(m_view), YES);
     id text = CreateNSString(m_pTextValue ? m_pTextValue->GetValue() : nullptr);
     kSetStringValue(m_view, text);
     OSX::kRelease(text);

@@ -17,7 +17,6 @@ using namespace Testing;
 using DataModel::Objects::CAction;
 
 constinit const TMessage<BOOL()> kIsEnabled("isEnabled");
-constinit const TMessage<NSInteger()> kState("state");
 constinit const TMessage<void(NSInteger)> kPerformActionForItemAtIndex("performActionForItemAtIndex:");
 
 std::string TitleOf(id item)
@@ -198,10 +197,10 @@ TEST_F(MenuTest, CheckMarksOnlyOnExistingItems)
     menu.SetItemChecked(1, true);
     menu.SetItemChecked(2, true);
     menu.SetItemChecked(-1, true);
-    EXPECT_EQ(kState(OSX::kItemAtIndex(menu.GetNativeMenu(), 0)), NSOffState);
-    EXPECT_EQ(kState(OSX::kItemAtIndex(menu.GetNativeMenu(), 1)), NSOnState);
+    EXPECT_EQ(OSX::kState(OSX::kItemAtIndex(menu.GetNativeMenu(), 0)), NSOffState);
+    EXPECT_EQ(OSX::kState(OSX::kItemAtIndex(menu.GetNativeMenu(), 1)), NSOnState);
     menu.SetItemChecked(1, false);
-    EXPECT_EQ(kState(OSX::kItemAtIndex(menu.GetNativeMenu(), 1)), NSOffState);
+    EXPECT_EQ(OSX::kState(OSX::kItemAtIndex(menu.GetNativeMenu(), 1)), NSOffState);
 }
 
 TEST_F(MenuTest, ClearedItemsRunNothingAndForgetTheirActions)

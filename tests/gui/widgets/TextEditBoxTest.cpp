@@ -28,7 +28,6 @@ constinit const TMessage<id()> kTextColor("textColor");
 constinit const TMessage<id()> kBackgroundColor("backgroundColor");
 constinit const TMessage<BOOL()> kIsBordered("isBordered");
 constinit const TMessage<id()> kFont("font");
-constinit const TMessage<id()> kCell("cell");
 constinit const TMessage<BOOL()> kIsScrollable("isScrollable");
 constinit const TMessage<const char*()> kCursorName("name");
 
@@ -213,7 +212,7 @@ TEST_F(TextEditBoxTest, LookSetBeforeCreationIsAppliedAndColoursChangeSeparately
     EXPECT_EQ(GetColorBytes(kTextColor(field)), Bytes(CRGBColor(10, 20, 30)));
     EXPECT_EQ(GetColorBytes(kBackgroundColor(field)), GetSystemColor(1));
     EXPECT_FALSE(kIsBordered(field));
-    EXPECT_TRUE(kIsScrollable(kCell(field)));
+    EXPECT_TRUE(kIsScrollable(OSX::kCell(field)));
     EXPECT_EQ(CTFontGetSize(Cocoa::NSFontGetCTFont(kFont(field))), CTFontGetSize(font.GetNativeFontConst()));
 
     box.SetBackgroundColor(CRGBColor(200, 100, 50));
