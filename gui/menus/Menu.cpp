@@ -70,6 +70,11 @@ CMenuBase::CMenuBase(const char* title) : m_indexCommand(this, &CMenuBase::OnIte
 CMenuBase::~CMenuBase()
 {
     ClearItemData(false);
+    // A parent menu may keep the native menu as its sub-menu: its items must not reach the target any more.
+    for (NSInteger i = 0, count = OSX::kNumberOfItems(m_menu); i < count; ++i)
+    {
+        OSX::kSetTarget(OSX::kItemAtIndex(m_menu, i), nullptr);
+    }
     OSX::kRelease(m_menu);
     OSX::kRelease(m_itemTarget);
 }

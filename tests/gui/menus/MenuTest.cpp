@@ -157,6 +157,18 @@ TEST_F(MenuTest, SubMenuPicksRunTheirActionsAndOwnedSubMenusDieWithTheParent)
     EXPECT_EQ(deletedActions, 1);
 }
 
+TEST_F(MenuTest, ASubMenuDeletedBeforeItsParentRunsNothingWhenPicked)
+{
+    CCountedAction action("Gone");
+    CPopupMenu menu;
+    auto* sub = new CMenu("Sub");
+    sub->AddItem(&action, false);
+    menu.AddSubMenu(sub, false);
+    delete sub;
+    EXPECT_EQ(ShowAnswering(menu, {0, 0}), -1);
+    EXPECT_EQ(action.Runs(), 0);
+}
+
 TEST_F(MenuTest, ItemsFollowTheirActionsEnabledState)
 {
     CCountedAction action("Toggle");
