@@ -119,6 +119,20 @@ TEST_F(DropDownListTest, SelectItemTellsNoHandlerButAPickTellsItOnceInOrder)
     EXPECT_EQ(SelectedTitle(list.GetNativeView()), "C");
 }
 
+TEST_F(DropDownListTest, AControlOutlivingItsListReachesNoHandler)
+{
+    id view = nullptr;
+    {
+        CRecordingList list;
+        list.AddItem("A");
+        list.AddItem("B");
+        ASSERT_TRUE(list.Create(m_parent));
+        view = OSX::kRetain(list.GetNativeView());
+    }
+    Cocoa::TMessage<void(NSInteger)>("performActionForItemAtIndex:")(OSX::kMenu(view), 1);
+    OSX::kRelease(view);
+}
+
 TEST_F(DropDownListTest, FontSetBeforeCreationIsAppliedAndLaterFontsReplaceIt)
 {
     Graphics::CFont small = MakeFont(-11);

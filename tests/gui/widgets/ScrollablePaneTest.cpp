@@ -141,6 +141,21 @@ TEST_F(ScrollablePaneTest, ReplacingContentDeletesOnlyOwnedContent)
     EXPECT_EQ(deleted, 2);
 }
 
+TEST_F(ScrollablePaneTest, AContentDeletedByItsOwnerLeavesThePaneEmpty)
+{
+    CScrollablePane pane;
+    ASSERT_TRUE(pane.Create(m_parent));
+    auto* content = new CFilledWidget(CRGBColor(1, 2, 3), Core::C2DSize(20, 20));
+    ASSERT_TRUE(content->CreateInNativeView(m_content));
+    pane.SetContent(content, false);
+    delete content;
+    EXPECT_EQ(kDocumentView(pane.GetNativeView()), nullptr);
+    CFilledWidget next(CRGBColor(4, 5, 6), Core::C2DSize(20, 20));
+    ASSERT_TRUE(next.CreateInNativeView(m_content));
+    pane.SetContent(&next, false);
+    EXPECT_EQ(kDocumentView(pane.GetNativeView()), next.GetNativeView());
+}
+
 class TabWidgetTest : public CParentedTest
 {
 };
