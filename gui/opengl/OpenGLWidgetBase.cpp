@@ -23,27 +23,20 @@ constinit const TMessage<id()> kView("view");
 constinit const TMessage<void()> kUpdate("update");
 constinit const TMessage<void()> kFlushBuffer("flushBuffer");
 
-// The pixel formats asked for, best first.
-constexpr NSOpenGLPixelFormatAttribute kFourSamples[] = {NSOpenGLPFAAccelerated,
-                                                         NSOpenGLPFADoubleBuffer,
-                                                         NSOpenGLPFANoRecovery,
-                                                         NSOpenGLPFADepthSize,
-                                                         32,
-                                                         NSOpenGLPFASampleBuffers,
-                                                         1,
-                                                         NSOpenGLPFASamples,
-                                                         4,
-                                                         0};
-constexpr NSOpenGLPixelFormatAttribute kTwoSamples[] = {NSOpenGLPFAAccelerated,
-                                                        NSOpenGLPFADoubleBuffer,
-                                                        NSOpenGLPFANoRecovery,
-                                                        NSOpenGLPFADepthSize,
-                                                        32,
-                                                        NSOpenGLPFASampleBuffers,
-                                                        1,
-                                                        NSOpenGLPFASamples,
-                                                        2,
-                                                        0};
+// The pixel formats asked for, best first: multisampled with four samples, with two, then without.
+struct CMultisampledFormat
+{
+    NSOpenGLPixelFormatAttribute attributes[10];
+};
+
+constexpr CMultisampledFormat Multisampled(NSOpenGLPixelFormatAttribute samples)
+{
+    return {{NSOpenGLPFAAccelerated, NSOpenGLPFADoubleBuffer, NSOpenGLPFANoRecovery, NSOpenGLPFADepthSize, 32,
+             NSOpenGLPFASampleBuffers, 1, NSOpenGLPFASamples, samples, 0}};
+}
+
+constexpr CMultisampledFormat kFourSamples = Multisampled(4);
+constexpr CMultisampledFormat kTwoSamples = Multisampled(2);
 constexpr NSOpenGLPixelFormatAttribute kPlain[] = {NSOpenGLPFAAccelerated, NSOpenGLPFADoubleBuffer,
                                                    NSOpenGLPFADepthSize, 32, 0};
 
@@ -134,7 +127,8 @@ void COpenGLWidgetBase::CreateContext()
 {
     ReleaseContext();
     id format = nullptr;
-    for (const NSOpenGLPixelFormatAttribute* attributes : {kFourSamples, kTwoSamples, kPlain})
+    for (const NSOpenGLPixelFormatAttribute* attributes :
+         {kFourSamples.attributes, kTwoSamples.attributes, kPlain})
     {
         format = kInitWithAttributes(OSX::kAlloc(ClassObject(NSOpenGLPixelFormatClass())), attributes);
         if (format)
