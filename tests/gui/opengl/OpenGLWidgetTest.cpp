@@ -137,6 +137,10 @@ protected:
         {
             GTEST_SKIP() << "OpenGL is skipped in this build";
         }
+        // Mesa's software rasteriser draws on threads of its own, ordered by locks inside the uninstrumented
+        // driver that ThreadSanitizer cannot see; the tests render on the calling thread alone. The driver
+        // reads this when the first context is made.
+        setenv("LP_NUM_THREADS", "0", 0);
         m_window = NewWindow(100, 100);
         m_content = OSX::kContentView(m_window);
         OSX::kOrderFront(m_window, nullptr);
@@ -244,8 +248,11 @@ TEST_F(OpenGLWidgetTest, TheWheelMovesTheSceneInStepsBetweenTheLimits)
     EXPECT_EQ((Entries{log.entries[0], log.entries[1], log.entries[2]}), (Entries{"begin", "tz", "end"}));
 
     widget.SetTranslationZ(-2.0f);
-    driver.Scroll(50, 50, 1.0, NSEventModifierFlagShift);
-    EXPECT_NEAR(widget.GetTranslationZ(), -2.03f, 1e-5f);
+    for (int i = 0; i < 10; ++i)
+    {
+        driver.Scroll(50, 50, 1.0, NSEventModifierFlagShift);
+    }
+    EXPECT_NEAR(widget.GetTranslationZ(), -2.3f, 1e-5f);
 
     // Far enough in either direction the wheel stops at the limit, and once there notifies nothing.
     driver.Scroll(50, 50, 100.0);
