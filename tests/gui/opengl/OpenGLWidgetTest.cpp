@@ -376,6 +376,28 @@ TEST_F(OpenGLWidgetTest, TheViewerDrawsItsObjectsAndOutlinesStayWithTheirObject)
     EXPECT_EQ(filled->draws, 2);
 }
 
+TEST_F(OpenGLWidgetTest, TwoViewersSideBySideEachShowTheirOwnScene)
+{
+    auto* left = new C3DCompositeObject;
+    left->AddChild(*new CSquare(0, 0, 0.2f, 0xFF0000));
+    auto* right = new C3DCompositeObject;
+    right->AddChild(*new CSquare(0, 0, 0.2f, 0x0000FF));
+    CCheckedViewer leftViewer(*left);
+    CCheckedViewer rightViewer(*right);
+    Create(leftViewer, 50, 100, 0, 0);
+    Create(rightViewer, 50, 100, 50, 0);
+    EXPECT_EQ(Pixel(27, 49), 0xFF0000u);
+    EXPECT_EQ(Pixel(77, 49), 0x0000FFu);
+    EXPECT_EQ(Pixel(48, 49), 0u);
+    EXPECT_EQ(Pixel(52, 49), 0u);
+
+    // Redrawing one leaves the other as it was.
+    left->SetVisible(false);
+    EXPECT_EQ(Pixel(27, 49), 0u);
+    EXPECT_EQ(Pixel(77, 49), 0x0000FFu);
+    EXPECT_NE(leftViewer.GetContext(), rightViewer.GetContext());
+}
+
 TEST_F(OpenGLWidgetTest, TheViewerRedrawsForChangesItCanShowOnly)
 {
     bool leafGone = false;
