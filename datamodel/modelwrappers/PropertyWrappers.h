@@ -157,14 +157,13 @@ public:
     }
 };
 
-// The read-only counterpart.
-template <class Access, class T>
-class TConstPropertyWrapper
-    : private Detail::TAccessHolder<Access>,
-      public TConstCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, Core::CEventProvider>
+// The read-only counterpart; a text property takes a text description.
+template <class Access, class T, class IInfo = IConstParamInfo, class CInfo = CParamInfo>
+class TConstPropertyWrapper : private Detail::TAccessHolder<Access>,
+                              public TConstCaptureValueWrapper<Access, IInfo, CInfo, T, Core::CEventProvider>
 {
     using Holder = Detail::TAccessHolder<Access>;
-    using Base = TConstCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, Core::CEventProvider>;
+    using Base = TConstCaptureValueWrapper<Access, IInfo, CInfo, T, Core::CEventProvider>;
 
 public:
     TConstPropertyWrapper(const Access& access, typename Base::Getter getter)

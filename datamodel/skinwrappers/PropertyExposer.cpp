@@ -36,4 +36,11 @@ void CPropertyExposer::Describe(Objects::CParamInfo& target, const char* identif
     target.CopyFrom(info);
 }
 
+void CPropertyExposer::DescribeText(Objects::CStringInfo& target, const char* identifier)
+{
+    Objects::CStringInfo info;
+    info.SetName(identifier);
+    target.CopyFrom(info);
+}
+
 } // namespace Orvik::DataModel::SkinWrappers

@@ -2,6 +2,7 @@
 
 #include "core/strings/CharString.h"
 #include "datamodel/descriptions/ParamInfo.h"
+#include "datamodel/descriptions/StringInfo.h"
 #include "skin/language/model/SkinModel.h"
 
 namespace Orvik::DataModel::SkinWrappers
@@ -64,6 +65,21 @@ public:
         return !HasId() || Expose<false>(MakeIdentifier(prefix, property), description, create);
     }
 
+    // Exposes one read-only text property (AddConstStringWrapper) when the skin refers to the identifier
+    // itself (its object exposure). The wrapper is described by its identifier, with an empty comment and
+    // default text, and registered with the fixed mask 7 rather than the one asked for.
+    template <class Create> bool ExposeConstString(const char* prefix, const char* property, Create create)
+    {
+        if (!HasId())
+            return true;
+        const char* identifier = MakeIdentifier(prefix, property);
+        if (m_model->GetExposure()->GetObjectExposure(identifier) == 0)
+            return true;
+        auto* wrapper = create();
+        DescribeText(wrapper->GetInfo(), identifier);
+        return m_model->AddConstStringWrapper(identifier, wrapper, 7, 1);
+    }
+
     // The same under a whole identifier that needs no element id ("window.opacity").
     template <class Create>
     bool ExposeParamAs(const char* identifier, const CPropertyDescription& description, Create create)
@@ -81,6 +97,8 @@ private:
     // default where the owner's value is wanted, then copied in at once (one change notification).
     static void Describe(Objects::CParamInfo& target, const char* identifier,
                          const CPropertyDescription& description, float ownerValue);
+
+    static void DescribeText(Objects::CStringInfo& target, const char* identifier);
 
     // id + "." + prefix + property, valid until the next call.
     const char* MakeIdentifier(const char* prefix, const char* property);

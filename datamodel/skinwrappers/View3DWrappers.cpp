@@ -1,5 +1,7 @@
 #include "datamodel/skinwrappers/View3DWrappers.h"
 
+#include <utility>
+
 namespace Orvik::DataModel::SkinWrappers
 {
 
@@ -65,6 +67,19 @@ bool ExposeView3D(CPropertyExposer& exposer, COpenGLWidget& view)
                                              gesture ? gesture->GetBeginCaptureEvent() : nullptr,
                                              gesture ? gesture->GetEndCaptureEvent() : nullptr);
                                      }) &&
+                 result;
+    }
+    using Getter = CGLTextWrapper::Getter;
+    const std::pair<const char*, Getter> texts[] = {
+        {"vendor", &CGLTextsAccess::GetVendor},
+        {"renderer", &CGLTextsAccess::GetRenderer},
+        {"version", &CGLTextsAccess::GetVersion},
+    };
+    for (const auto& [word, getter] : texts)
+    {
+        result = exposer.ExposeConstString(nullptr, word,
+                                           [owner, getter = getter]
+                                           { return new CGLTextWrapper(CGLTextsAccess(*owner), getter); }) &&
                  result;
     }
     return result;

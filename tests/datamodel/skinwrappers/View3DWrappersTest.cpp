@@ -107,6 +107,31 @@ TEST(View3DWrappersTest, TheViewsGestureBracketsEveryTransform)
     EXPECT_EQ(begins[3]->Count(), 2);
 }
 
+TEST(View3DWrappersTest, TheOpenGLTextsAreReadOnlyTextsWithTheirDescription)
+{
+    GUI::OpenGL::COpenGLWidget view;
+    CSkin skin;
+    // A text is made only when asked for by its own name.
+    skin.Ask({"v.vendor", "v.version.info"});
+    CPropertyExposer exposer(skin.model, "v");
+    ASSERT_TRUE(ExposeView3D(exposer, view));
+    auto* vendor = SkinEngine::GetDictionaryObject<SkinEngine::ModelTypes::ConstStringCapture>(
+        *skin.model.GetDictionary(), "v.vendor", false);
+    ASSERT_NE(vendor, nullptr);
+    EXPECT_FALSE(skin.Has("v.version"));
+    EXPECT_FALSE(skin.Has("v.renderer"));
+    EXPECT_EQ(SkinEngine::GetDictionaryObject<SkinEngine::ModelTypes::StringCapture>(
+                  *skin.model.GetDictionary(), "v.vendor", false),
+              nullptr);
+    EXPECT_STREQ(vendor->GetInfo().GetName(), "v.vendor");
+    EXPECT_STREQ(vendor->GetInfo().GetComment(), "");
+    EXPECT_STREQ(vendor->GetInfo().GetDefault(), "");
+    // No context was made: the view has no texts yet.
+    EXPECT_STREQ(vendor->GetValue(), view.GetGLVendor().GetText());
+    skin.model.DisconnectObjects();
+    EXPECT_STREQ(vendor->GetValue(), "");
+}
+
 TEST(View3DWrappersTest, A3DObjectShowsAndFades)
 {
     GUI::OpenGL::C3DCompositeObject surface;
