@@ -3,7 +3,9 @@
 #include "core/log/MemMessageLog.h"
 #include "datamodel/skinwrappers/PropertyExposer.h"
 #include "graphics/elements/2DGraphics.h"
+#include "gui/Events.h"
 #include "gui/lightwidgets/LightWidget.h"
+#include "gui/osx/OSXEvents.h"
 #include "skin/language/model/DictionaryObject.h"
 #include "skin/language/model/SkinModel.h"
 #include "tests/datamodel/support/ConvertText.h"
@@ -40,6 +42,21 @@ public:
     ~CBoxWidget() override { DisconnectGraphics(); }
     Graphics::I2DGraphics* GetGraphics() override { return &box; }
     CBoxGraphics box;
+};
+
+// The pointer at a point, with or without a button down.
+class CPointer : public virtual GUI::IMouseEvent
+{
+public:
+    CPointer(int x, int y, bool buttonDown = false) : position(x, y), buttonDown(buttonDown) {}
+    GUI::INativeEvent& GetNativeEvent() const override { return dummy; }
+    Core::C2DPoint GetPosition() const override { return position; }
+    bool IsModifierDown(int) const override { return false; }
+    bool IsButtonDown(int) const override { return buttonDown; }
+    bool IsAnyButtonDown() const override { return buttonDown; }
+    Core::C2DPoint position;
+    bool buttonDown;
+    mutable GUI::Private::CDummyEvent dummy;
 };
 
 // A skin model whose skin refers to the names given to Ask, with lookups of what was registered. A test

@@ -1,6 +1,5 @@
 #include "datamodel/skinwrappers/View3DWrappers.h"
 
-#include "gui/osx/OSXEvents.h"
 #include "tests/datamodel/skinwrappers/SkinWrappersFixture.h"
 #include "tests/datamodel/support/EventCounter.h"
 
@@ -17,18 +16,6 @@ namespace
 using DataModel::Testing::CEventCounter;
 using Testing::CDescriptionCase;
 using Testing::CSkin;
-
-// A click of the right button, which puts the view back to its default viewpoint as one gesture.
-class CRightClick : public virtual GUI::IMouseEvent
-{
-public:
-    GUI::INativeEvent& GetNativeEvent() const override { return dummy; }
-    Core::C2DPoint GetPosition() const override { return {10, 10}; }
-    bool IsModifierDown(int) const override { return false; }
-    bool IsButtonDown(int) const override { return true; }
-    bool IsAnyButtonDown() const override { return true; }
-    mutable GUI::Private::CDummyEvent dummy;
-};
 
 constexpr const char* kTransforms[] = {"v.transform.rx", "v.transform.ry", "v.transform.rz",
                                        "v.transform.tx", "v.transform.ty", "v.transform.tz"};
@@ -91,7 +78,7 @@ TEST(View3DWrappersTest, TheViewsGestureBracketsEveryTransform)
     }
     CEventCounter ratioBegins(skin.Param("v.x_ratio")->GetBeginCaptureEvent());
 
-    view.GetMouseTarget().OnRightButtonDown(CRightClick());
+    view.GetMouseTarget().OnRightButtonDown(Testing::CPointer(10, 10, true));
     for (size_t i = 0; i < begins.size(); ++i)
     {
         EXPECT_EQ(begins[i]->Count(), 1) << kTransforms[i];

@@ -1,7 +1,6 @@
 #include "datamodel/skinwrappers/WidgetWrappers.h"
 
 #include "gui/lightwidgets/LightWidgetInput.h"
-#include "gui/osx/OSXEvents.h"
 #include "tests/datamodel/skinwrappers/SkinWrappersFixture.h"
 #include "tests/datamodel/support/EventCounter.h"
 #include "tests/gui/FakeWidget.h"
@@ -16,20 +15,6 @@ namespace
 using DataModel::Testing::CEventCounter;
 using Testing::CBoxWidget;
 using Testing::CSkin;
-
-// The pointer at a point of the host, no button down.
-class CPointer : public virtual GUI::IMouseEvent
-{
-public:
-    CPointer(int x, int y) : position(x, y) {}
-    GUI::INativeEvent& GetNativeEvent() const override { return dummy; }
-    Core::C2DPoint GetPosition() const override { return position; }
-    bool IsModifierDown(int) const override { return false; }
-    bool IsButtonDown(int) const override { return false; }
-    bool IsAnyButtonDown() const override { return false; }
-    Core::C2DPoint position;
-    mutable GUI::Private::CDummyEvent dummy;
-};
 
 // A 100 x 100 host whose root holds the light widget "knob" at (10, 10), 20 x 20. The host holds the native
 // keyboard focus, so a light widget given the focus is told at once.
@@ -114,12 +99,12 @@ TEST(WidgetWrappersTest, FocusAndMouseOverFollowTheHost)
 
     CEventCounter overChanged(mouseOver->GetValueChangedEvent());
     GUI::IMouseTarget& mouse = h.input.GetMouseTarget();
-    mouse.OnMouseEnter(CPointer(15, 15));
+    mouse.OnMouseEnter(Testing::CPointer(15, 15));
     EXPECT_EQ(mouseOver->GetValue(), 1.0f);
-    mouse.OnMouseMove(CPointer(60, 60));
+    mouse.OnMouseMove(Testing::CPointer(60, 60));
     EXPECT_EQ(mouseOver->GetValue(), 0.0f);
-    mouse.OnMouseMove(CPointer(20, 20));
-    mouse.OnMouseLeave(CPointer(99, 99));
+    mouse.OnMouseMove(Testing::CPointer(20, 20));
+    mouse.OnMouseLeave(Testing::CPointer(99, 99));
     EXPECT_EQ(overChanged.Count(), 4);
 }
 
