@@ -7,6 +7,7 @@
 #include "graphics/colors/HSVColorGradient.h"
 #include "widgets/parameters/ParamViewerConfig.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -36,13 +37,14 @@ inline uint32_t GradientPixel(const Graphics::CHSVColorGradient& gradient, float
     return 0xFF000000u + (uint32_t{rgb.r} << 16) + (uint32_t{rgb.g} << 8) + uint32_t{rgb.b};
 }
 
-// The 32-bit pixels of a bitmap that only grows: resized to (width, height), a new zeroed bitmap, when it is
-// narrower or lower than that; null when the bitmap cannot be that large.
+// The 32-bit pixels of a bitmap that only grows: when it is narrower or lower than (width, height) it is
+// resized, a new zeroed bitmap, to at least that size and at least its own; null when the bitmap cannot be
+// that large.
 inline uint32_t* GrowBitmap(Graphics::CDIBBitmap& bitmap, int32_t width, int32_t height)
 {
     const Core::C2DSize size = bitmap.GetSize();
     if (size.width < width || size.height < height)
-        bitmap.Resize(Core::C2DSize(width, height));
+        bitmap.Resize(Core::C2DSize(std::max(size.width, width), std::max(size.height, height)));
     const Core::C2DSize grown = bitmap.GetSize();
     if (grown.width < width || grown.height < height || bitmap.GetBitsPerPixel() != 32)
         return nullptr;
