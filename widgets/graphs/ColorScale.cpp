@@ -33,10 +33,8 @@ void CColorScaleGraphics::SetHighColor(const Graphics::CRGBColor& color)
 
 void CColorScaleGraphics::SetOrientation(int orientation)
 {
-    if (orientation == m_orientation)
-        return;
-    m_orientation = orientation;
-    FireRedraw();
+    if (StoreChanged(m_orientation, orientation))
+        FireRedraw();
 }
 
 void CColorScaleGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*)

@@ -40,42 +40,32 @@ CCurveGraphics::~CCurveGraphics() = default;
 
 void CCurveGraphics::SetColor(const Graphics::CRGBColor& color)
 {
-    if (color.Equals(m_color))
-        return;
-    m_color = color;
-    FireRedraw();
+    if (StoreChanged(m_color, color))
+        FireRedraw();
 }
 
 void CCurveGraphics::SetPenStyle(int penStyle)
 {
-    if (penStyle == m_penStyle)
-        return;
-    m_penStyle = penStyle;
-    FireRedraw();
+    if (StoreChanged(m_penStyle, penStyle))
+        FireRedraw();
 }
 
 void CCurveGraphics::SetGraphStyle(int graphStyle)
 {
-    if (graphStyle == m_graphStyle)
-        return;
-    m_graphStyle = graphStyle;
-    FireRedraw();
+    if (StoreChanged(m_graphStyle, graphStyle))
+        FireRedraw();
 }
 
 void CCurveGraphics::SetAntiAlias(bool antiAlias)
 {
-    if (antiAlias == m_antiAlias)
-        return;
-    m_antiAlias = antiAlias;
-    FireRedraw();
+    if (StoreChanged(m_antiAlias, antiAlias))
+        FireRedraw();
 }
 
 void CCurveGraphics::SetSampleRate(float sampleRate)
 {
-    if (sampleRate == m_sampleRate)
-        return;
-    m_sampleRate = sampleRate;
-    FireRedraw();
+    if (StoreChanged(m_sampleRate, sampleRate))
+        FireRedraw();
 }
 
 bool CCurveGraphics::PrepareSampling(CSampling& s) const

@@ -27,6 +27,23 @@ inline float ExtraPixels(const Controls::IParamViewerConfig& axis, int32_t lengt
     return (axis.GetZoom() - 1.0f) * static_cast<float>(length);
 }
 
+// Stores the value when it differs from the field; true when it did.
+template <class T> bool StoreChanged(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+inline bool StoreChanged(Graphics::CRGBColor& field, const Graphics::CRGBColor& value)
+{
+    if (field.Equals(value))
+        return false;
+    field = value;
+    return true;
+}
+
 // The opaque pixel word (0xFFRRGGBB, bytes B, G, R, A in memory) of the gradient's colour at a position. The
 // colour is computed into rgb, which keeps its previous value where the gradient leaves it alone (far
 // outside 0..1), so callers carry it from one pixel to the next.

@@ -51,74 +51,64 @@ CGridGraphics::CGridGraphics(Controls::IParamViewerConfig& xConfig, Controls::IP
 
 CGridGraphics::~CGridGraphics() = default;
 
-template <class T> void CGridGraphics::Store(T& field, const T& value)
-{
-    if (field == value)
-        return;
-    field = value;
-    FireRedraw();
-}
-
 void CGridGraphics::SetColor(const Graphics::CRGBColor& color)
 {
-    if (!color.Equals(m_line.color))
-    {
-        m_line.color = color;
+    if (StoreChanged(m_line.color, color))
         FireRedraw();
-    }
 }
 
 void CGridGraphics::SetOriginColor(const Graphics::CRGBColor& color)
 {
-    if (!color.Equals(m_origin.color))
-    {
-        m_origin.color = color;
+    if (StoreChanged(m_origin.color, color))
         FireRedraw();
-    }
 }
 
 void CGridGraphics::SetSubdivColor(const Graphics::CRGBColor& color)
 {
-    if (!color.Equals(m_subdiv.color))
-    {
-        m_subdiv.color = color;
+    if (StoreChanged(m_subdiv.color, color))
         FireRedraw();
-    }
 }
 
 void CGridGraphics::SetPenStyle(int penStyle)
 {
-    Store(m_line.style, penStyle);
+    if (StoreChanged(m_line.style, penStyle))
+        FireRedraw();
 }
 
 void CGridGraphics::SetOriginPenStyle(int penStyle)
 {
-    Store(m_origin.style, penStyle);
+    if (StoreChanged(m_origin.style, penStyle))
+        FireRedraw();
 }
 
 void CGridGraphics::SetSubdivPenStyle(int penStyle)
 {
-    Store(m_subdiv.style, penStyle);
+    if (StoreChanged(m_subdiv.style, penStyle))
+        FireRedraw();
 }
 
 void CGridGraphics::SetXSubdivCount(int count)
 {
-    Store(m_xSubdivCount, count);
+    if (StoreChanged(m_xSubdivCount, count))
+        FireRedraw();
 }
 
 void CGridGraphics::SetYSubdivCount(int count)
 {
-    Store(m_ySubdivCount, count);
+    if (StoreChanged(m_ySubdivCount, count))
+        FireRedraw();
 }
 
 void CGridGraphics::SetXAxisVisible(bool visible)
 {
-    Store(m_xVisible, visible);
+    if (StoreChanged(m_xVisible, visible))
+        FireRedraw();
 }
 
 void CGridGraphics::SetYAxisVisible(bool visible)
 {
-    Store(m_yVisible, visible);
+    if (StoreChanged(m_yVisible, visible))
+        FireRedraw();
 }
 
 void CGridGraphics::Use(Graphics::IDrawSurface& surface, const CPen& pen)

@@ -55,7 +55,6 @@ private:
     };
     struct CAxisWalk;
 
-    template <class T> void Store(T& field, const T& value);
     // The step lines with their subdivisions from the default position outward, one direction (+1 or -1 in
     // position) at a time, while they lie inside the length.
     void Walk(Graphics::IDrawSurface& surface, const CAxisWalk& walk, float direction,

@@ -32,26 +32,20 @@ CGUIRulerGraphics::~CGUIRulerGraphics() = default;
 
 void CGUIRulerGraphics::SetOrientation(int orientation)
 {
-    if (orientation == m_orientation)
-        return;
-    m_orientation = orientation;
-    FireRedraw();
+    if (StoreChanged(m_orientation, orientation))
+        FireRedraw();
 }
 
 void CGUIRulerGraphics::SetMargin(int margin)
 {
-    if (margin == m_margin)
-        return;
-    m_margin = margin;
-    FireRedraw();
+    if (StoreChanged(m_margin, margin))
+        FireRedraw();
 }
 
 void CGUIRulerGraphics::SetCentered(bool centered)
 {
-    if (centered == m_centered)
-        return;
-    m_centered = centered;
-    FireRedraw();
+    if (StoreChanged(m_centered, centered))
+        FireRedraw();
 }
 
 void CGUIRulerGraphics::SetFont(Graphics::IFont& font)

@@ -21,40 +21,34 @@ CXYCurvesGraphics::CXYCurvesGraphics(Controls::ICurveViewer& xViewer, Controls::
 
 CXYCurvesGraphics::~CXYCurvesGraphics() = default;
 
-template <class T> void CXYCurvesGraphics::Store(T& field, const T& value)
-{
-    if (field == value)
-        return;
-    field = value;
-    FireRedraw();
-}
-
 void CXYCurvesGraphics::SetColor(const Graphics::CRGBColor& color)
 {
-    if (color.Equals(m_color))
-        return;
-    m_color = color;
-    FireRedraw();
+    if (StoreChanged(m_color, color))
+        FireRedraw();
 }
 
 void CXYCurvesGraphics::SetPenStyle(int penStyle)
 {
-    Store(m_penStyle, penStyle);
+    if (StoreChanged(m_penStyle, penStyle))
+        FireRedraw();
 }
 
 void CXYCurvesGraphics::SetGraphStyle(int graphStyle)
 {
-    Store(m_graphStyle, graphStyle);
+    if (StoreChanged(m_graphStyle, graphStyle))
+        FireRedraw();
 }
 
 void CXYCurvesGraphics::SetAntiAlias(bool antiAlias)
 {
-    Store(m_antiAlias, antiAlias);
+    if (StoreChanged(m_antiAlias, antiAlias))
+        FireRedraw();
 }
 
 void CXYCurvesGraphics::SetPositionsCount(int count)
 {
-    Store(m_positionsCount, count);
+    if (StoreChanged(m_positionsCount, count))
+        FireRedraw();
 }
 
 void CXYCurvesGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*)

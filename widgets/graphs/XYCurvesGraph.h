@@ -48,7 +48,6 @@ public:
     bool HasTransparency() override { return true; }
 
 private:
-    template <class T> void Store(T& field, const T& value);
     void Redraw() { FireRedraw(); }
 
     Controls::ICurveViewer& m_xViewer;
