@@ -18,18 +18,9 @@ using Core::C2DSize;
 using Graphics::CRGBColor;
 using Objects::CParamInfo;
 using Objects::kParamTypeFloat;
+using Testing::PixelAt;
 
 const CRGBColor kBackground(10, 200, 10);
-
-std::string Text(const CRGBColor& c)
-{
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
-std::string PixelAt(const Graphics::IBitmap& bitmap, int x, int y)
-{
-    return Text(Graphics::Testing::PixelOf(bitmap, x, y));
-}
 
 struct CScale
 {

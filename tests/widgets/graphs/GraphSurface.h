@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/graphics/elements/RecordingSurface.h"
+#include "tests/graphics/images/ImageTestSupport.h"
 
 #include <string>
 #include <utility>
@@ -67,6 +68,19 @@ public:
     std::vector<std::string> texts;
     std::vector<std::pair<Core::C2DRectangle, Core::C2DRectangle>> stretches;
 };
+
+// A rectangle as "x,y WxH" and a pixel's colour as "r,g,b", for readable comparisons.
+inline std::string Text(const Core::C2DRectangle& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+inline std::string PixelAt(const Graphics::IBitmap& bitmap, int x, int y)
+{
+    const Graphics::CRGBColor c = Graphics::Testing::PixelOf(bitmap, x, y);
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
 
 // The x (or y) coordinates of a list of points.
 inline std::vector<int> Xs(const std::vector<Core::C2DPoint>& points)

@@ -24,23 +24,13 @@ using Graphics::CRGBColor;
 using Objects::CCaptureSurface;
 using Objects::CParamInfo;
 using Objects::kParamTypeFloat;
+using Testing::PixelAt;
+using Testing::Text;
 using Sum = Math::TBinaryFunction<&Math::FunctionsLibrary::Sum>;
 
 CParamInfo Axis(float min, float max)
 {
     return CParamInfo(kParamTypeFloat, "axis", "", "", nullptr, min, max, 0.0f);
-}
-
-std::string PixelAt(const Graphics::IBitmap& bitmap, int x, int y)
-{
-    const CRGBColor c = Graphics::Testing::PixelOf(bitmap, x, y);
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
-std::string Text(const C2DRectangle& r)
-{
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height);
 }
 
 // z = x + y over x and y on 0..1, with z on 0..2 unless given: black at the bottom-left, white at the

@@ -2,6 +2,7 @@
 
 #include "datamodel/capture/CaptureParam.h"
 #include "tests/graphics/elements/ElementEventLog.h"
+#include "tests/widgets/graphs/GraphSurface.h"
 #include "tests/widgets/support/EventRecorder.h"
 #include "tests/widgets/support/FakeMouseEvent.h"
 
@@ -17,14 +18,10 @@ namespace
 
 using Core::C2DSize;
 using Objects::CCaptureParam;
+using Testing::PixelAt;
+using Testing::Text;
 using Strings = std::vector<std::string>;
 using Widgets::Testing::CFakeMouseEvent;
-
-std::string Text(const Core::C2DRectangle& r)
-{
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height);
-}
 
 // A pad with x and y on 0..1, zooms on 1..10 (default 1) and offsets on 0..1 (default 0), recording the
 // gestures of the four zoom and offset parameters.
