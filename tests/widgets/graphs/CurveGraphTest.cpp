@@ -192,6 +192,12 @@ TEST(CurveGraphTest, SettersRedrawOnlyOnChangeAndExtraPixelsFollowZoomAndSize)
     graph.graphics.SetGraphStyle(1);
     EXPECT_EQ(log.entries, (std::vector<std::string>{"redraw 200x50", "redraw 200x50", "redraw 200x50"}));
 
+    // Changes of the curve and of the axes redraw the whole graph.
+    log.entries.clear();
+    graph.curve.SetValue(Math::CConstantFunction(0.25f));
+    graph.viewer.GetYConfig().SetReverse(true);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"redraw 200x50", "redraw 200x50"}));
+
     graph.viewer.GetXConfig().SetZoom(3);
     EXPECT_FLOAT_EQ(graph.graphics.GetXExtraPixels(), 400.0f);
     EXPECT_FLOAT_EQ(graph.graphics.GetYExtraPixels(), 0.0f);

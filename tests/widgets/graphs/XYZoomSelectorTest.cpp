@@ -2,6 +2,7 @@
 
 #include "datamodel/capture/CaptureParam.h"
 #include "tests/graphics/elements/ElementEventLog.h"
+#include "tests/widgets/PixelProbes.h"
 #include "tests/widgets/graphs/GraphSurface.h"
 #include "tests/widgets/support/EventRecorder.h"
 #include "tests/widgets/support/FakeMouseEvent.h"
@@ -175,6 +176,23 @@ TEST(XYZoomSelectorTest, ANarrowPadWritesNothingButEndsItsGestures)
     pad.gestures.Clear();
     pad.mouse().OnLeftButtonUp(CFakeMouseEvent(0, 0));
     EXPECT_TRUE(pad.gestures.Log().empty());
+}
+
+TEST(XYZoomSelectorTest, TheOutlineIsDrawnAtTheSelectionWhileDragging)
+{
+    CSelector pad(C2DSize(40, 30));
+    pad.selector.GetSelectorGraphics().GetRectangleGraphics().SetColor(Graphics::CRGBColor(255, 0, 0));
+    pad.mouse().OnLeftButtonDown(CFakeMouseEvent(30, 20));
+    pad.mouse().OnMouseDrag(CFakeMouseEvent(10, 5));
+    const Testing::Palette palette = {{'r', Graphics::CRGBColor(255, 0, 0)},
+                                      {'.', Graphics::CRGBColor(0, 0, 0)}};
+    const auto bitmap =
+        Testing::Render(pad.selector.GetSelectorGraphics(), C2DSize(40, 30), Graphics::CRGBColor());
+    // Dragged up and to the left, the selection leaves both end columns and rows out: columns 11 to 29 and
+    // rows 6 to 19.
+    EXPECT_EQ(Testing::Runs(*bitmap, palette, 0, 6, 1, 0, 40), ".11 r19 .10");
+    EXPECT_EQ(Testing::Runs(*bitmap, palette, 11, 0, 0, 1, 30), ".6 r14 .10");
+    EXPECT_EQ(Testing::Runs(*bitmap, palette, 0, 12, 1, 0, 40), ".11 r1 .17 r1 .10");
 }
 
 TEST(XYZoomSelectorTest, TheOutlineRepaintsItsOldAndNewPlace)

@@ -103,6 +103,17 @@ TEST(XYPadTest, ThinAndEmptyPadsSkipTheirFlatAxes)
     }
 }
 
+TEST(XYPadTest, MovesReachThePadThroughTheLightWidgetsInput)
+{
+    CPad pad(C2DSize(101, 51));
+    pad.pad.GetLightMouseTarget()->OnMouseMove(CFakeMouseEvent(75, 0));
+    EXPECT_FLOAT_EQ(pad.x.GetValue(), 0.75f);
+    EXPECT_FLOAT_EQ(pad.y.GetValue(), 1.0f);
+    EXPECT_TRUE(pad.pad.IsMouseSensitive());
+    EXPECT_TRUE(pad.pad.HitTest(Core::C2DPoint(100, 50)));
+    EXPECT_FALSE(pad.pad.HitTest(Core::C2DPoint(101, 50)));
+}
+
 TEST(XYPadTest, StepsOfTheAxesApply)
 {
     CPad pad(C2DSize(101, 51));
