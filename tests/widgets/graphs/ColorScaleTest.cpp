@@ -116,6 +116,12 @@ TEST(ColorScaleTest, AHugeStepCountIsStretchedFromABoundedStrip)
     widget.GetScaleGraphics().Draw(surface, nullptr);
     ASSERT_EQ(surface.stretches.size(), 1u);
     EXPECT_EQ(surface.stretches[0].first.width, CColorScaleGraphics::kMaxColors);
+
+    // A strip longer than a bitmap may be is not drawn.
+    widget.GetScaleGraphics().SetSize(C2DSize(20000, 3));
+    Testing::CGraphSurface tooLong;
+    widget.GetScaleGraphics().Draw(tooLong, nullptr);
+    EXPECT_TRUE(tooLong.stretches.empty());
 }
 
 } // namespace

@@ -146,6 +146,19 @@ TEST(SurfaceColorMapTest, SampleCountsAreBounded)
     }
 }
 
+TEST(SurfaceColorMapTest, AMapTooLargeForABitmapDrawsNothing)
+{
+    CMap map(C2DSize(20000, 10));
+    Testing::CGraphSurface recorded;
+    map.drawer().Draw(recorded, nullptr);
+    EXPECT_TRUE(recorded.calls.empty());
+    // A size that fits again draws.
+    map.drawer().SetSize(C2DSize(20, 10));
+    Testing::CGraphSurface fits;
+    map.drawer().Draw(fits, nullptr);
+    EXPECT_EQ(fits.stretches.size(), 1u);
+}
+
 TEST(SurfaceColorMapTest, ExtraPixelsAndEvents)
 {
     CMap map(C2DSize(50, 40));
