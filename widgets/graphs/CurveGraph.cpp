@@ -94,7 +94,13 @@ bool CCurveGraphics::PrepareSampling(CSampling& s) const
     if (!(s.xStep > 0.0f) || s.count < 2 || !(s.yStep > 0.0f))
         return false;
     if (s.count > kMaxSamples)
+    {
+        // Fewer samples over the same stretch of the curve.
+        const float spread = static_cast<float>(s.count - 1) / static_cast<float>(kMaxSamples - 1);
+        s.xStep *= spread;
+        s.yStep *= spread;
         s.count = kMaxSamples;
+    }
     // A graph one pixel long has all its samples at position 0.
     const int32_t length = s.vertical ? s.height : s.width;
     s.toPosition = length > 1 ? 1.0f / static_cast<float>(length - 1) : 0.0f;

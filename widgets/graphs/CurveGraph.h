@@ -23,7 +23,8 @@ public:
         kBars = 1,
     };
 
-    // At most this many samples are taken per drawing, whatever the sample rate or the axis's steps.
+    // At most this many samples are taken per drawing, whatever the sample rate or the axis's steps; more
+    // are spread out to cover the same stretch of the curve.
     static constexpr int32_t kMaxSamples = 65536;
 
     explicit CCurveGraphics(Controls::ICurveViewer& viewer);

@@ -128,6 +128,33 @@ TEST(CurveGraphTest, SamplesFollowTheRateOrTheAxisSteps)
     }
 }
 
+TEST(CurveGraphTest, TooManySamplesAreSpreadOverTheWholeGraph)
+{
+    struct Case
+    {
+        const char* what;
+        float sampleRate;
+        int xPositions;
+    } cases[] = {
+        {"a huge sample rate", 1e6f, 0},
+        {"a huge number of steps", 1.0f, 1000000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CGraph graph(C2DSize(101, 51));
+        graph.graphics.SetSampleRate(c.sampleRate);
+        if (c.xPositions != 0)
+            graph.viewer.GetXConfig().SetPositionsCount(c.xPositions);
+        CGraphSurface surface;
+        graph.graphics.Draw(surface, nullptr);
+        ASSERT_EQ(surface.polylines.size(), 1u);
+        EXPECT_EQ(static_cast<int>(surface.polylines[0].size()), CCurveGraphics::kMaxSamples);
+        EXPECT_GE(surface.polylines[0].back().x, 100);
+        EXPECT_LE(surface.polylines[0].back().x, 101);
+    }
+}
+
 TEST(CurveGraphTest, IntegerBarsStartAtTheDefaultPosition)
 {
     // The constant 0.5 against the default 0.5: truncated base and rounded value differ by one pixel on an
