@@ -1,11 +1,13 @@
 // A full redraw of two graphs into a 32-bit bitmap through the software surface: a curve graph of 1000
-// samples (two periods of a sine over a 1000 x 300 graph, one sample per pixel, with and without anti-aliasing) and a
-// surface colour map sampled at 256 x 256 (z = x + y on a 256 x 256 map). Each should stay under 2 ms.
+// samples (two periods of a sine over a 1000 x 300 graph, one sample per pixel, with and without
+// anti-aliasing) and a surface colour map sampled at 256 x 256 (z = x + y on a 256 x 256 map). Each should
+// stay under 2 ms.
 #include "datamodel/capture/CaptureCurve.h"
 #include "datamodel/capture/CaptureSurface.h"
 #include "graphics/bitmaps/Bitmap.h"
 #include "graphics/surfaces/DrawSurface.h"
 #include "math/functions/FunctionsLibrary.h"
+#include "tests/graphics/elements/RecordingSurface.h"
 #include "widgets/graphs/CurveGraph.h"
 #include "widgets/graphs/SurfaceColorMap.h"
 
@@ -61,13 +63,25 @@ void SurfaceColorMap256(benchmark::State& state)
     drawer.SetHighColor(Graphics::CRGBColor(255, 0, 0));
     Graphics::CDIBBitmap bitmap(Core::C2DSize(256, 256), 32);
     const std::unique_ptr<Graphics::IDrawSurface> target{bitmap.CreateDrawSurface()};
+    // Argument 1 draws on a surface that only records the call: the sampling alone, without the copy and
+    // stretch of the picture onto the target.
+    Graphics::Testing::CRecordingSurface recorder;
     for (auto _ : state)
     {
-        drawer.Draw(*target, nullptr);
+        if (state.range(0) != 0)
+        {
+            recorder.calls.clear();
+            drawer.Draw(recorder, nullptr);
+        }
+        else
+        {
+            drawer.Draw(*target, nullptr);
+        }
         benchmark::DoNotOptimize(bitmap.GetDataConst());
     }
+    state.SetLabel(state.range(0) != 0 ? "sampling only" : "sampled and drawn");
 }
-BENCHMARK(SurfaceColorMap256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SurfaceColorMap256)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -69,18 +69,31 @@ void CGUISurfaceColorMapDrawer::Draw(Graphics::IDrawSurface& surface, const Grap
         return;
     if (nx > 1 && ny > 1)
     {
+        // The level at (x, y) is the z position of the surface's value at the x and y axes' values; each
+        // column's and row's value is mapped once instead of once per sample.
         const float dx = 1.0f / static_cast<float>(nx - 1);
         const float dy = 1.0f / static_cast<float>(ny - 1);
-        const ptrdiff_t stride = m_bitmap.GetSize().width;
-        Graphics::CRGBColor rgb;
+        m_xValues.resize(static_cast<size_t>(std::max<int32_t>(nx, static_cast<int32_t>(m_xValues.size()))));
+        m_yValues.resize(static_cast<size_t>(std::max<int32_t>(ny, static_cast<int32_t>(m_yValues.size()))));
         float x = 0.0f;
         for (int32_t j = 0; j < nx; ++j, x += dx)
+            m_xValues[j] = m_viewer.GetXConfig().PositionToValue(x);
+        float y = 0.0f;
+        for (int32_t i = 0; i < ny; ++i, y += dy)
+            m_yValues[i] = m_viewer.GetYConfig().PositionToValue(y);
+        const Math::IBinaryFunction& function = m_viewer.GetSurface()->GetValue();
+        const Controls::IParamViewerConfig& z = m_viewer.GetZConfig();
+        const ptrdiff_t stride = m_bitmap.GetSize().width;
+        Graphics::CRGBColor rgb;
+        for (int32_t j = 0; j < nx; ++j)
         {
             // y = 0 fills the bottom row of the sampled area.
             uint32_t* pixel = pixels + (ny - 1) * stride + j;
-            float y = 0.0f;
-            for (int32_t i = 0; i < ny; ++i, y += dy, pixel -= stride)
-                *pixel = GradientPixel(m_gradient, m_viewer.LevelAt(true, x, y), rgb);
+            for (int32_t i = 0; i < ny; ++i, pixel -= stride)
+            {
+                const float level = z.ValueToPosition(function.Evaluate(m_xValues[j], m_yValues[i]), true);
+                *pixel = GradientPixel(m_gradient, level, rgb);
+            }
         }
     }
     surface.DrawBitmapStretched(m_bitmap, C2DRectangle(C2DPoint(0, 0), C2DSize(nx, ny)),

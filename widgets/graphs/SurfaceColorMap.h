@@ -7,6 +7,8 @@
 #include "widgets/graphs/GraphSupport.h"
 #include "widgets/parameters/SurfaceViewer.h"
 
+#include <vector>
+
 namespace Orvik::DataModel::GUIWidgets
 {
 
@@ -60,6 +62,9 @@ private:
     Graphics::CDIBBitmap m_bitmap{Core::C2DSize(0, 0), 32};
     Core::TCommand<CGUISurfaceColorMapDrawer> m_redraw{this, &CGUISurfaceColorMapDrawer::Redraw};
     Graphics::CHSVColorGradient m_gradient;
+    // The axis values of the columns and rows being sampled; they only grow, like the bitmap.
+    std::vector<float> m_xValues;
+    std::vector<float> m_yValues;
     // Declared last, so the registrations go first.
     CGraphListeners m_listeners;
 };
