@@ -75,6 +75,42 @@ TEST(SurfaceColorMapTest, SamplesAreStretchedOverTheWidgetWithYUpwards)
     EXPECT_GE(Graphics::Testing::PixelOf(*rendered, 99, 0).r, 254);
 }
 
+TEST(SurfaceColorMapTest, EverySampleIsTheViewersLevelThroughZoomedReversedAndSteppedAxes)
+{
+    CMap map(C2DSize(12, 9));
+    Controls::CSurfaceViewer& viewer = map.widget.GetViewer();
+    viewer.GetXConfig().SetZoom(2);
+    viewer.GetXConfig().SetOffset(0.3f);
+    viewer.GetYConfig().SetReverse(true);
+    viewer.GetYConfig().SetPositionsCount(5);
+    viewer.GetZConfig().SetResponseCurve(3);
+    map.drawer().SetLowColor(CRGBColor(0, 0, 255));
+    map.drawer().SetHighColor(CRGBColor(255, 0, 0));
+    Testing::CGraphSurface recorded;
+    map.drawer().Draw(recorded, nullptr);
+    Graphics::CHSVColorGradient gradient;
+    gradient.SetLowColor(CRGBColor(0, 0, 255));
+    gradient.SetHighColor(CRGBColor(255, 0, 0));
+    const int nx = 12;
+    const int ny = 5;
+    std::string differences;
+    float x = 0.0f;
+    for (int j = 0; j < nx; ++j, x += 1.0f / (nx - 1))
+    {
+        float y = 0.0f;
+        for (int i = 0; i < ny; ++i, y += 1.0f / (ny - 1))
+        {
+            CRGBColor expected;
+            gradient.GetColor(viewer.LevelAt(true, x, y), expected);
+            const std::string want = std::to_string(expected.r) + "," + std::to_string(expected.g) + "," +
+                                     std::to_string(expected.b);
+            if (PixelAt(map.drawer().GetBitmap(), j, ny - 1 - i) != want)
+                differences += std::to_string(j) + "/" + std::to_string(i) + " ";
+        }
+    }
+    EXPECT_EQ(differences, "");
+}
+
 TEST(SurfaceColorMapTest, StepsGiveColumnsAndTheBitmapOnlyGrows)
 {
     CMap map(C2DSize(40, 10));
