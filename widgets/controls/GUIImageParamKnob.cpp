@@ -39,6 +39,7 @@ CParamKnobGraphics::CParamKnobGraphics(Controls::IParamViewer& viewer,
                                        Core::TIConstValue<PushableWidget::EStateValue>& state)
     : TParamFilmStripGraphics(viewer, state, 1)
 {
+    GetDrawer().GetCatalog().SetCount(CatalogSlots(1));
 }
 
 // ---- mouse ----
