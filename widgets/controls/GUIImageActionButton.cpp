@@ -3,10 +3,12 @@
 namespace Orvik::DataModel::GUIWidgets
 {
 
-CActionButtonUserControl::CActionButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
+CActionButtonUserControl::CActionButtonUserControl(GUI::IMouseTarget* nextMouse,
+                                                   GUI::IKeyboardTarget* nextKeyboard,
                                                    GUI::ILightWidget& widget, IActionPointer& action,
                                                    CPushableWidgetState& state)
-    : CMouseTarget(nextMouse), CKeyboardTarget(nextKeyboard), m_widget(&widget), m_action(&action), m_state(&state)
+    : CMouseTarget(nextMouse), CKeyboardTarget(nextKeyboard), m_widget(&widget), m_action(&action),
+      m_state(&state)
 {
 }
 
@@ -84,7 +86,8 @@ void CActionButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 template <class TGraphics>
 TGUIActionButton<TGraphics>::TGUIActionButton(Objects::IConstAction* action)
     : m_action(action), m_graphics(m_state),
-      m_userControl(CLightWidget::GetMouseTarget(), CLightWidget::GetKeyboardTarget(), *this, m_action, m_state),
+      m_userControl(CLightWidget::GetMouseTarget(), CLightWidget::GetKeyboardTarget(), *this, m_action,
+                    m_state),
       m_connectedListener(this, &TGUIActionButton::OnActionConnected),
       m_disconnectingListener(this, &TGUIActionButton::OnActionDisconnecting),
       m_enableListener(this, &TGUIActionButton::OnActionEnableChanged)

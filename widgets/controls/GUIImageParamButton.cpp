@@ -133,7 +133,8 @@ void CButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 template <class TGraphics>
 TGUIParamButton<TGraphics>::TGUIParamButton(Controls::IParamObject& param)
     : m_control(param), m_graphics(m_control, m_state),
-      m_userControl(CLightWidget::GetMouseTarget(), CLightWidget::GetKeyboardTarget(), *this, m_control, m_state)
+      m_userControl(CLightWidget::GetMouseTarget(), CLightWidget::GetKeyboardTarget(), *this, m_control,
+                    m_state)
 {
     SetAutoFocus(true);
     ConnectGraphics();

@@ -19,8 +19,9 @@ namespace Orvik::DataModel::GUIWidgets
 class CButtonUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget
 {
 public:
-    CButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard, GUI::ILightWidget& widget,
-                       Controls::IParamControl& control, CPushableWidgetState& state);
+    CButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
+                       GUI::ILightWidget& widget, Controls::IParamControl& control,
+                       CPushableWidgetState& state);
 
     void SetLoop(bool loop) { m_loop = loop; }
     bool GetLoop() const { return m_loop; }

@@ -3,20 +3,20 @@
 namespace Orvik::DataModel::GUIWidgets
 {
 
-float UpdateFineFactor(Controls::IParamControl& control, bool shiftDown)
+float FineFactor(const Controls::IParamControl& control)
 {
-    control.SetFineMode(shiftDown);
     if (control.IsFineMode() && control.GetFineRatio() > 0)
         return 1.0f / static_cast<float>(control.GetFineRatio());
     return 1.0f;
 }
 
-namespace
+float UpdateFineFactor(Controls::IParamControl& control, bool shiftDown)
 {
+    control.SetFineMode(shiftDown);
+    return FineFactor(control);
+}
 
-// The position change of one notch or key step: one visible position on a stepped axis (none when at most
-// one position is visible), else the given share of the pixel range.
-float StepSize(Controls::IParamControl& control, float pixelRange, float share)
+float ParamStepSize(Controls::IParamControl& control, float pixelRange, float share)
 {
     const float visible = control.GetVisiblePositions();
     if (visible > 1.0f)
@@ -25,6 +25,9 @@ float StepSize(Controls::IParamControl& control, float pixelRange, float share)
         return 0.0f;
     return share / pixelRange;
 }
+
+namespace
+{
 
 bool IsShiftDown(const GUI::IMouseEvent& event)
 {
@@ -132,7 +135,8 @@ void CParamKnobMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
 void CParamKnobMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
 {
     const float factor = UpdateFineFactor(*m_control, event.IsModifierDown(GUI::kShiftModifier));
-    const float increment = static_cast<float>(event.GetDelta()) * StepSize(*m_control, m_pixelRange, factor);
+    const float increment =
+        static_cast<float>(event.GetDelta()) * ParamStepSize(*m_control, m_pixelRange, factor);
     m_control->BeginCapture();
     m_control->SetPosition(m_control->GetPosition() + increment);
     m_control->EndCapture();
@@ -150,9 +154,7 @@ CParamKnobKeyboardControl::CParamKnobKeyboardControl(GUI::IKeyboardTarget* next,
 
 float CParamKnobKeyboardControl::GetStep() const
 {
-    const bool fine = m_control->IsFineMode() && m_control->GetFineRatio() > 0;
-    const float factor = fine ? 1.0f / static_cast<float>(m_control->GetFineRatio()) : 1.0f;
-    return StepSize(*m_control, m_pixelRange, factor);
+    return ParamStepSize(*m_control, m_pixelRange, FineFactor(*m_control));
 }
 
 void CParamKnobKeyboardControl::Step(float steps)
@@ -188,7 +190,8 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
             break;
         case 'e':
         case 'E':
-            OpenFineEditDialog(m_editDialog, *m_control, *m_owner, GUI::GetLightWidgetScreenPosition(*m_owner));
+            OpenFineEditDialog(m_editDialog, *m_control, *m_owner,
+                               GUI::GetLightWidgetScreenPosition(*m_owner));
             break;
         default:
             break;

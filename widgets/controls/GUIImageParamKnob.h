@@ -19,7 +19,8 @@ namespace Orvik::DataModel::GUIWidgets
 class CParamKnobGraphics : public TParamFilmStripGraphics<PushableWidget::EStateValue>
 {
 public:
-    CParamKnobGraphics(Controls::IParamViewer& viewer, Core::TIConstValue<PushableWidget::EStateValue>& state);
+    CParamKnobGraphics(Controls::IParamViewer& viewer,
+                       Core::TIConstValue<PushableWidget::EStateValue>& state);
 
 protected:
     int CatalogSlots(int) const override { return 5; }
@@ -132,7 +133,12 @@ private:
     CParamKnobKeyboardControl m_keyboardControl;
 };
 
-// Whether Shift is held decides the control's fine mode; the factor of drags and continuous steps follows.
+// The factor of drags and continuous steps: 1 / fine ratio in fine mode (with a ratio above 0), else 1.
+float FineFactor(const Controls::IParamControl& control);
+// Whether Shift is held decides the control's fine mode; the factor follows.
 float UpdateFineFactor(Controls::IParamControl& control, bool shiftDown);
+// One wheel notch or key step in position units: one visible position on a stepped axis (none when at most
+// one position is visible), else the share of the range that one pixel of the pixel range is worth.
+float ParamStepSize(Controls::IParamControl& control, float pixelRange, float share);
 
 } // namespace Orvik::DataModel::GUIWidgets

@@ -23,8 +23,8 @@ void CInactiveWidgetState::Update()
     SetValue(m_widget->IsEnabled() ? InactiveWidget::kNormal : InactiveWidget::kInactive);
 }
 
-CGUIImageParamMeterGraphics::CGUIImageParamMeterGraphics(Controls::IParamViewer& viewer,
-                                                         Core::TIConstValue<InactiveWidget::EStateValue>& state)
+CGUIImageParamMeterGraphics::CGUIImageParamMeterGraphics(
+    Controls::IParamViewer& viewer, Core::TIConstValue<InactiveWidget::EStateValue>& state)
     : TParamFilmStripGraphics(viewer, state, 2)
 {
     GetDrawer().GetCatalog().SetCount(CatalogSlots(2));

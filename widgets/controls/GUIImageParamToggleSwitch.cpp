@@ -3,8 +3,10 @@
 namespace Orvik::DataModel::GUIWidgets
 {
 
-CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
-                                                   GUI::ILightWidget& widget, Controls::IParamControl& control,
+CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse,
+                                                   GUI::IKeyboardTarget* nextKeyboard,
+                                                   GUI::ILightWidget& widget,
+                                                   Controls::IParamControl& control,
                                                    CPushableWidgetState& state)
     : CMouseTarget(nextMouse), CKeyboardTarget(nextKeyboard), m_widget(&widget), m_control(&control),
       m_state(&state)
@@ -89,7 +91,8 @@ void CToggleSwitchUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 template <class TGraphics>
 TGUIParamToggleSwitch<TGraphics>::TGUIParamToggleSwitch(Controls::IParamObject& param)
     : m_control(param), m_graphics(m_state),
-      m_userControl(CLightWidget::GetMouseTarget(), CLightWidget::GetKeyboardTarget(), *this, m_control, m_state)
+      m_userControl(CLightWidget::GetMouseTarget(), CLightWidget::GetKeyboardTarget(), *this, m_control,
+                    m_state)
 {
     SetAutoFocus(true);
     m_control.SetPositionsCount(2);

@@ -5,7 +5,8 @@
 namespace Orvik::DataModel::GUIWidgets
 {
 
-CGUIParamTextWidget::CGUIParamTextWidget(Controls::IConstParamObject& param) : m_viewer(param), m_drawer(m_viewer)
+CGUIParamTextWidget::CGUIParamTextWidget(Controls::IConstParamObject& param)
+    : m_viewer(param), m_drawer(m_viewer)
 {
     m_drawer.SetBackgroundColor(SystemColor(2));
     m_drawer.SetTextColor(SystemColor(0));

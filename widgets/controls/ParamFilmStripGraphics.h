@@ -13,8 +13,8 @@ namespace Orvik::DataModel::GUIWidgets
 
 // One frame of a film strip per parameter position, from the strip of the current state: the graphics of the
 // image knob, the image parameter button and the image meter. The frame is int((count - 1) x position + 0.5)
-// over the images count (a count below 1 counts as 1); the catalog slot is the state value. The viewer and the
-// state value are borrowed and must outlive the graphics. User-interface thread only.
+// over the images count (a count below 1 counts as 1); the catalog slot is the state value. The viewer and
+// the state value are borrowed and must outlive the graphics. User-interface thread only.
 template <class TState> class TParamFilmStripGraphics : public Graphics::C2DGraphicsBase
 {
 public:
@@ -48,7 +48,8 @@ public:
     bool HasTransparency() override { return m_drawer.HasTransparency(); }
 
 protected:
-    TParamFilmStripGraphics(Controls::IParamViewer& viewer, Core::TIConstValue<TState>& state, int imagesCount);
+    TParamFilmStripGraphics(Controls::IParamViewer& viewer, Core::TIConstValue<TState>& state,
+                            int imagesCount);
 
     // How many catalog slots n images need.
     virtual int CatalogSlots(int imagesCount) const = 0;
@@ -63,7 +64,6 @@ private:
     Core::TConstArgCommand<TParamFilmStripGraphics, const Core::C2DRectangle&> m_redrawForwarder;
     int m_imagesCount;
 };
-
 
 template <class TState>
 TParamFilmStripGraphics<TState>::TParamFilmStripGraphics(Controls::IParamViewer& viewer,

@@ -74,7 +74,8 @@ template <int kStates> TGUISkinParamLinearMeterGraphics<kStates>::~TGUISkinParam
     m_thumb.GetRedrawEvent()->RemoveListener(&m_partRedrawn);
 }
 
-template <int kStates> void TGUISkinParamLinearMeterGraphics<kStates>::SetTrackCenter(const Core::C2DPoint& center)
+template <int kStates>
+void TGUISkinParamLinearMeterGraphics<kStates>::SetTrackCenter(const Core::C2DPoint& center)
 {
     if (!center.Differs(m_trackCenter))
         return;
@@ -82,7 +83,8 @@ template <int kStates> void TGUISkinParamLinearMeterGraphics<kStates>::SetTrackC
     FireRedraw();
 }
 
-template <int kStates> void TGUISkinParamLinearMeterGraphics<kStates>::SetThumbCenter(const Core::C2DPoint& center)
+template <int kStates>
+void TGUISkinParamLinearMeterGraphics<kStates>::SetThumbCenter(const Core::C2DPoint& center)
 {
     if (!center.Differs(m_thumbCenter))
         return;
@@ -148,9 +150,9 @@ template <int kStates> Core::C2DPoint TGUISkinParamLinearMeterGraphics<kStates>:
     const int64_t length = GetTravelLength();
     const float position = m_track.GetPosition();
     if (m_track.IsHorizontal())
-        return Core::C2DPoint(
-            ToInt(int64_t{track.x} + m_track.GetMarginBefore() - ThumbCenterX() + TravelStep(length, position)),
-            ToInt(std::max(TrackCenterY(), ThumbCenterY()) - ThumbCenterY()));
+        return Core::C2DPoint(ToInt(int64_t{track.x} + m_track.GetMarginBefore() - ThumbCenterX() +
+                                    TravelStep(length, position)),
+                              ToInt(std::max(TrackCenterY(), ThumbCenterY()) - ThumbCenterY()));
     return Core::C2DPoint(ToInt(std::max(TrackCenterX(), ThumbCenterX()) - ThumbCenterX()),
                           ToInt(int64_t{track.y} + m_track.GetMarginAfter() - ThumbCenterY() +
                                 TravelStep(length, 1.0f - position)));

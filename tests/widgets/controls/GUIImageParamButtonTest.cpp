@@ -18,7 +18,8 @@ using namespace Testing;
 // An invisible button over a parameter 0..1 (default 0.5) with the given positions, sized 10 x 10.
 struct Button
 {
-    explicit Button(int positions, bool loop = true, float value = 0.0f) : counted(value), button(counted.param), drive(button)
+    explicit Button(int positions, bool loop = true, float value = 0.0f)
+        : counted(value), button(counted.param), drive(button)
     {
         button.GetControl().SetPositionsCount(positions);
         button.SetLoop(loop);
@@ -204,9 +205,9 @@ TEST(GUIImageParamButtonTest, ImageButtonShowsOneFramePerPositionAndThePushedStr
     CGUIImageParamButton button(counted.param);
     auto& graphics = button.GetButtonGraphics();
     graphics.SetImagesCount(3);
-    const Palette palette{{'.', CRGBColor(0, 0, 0)},      {'a', CRGBColor(200, 0, 0)},
-                          {'b', CRGBColor(0, 200, 0)},    {'c', CRGBColor(0, 0, 200)},
-                          {'A', CRGBColor(100, 0, 0)},    {'B', CRGBColor(0, 100, 0)},
+    const Palette palette{{'.', CRGBColor(0, 0, 0)},   {'a', CRGBColor(200, 0, 0)},
+                          {'b', CRGBColor(0, 200, 0)}, {'c', CRGBColor(0, 0, 200)},
+                          {'A', CRGBColor(100, 0, 0)}, {'B', CRGBColor(0, 100, 0)},
                           {'C', CRGBColor(0, 0, 100)}};
     const auto normal = MakeStrip(5, 5, {palette.at('a'), palette.at('b'), palette.at('c')});
     const auto pushed = MakeStrip(5, 5, {palette.at('A'), palette.at('B'), palette.at('C')});
@@ -214,7 +215,8 @@ TEST(GUIImageParamButtonTest, ImageButtonShowsOneFramePerPositionAndThePushedStr
         graphics.SetNormalImage(state, *normal, nullptr);
     graphics.SetNormalImage(PushableWidget::kPushed, *pushed, nullptr);
     graphics.UpdateSize();
-    const auto shown = [&] { return Probe(*Render(graphics, C2DSize(5, 5), palette.at('.')), palette, 2, 2); };
+    const auto shown = [&]
+    { return Probe(*Render(graphics, C2DSize(5, 5), palette.at('.')), palette, 2, 2); };
     Driver drive(button);
     std::string seen;
     for (int i = 0; i < 3; ++i)

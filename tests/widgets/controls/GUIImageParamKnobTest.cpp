@@ -40,15 +40,16 @@ TEST(GUIImageParamKnobTest, DragsMoveThePixelRangeWithShiftAsFineMode)
         int pixelRange;
         float expected;
     } cases[] = {
-        {0, -60, kNoMods, false, 60, 1.0f},  {0, -30, kNoMods, false, 60, 0.5f},
-        {0, -60, kShift, false, 60, 0.1f},   {0, -90, kNoMods, false, 60, 1.0f},
-        {0, 20, kNoMods, false, 60, 0.0f},   {30, 0, kNoMods, true, 60, 0.5f},
-        {30, -50, kNoMods, true, 60, 0.5f},  {0, -50, kNoMods, false, 100, 0.5f},
-        {0, -100, kNoMods, false, 0, 0.0f},  {-30, 0, kNoMods, true, 60, 0.0f},
+        {0, -60, kNoMods, false, 60, 1.0f}, {0, -30, kNoMods, false, 60, 0.5f},
+        {0, -60, kShift, false, 60, 0.1f},  {0, -90, kNoMods, false, 60, 1.0f},
+        {0, 20, kNoMods, false, 60, 0.0f},  {30, 0, kNoMods, true, 60, 0.5f},
+        {30, -50, kNoMods, true, 60, 0.5f}, {0, -50, kNoMods, false, 100, 0.5f},
+        {0, -100, kNoMods, false, 0, 0.0f}, {-30, 0, kNoMods, true, 60, 0.0f},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " mods " << c.mods << " range " << c.pixelRange);
+        SCOPED_TRACE(testing::Message()
+                     << c.dx << "," << c.dy << " mods " << c.mods << " range " << c.pixelRange);
         Knob k;
         k.knob.SetHorizontal(c.horizontal);
         k.knob.SetPixelRange(c.pixelRange);
@@ -75,8 +76,18 @@ TEST(GUIImageParamKnobTest, ValueSequenceOfADragComesBackOnlyPastTheLimit)
         values.push_back(k.Value());
     }
     k.drive.Release(0, 160);
-    const float expected[] = {0.5f + 1 / 6.0f, 0.5f + 2 / 6.0f, 1.0f, 1.0f, 1.0f, 0.5f + 2 / 6.0f,
-                              0.5f + 1 / 6.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
+    const float expected[] = {0.5f + 1 / 6.0f,
+                              0.5f + 2 / 6.0f,
+                              1.0f,
+                              1.0f,
+                              1.0f,
+                              0.5f + 2 / 6.0f,
+                              0.5f + 1 / 6.0f,
+                              0.5f,
+                              0.0f,
+                              0.0f,
+                              0.0f,
+                              0.0f};
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_NEAR(values[i], expected[i], 1e-5) << "step " << i;
 }
@@ -110,10 +121,14 @@ TEST(GUIImageParamKnobTest, WheelNotchesStepOnePositionOrOnePixel)
         float start;
         float expected;
     } cases[] = {
-        {-1, 1, kNoMods, 0.5f, 0.5f + 1 / 60.0f}, {-1, -3, kNoMods, 0.5f, 0.5f - 3 / 60.0f},
-        {-1, 1, kShift, 0.5f, 0.5f + 1 / 600.0f}, {2, 1, kNoMods, 0.0f, 1.0f},
-        {2, -1, kNoMods, 1.0f, 0.0f},            {5, 1, kNoMods, 0.25f, 0.5f},
-        {5, 2, kNoMods, 0.25f, 0.75f},           {1, 1, kNoMods, 0.0f, 0.0f},
+        {-1, 1, kNoMods, 0.5f, 0.5f + 1 / 60.0f},
+        {-1, -3, kNoMods, 0.5f, 0.5f - 3 / 60.0f},
+        {-1, 1, kShift, 0.5f, 0.5f + 1 / 600.0f},
+        {2, 1, kNoMods, 0.0f, 1.0f},
+        {2, -1, kNoMods, 1.0f, 0.0f},
+        {5, 1, kNoMods, 0.25f, 0.5f},
+        {5, 2, kNoMods, 0.25f, 0.75f},
+        {1, 1, kNoMods, 0.0f, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -334,7 +349,8 @@ TEST(GUIImageParamKnobTest, ShowsTheFrameOfThePositionFromTheStripOfTheState)
     EXPECT_EQ(graphics.GetSize().height, 10);
     EXPECT_EQ(k.knob.GetSize().height, 10);
     const Palette palette = KnobPalette(frames);
-    const auto shown = [&] { return Probe(*Render(graphics, C2DSize(12, 10), palette.at('.')), palette, 6, 9); };
+    const auto shown = [&]
+    { return Probe(*Render(graphics, C2DSize(12, 10), palette.at('.')), palette, 6, 9); };
 
     // Four images give four positions: frame k at position k/3.
     EXPECT_EQ(k.knob.GetControl().GetVisiblePositions(), 4.0f);
@@ -371,7 +387,8 @@ TEST(GUIImageParamKnobTest, AStateWithoutImageDrawsNothing)
     const auto strip = MakeStrip(8, 8, {CRGBColor(200, 0, 0), CRGBColor(0, 200, 0)});
     graphics.SetNormalImage(PushableWidget::kNormal, *strip, nullptr);
     graphics.UpdateSize();
-    const Palette palette{{'.', CRGBColor(0, 0, 0)}, {'r', CRGBColor(200, 0, 0)}, {'g', CRGBColor(0, 200, 0)}};
+    const Palette palette{
+        {'.', CRGBColor(0, 0, 0)}, {'r', CRGBColor(200, 0, 0)}, {'g', CRGBColor(0, 200, 0)}};
     EXPECT_EQ(Probe(*Render(graphics, C2DSize(8, 8), palette.at('.')), palette, 4, 4), 'r');
     k.drive.Enter();
     EXPECT_EQ(Probe(*Render(graphics, C2DSize(8, 8), palette.at('.')), palette, 4, 4), '.');

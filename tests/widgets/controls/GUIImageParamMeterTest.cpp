@@ -44,7 +44,8 @@ TEST(GUIImageParamMeterTest, ShowsFrameKAtPositionKOverNineOfTen)
     }
     graphics.UpdateSize();
     EXPECT_EQ(meter.GetSize().height, 4);
-    const auto shown = [&] { return Probe(*Render(graphics, C2DSize(6, 4), palette.at('.')), palette, 3, 2); };
+    const auto shown = [&]
+    { return Probe(*Render(graphics, C2DSize(6, 4), palette.at('.')), palette, 3, 2); };
     for (int k = 0; k < 10; ++k)
     {
         counted.param.SetValue(static_cast<float>(k) / 9.0f);
@@ -109,7 +110,8 @@ TEST(GUIImageParamMeterTest, LinearMeterSwitchesToItsDisabledImagesAndDrawsTheFi
     graphics.GetTrackDrawer().UpdateSize();
     graphics.GetThumbDrawer().UpdateSize();
     graphics.SetSize(graphics.ComputeSize());
-    const auto row = [&] { return Runs(*Render(graphics, C2DSize(20, 4), palette.at('.')), palette, 0, 2, 1, 0, 20); };
+    const auto row = [&]
+    { return Runs(*Render(graphics, C2DSize(20, 4), palette.at('.')), palette, 0, 2, 1, 0, 20); };
     EXPECT_EQ(row(), "s10 p10");
     Driver(meter).Enter();
     meter.SetFocus(true);
@@ -127,7 +129,8 @@ TEST(GUIImageParamMeterTest, LinearMeterSwitchesToItsDisabledImagesAndDrawsTheFi
     bareGraphics.GetTrackDrawer().GetFirstCatalog().SetNormalImage(1, *plain, nullptr);
     bareGraphics.GetTrackDrawer().UpdateSize();
     bareGraphics.SetSize(bareGraphics.ComputeSize());
-    EXPECT_EQ(Runs(*Render(bareGraphics, C2DSize(20, 4), palette.at('.')), palette, 0, 2, 1, 0, 20), ".5 p15");
+    EXPECT_EQ(Runs(*Render(bareGraphics, C2DSize(20, 4), palette.at('.')), palette, 0, 2, 1, 0, 20),
+              ".5 p15");
 }
 
 } // namespace

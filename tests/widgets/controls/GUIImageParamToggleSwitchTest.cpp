@@ -117,8 +117,10 @@ TEST(GUIImageParamToggleSwitchTest, ADisabledSwitchStillPairsItsGesturesAndShows
     // The image switch shows the image of its state.
     CountedParam counted;
     CGUIImageParamToggleSwitch image(counted.param);
-    const Palette palette{{'.', CRGBColor(0, 0, 0)}, {'n', CRGBColor(200, 0, 0)},
-                          {'p', CRGBColor(0, 200, 0)}, {'x', CRGBColor(0, 0, 200)}};
+    const Palette palette{{'.', CRGBColor(0, 0, 0)},
+                          {'n', CRGBColor(200, 0, 0)},
+                          {'p', CRGBColor(0, 200, 0)},
+                          {'x', CRGBColor(0, 0, 200)}};
     const auto normal = MakeImage(4, 4, palette.at('n'));
     const auto pushed = MakeImage(4, 4, palette.at('p'));
     const auto disabled = MakeImage(4, 4, palette.at('x'));
@@ -127,7 +129,8 @@ TEST(GUIImageParamToggleSwitchTest, ADisabledSwitchStillPairsItsGesturesAndShows
     graphics.SetNormalImage(PushableWidget::kPushed, *pushed, nullptr);
     graphics.SetNormalImage(PushableWidget::kDisabled, *disabled, nullptr);
     graphics.UpdateSize();
-    const auto shown = [&] { return Probe(*Render(graphics, C2DSize(4, 4), palette.at('.')), palette, 1, 1); };
+    const auto shown = [&]
+    { return Probe(*Render(graphics, C2DSize(4, 4), palette.at('.')), palette, 1, 1); };
     EXPECT_EQ(shown(), 'n');
     Driver drive(image);
     drive.KeyDown(CKey(GUI::kReturn));

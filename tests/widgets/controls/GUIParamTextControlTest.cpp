@@ -68,12 +68,14 @@ TEST(GUIParamTextControlTest, TextColourFollowsThePushableState)
 TEST(GUIParamTextControlTest, EditsLikeAKnobAndTheTextFollows)
 {
     TextControl t;
-    EXPECT_TRUE(StartsWith(t.control.GetTextViewer().GetValue(), "0.0")) << t.control.GetTextViewer().GetValue();
+    EXPECT_TRUE(StartsWith(t.control.GetTextViewer().GetValue(), "0.0"))
+        << t.control.GetTextViewer().GetValue();
     t.drive.Press(5, 100);
     t.drive.Drag(5, 70);
     t.drive.Release(5, 70);
     EXPECT_NEAR(t.counted.param.GetValue(), 50.0f, 1e-3);
-    EXPECT_TRUE(StartsWith(t.control.GetTextViewer().GetValue(), "50.0")) << t.control.GetTextViewer().GetValue();
+    EXPECT_TRUE(StartsWith(t.control.GetTextViewer().GetValue(), "50.0"))
+        << t.control.GetTextViewer().GetValue();
     EXPECT_EQ(t.counted.Log(), (std::vector<std::string>{"begin", "end"}));
 
     t.control.SetPixelRange(100);

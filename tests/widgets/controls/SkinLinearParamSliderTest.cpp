@@ -19,9 +19,9 @@ using Graphics::Testing::MakeImage;
 
 // Plain track, selected track, thumb; one set per state for the hover test.
 // Bright enough to be hit.
-const Palette kPalette = {{'.', CRGBColor(0, 0, 0)},         {'p', CRGBColor(230, 120, 120)},
-                          {'s', CRGBColor(120, 230, 120)},   {'t', CRGBColor(150, 150, 255)},
-                          {'h', CRGBColor(230, 230, 100)},   {'H', CRGBColor(100, 230, 230)}};
+const Palette kPalette = {{'.', CRGBColor(0, 0, 0)},       {'p', CRGBColor(230, 120, 120)},
+                          {'s', CRGBColor(120, 230, 120)}, {'t', CRGBColor(150, 150, 255)},
+                          {'h', CRGBColor(230, 230, 100)}, {'H', CRGBColor(100, 230, 230)}};
 
 // A continuous slider 0..1 (default 0.5) with a track and a thumb of the given sizes.
 struct Slider
@@ -164,7 +164,8 @@ TEST(SkinLinearParamSliderTest, TrackAndThumbAreDrawnWhereTheMarginsAndCentresPu
     EXPECT_EQ(graphics.GetThumbOrigin().x, 2);
     EXPECT_EQ(Runs(*s.Draw(), kPalette, 0, 3, 1, 0, graphics.GetSize().width), "p2 t7 p51 .3");
 
-    // Halfway: selected up to the split, plain after, the thumb's centre at track pixel 5 + int(54 x 0.5 + 0.5).
+    // Halfway: selected up to the split, plain after, the thumb's centre at track pixel 5 + int(54 x 0.5 +
+    // 0.5).
     s.counted.param.SetValue(0.5f);
     EXPECT_EQ(graphics.GetThumbOrigin().x, 5 + 27 - 3);
     EXPECT_EQ(Runs(*s.Draw(), kPalette, 0, 3, 1, 0, graphics.GetSize().width), "s29 t7 p24 .3");
