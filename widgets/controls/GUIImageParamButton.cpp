@@ -130,22 +130,4 @@ void CButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
     CKeyboardTarget::OnKeyUp(event);
 }
 
-template <class TGraphics>
-TGUIParamButton<TGraphics>::TGUIParamButton(Controls::IParamObject& param)
-    : m_control(param), m_graphics(m_control, m_state),
-      m_userControl(CLightWidget::GetMouseTarget(), CLightWidget::GetKeyboardTarget(), *this, m_control,
-                    m_state)
-{
-    SetAutoFocus(true);
-    ConnectGraphics();
-}
-
-template <class TGraphics> TGUIParamButton<TGraphics>::~TGUIParamButton()
-{
-    DisconnectGraphics();
-}
-
-template class TGUIParamButton<CParamKnobGraphics>;
-template class TGUIParamButton<CInvisibleGraphics>;
-
 } // namespace Orvik::DataModel::GUIWidgets

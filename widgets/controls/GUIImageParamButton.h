@@ -4,6 +4,7 @@
 #include "gui/lightwidgets/LightWidget.h"
 #include "widgets/controls/GUIImageParamKnob.h"
 #include "widgets/controls/InvisibleGraphics.h"
+#include "widgets/controls/ParamUserControlWidget.h"
 #include "widgets/parameters/ParamControl.h"
 #include "widgets/state/PushableWidgetState.h"
 
@@ -53,31 +54,19 @@ private:
     bool m_pressed = false;
 };
 
-// A skin button over a parameter: each click steps the parameter to its next position. TGraphics is the
-// knob's film strip (one frame per position) or nothing at all. Owns its members; the skin builder connects
-// the real parameter to the control, which borrows it. User-interface thread only.
-template <class TGraphics> class TGUIParamButton : public GUI::CLightWidget
+// A skin button over a parameter: each click steps the parameter to its next position. The image button
+// shows the knob's film strip (one frame per position), the invisible one nothing.
+template <class TGraphics>
+class TGUIParamButton : public TParamUserControlWidget<TGraphics, CButtonUserControl>
 {
 public:
-    explicit TGUIParamButton(Controls::IParamObject& param);
-    ~TGUIParamButton() override;
+    explicit TGUIParamButton(Controls::IParamObject& param)
+        : TParamUserControlWidget<TGraphics, CButtonUserControl>(param, 0)
+    {
+    }
 
-    void SetLoop(bool loop) { m_userControl.SetLoop(loop); }
-
-    Controls::CParamControl& GetControl() { return m_control; }
-    CPushableWidgetState& GetPushableState() { return m_state; }
-    TGraphics& GetButtonGraphics() { return m_graphics; }
-    CButtonUserControl& GetUserControl() { return m_userControl; }
-
-    Graphics::I2DGraphics* GetGraphics() override { return &m_graphics; }
-    GUI::IMouseTarget* GetMouseTarget() override { return &m_userControl; }
-    GUI::IKeyboardTarget* GetKeyboardTarget() override { return &m_userControl; }
-
-private:
-    Controls::CParamControl m_control;
-    CPushableWidgetState m_state{*this};
-    TGraphics m_graphics;
-    CButtonUserControl m_userControl;
+    void SetLoop(bool loop) { this->m_userControl.SetLoop(loop); }
+    TGraphics& GetButtonGraphics() { return this->m_graphics; }
 };
 
 class CGUIImageParamButton : public TGUIParamButton<CParamKnobGraphics>

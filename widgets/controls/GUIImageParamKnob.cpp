@@ -26,6 +26,24 @@ float ParamStepSize(Controls::IParamControl& control, float pixelRange, float sh
     return share / pixelRange;
 }
 
+bool IsKnobCharacterKey(const GUI::IKeyEvent& event)
+{
+    if (event.GetKey() != GUI::kCharacter)
+        return false;
+    switch (event.GetChar())
+    {
+    case '+':
+    case '-':
+    case 'd':
+    case 'D':
+    case 'e':
+    case 'E':
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace
 {
 
@@ -228,23 +246,8 @@ void CParamKnobKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 bool CParamKnobKeyboardControl::AcceptsKey(const GUI::IKeyEvent& event)
 {
     const int key = event.GetKey();
-    if (key == GUI::kShift || (key >= GUI::kUp && key <= GUI::kPageDown))
+    if (key == GUI::kShift || (key >= GUI::kUp && key <= GUI::kPageDown) || IsKnobCharacterKey(event))
         return true;
-    if (key == GUI::kCharacter)
-    {
-        switch (event.GetChar())
-        {
-        case '+':
-        case '-':
-        case 'd':
-        case 'D':
-        case 'e':
-        case 'E':
-            return true;
-        default:
-            break;
-        }
-    }
     return CKeyboardTarget::AcceptsKey(event);
 }
 

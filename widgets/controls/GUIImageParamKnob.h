@@ -137,6 +137,8 @@ private:
 float FineFactor(const Controls::IParamControl& control);
 // Whether Shift is held decides the control's fine mode; the factor follows.
 float UpdateFineFactor(Controls::IParamControl& control, bool shiftDown);
+// Whether the key is one of the knob's characters: '+', '-', 'd', 'D', 'e' or 'E'.
+bool IsKnobCharacterKey(const GUI::IKeyEvent& event);
 // One wheel notch or key step in position units: one visible position on a stepped axis (none when at most
 // one position is visible), else the share of the range that one pixel of the pixel range is worth.
 float ParamStepSize(Controls::IParamControl& control, float pixelRange, float share);

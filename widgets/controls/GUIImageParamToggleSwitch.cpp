@@ -88,23 +88,4 @@ void CToggleSwitchUserControl::OnKeyUp(const GUI::IKeyEvent& event)
     CKeyboardTarget::OnKeyUp(event);
 }
 
-template <class TGraphics>
-TGUIParamToggleSwitch<TGraphics>::TGUIParamToggleSwitch(Controls::IParamObject& param)
-    : m_control(param), m_graphics(m_state),
-      m_userControl(CLightWidget::GetMouseTarget(), CLightWidget::GetKeyboardTarget(), *this, m_control,
-                    m_state)
-{
-    SetAutoFocus(true);
-    m_control.SetPositionsCount(2);
-    ConnectGraphics();
-}
-
-template <class TGraphics> TGUIParamToggleSwitch<TGraphics>::~TGUIParamToggleSwitch()
-{
-    DisconnectGraphics();
-}
-
-template class TGUIParamToggleSwitch<CPushableImageWidgetGraphics>;
-template class TGUIParamToggleSwitch<CInvisibleGraphics>;
-
 } // namespace Orvik::DataModel::GUIWidgets

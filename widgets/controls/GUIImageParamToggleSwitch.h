@@ -3,6 +3,7 @@
 #include "gui/InputTargets.h"
 #include "gui/lightwidgets/LightWidget.h"
 #include "widgets/controls/InvisibleGraphics.h"
+#include "widgets/controls/ParamUserControlWidget.h"
 #include "widgets/drawers/PushableImageWidgetGraphics.h"
 #include "widgets/parameters/ParamControl.h"
 #include "widgets/state/PushableWidgetState.h"
@@ -46,32 +47,31 @@ private:
     CPushableWidgetState* m_state;
 };
 
-// A momentary two-position skin switch over a parameter; TGraphics shows one image per pushable state, or
-// nothing. Owns its members; the skin builder connects the real parameter to the control, which borrows it.
-// User-interface thread only.
-template <class TGraphics> class TGUIParamToggleSwitch : public GUI::CLightWidget
+// The image switch's graphics: the image of the current pushable state.
+class CPushableParamGraphics : public CPushableImageWidgetGraphics
 {
 public:
-    explicit TGUIParamToggleSwitch(Controls::IParamObject& param);
-    ~TGUIParamToggleSwitch() override;
-
-    Controls::CParamControl& GetControl() { return m_control; }
-    CPushableWidgetState& GetPushableState() { return m_state; }
-    TGraphics& GetSwitchGraphics() { return m_graphics; }
-    CToggleSwitchUserControl& GetUserControl() { return m_userControl; }
-
-    Graphics::I2DGraphics* GetGraphics() override { return &m_graphics; }
-    GUI::IMouseTarget* GetMouseTarget() override { return &m_userControl; }
-    GUI::IKeyboardTarget* GetKeyboardTarget() override { return &m_userControl; }
-
-private:
-    Controls::CParamControl m_control;
-    CPushableWidgetState m_state{*this};
-    TGraphics m_graphics;
-    CToggleSwitchUserControl m_userControl;
+    CPushableParamGraphics(Controls::IParamViewer&, Core::TIConstValue<PushableWidget::EStateValue>& state)
+        : CPushableImageWidgetGraphics(state)
+    {
+    }
 };
 
-class CGUIImageParamToggleSwitch : public TGUIParamToggleSwitch<CPushableImageWidgetGraphics>
+// A momentary two-position skin switch over a parameter (two positions unless the skin sets others): the
+// image switch shows one image per pushable state, the invisible one nothing.
+template <class TGraphics>
+class TGUIParamToggleSwitch : public TParamUserControlWidget<TGraphics, CToggleSwitchUserControl>
+{
+public:
+    explicit TGUIParamToggleSwitch(Controls::IParamObject& param)
+        : TParamUserControlWidget<TGraphics, CToggleSwitchUserControl>(param, 2)
+    {
+    }
+
+    TGraphics& GetSwitchGraphics() { return this->m_graphics; }
+};
+
+class CGUIImageParamToggleSwitch : public TGUIParamToggleSwitch<CPushableParamGraphics>
 {
 public:
     using TGUIParamToggleSwitch::TGUIParamToggleSwitch;

@@ -247,23 +247,8 @@ void CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 bool CScratchPadKeyboardControl::AcceptsKey(const GUI::IKeyEvent& event)
 {
     const int key = event.GetKey();
-    if (key >= GUI::kUp && key <= GUI::kPageDown)
+    if ((key >= GUI::kUp && key <= GUI::kPageDown) || IsKnobCharacterKey(event))
         return true;
-    if (key == GUI::kCharacter)
-    {
-        switch (event.GetChar())
-        {
-        case '+':
-        case '-':
-        case 'd':
-        case 'D':
-        case 'e':
-        case 'E':
-            return true;
-        default:
-            break;
-        }
-    }
     return CKeyboardTarget::AcceptsKey(event);
 }
 

@@ -5,6 +5,7 @@
 #include "gui/lightwidgets/LightWidget.h"
 #include "tests/graphics/images/ImageTestSupport.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "widgets/controls/FineEditDialog.h"
 
 #include <cstdlib>
 #include <memory>
@@ -180,5 +181,45 @@ inline std::unique_ptr<Graphics::ISharedImage> MakeStrip(int width, int height,
     }
     return std::unique_ptr<Graphics::ISharedImage>(bitmap.CreateImage());
 }
+
+// Records every dialog the controls open.
+// Installs itself as the fine edit dialog creator while it lives.
+struct DialogLog
+{
+    struct Opened
+    {
+        Controls::IParamControl* control;
+        C2DPoint position;
+        bool alive;
+    };
+    static std::vector<Opened>& Entries()
+    {
+        static std::vector<Opened> entries;
+        return entries;
+    }
+
+    class CDialog : public IParamFineEditDialog
+    {
+    public:
+        CDialog(Controls::IParamControl& control) : m_index(Entries().size())
+        {
+            Entries().push_back({&control, C2DPoint(), true});
+        }
+        ~CDialog() override { Entries()[m_index].alive = false; }
+        void Open(Cocoa::id, const C2DPoint& position) override { Entries()[m_index].position = position; }
+
+    private:
+        size_t m_index;
+    };
+
+    static IParamFineEditDialog* Create(Controls::IParamControl& control) { return new CDialog(control); }
+
+    DialogLog()
+    {
+        Entries().clear();
+        SetFineEditDialogCreator(&Create);
+    }
+    ~DialogLog() { SetFineEditDialogCreator(nullptr); }
+};
 
 } // namespace Orvik::DataModel::GUIWidgets::Testing

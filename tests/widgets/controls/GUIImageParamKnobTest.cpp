@@ -228,45 +228,6 @@ TEST(GUIImageParamKnobTest, OptionClickAndRightButtonResetInOneGesture)
     EXPECT_EQ(k.counted.Log(), (std::vector<std::string>{"begin", "end"}));
 }
 
-// Records every dialog the controls open.
-struct DialogLog
-{
-    struct Opened
-    {
-        Controls::IParamControl* control;
-        C2DPoint position;
-        bool alive;
-    };
-    static std::vector<Opened>& Entries()
-    {
-        static std::vector<Opened> entries;
-        return entries;
-    }
-
-    class CDialog : public IParamFineEditDialog
-    {
-    public:
-        CDialog(Controls::IParamControl& control) : m_index(Entries().size())
-        {
-            Entries().push_back({&control, C2DPoint(), true});
-        }
-        ~CDialog() override { Entries()[m_index].alive = false; }
-        void Open(Cocoa::id, const C2DPoint& position) override { Entries()[m_index].position = position; }
-
-    private:
-        size_t m_index;
-    };
-
-    static IParamFineEditDialog* Create(Controls::IParamControl& control) { return new CDialog(control); }
-
-    DialogLog()
-    {
-        Entries().clear();
-        SetFineEditDialogCreator(&Create);
-    }
-    ~DialogLog() { SetFineEditDialogCreator(nullptr); }
-};
-
 TEST(GUIImageParamKnobTest, DoubleClickEndsTheDragAndOpensTheDialogAtTheClick)
 {
     DialogLog dialogs;

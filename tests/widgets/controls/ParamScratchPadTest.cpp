@@ -152,55 +152,26 @@ TEST(ParamScratchPadTest, ResetKeyOpensNoGestureAndItsKeyUpEndsNothing)
     EXPECT_TRUE(p.x.Log().empty());
 }
 
-struct DialogRecorder
-{
-    static std::vector<C2DPoint>& Points()
-    {
-        static std::vector<C2DPoint> points;
-        return points;
-    }
-    static Controls::IParamControl*& Control()
-    {
-        static Controls::IParamControl* control;
-        return control;
-    }
-    class CDialog : public IParamFineEditDialog
-    {
-    public:
-        void Open(Cocoa::id, const C2DPoint& position) override { Points().push_back(position); }
-    };
-    static IParamFineEditDialog* Create(Controls::IParamControl& control)
-    {
-        Control() = &control;
-        return new CDialog;
-    }
-    DialogRecorder()
-    {
-        Points().clear();
-        SetFineEditDialogCreator(&Create);
-    }
-    ~DialogRecorder() { SetFineEditDialogCreator(nullptr); }
-};
-
 TEST(ParamScratchPadTest, TheDialogEditsZAtTheCentreOrTheClickAndNotWhenZIsDisabled)
 {
-    DialogRecorder dialogs;
+    DialogLog dialogs;
     Pad p;
     p.drive.Type(Char('e'));
     p.drive.SecondRelease(7, 9);
-    ASSERT_EQ(DialogRecorder::Points().size(), 2u);
-    EXPECT_EQ(DialogRecorder::Control(), &p.pad.GetZControl());
+    ASSERT_EQ(DialogLog::Entries().size(), 2u);
+    EXPECT_EQ(DialogLog::Entries()[0].control, &p.pad.GetZControl());
+    EXPECT_EQ(DialogLog::Entries()[1].control, &p.pad.GetZControl());
     C2DPoint centre = GUI::GetLightWidgetScreenPosition(p.pad);
     centre.Offset(C2DPoint(40, 30));
-    EXPECT_FALSE(DialogRecorder::Points()[0].Differs(centre));
+    EXPECT_FALSE(DialogLog::Entries()[0].position.Differs(centre));
     C2DPoint click(7, 9);
     GUI::LightWidgetToScreen(p.pad, click);
-    EXPECT_FALSE(DialogRecorder::Points()[1].Differs(click));
+    EXPECT_FALSE(DialogLog::Entries()[1].position.Differs(click));
 
     p.pad.SetZEnabled(false);
     p.drive.Type(Char('E'));
     p.drive.SecondRelease(7, 9);
-    EXPECT_EQ(DialogRecorder::Points().size(), 2u);
+    EXPECT_EQ(DialogLog::Entries().size(), 2u);
     // The wheel still moves the z control.
     p.drive.Wheel(1);
     EXPECT_NEAR(p.z.param.GetValue(), 0.525f, 1e-5);
