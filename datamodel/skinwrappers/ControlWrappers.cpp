@@ -45,4 +45,37 @@ bool ExposeViewerValue(CPropertyExposer& exposer, Controls::IParamViewer& viewer
                                     });
 }
 
+bool ExposePixelRanges(CPropertyExposer& exposer, GUIWidgets::CParamScratchPad& pad)
+{
+    using GUIWidgets::CParamScratchPad;
+    struct CAxis
+    {
+        const char* prefix;
+        CPixelRangeWrapper::Getter getter;
+        CPixelRangeWrapper::Setter setter;
+    };
+    const CAxis axes[] = {
+        {"x_", &CParamScratchPad::GetXPixelRange, &CParamScratchPad::SetXPixelRange},
+        {"y_", &CParamScratchPad::GetYPixelRange, &CParamScratchPad::SetYPixelRange},
+        {"z_", &CParamScratchPad::GetZPixelRange, &CParamScratchPad::SetZPixelRange},
+    };
+    CPropertyDescription range;
+    range.max = 2147483648.0f;
+    range.type = Objects::kParamTypeInt;
+    CParamScratchPad* owner = &pad;
+    bool result = true;
+    for (const CAxis& axis : axes)
+    {
+        result =
+            exposer.ExposeParam(axis.prefix, "pixel_range", range,
+                                [owner, &axis]
+                                {
+                                    return new CPixelRangeWrapper(owner, axis.getter, axis.setter, nullptr,
+                                                                  nullptr, nullptr, nullptr, nullptr);
+                                }) &&
+            result;
+    }
+    return result;
+}
+
 } // namespace Orvik::DataModel::SkinWrappers

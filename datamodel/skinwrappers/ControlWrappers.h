@@ -4,6 +4,7 @@
 #include "datamodel/descriptions/ParamInfo.h"
 #include "datamodel/skinwrappers/PropertyExposer.h"
 #include "datamodel/wrappers/CaptureValueWrapper.h"
+#include "widgets/controls/ParamScratchPad.h"
 #include "widgets/parameters/ParamControl.h"
 #include "widgets/parameters/ParamViewer.h"
 
@@ -29,5 +30,15 @@ bool ExposeControlValue(CPropertyExposer& exposer, const char* prefix, Controls:
 
 // Exposes a meter's position as id + ".value", read-only, described like a control's.
 bool ExposeViewerValue(CPropertyExposer& exposer, Controls::IParamViewer& viewer);
+
+// The drag distance, in pixels, over which a scratch pad runs one axis through its whole range
+// ("x_pixel_range" and so on); notifies after every write and only then. The pad is borrowed.
+using CPixelRangeWrapper = TCaptureValueWrapper<GUIWidgets::CParamScratchPad, Objects::IConstParamInfo,
+                                                Objects::CParamInfo, int, int, Core::CEventProvider>;
+
+// Exposes "x_pixel_range", "y_pixel_range" and "z_pixel_range" of a scratch pad, in that order (0 to 2^31,
+// integer, shown with two decimals). A refused identifier does not stop the others; the result is false when
+// any was refused.
+bool ExposePixelRanges(CPropertyExposer& exposer, GUIWidgets::CParamScratchPad& pad);
 
 } // namespace Orvik::DataModel::SkinWrappers

@@ -132,5 +132,26 @@ TEST(ControlWrappersTest, AMetersValueIsReadOnlyAndFollowsItsParameter)
     EXPECT_FALSE(value->IsCapturing());
 }
 
+TEST(ControlWrappersTest, AScratchPadsPixelRangesAreWholeNumbers)
+{
+    CGain x, y, z;
+    GUIWidgets::CParamScratchPad pad(x, y, z);
+    pad.SetYPixelRange(120);
+    CSkin skin;
+    skin.Ask({"pad.x_pixel_range", "pad.y_pixel_range"});
+    CPropertyExposer exposer(skin.model, "pad");
+    ASSERT_TRUE(ExposePixelRanges(exposer, pad));
+    EXPECT_FALSE(skin.Has("pad.z_pixel_range"));
+    Testing::ExpectDescription(skin, {"pad.y_pixel_range", nullptr, 0, 2147483648.0f, 120, 1, 120, "120.00"});
+
+    auto* range = skin.Param("pad.x_pixel_range");
+    CEventCounter changed(range->GetValueChangedEvent());
+    range->SetValue(80.9f);
+    range->SetValue(80.0f);
+    EXPECT_EQ(pad.GetXPixelRange(), 80);
+    EXPECT_EQ(range->GetValue(), 80.0f);
+    EXPECT_EQ(changed.Count(), 2);
+}
+
 } // namespace
 } // namespace Orvik::DataModel::SkinWrappers
