@@ -42,6 +42,7 @@ public:
 
     CGUISysParamTextEditBox& GetParamEditBox() { return m_editBox; }
     CFineEditUnitLabel& GetUnitLabel() { return m_unitLabel; }
+    GUI::CLightWidgetAdapter& GetLabelHost() { return m_labelHost; }
 
 protected:
     GUI::Widgets::CTextEditBoxBase& GetEditBox() override { return m_editBox; }
