@@ -18,6 +18,14 @@ CGUISysParamDropDownList::~CGUISysParamDropDownList()
     m_control.GetPositionChangedEvent()->RemoveListenerRef(m_positionListener, true);
 }
 
+bool CGUISysParamDropDownList::CreateNative(GUI::IWidget& parent)
+{
+    if (!CDropDownListWidgetBase::CreateNative(parent))
+        return false;
+    Invalidate();
+    return true;
+}
+
 void CGUISysParamDropDownList::Invalidate()
 {
     const int count = GetItemCount();

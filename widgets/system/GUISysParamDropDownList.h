@@ -18,6 +18,8 @@ public:
     explicit CGUISysParamDropDownList(Controls::IParamObject& param);
     ~CGUISysParamDropDownList() override;
 
+    // The native list starts on the parameter's item.
+    bool CreateNative(GUI::IWidget& parent) override;
     // Selects the item of the parameter's position, then redraws.
     void Invalidate() override;
     IDropDownListEventsHandler* GetEventsHandler() override { return &m_eventsHandler; }

@@ -100,6 +100,12 @@ TEST_F(SysParamWidgetsTest, TheCheckBoxShowsTheParameterAndEachClickIsOneGesture
     CGUISysParamCheckBox box(param);
     Place(box);
     EXPECT_FALSE(box.IsChecked()) << "exactly the middle shows an empty box";
+    CCaptureParam on;
+    Configure(on, Objects::kParamTypeBool, 0, 1, 1);
+    CGUISysParamCheckBox ticked(on);
+    ticked.SetPosition(Core::C2DPoint(50, 10));
+    ASSERT_TRUE(ticked.Create(m_parent));
+    EXPECT_EQ(kState(ticked.GetNativeView()), 1) << "created on the parameter's state";
 
     CParamLog log(param);
     param.SetValue(0.500001f);
@@ -152,8 +158,7 @@ TEST_F(SysParamWidgetsTest, TheListSelectsTheNearestItemAndAPickIsOneGesture)
     for (int i = 0; i < 13; ++i)
         list.AddItem(std::to_string(i).c_str());
     Place(list);
-    list.Invalidate();
-    EXPECT_EQ(kIndexOfSelectedItem(list.GetNativeView()), 6);
+    EXPECT_EQ(kIndexOfSelectedItem(list.GetNativeView()), 6) << "created on the parameter's item";
 
     CParamLog log(param);
     Pick(12);
