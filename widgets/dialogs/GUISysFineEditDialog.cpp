@@ -31,15 +31,14 @@ CGUISysFineEditDialog::CGUISysFineEditDialog()
 
 CGUISysFineEditDialog::~CGUISysFineEditDialog() = default;
 
-bool CGUISysFineEditDialog::Open(Cocoa::id parentWindow, const Core::C2DPoint& screenPosition)
+void CGUISysFineEditDialog::Open(Cocoa::id parentWindow, const Core::C2DPoint& screenPosition)
 {
     Show(false);
     if (!CreateInNativeWindow(parentWindow))
-        return false;
+        return;
     SetPosition(screenPosition);
     BringToFront();
     Show(true);
-    return true;
 }
 
 bool CGUISysFineEditDialog::OnCreate(const GUI::IWindowCreateEvent& event)

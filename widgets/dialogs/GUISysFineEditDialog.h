@@ -25,9 +25,9 @@ public:
     ~CGUISysFineEditDialog() override;
 
     // Hides the dialog, creates its window over the parent window, moves it to the screen point (top-left
-    // corner), brings it to the front as the key window and shows it. False when the window could not be
-    // made.
-    bool Open(Cocoa::id parentWindow, const Core::C2DPoint& screenPosition);
+    // corner), brings it to the front as the key window and shows it. IsCreated() tells whether the window
+    // could be made.
+    void Open(Cocoa::id parentWindow, const Core::C2DPoint& screenPosition);
 
     bool CreateNative(Cocoa::id parent) override { return CreateNativePanel(parent); }
     GUI::IWidgetEventsTarget* GetEventsTarget() override { return this; }

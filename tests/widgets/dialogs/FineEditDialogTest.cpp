@@ -97,7 +97,8 @@ TEST_F(FineEditDialogTest, OpeningShowsTheBareNumberSelectedWithTheUnitBesideIt)
         Configure(param, "Delay", c.type, 10, c.value, c.unit);
         Controls::CParamControl control(param);
         CGUISysParamFineEditDialog dialog(control);
-        ASSERT_TRUE(dialog.Open(m_window, Core::C2DPoint(300, 200)));
+        dialog.Open(m_window, Core::C2DPoint(300, 200));
+        ASSERT_TRUE(dialog.IsCreated());
         EXPECT_TRUE(dialog.IsShown());
         EXPECT_TRUE(dialog.HasFocus());
         EXPECT_EQ(dialog.GetPosition().x, 300);
@@ -131,7 +132,8 @@ TEST_F(FineEditDialogTest, ReturnSetsTheTypedValueAndClosesEscapeLeavesIt)
     {
         CObjectLog log(param);
         CGUISysParamFineEditDialog dialog(control);
-        ASSERT_TRUE(dialog.Open(m_window, Core::C2DPoint(10, 10)));
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
         Type(dialog, "2.75");
         Press(dialog, "\r");
         EXPECT_EQ(param.GetValue(), 2.75f);
@@ -143,7 +145,8 @@ TEST_F(FineEditDialogTest, ReturnSetsTheTypedValueAndClosesEscapeLeavesIt)
     {
         CObjectLog log(param);
         CGUISysParamFineEditDialog dialog(control);
-        ASSERT_TRUE(dialog.Open(m_window, Core::C2DPoint(10, 10)));
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
         Type(dialog, "9");
         Press(dialog, "\x1b");
         EXPECT_FALSE(dialog.IsCreated()) << "Escape closes the window";
@@ -154,7 +157,8 @@ TEST_F(FineEditDialogTest, ReturnSetsTheTypedValueAndClosesEscapeLeavesIt)
     {
         // Text without a number leaves the parameter; the window closes all the same.
         CGUISysParamFineEditDialog dialog(control);
-        ASSERT_TRUE(dialog.Open(m_window, Core::C2DPoint(10, 10)));
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
         Type(dialog, "fast");
         Press(dialog, "\r");
         EXPECT_FALSE(dialog.IsCreated());
@@ -170,7 +174,8 @@ TEST_F(FineEditDialogTest, ADialogDeletedOpenOrLosingTheKeyStateEndsItsGesture)
     {
         CObjectLog log(param);
         auto dialog = std::make_unique<CGUISysParamFineEditDialog>(control);
-        ASSERT_TRUE(dialog->Open(m_window, Core::C2DPoint(10, 10)));
+        dialog->Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog->IsCreated());
         dialog.reset();
         EXPECT_FALSE(param.IsCapturing());
         EXPECT_FALSE(control.IsCapturing());
@@ -181,7 +186,8 @@ TEST_F(FineEditDialogTest, ADialogDeletedOpenOrLosingTheKeyStateEndsItsGesture)
         // Another window becomes key: the dialog closes once the notification is over.
         CObjectLog log(param);
         CGUISysParamFineEditDialog dialog(control);
-        ASSERT_TRUE(dialog.Open(m_window, Core::C2DPoint(10, 10)));
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
         GUI::OSX::kMakeKeyAndOrderFront(m_window, nullptr);
         EXPECT_TRUE(dialog.IsCreated());
         RunPosted();
@@ -192,7 +198,8 @@ TEST_F(FineEditDialogTest, ADialogDeletedOpenOrLosingTheKeyStateEndsItsGesture)
     {
         // Deleted before its posted close ran: the close is dropped with it.
         CGUISysParamFineEditDialog* dialog = CreateParamFineEditDialog(control);
-        ASSERT_TRUE(dialog->Open(m_window, Core::C2DPoint(10, 10)));
+        dialog->Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog->IsCreated());
         GUI::OSX::kMakeKeyAndOrderFront(m_window, nullptr);
         delete dialog;
         RunPosted();
@@ -207,7 +214,8 @@ TEST_F(FineEditDialogTest, ConnectingTheControlElsewhereRepointsFieldAndLabel)
     Configure(second, "Delay", Objects::kParamTypeFloat, 100, 20, "ms");
     Controls::CParamControl control(first);
     CGUISysParamFineEditDialog dialog(control);
-    ASSERT_TRUE(dialog.Open(m_window, Core::C2DPoint(10, 10)));
+    dialog.Open(m_window, Core::C2DPoint(10, 10));
+    ASSERT_TRUE(dialog.IsCreated());
     control.Connect(second);
     EXPECT_STREQ(dialog.GetUnitLabel().GetTextViewer().GetValue(), "ms");
     EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "20.000000");
@@ -229,7 +237,8 @@ TEST_F(FineEditDialogTest, TheStringDialogWritesEveryKeystrokeInsideTheWindowsGe
     Controls::CStringControl control(string);
     CObjectLog log(string);
     CGUISysStringFineEditDialog dialog(control);
-    ASSERT_TRUE(dialog.Open(m_window, Core::C2DPoint(10, 10)));
+    dialog.Open(m_window, Core::C2DPoint(10, 10));
+    ASSERT_TRUE(dialog.IsCreated());
     EXPECT_STREQ(dialog.GetTitle(), "Preset name");
     EXPECT_EQ(FieldText(dialog.GetStringEditBox()), "Warm");
     EXPECT_TRUE(control.IsCapturing());
