@@ -1,0 +1,84 @@
+#pragma once
+
+#include "gui/InputTargets.h"
+#include "gui/lightwidgets/LightWidget.h"
+#include "widgets/controls/GUIImageParamKnob.h"
+#include "widgets/controls/InvisibleGraphics.h"
+#include "widgets/controls/ParamUserControlWidget.h"
+#include "widgets/parameters/ParamControl.h"
+#include "widgets/state/PushableWidgetState.h"
+
+namespace Orvik::DataModel::GUIWidgets
+{
+
+// The input of the parameter buttons: a press opens a gesture and shows pushed, the release over the widget
+// steps the parameter to its next position (wrapping to the first when looping) and closes it; leaving the
+// widget while pressed closes the gesture without a step and entering again reopens it. Return, the arrows
+// and the page keys press and release like the mouse; 'd' resets without a gesture; Option-click and the
+// right button reset inside a gesture. Every gesture it opens it closes, whatever the widget's enabled
+// state shows. Borrows the widget, control and state. User-interface thread only.
+class CButtonUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget
+{
+public:
+    CButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
+                       GUI::ILightWidget& widget, Controls::IParamControl& control,
+                       CPushableWidgetState& state);
+
+    void SetLoop(bool loop) { m_loop = loop; }
+    bool GetLoop() const { return m_loop; }
+    // Presses or releases the button; a release with step moves to the next position.
+    void SetPushed(bool pushed, bool step);
+
+    void OnLeftButtonDown(const GUI::IMouseEvent& event) override;
+    void OnLeftButtonUp(const GUI::IMouseEvent& event) override;
+    void OnLeftDoubleClick(const GUI::IMouseEvent& event) override;
+    void OnRightButtonDown(const GUI::IMouseEvent& event) override;
+    void OnRightButtonUp(const GUI::IMouseEvent& event) override;
+    void OnMouseEnter(const GUI::IMouseEvent& event) override;
+    void OnMouseLeave(const GUI::IEvent& event) override;
+    bool AcceptsKey(const GUI::IKeyEvent& event) override;
+    void OnKeyDown(const GUI::IKeyEvent& event) override;
+    void OnKeyUp(const GUI::IKeyEvent& event) override;
+    void OnKillFocus(const GUI::IEvent& event) override { CKeyboardTarget::OnKillFocus(event); }
+
+private:
+    static bool IsStepKey(int key);
+    void StepToNext();
+
+    GUI::ILightWidget* m_widget;
+    bool m_leftWhilePushed = false;
+    Controls::IParamControl* m_control;
+    CPushableWidgetState* m_state;
+    bool m_loop = true;
+    // Whether this control's press holds a gesture open (the displayed state hides it while disabled).
+    bool m_pressed = false;
+};
+
+// A skin button over a parameter: each click steps the parameter to its next position. The image button
+// shows the knob's film strip (one frame per position), the invisible one nothing.
+template <class TGraphics>
+class TGUIParamButton : public TParamUserControlWidget<TGraphics, CButtonUserControl>
+{
+public:
+    explicit TGUIParamButton(Controls::IParamObject& param)
+        : TParamUserControlWidget<TGraphics, CButtonUserControl>(param, 0)
+    {
+    }
+
+    void SetLoop(bool loop) { this->m_userControl.SetLoop(loop); }
+    TGraphics& GetButtonGraphics() { return this->m_graphics; }
+};
+
+class CGUIImageParamButton : public TGUIParamButton<CParamKnobGraphics>
+{
+public:
+    using TGUIParamButton::TGUIParamButton;
+};
+
+class CGUIInvisibleParamButton : public TGUIParamButton<CInvisibleGraphics>
+{
+public:
+    using TGUIParamButton::TGUIParamButton;
+};
+
+} // namespace Orvik::DataModel::GUIWidgets
