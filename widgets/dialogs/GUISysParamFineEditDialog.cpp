@@ -3,17 +3,6 @@
 namespace Orvik::DataModel::GUIWidgets
 {
 
-CFineEditUnitLabel::CFineEditUnitLabel(Controls::IConstParamObject& param)
-    : CLightWidget(true, true, false), m_viewer(param), m_drawer(m_viewer)
-{
-    ConnectGraphics();
-}
-
-CFineEditUnitLabel::~CFineEditUnitLabel()
-{
-    DisconnectGraphics();
-}
-
 CGUISysParamFineEditDialog::CGUISysParamFineEditDialog(Controls::IParamControl& control)
     : m_editBox(*control.GetParam()), m_unitLabel(*control.GetParam()), m_labelHost(&m_unitLabel, false),
       m_rebindListener(this, &CGUISysParamFineEditDialog::Rebind), m_control(&control)
@@ -62,7 +51,7 @@ bool CGUISysParamFineEditDialog::AddContentCells(GUI::IWidget& content, GUI::CWi
     return true;
 }
 
-CGUISysParamFineEditDialog* CreateParamFineEditDialog(Controls::IParamControl& control)
+IParamFineEditDialog* CreateParamFineEditDialog(Controls::IParamControl& control)
 {
     return new CGUISysParamFineEditDialog(control);
 }

@@ -7,7 +7,9 @@
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
+#include "tests/widgets/controls/ControlTestSupport.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "widgets/controls/GUIImageParamKnob.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -196,15 +198,35 @@ TEST_F(FineEditDialogTest, ADialogDeletedOpenOrLosingTheKeyStateEndsItsGesture)
         EXPECT_EQ(log.Entries(), (Log{"begin", "end"}));
     }
     {
-        // Deleted before its posted close ran: the close is dropped with it.
-        CGUISysParamFineEditDialog* dialog = CreateParamFineEditDialog(control);
+        // Made through the knobs' creator and deleted before its posted close ran: the close is dropped
+        // with it.
+        ASSERT_EQ(GetFineEditDialogCreator(), &CreateParamFineEditDialog);
+        std::unique_ptr<IParamFineEditDialog> dialog(GetFineEditDialogCreator()(control));
         dialog->Open(m_window, Core::C2DPoint(10, 10));
-        ASSERT_TRUE(dialog->IsCreated());
+        ASSERT_TRUE(dynamic_cast<CGUISysParamFineEditDialog&>(*dialog).IsCreated());
         GUI::OSX::kMakeKeyAndOrderFront(m_window, nullptr);
-        delete dialog;
+        dialog.reset();
         RunPosted();
         EXPECT_FALSE(control.IsCapturing());
     }
+}
+
+TEST_F(FineEditDialogTest, AKnobsDoubleClickOpensTheDialogInWhichReturnSetsItsParameter)
+{
+    Testing::CountedParam counted(0.2f);
+    CGUIImageParamKnob knob(counted.param);
+    Testing::Driver drive(knob);
+    drive.SecondRelease(1, 1);
+    auto* dialog = dynamic_cast<CGUISysParamFineEditDialog*>(knob.GetMouseControl().GetEditDialog());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->IsCreated());
+    EXPECT_EQ(FieldText(dialog->GetParamEditBox()), "0.200000");
+    Type(*dialog, "0.75");
+    Press(*dialog, "\r");
+    EXPECT_EQ(counted.param.GetValue(), 0.75f);
+    EXPECT_FALSE(dialog->IsCreated());
+    EXPECT_EQ(counted.Count("begin"), 1);
+    EXPECT_EQ(counted.Count("end"), 1);
 }
 
 TEST_F(FineEditDialogTest, ConnectingTheControlElsewhereRepointsFieldAndLabel)
