@@ -1,13 +1,14 @@
 #include "widgets/controls/FineEditDialog.h"
 
 #include "gui/lightwidgets/LightWidget.h"
+#include "widgets/dialogs/GUISysParamFineEditDialog.h"
 
 namespace Orvik::DataModel::GUIWidgets
 {
 
 namespace
 {
-FineEditDialogCreator g_creator = nullptr;
+FineEditDialogCreator g_creator = &CreateParamFineEditDialog;
 }
 
 void SetFineEditDialogCreator(FineEditDialogCreator creator)

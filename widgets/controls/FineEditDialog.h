@@ -29,7 +29,8 @@ public:
 // Makes a dialog over the control, or null. The dialog borrows the control.
 using FineEditDialogCreator = IParamFineEditDialog* (*)(Controls::IParamControl& control);
 
-// The creator every control uses from now on; null (the start) opens nothing. User-interface thread only.
+// The creator every control uses from now on: at the start the system-look dialog; null opens nothing.
+// User-interface thread only.
 void SetFineEditDialogCreator(FineEditDialogCreator creator);
 FineEditDialogCreator GetFineEditDialogCreator();
 

@@ -214,12 +214,15 @@ struct DialogLog
 
     static IParamFineEditDialog* Create(Controls::IParamControl& control) { return new CDialog(control); }
 
-    DialogLog()
+    DialogLog() : m_previous(GetFineEditDialogCreator())
     {
         Entries().clear();
         SetFineEditDialogCreator(&Create);
     }
-    ~DialogLog() { SetFineEditDialogCreator(nullptr); }
+    ~DialogLog() { SetFineEditDialogCreator(m_previous); }
+
+private:
+    FineEditDialogCreator m_previous;
 };
 
 } // namespace Orvik::DataModel::GUIWidgets::Testing

@@ -259,12 +259,14 @@ TEST(GUIImageParamKnobTest, DoubleClickEndsTheDragAndOpensTheDialogAtTheClick)
     EXPECT_FALSE(DialogLog::Entries()[2].alive);
 
     // Without a creator nothing opens.
+    const FineEditDialogCreator creator = GetFineEditDialogCreator();
     SetFineEditDialogCreator(nullptr);
     Knob k;
     k.drive.SecondRelease(1, 1);
     k.drive.Type(Char('E'));
     EXPECT_EQ(k.knob.GetMouseControl().GetEditDialog(), nullptr);
     EXPECT_EQ(k.knob.GetKeyboardControl().GetEditDialog(), nullptr);
+    SetFineEditDialogCreator(creator);
 }
 
 // Frame colours: strip per state, frame f of state s shaded from the state's hue.

@@ -1,0 +1,277 @@
+#include "widgets/dialogs/GUISysParamFineEditDialog.h"
+#include "widgets/dialogs/GUISysStringFineEditDialog.h"
+
+#include "datamodel/capture/CaptureParam.h"
+#include "datamodel/capture/CaptureString.h"
+#include "gui/osx/AutoreleasePool.h"
+#include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/testing/WindowDriver.h"
+#include "tests/gui/widgets/WidgetRecorder.h"
+#include "tests/widgets/controls/ControlTestSupport.h"
+#include "tests/widgets/support/EventRecorder.h"
+#include "widgets/controls/GUIImageParamKnob.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvik::DataModel::GUIWidgets
+{
+namespace
+{
+
+using namespace GUI::Testing;
+using Cocoa::Testing::CWindowDriver;
+using Objects::CCaptureParam;
+using Objects::CCaptureString;
+using Widgets::Testing::CEventRecorder;
+using Log = std::vector<std::string>;
+
+constinit const Cocoa::TMessage<Cocoa::id()> kStringValue("stringValue");
+
+void Configure(CCaptureParam& param, const char* name, int type, float max, float value, const char* unit)
+{
+    param.SetName(name);
+    param.SetType(type);
+    param.SetUnit(unit);
+    param.SetMin(0);
+    param.SetMax(max);
+    param.SetValue(value);
+}
+
+std::string FieldText(GUI::IWidget& field)
+{
+    GUI::CAutoreleasePool pool;
+    Cocoa::id text = kStringValue(field.GetNativeView());
+    return text ? GUI::OSX::kUTF8String(text) : "<none>";
+}
+
+// The gestures and value changes of an edited object, in order.
+template <class T> struct CObjectLog
+{
+    explicit CObjectLog(T& object)
+    {
+        recorder.Watch(object.GetBeginCaptureEvent(), "begin");
+        recorder.Watch(object.GetValueChangedEvent(), "value");
+        recorder.Watch(object.GetEndCaptureEvent(), "end");
+    }
+    const Log& Entries() const { return recorder.Log(); }
+
+    CEventRecorder recorder;
+};
+
+// Fine edit dialogs opened over a 200 x 100 window.
+class FineEditDialogTest : public CWindowTest
+{
+protected:
+    // Runs what was posted to this thread.
+    static void RunPosted() { Cocoa::CFRunLoopRunInMode(Cocoa::kCFRunLoopDefaultMode, 0.05, false); }
+
+    // Keys into the dialog's window.
+    static void Type(CGUISysFineEditDialog& dialog, const std::string& text)
+    {
+        CWindowDriver(dialog.GetNativeHandle()).Type(text);
+    }
+    static void Press(CGUISysFineEditDialog& dialog, const char* key)
+    {
+        CWindowDriver driver(dialog.GetNativeHandle());
+        driver.KeyDown(key);
+        if (dialog.IsCreated())
+            driver.KeyUp(key);
+    }
+};
+
+TEST_F(FineEditDialogTest, OpeningShowsTheBareNumberSelectedWithTheUnitBesideIt)
+{
+    struct Case
+    {
+        int type;
+        float value;
+        const char* unit;
+        const char* field;
+        const char* label;
+    };
+    for (const Case& c : {Case{Objects::kParamTypeFloat, 0.5f, "ms", "0.500000", "ms"},
+                          Case{Objects::kParamTypeInt, 3, "", "3", ""}})
+    {
+        CCaptureParam param;
+        Configure(param, "Delay", c.type, 10, c.value, c.unit);
+        Controls::CParamControl control(param);
+        CGUISysParamFineEditDialog dialog(control);
+        dialog.Open(m_window, Core::C2DPoint(300, 200));
+        ASSERT_TRUE(dialog.IsCreated());
+        EXPECT_TRUE(dialog.IsShown());
+        EXPECT_TRUE(dialog.HasFocus());
+        EXPECT_EQ(dialog.GetPosition().x, 300);
+        EXPECT_EQ(dialog.GetPosition().y, 200);
+        EXPECT_STREQ(dialog.GetTitle(), "Delay");
+        EXPECT_EQ(FieldText(dialog.GetParamEditBox()), c.field);
+        EXPECT_STREQ(dialog.GetUnitLabel().GetTextViewer().GetValue(), c.label);
+        EXPECT_TRUE(param.IsCapturing()) << "the gesture stays open while the window is";
+        EXPECT_TRUE(control.IsCapturing());
+        // Side by side, 2 pixels apart, centred across the row; the window takes their size.
+        GUI::IWidget& box = dialog.GetParamEditBox();
+        GUI::IWidget& host = dialog.GetLabelHost();
+        EXPECT_EQ(host.GetPosition().x, box.GetSize().width + 2);
+        EXPECT_EQ(host.GetSize().width, dialog.GetUnitLabel().GetSize().width);
+        EXPECT_EQ(host.GetPosition().y, (box.GetSize().height - host.GetSize().height) / 2);
+        EXPECT_EQ(dialog.GetClientSize().width, box.GetSize().width + 2 + host.GetSize().width);
+        EXPECT_EQ(dialog.GetClientSize().height, box.GetSize().height);
+
+        // The whole text is selected: typing replaces it.
+        Type(dialog, "7");
+        EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "7");
+        EXPECT_EQ(param.GetValue(), c.value) << "nothing is written before editing ends";
+    }
+}
+
+TEST_F(FineEditDialogTest, ReturnSetsTheTypedValueAndClosesEscapeLeavesIt)
+{
+    CCaptureParam param;
+    Configure(param, "Rate", Objects::kParamTypeFloat, 10, 0.5f, "Hz");
+    Controls::CParamControl control(param);
+    {
+        CObjectLog log(param);
+        CGUISysParamFineEditDialog dialog(control);
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
+        Type(dialog, "2.75");
+        Press(dialog, "\r");
+        EXPECT_EQ(param.GetValue(), 2.75f);
+        EXPECT_FALSE(dialog.IsCreated()) << "Return closes the window";
+        EXPECT_FALSE(param.IsCapturing());
+        EXPECT_FALSE(control.IsCapturing());
+        EXPECT_EQ(log.Entries(), (Log{"begin", "value", "end"}));
+    }
+    {
+        CObjectLog log(param);
+        CGUISysParamFineEditDialog dialog(control);
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
+        Type(dialog, "9");
+        Press(dialog, "\x1b");
+        EXPECT_FALSE(dialog.IsCreated()) << "Escape closes the window";
+        EXPECT_EQ(param.GetValue(), 2.75f);
+        EXPECT_FALSE(control.IsCapturing());
+        EXPECT_EQ(log.Entries(), (Log{"begin", "end"}));
+    }
+    {
+        // Text without a number leaves the parameter; the window closes all the same.
+        CGUISysParamFineEditDialog dialog(control);
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
+        Type(dialog, "fast");
+        Press(dialog, "\r");
+        EXPECT_FALSE(dialog.IsCreated());
+        EXPECT_EQ(param.GetValue(), 2.75f);
+    }
+}
+
+TEST_F(FineEditDialogTest, ADialogDeletedOpenOrLosingTheKeyStateEndsItsGesture)
+{
+    CCaptureParam param;
+    Configure(param, "Depth", Objects::kParamTypeFloat, 1, 0.25f, "");
+    Controls::CParamControl control(param);
+    {
+        CObjectLog log(param);
+        auto dialog = std::make_unique<CGUISysParamFineEditDialog>(control);
+        dialog->Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog->IsCreated());
+        dialog.reset();
+        EXPECT_FALSE(param.IsCapturing());
+        EXPECT_FALSE(control.IsCapturing());
+        EXPECT_EQ(log.Entries(), (Log{"begin", "end"}));
+        EXPECT_EQ(param.GetValue(), 0.25f);
+    }
+    {
+        // Another window becomes key: the dialog closes once the notification is over.
+        CObjectLog log(param);
+        CGUISysParamFineEditDialog dialog(control);
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
+        GUI::OSX::kMakeKeyAndOrderFront(m_window, nullptr);
+        EXPECT_TRUE(dialog.IsCreated());
+        RunPosted();
+        EXPECT_FALSE(dialog.IsCreated());
+        EXPECT_FALSE(control.IsCapturing());
+        EXPECT_EQ(log.Entries(), (Log{"begin", "end"}));
+    }
+    {
+        // Made through the knobs' creator and deleted before its posted close ran: the close is dropped
+        // with it.
+        ASSERT_EQ(GetFineEditDialogCreator(), &CreateParamFineEditDialog);
+        std::unique_ptr<IParamFineEditDialog> dialog(GetFineEditDialogCreator()(control));
+        dialog->Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dynamic_cast<CGUISysParamFineEditDialog&>(*dialog).IsCreated());
+        GUI::OSX::kMakeKeyAndOrderFront(m_window, nullptr);
+        dialog.reset();
+        RunPosted();
+        EXPECT_FALSE(control.IsCapturing());
+    }
+}
+
+TEST_F(FineEditDialogTest, AKnobsDoubleClickOpensTheDialogInWhichReturnSetsItsParameter)
+{
+    Testing::CountedParam counted(0.2f);
+    CGUIImageParamKnob knob(counted.param);
+    Testing::Driver drive(knob);
+    drive.SecondRelease(1, 1);
+    auto* dialog = dynamic_cast<CGUISysParamFineEditDialog*>(knob.GetMouseControl().GetEditDialog());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->IsCreated());
+    EXPECT_EQ(FieldText(dialog->GetParamEditBox()), "0.200000");
+    Type(*dialog, "0.75");
+    Press(*dialog, "\r");
+    EXPECT_EQ(counted.param.GetValue(), 0.75f);
+    EXPECT_FALSE(dialog->IsCreated());
+    EXPECT_EQ(counted.Count("begin"), 1);
+    EXPECT_EQ(counted.Count("end"), 1);
+}
+
+TEST_F(FineEditDialogTest, ConnectingTheControlElsewhereRepointsFieldAndLabel)
+{
+    CCaptureParam first, second;
+    Configure(first, "Rate", Objects::kParamTypeFloat, 10, 1, "Hz");
+    Configure(second, "Delay", Objects::kParamTypeFloat, 100, 20, "ms");
+    Controls::CParamControl control(first);
+    CGUISysParamFineEditDialog dialog(control);
+    dialog.Open(m_window, Core::C2DPoint(10, 10));
+    ASSERT_TRUE(dialog.IsCreated());
+    control.Connect(second);
+    EXPECT_STREQ(dialog.GetUnitLabel().GetTextViewer().GetValue(), "ms");
+    EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "20.000000");
+    EXPECT_STREQ(dialog.GetTitle(), "Rate") << "the title keeps the name it got at opening";
+    dialog.GetParamEditBox().SelectAll();
+    Type(dialog, "33");
+    Press(dialog, "\r");
+    EXPECT_EQ(second.GetValue(), 33.0f);
+    EXPECT_EQ(first.GetValue(), 1.0f);
+    EXPECT_FALSE(second.IsCapturing());
+    EXPECT_FALSE(first.IsCapturing());
+}
+
+TEST_F(FineEditDialogTest, TheStringDialogWritesEveryKeystrokeInsideTheWindowsGesture)
+{
+    CCaptureString string;
+    string.SetName("Preset name");
+    string.SetValue("Warm");
+    Controls::CStringControl control(string);
+    CObjectLog log(string);
+    CGUISysStringFineEditDialog dialog(control);
+    dialog.Open(m_window, Core::C2DPoint(10, 10));
+    ASSERT_TRUE(dialog.IsCreated());
+    EXPECT_STREQ(dialog.GetTitle(), "Preset name");
+    EXPECT_EQ(FieldText(dialog.GetStringEditBox()), "Warm");
+    EXPECT_TRUE(control.IsCapturing());
+    Type(dialog, "Hot");
+    EXPECT_STREQ(string.GetValue(), "Hot");
+    Press(dialog, "\r");
+    EXPECT_FALSE(dialog.IsCreated());
+    EXPECT_FALSE(control.IsCapturing());
+    EXPECT_FALSE(string.IsCapturing());
+    EXPECT_EQ(log.Entries(), (Log{"begin", "value", "value", "value", "end"}));
+}
+
+} // namespace
+} // namespace Orvik::DataModel::GUIWidgets
