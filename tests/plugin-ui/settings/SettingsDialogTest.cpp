@@ -246,7 +246,7 @@ TEST_F(SettingsDialogTest, OnlyOkConfirmsAndASecondWindowRegistersNoSecondComman
 
     // Changes made before Escape stay in the dialog's copies only: the run answers false.
     Open(*dialog);
-    Cocoa::id window = dialog->GetNativeWindow();
+    Cocoa::id window = dialog->GetNativeHandle();
     EXPECT_FALSE(RunWith(*dialog,
                          [&]
                          {
@@ -256,7 +256,7 @@ TEST_F(SettingsDialogTest, OnlyOkConfirmsAndASecondWindowRegistersNoSecondComman
     EXPECT_FALSE(dialog->IsCreated());
 
     Open(*dialog);
-    EXPECT_FALSE(RunWith(*dialog, [&] { GUI::OSX::kClose(dialog->GetNativeWindow()); })) << "the close box";
+    EXPECT_FALSE(RunWith(*dialog, [&] { GUI::OSX::kClose(dialog->GetNativeHandle()); })) << "the close box";
 }
 
 TEST_F(SettingsDialogTest, TheChannelHeaderAndRangeFollowThePage)
@@ -413,7 +413,7 @@ TEST_F(SettingsDialogTest, EachPaneIsWrittenAsAPicture)
     {
         kSelectTabAt(dialog->GetTabWidget().GetNativeView(), i);
         const std::string path = std::string(ORVIK_TEST_OUTPUT_DIR) + "/settings-" + names[i] + ".png";
-        EXPECT_TRUE(Cocoa::Testing::WriteWindowPNG(dialog->GetNativeWindow(), path)) << path;
+        EXPECT_TRUE(Cocoa::Testing::WriteWindowPNG(dialog->GetNativeHandle(), path)) << path;
     }
 }
 #endif
