@@ -29,10 +29,10 @@ namespace Orvik::DataModel::GUIWidgets
 namespace
 {
 
+using Graphics::CRGBColor;
 using GUI::OpenGL::C3DCompositeObject;
 using GUI::OpenGL::CGUI3DObjectViewer;
 using GUI::OpenGL::I3DObject;
-using Graphics::CRGBColor;
 using Objects::CCaptureCurve;
 using Objects::CCaptureSurface;
 using Objects::CParamInfo;
@@ -220,7 +220,8 @@ protected:
         m_viewer->DoneCurrent();
         EXPECT_GE(used, 0) << "the feedback buffer is large enough";
 
-        const auto vertex = [&](GLint& i) {
+        const auto vertex = [&](GLint& i)
+        {
             const GLfloat* v = &buffer[i];
             i += 7;
             primitives.vertices.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
@@ -300,8 +301,8 @@ TEST_F(Graphs3DTest, TheSurfaceMeshHasOneQuadBetweenEachFourSamples)
         int yPositions;
         int quads;
     };
-    for (const Case& c : {Case{-1, -1, 127 * 127}, Case{5, -1, 4 * 127}, Case{2, 3, 2}, Case{1, -1, 0},
-                          Case{-1, 1, 0}})
+    for (const Case& c :
+         {Case{-1, -1, 127 * 127}, Case{5, -1, 4 * 127}, Case{2, 3, 2}, Case{1, -1, 0}, Case{-1, 1, 0}})
     {
         surface.GetViewer().GetXConfig().SetPositionsCount(c.xPositions);
         surface.GetViewer().GetYConfig().SetPositionsCount(c.yPositions);
@@ -373,7 +374,7 @@ TEST_F(Graphs3DTest, DrawStylesAreTheObjectsOwnAndOutlinesDoNotLeakToLaterObject
     EXPECT_EQ(lastError, static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(Graphs3DTest, AnOutlinedSurfaceLeavesTheNextSurfaceFilled)
+TEST_F(Graphs3DTest, AWireframeSurfaceShowsItsEdgesBesideASolidOne)
 {
     // Two surfaces of 2 x 2 quads side by side, seen from 4 away: the first as outlines, the second solid.
     C3DColorSurface& outlined = Add(m_surfaceModel.New(), -1.1f, -0.5f, 0.0f);
@@ -471,11 +472,13 @@ TEST_F(Graphs3DTest, GridAndSurfaceSampleCountsAreBounded)
     EXPECT_NEAR((right - 50.0f) * 2.0f / 50.0f, 1.0f, 1e-3f);
 }
 
-TEST_F(Graphs3DTest, TheXYCurveIsDrawnWithAHalfTransparentBandToTheDefaults)
+TEST_F(Graphs3DTest, TheXYCurveHasAHalfTransparentBandThatAnOutlinedObjectBeforeItLeavesFilled)
 {
     // Turned so that the running position points up the screen and the band, which stands in the plane
     // x = y, faces the viewer at an angle: curve point (a, a, z) shows at eye (a - 0.5, z - 0.5, -1.5 - a).
     auto* turn = new CTurn(-90.0f, 1.0f, 0.0f, 0.0f);
+    // Drawn first, out of sight, in outlines.
+    Add(m_surfaceModel.New(), 50.0f, 50.0f, -50.0f).SetDrawStyle(k3DDrawWireframe);
     m_root->AddChild(*turn);
     C3DXYZCurves& curves = *m_curveModel.New();
     const float position[3] = {-0.5f, -0.5f, -0.5f};
