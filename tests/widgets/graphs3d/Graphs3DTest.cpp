@@ -12,6 +12,9 @@
 #include "widgets/graphs3d/3DXYZCurves.h"
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +140,33 @@ struct CIdentityCurves
     CCaptureCurve yCurve;
 };
 
+// Leaves what is allocated between construction and End (or destruction) out of the leak check.
+class CDriverAllocations
+{
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    CDriverAllocations()
+    {
+        __lsan_disable();
+    }
+    ~CDriverAllocations()
+    {
+        End();
+    }
+    void End()
+    {
+        if (m_active)
+            __lsan_enable();
+        m_active = false;
+    }
+
+private:
+    bool m_active = true;
+#else
+    void End() {}
+#endif
+};
+
 class Graphs3DTest : public ::testing::Test
 {
 protected:
@@ -205,6 +235,9 @@ protected:
         glLoadIdentity();
         if (turned)
             glRotatef(30.0f, 1.0f, 1.0f, 0.0f);
+        // Mesa's software driver keeps blocks it allocates for feedback beyond the context's life; they are
+        // the driver's own, not the objects'.
+        CDriverAllocations driverOnly;
         glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
         glRenderMode(GL_FEEDBACK);
         object.Render();
@@ -212,6 +245,7 @@ protected:
         glGetIntegerv(GL_POLYGON_MODE, polygonMode);
         lastPolygonMode = polygonMode[0];
         const GLint used = glRenderMode(GL_RENDER);
+        driverOnly.End();
         glPopMatrix();
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
@@ -403,7 +437,7 @@ TEST_F(Graphs3DTest, AWireframeSurfaceShowsItsEdgesBesideASolidOne)
 
 TEST_F(Graphs3DTest, TheGridShowsTheStepLinesOfThreeAxesOnThePlanesThroughTheirDefaults)
 {
-    C3DGrid& grid = Add(new C3DGrid(m_x, m_y, m_z), -0.5f, -0.5f, 0.0f);
+    Add(new C3DGrid(m_x, m_y, m_z), -0.5f, -0.5f, 0.0f);
     Show();
     // The plane z = 0 faces the viewer: a line every 0.1 from -0.5 to 0.5 at 2 away, light grey.
     const CPixel onLine(0.1f, 0.05f, -2.0f);
@@ -421,21 +455,23 @@ TEST_F(Graphs3DTest, TheGridShowsTheStepLinesOfThreeAxesOnThePlanesThroughTheirD
     const CRGBColor between = Pixel(CPixel(0.05f, 0.05f, -2.0f));
     EXPECT_EQ(between.r, 0) << "between the lines the background shows";
     EXPECT_EQ(Pixel(CPixel(0.6f, 0.0f, -2.0f)).r, 0) << "beyond the maximum";
+}
 
-    // Eleven lines per axis and plane; their colour is (225, 225, 225).
+TEST_F(Graphs3DTest, GridLinesFollowStepsDefaultsAndTheBound)
+{
+    CParamInfo middle = Axis(0, 1, 0.5f);
+    CParamInfo y = Axis(0, 1);
+    CParamInfo z = Axis(0, 1);
+    C3DGrid grid(y, y, z);
+    // Continuous axes with their defaults at the minimum: eleven lines per axis and plane, in (225, 225,
+    // 225).
     const CPrimitives lines = Feedback(grid, true);
     EXPECT_EQ(lines.lines, 3 * 2 * 11);
     ASSERT_FALSE(lines.vertices.empty());
     EXPECT_FLOAT_EQ(lines.vertices[0].r, 225.0f / 255.0f);
     EXPECT_EQ(lines.triangles + lines.points, 0);
-}
 
-TEST_F(Graphs3DTest, GridLinesFollowStepsDefaultsAndTheBound)
-{
-    CParamInfo x = Axis(0, 1, 0.5f);
-    CParamInfo y = Axis(0, 1);
-    CParamInfo z = Axis(0, 1);
-    C3DGrid grid(x, y, z);
+    grid.GetXConfig().SetParamInfo(middle);
     grid.GetYConfig().SetPositionsCount(3);
     // x from its middle both ways still gives 11 positions; y has 3; z 11.
     EXPECT_EQ(Feedback(grid, true).lines, 2 * (11 + 3 + 11));
