@@ -6,6 +6,7 @@
 #include "platform/appkit/testing/WindowDriver.h"
 #include "platform/gl/OpenGL.h"
 #include "tests/gui/CocoaFixtures.h"
+#include "tests/gui/widgets/WidgetRecorder.h"
 #include "widgets/graphs3d/3DAxisSamples.h"
 #include "widgets/graphs3d/3DColorSurface.h"
 #include "widgets/graphs3d/3DGrid.h"
@@ -36,6 +37,7 @@ using Graphics::CRGBColor;
 using GUI::OpenGL::C3DCompositeObject;
 using GUI::OpenGL::CGUI3DObjectViewer;
 using GUI::OpenGL::I3DObject;
+using GUI::Testing::CCounter;
 using Objects::CCaptureCurve;
 using Objects::CCaptureSurface;
 using Objects::CParamInfo;
@@ -46,13 +48,6 @@ CParamInfo Axis(float min, float max, float defaultValue = 0.0f)
 {
     return CParamInfo(kParamTypeFloat, "axis", "", "", nullptr, min, max, defaultValue);
 }
-
-// Counts the changed events of an object.
-struct CCounter : Core::ICommand
-{
-    void Execute() override { ++count; }
-    int count = 0;
-};
 
 // A vertex as feedback mode returns it: window coordinates, depth and colour.
 struct CVertex
@@ -614,6 +609,11 @@ TEST_F(Graphs3DTest, SettersNotifyRealChangesOfAVisibleObjectOnly)
     curves->SetColor(CRGBColor(9, 9, 9));
     grid.GetXConfig().SetReverse(true);
     EXPECT_EQ(surfaceChanged.count + curvesChanged.count + gridChanged.count, 0);
+    // Shown again, the curves draw in the colour set meanwhile.
+    curves->SetVisible(true);
+    const CPrimitives drawn = Feedback(*curves);
+    ASSERT_FALSE(drawn.vertices.empty());
+    EXPECT_FLOAT_EQ(drawn.vertices[0].r, 9.0f / 255.0f);
 
     surface->GetChangedEvent()->RemoveListener(&surfaceChanged);
     curves->GetChangedEvent()->RemoveListener(&curvesChanged);
