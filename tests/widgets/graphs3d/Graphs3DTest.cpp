@@ -299,6 +299,36 @@ protected:
     GLenum lastError = GL_NO_ERROR;
 };
 
+TEST(ThreeDAxisSamplesTest, CountsAndStepsFollowTheAxisAndItsZoom)
+{
+    struct Case
+    {
+        int positions;
+        float zoom;
+        bool zoomPositions;
+        int count;
+        double step;
+    };
+    CParamInfo description = Axis(0, 1);
+    for (const Case& c :
+         {Case{-1, 1, true, 128, 1.0 / 127}, Case{5, 1, true, 5, 0.25}, Case{1, 1, true, 1, 0.0},
+          // Zoomed twice: three of the five positions show, so samples are half a view apart.
+          Case{5, 2, true, 5, 0.5},
+          // Positions that grow with the zoom: nine positions, five of them in view.
+          Case{5, 2, false, 9, 0.25},
+          // Beyond the bound the samples spread out over the same span.
+          Case{100001, 1, true, C3DAxisSamples::kMaxCount, 1.0 / (C3DAxisSamples::kMaxCount - 1)}})
+    {
+        Controls::CParamViewerConfig axis(description);
+        axis.SetPositionsCount(c.positions);
+        axis.SetZoom(c.zoom);
+        axis.SetZoomPositions(c.zoomPositions);
+        const C3DAxisSamples samples(axis, 128);
+        EXPECT_EQ(samples.count, c.count) << c.positions << " zoom " << c.zoom;
+        EXPECT_NEAR(samples.step, c.step, 1e-9) << c.positions << " zoom " << c.zoom;
+    }
+}
+
 TEST_F(Graphs3DTest, TheColourSurfaceRunsFromTheLowColourToTheHighColour)
 {
     C3DColorSurface& surface = Add(m_surfaceModel.New());
