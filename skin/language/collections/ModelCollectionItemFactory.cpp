@@ -18,10 +18,9 @@ CSkinModelCollectionItem::~CSkinModelCollectionItem()
     Disconnect();
 }
 
-void CSkinModelCollectionItem::Disconnect()
+void RemoveItemObjects(ISkinModel& parent, ISkinModel& item)
 {
-    std::unique_ptr<Containers::TIConstValueIterator<const char*>> ids(
-        m_model.GetDictionary()->GetIdIterator());
+    std::unique_ptr<Containers::TIConstValueIterator<const char*>> ids(item.GetDictionary()->GetIdIterator());
     std::vector<Core::CCharString> names;
     for (ids->First(); !ids->IsDone(); ids->Next())
         names.emplace_back(ids->GetCurrent());
@@ -29,10 +28,15 @@ void CSkinModelCollectionItem::Disconnect()
     for (const Core::CCharString& name : names)
     {
         // Only the entries that still are this item's objects: another item may have taken the id.
-        Runtime::IDynamicObject* mine = m_model.GetDictionary()->Find(name.GetText());
-        if (m_parent->GetDictionary()->Find(name.GetText()) == mine)
-            m_parent->RemoveObject(name.GetText());
+        Runtime::IDynamicObject* mine = item.GetDictionary()->Find(name.GetText());
+        if (parent.GetDictionary()->Find(name.GetText()) == mine)
+            parent.RemoveObject(name.GetText());
     }
+}
+
+void CSkinModelCollectionItem::Disconnect()
+{
+    RemoveItemObjects(*m_parent, m_model);
     m_model.DisconnectObjects();
 }
 

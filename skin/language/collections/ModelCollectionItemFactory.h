@@ -10,6 +10,9 @@
 namespace Orvik::SkinEngine
 {
 
+// Takes out of the parent model every id of the item's model that still names the item's own object there.
+void RemoveItemObjects(ISkinModel& parent, ISkinModel& item);
+
 // One model item of a collection: a skin model of its own (without message log) whose objects are also
 // published in the parent model. Disconnect takes them out of the parent again and disconnects them.
 // Borrows the parent, which must outlive the item.
