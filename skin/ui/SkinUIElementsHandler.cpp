@@ -18,6 +18,7 @@ namespace
 {
 
 constexpr int kError = 0;
+CSkinUIElementsHandler::CTableExtension s_tableExtension = nullptr;
 constexpr int kInformation = 2;
 
 // Pixel sizes, margins and spacings read from a skin stay within this, so that the layout's sums cannot
@@ -205,6 +206,13 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
     m_parser->RegisterEndElementHandler("COLLECTION",
                                         new End(this, &CSkinUIElementsHandler::OnCollectionEnd));
     m_parser->RegisterEndElementHandler("FOREACH", new End(this, &CSkinUIElementsHandler::OnForEachEnd));
+    if (s_tableExtension != nullptr)
+        s_tableExtension(*this, *m_parser);
+}
+
+void CSkinUIElementsHandler::SetTableExtension(CTableExtension extension)
+{
+    s_tableExtension = extension;
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()

@@ -83,6 +83,11 @@ public:
 
     void RegisterElementHandlers();
     void RegisterPreParseHandlers();
+    // Elements that a layer above adds to the table of every handler, registered after the table's own
+    // (for instance element creators that live with the widgets they make). Process-wide; set it before
+    // skins load.
+    using CTableExtension = void (*)(CSkinUIElementsHandler& handler, CSkinParser& parser);
+    static void SetTableExtension(CTableExtension extension);
 
     // Deletes the queued commands unrun, forgets the item factories of the parse, empties every stack and
     // resets the model factory.

@@ -3,6 +3,7 @@
 #include "core/events/Command.h"
 #include "gui/GUIObject.h"
 #include "gui/lightwidgets/LightWidget.h"
+#include "gui/osx/CocoaMessages.h"
 
 namespace Orvik::SkinEngine
 {
@@ -49,7 +50,9 @@ private:
 };
 
 // Creates a native widget inside its parent when run, then stacks its view directly above the previous
-// native sibling's, so that consecutive native views keep the order of the skin file. Owns nothing.
+// native sibling's, so that consecutive native views keep the order of the skin file. A previous widget whose
+// view lies in another parent view is no sibling and is left alone (restacking would move the new view into
+// that parent). Owns nothing.
 template <class Parent> class TOpenWidgetCommand : public virtual Orvik::Core::ICommand
 {
 public:
@@ -60,7 +63,12 @@ public:
     void Execute() override
     {
         Orvik::SkinEngine::OpenDetail::CreateIn(*m_widget, *m_parent);
-        if (m_previous != nullptr)
+        if (m_previous == nullptr)
+            return;
+        Cocoa::id view = m_widget->GetNativeView();
+        Cocoa::id sibling = m_previous->GetNativeView();
+        if (view != nullptr && sibling != nullptr &&
+            Orvik::GUI::OSX::kSuperview(view) == Orvik::GUI::OSX::kSuperview(sibling))
             m_widget->BringAbove(*m_previous);
     }
 
