@@ -57,9 +57,11 @@ void CGUISkinData::OnSourceEnd()
 
 void CGUISkinData::ClearObjects()
 {
-    m_model.DisconnectObjects();
+    // The layout goes inactive first: disconnecting the model detaches the cells of collection items one by
+    // one, and an active layout would be arranged again after each of them.
     for (auto cell = m_cells.rbegin(); cell != m_cells.rend(); ++cell)
         (*cell)->SetActive(false);
+    m_model.DisconnectObjects();
     for (auto cell = m_cells.rbegin(); cell != m_cells.rend(); ++cell)
         (*cell)->Detach();
     for (auto widget = m_lightWidgets.rbegin(); widget != m_lightWidgets.rend(); ++widget)

@@ -55,7 +55,8 @@ TEST_F(CollectionTest, ItemsAreInsertedAndRemovedInPlaceWhileShown)
 
 TEST_F(CollectionTest, ItemsBuiltLaterOpenTheirNativeViewsAtOnce)
 {
-    ASSERT_TRUE(Open("natives.xml", R"(<SKIN light_mode="false"><EXPOSED_OBJECTS object_ids="list.count"/><ROW>
+    ASSERT_TRUE(
+        Open("natives.xml", R"(<SKIN light_mode="false"><EXPOSED_OBJECTS object_ids="list.count"/><ROW>
         <COLLECTION id="list" count="1"><NATIVE_BOX w="10" h="10"/></COLLECTION></ROW></SKIN>)"));
     Cocoa::id view = m_skin->GetNativeView();
     EXPECT_EQ(GUI::OSX::kCount(GUI::OSX::kSubviews(view)), 1u);
