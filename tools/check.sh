@@ -31,4 +31,5 @@ for preset in release asan tsan; do
 done
 
 echo "=== fuzz"
-tools/fuzz.sh 20
+# Each fuzzer runs on one core; a few at once, each within its own memory limit.
+FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20

@@ -209,7 +209,15 @@ void InvalidateViewRect(Cocoa::id view, const Core::C2DRectangle& rectangle)
 bool HitTestView(Cocoa::id view, const Core::C2DPoint& point)
 {
     view = AsNSView(view);
-    return view && OSX::kHitTest(view, OSX::PointToCocoa(point, ViewReference(view))) != nullptr;
+    if (!view)
+    {
+        return false;
+    }
+    // hitTest: takes its point in the superview's coordinates.
+    Cocoa::NSPoint local = OSX::PointToCocoa(point, ViewReference(view));
+    Cocoa::id superview = OSX::kSuperview(view);
+    return OSX::kHitTest(view, superview ? OSX::kConvertPointToView(view, local, superview) : local) !=
+           nullptr;
 }
 
 Core::C2DPoint GetViewPosition(Cocoa::id view)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <memory>
 
 namespace Orvik::GUI
 {
@@ -75,6 +76,12 @@ bool RegisterObjCClass(Cocoa::Class cls)
 Cocoa::Class GetClassByName(const char* name)
 {
     return name ? Cocoa::objc_getClass(name) : nullptr;
+}
+
+std::string MakeSubclassName(Cocoa::Class superclass, const char* baseName)
+{
+    std::unique_ptr<char[]> unique(MakeUniqueClassName(baseName));
+    return std::string(unique ? unique.get() : "") + "_" + (superclass ? GetClassName(superclass) : "");
 }
 
 const char* GetClassName(Cocoa::Class cls)

@@ -34,6 +34,23 @@ Cocoa::Class AllocateObjCClass(const char* name, const char* superclassName);
 // Registers the class with the process and records it for disposal at unload; false for a null class.
 bool RegisterObjCClass(Cocoa::Class cls);
 Cocoa::Class GetClassByName(const char* name);
+// MakeUniqueClassName(baseName) + "_" + the superclass's name: the name of a run-time subclass made per
+// superclass.
+std::string MakeSubclassName(Cocoa::Class superclass, const char* baseName);
+// The run-time subclass of that name: the one already registered, or the unregistered class that create
+// (superclass, name) makes, registered here.
+template <class Create>
+Cocoa::Class GetOrCreateSubclass(Cocoa::Class superclass, const char* baseName, Create&& create)
+{
+    std::string name = MakeSubclassName(superclass, baseName);
+    Cocoa::Class cls = GetClassByName(name.c_str());
+    if (!cls)
+    {
+        cls = create(superclass, name.c_str());
+        RegisterObjCClass(cls);
+    }
+    return cls;
+}
 const char* GetClassName(Cocoa::Class cls);
 // Re-classes the object and returns its previous class; null and nothing done for a null object.
 Cocoa::Class SetObjectClass(Cocoa::id object, Cocoa::Class cls);

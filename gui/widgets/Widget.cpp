@@ -2,12 +2,14 @@
 
 #include "graphics/regions/Simple2DRegion.h"
 #include "graphics/surfaces/DrawSurface.h"
-#include "gui/lightwidgets/LightWidget.h"
+#include "gui/lightwidgets/HostedCreation.h"
 #include "gui/osx/CocoaMessages.h"
 #include "gui/osx/OSXCoordinates.h"
 #include "gui/osx/OSXGUIUtils.h"
 #include "gui/osx/ObjCClasses.h"
 #include "gui/osx/SystemServices.h"
+#include "gui/widgets/WidgetAdapter.h"
+#include "gui/windows/WindowInterfaces.h"
 #include "platform/appkit/foundation/NSThread.h"
 #include "platform/graphics/CoreGraphics.h"
 
@@ -119,27 +121,21 @@ CWidget::~CWidget()
 
 bool CWidget::CreateNativeInLightWidget(ILightWidget& parent)
 {
-    IWidget* host = parent.GetHostWidget();
-    if (host == nullptr)
+    // The stored position is relative to the light widget; the view lives in the host's view.
+    return CreateInHostOf(*this, parent, [this](IWidget& host) { return Create(host); });
+}
+
+bool CWidget::CreateNativeInWindow(IWindow& window)
+{
+    // The window's handle is no view: the widget is made inside the window's content view, and becomes the
+    // window's content (not owned) only once it exists.
+    IWidget* contentView = GetOrCreateWidget(OSX::kContentView(AsNSWindow(window.GetNativeHandle())));
+    if (!contentView || !Create(*contentView))
     {
         return false;
     }
-    // The stored position is relative to the light widget; the view lives in the host's view.
-    Core::C2DPoint offset = parent.GetPositionInHost();
-    Move(offset);
-    if (Create(*host))
-    {
-        return true;
-    }
-    // A failed creation leaves the position as it was, so that a later attempt does not shift it twice.
-    offset.Negate();
-    Move(offset);
-    return false;
-}
-
-bool CWidget::CreateNativeInWindow(IWindow&)
-{
-    return false;
+    window.SetContent(this, false);
+    return true;
 }
 
 void CWidget::SetOffscreenMode(int mode)

@@ -296,15 +296,8 @@ void CWidgetBase::DefaultProc(INativeEvent& event)
 Cocoa::Class CWidgetBase::GetOrCreateClass(Cocoa::Class superclass, const char* baseName)
 {
     m_nativeSuperclass = superclass;
-    std::unique_ptr<char[]> unique(MakeUniqueClassName(baseName));
-    std::string name = std::string(unique.get()) + "_" + GetClassName(superclass);
-    Class cls = GetClassByName(name.c_str());
-    if (!cls)
-    {
-        cls = CreateClass(superclass, name.c_str());
-        RegisterObjCClass(cls);
-    }
-    return cls;
+    return GetOrCreateSubclass(superclass, baseName,
+                               [this](Class super, const char* name) { return CreateClass(super, name); });
 }
 
 void CWidgetBase::AddBaseMethods(Cocoa::Class cls)
