@@ -86,6 +86,7 @@ protected:
         Cocoa::Script::Reset();
         CSkinUIElementsHandler::SetTableExtension(&RegisterTestElements);
         m_window = GUI::Testing::NewWindow(400, 300);
+        m_host.SetSize(Core::C2DSize(400, 300));
         ASSERT_TRUE(m_host.CreateInNativeView(GUI::OSX::kContentView(m_window)));
         ASSERT_FALSE(m_folder.Path().empty());
     }
