@@ -40,8 +40,6 @@ CSkinUICollectionItemFactory::CSkinUICollectionItemFactory(ISkinUI* parent, IPar
 
 CSkinUICollectionItemFactory::~CSkinUICollectionItemFactory()
 {
-    for (CSkinUICollectionItem* item : m_items)
-        delete item;
     delete m_body;
 }
 
@@ -52,47 +50,34 @@ void CSkinUICollectionItemFactory::AddSlots(int n)
         m_savedActive = container->IsActive();
         container->SetActive(false);
     }
-    if (n >= 1)
-    {
-        m_items.resize(m_items.size() + static_cast<size_t>(n), nullptr);
-        if (m_states.size() < m_items.size() + 1)
-            m_states.resize(m_items.size() + 1);
-    }
+    m_items.Add(n);
+    if (m_states.size() < static_cast<size_t>(m_items.GetCount()) + 1)
+        m_states.resize(static_cast<size_t>(m_items.GetCount()) + 1);
 }
 
 void CSkinUICollectionItemFactory::RemoveSlots(int n)
 {
     if (Layout::IGroupLayoutCell* container = m_states.front().container)
         container->SetActive(m_savedActive);
-    if (n >= 0)
-        return;
-    const size_t remove = std::min(m_items.size(), static_cast<size_t>(-static_cast<long long>(n)));
-    for (size_t i = m_items.size() - remove; i < m_items.size(); ++i)
-        delete m_items[i];
-    m_items.resize(m_items.size() - remove);
+    m_items.Remove(n);
 }
 
 ISkinCollectionItem* CSkinUICollectionItemFactory::GetItem(int index)
 {
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_items[static_cast<size_t>(index)];
+    return m_items.Get(index);
 }
 
 void CSkinUICollectionItemFactory::DestroyItem(int index)
 {
-    if (index < 0 || index >= GetCount())
-        return;
-    CSkinUICollectionItem*& item = m_items[static_cast<size_t>(index)];
+    CSkinUICollectionItem* item = m_items.Get(index);
     if (item != nullptr && m_openList != nullptr)
         item->GetSkinData().RemoveQueuedOpens(*m_openList);
-    delete item;
-    item = nullptr;
+    m_items.Set(index, nullptr);
 }
 
 void CSkinUICollectionItemFactory::CreateItem(int index, const Containers::IConstNamedAttributes& attributes)
 {
-    if (index < 0 || index >= GetCount())
+    if (!m_items.IsSlot(index))
         return;
     auto* item = new CSkinUICollectionItem(m_parent);
     CoreUtilities::CMemMessageLog log;
@@ -117,8 +102,7 @@ void CSkinUICollectionItemFactory::CreateItem(int index, const Containers::ICons
         if (log.GetCountOfType(0) > 0)
             ReportParseLog(log, nullptr, true, true);
     }
-    delete m_items[static_cast<size_t>(index)];
-    m_items[static_cast<size_t>(index)] = item;
+    m_items.Set(index, item);
 }
 
 } // namespace Orvik::SkinEngine

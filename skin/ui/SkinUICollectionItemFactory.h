@@ -52,7 +52,7 @@ public:
     // The list that item handlers queue their openings into; null: each item opens its own.
     void SetWidgetOpenList(ISkinWidgetOpenList* list) { m_openList = list; }
 
-    int GetCount() const override { return static_cast<int>(m_items.size()); }
+    int GetCount() const override { return m_items.GetCount(); }
     void AddSlots(int n) override;
     void CreateItem(int index, const Containers::IConstNamedAttributes& attributes) override;
     void DestroyItem(int index) override;
@@ -69,7 +69,7 @@ private:
     // Element i: where item i starts. One more than there are items, so that a later item of a grown
     // collection starts where the last one ended.
     std::vector<CSkinUIElementsHandler::CHandlerState> m_states;
-    std::vector<CSkinUICollectionItem*> m_items;
+    TItemSlots<CSkinUICollectionItem> m_items;
 };
 
 } // namespace Orvik::SkinEngine

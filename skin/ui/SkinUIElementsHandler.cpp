@@ -621,14 +621,14 @@ bool CSkinUIElementsHandler::OnTableRowStart(const IConstNamedAttributes& attrib
     return true;
 }
 
-GUI::CWidgetLayoutCell* CSkinUIElementsHandler::CreateWidgetCell(GUI::IWidget& widget,
-                                                                 const IConstNamedAttributes& attributes,
-                                                                 const Core::C2DSize& size, bool autoWidth,
-                                                                 bool autoHeight, bool fixedSize)
+template <class Cell, class Widget>
+Cell* CSkinUIElementsHandler::CreateCell(Widget& widget, const IConstNamedAttributes& attributes,
+                                         const Core::C2DSize& size, bool autoWidth, bool autoHeight,
+                                         bool fixedSize)
 {
     const CGroupMetrics metrics = ReadMetrics(attributes);
-    auto* cell = new GUI::CWidgetLayoutCell(widget, metrics.hMargin, metrics.vMargin, metrics.spacing,
-                                            ReadLayoutType(attributes));
+    auto* cell =
+        new Cell(widget, metrics.hMargin, metrics.vMargin, metrics.spacing, ReadLayoutType(attributes));
     cell->SetAutoWidth(autoWidth);
     cell->SetAutoHeight(autoHeight);
     if (!(autoWidth && autoHeight) && fixedSize)
@@ -640,22 +640,20 @@ GUI::CWidgetLayoutCell* CSkinUIElementsHandler::CreateWidgetCell(GUI::IWidget& w
     return Exposures::ExposeCellVisible(ExposureTarget(), Id(attributes), *cell) ? cell : nullptr;
 }
 
+GUI::CWidgetLayoutCell* CSkinUIElementsHandler::CreateWidgetCell(GUI::IWidget& widget,
+                                                                 const IConstNamedAttributes& attributes,
+                                                                 const Core::C2DSize& size, bool autoWidth,
+                                                                 bool autoHeight, bool fixedSize)
+{
+    return CreateCell<GUI::CWidgetLayoutCell>(widget, attributes, size, autoWidth, autoHeight, fixedSize);
+}
+
 GUI::CLightWidgetLayoutCell* CSkinUIElementsHandler::CreateLightWidgetCell(
     GUI::ILightWidget& widget, const IConstNamedAttributes& attributes, const Core::C2DSize& size,
     bool autoWidth, bool autoHeight, bool fixedSize)
 {
-    const CGroupMetrics metrics = ReadMetrics(attributes);
-    auto* cell = new GUI::CLightWidgetLayoutCell(widget, metrics.hMargin, metrics.vMargin, metrics.spacing,
-                                                 ReadLayoutType(attributes));
-    cell->SetAutoWidth(autoWidth);
-    cell->SetAutoHeight(autoHeight);
-    if (!(autoWidth && autoHeight) && fixedSize)
-        cell->SetFixedSize(size);
-    const bool read = ReadGroupLayoutAttributes(*cell, attributes);
-    const bool added = AddCellToContainer(cell, attributes);
-    if (!read || !added)
-        return nullptr;
-    return Exposures::ExposeCellVisible(ExposureTarget(), Id(attributes), *cell) ? cell : nullptr;
+    return CreateCell<GUI::CLightWidgetLayoutCell>(widget, attributes, size, autoWidth, autoHeight,
+                                                   fixedSize);
 }
 
 // -----------------------------------------------------------------------------------------------------------

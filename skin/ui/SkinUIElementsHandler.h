@@ -186,6 +186,10 @@ private:
         Core::ICommand* command;
     };
 
+    // The layout cell of a widget element, added to the current container; null when the element failed.
+    template <class Cell, class Widget>
+    Cell* CreateCell(Widget& widget, const Containers::IConstNamedAttributes& attributes,
+                     const Core::C2DSize& size, bool autoWidth, bool autoHeight, bool fixedSize);
     CPushes* Record() { return m_records.empty() ? nullptr : &m_records.back(); }
     void PushContainer(Layout::IGroupLayoutCell* cell);
     void PopParent();

@@ -49,46 +49,33 @@ CSkinModelCollectionItemFactory::CSkinModelCollectionItemFactory(ISkinModel* par
 
 CSkinModelCollectionItemFactory::~CSkinModelCollectionItemFactory()
 {
-    for (CSkinModelCollectionItem* item : m_items)
-        delete item;
     delete m_body;
 }
 
 void CSkinModelCollectionItemFactory::AddSlots(int n)
 {
-    if (n >= 1)
-        m_items.resize(m_items.size() + static_cast<size_t>(n), nullptr);
+    m_items.Add(n);
 }
 
 void CSkinModelCollectionItemFactory::RemoveSlots(int n)
 {
-    if (n >= 0)
-        return;
-    const size_t remove = std::min(m_items.size(), static_cast<size_t>(-static_cast<long long>(n)));
-    for (size_t i = m_items.size() - remove; i < m_items.size(); ++i)
-        delete m_items[i];
-    m_items.resize(m_items.size() - remove);
+    m_items.Remove(n);
 }
 
 ISkinCollectionItem* CSkinModelCollectionItemFactory::GetItem(int index)
 {
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_items[static_cast<size_t>(index)];
+    return m_items.Get(index);
 }
 
 void CSkinModelCollectionItemFactory::DestroyItem(int index)
 {
-    if (index < 0 || index >= GetCount())
-        return;
-    delete m_items[static_cast<size_t>(index)];
-    m_items[static_cast<size_t>(index)] = nullptr;
+    m_items.Set(index, nullptr);
 }
 
 void CSkinModelCollectionItemFactory::CreateItem(int index,
                                                  const Containers::IConstNamedAttributes& attributes)
 {
-    if (index < 0 || index >= GetCount())
+    if (!m_items.IsSlot(index))
         return;
     auto* item = new CSkinModelCollectionItem(m_parent);
     CoreUtilities::CMemMessageLog log;
@@ -107,8 +94,7 @@ void CSkinModelCollectionItemFactory::CreateItem(int index,
         }
         factory.OnModelEnd();
     }
-    delete m_items[static_cast<size_t>(index)];
-    m_items[static_cast<size_t>(index)] = item;
+    m_items.Set(index, item);
 }
 
 } // namespace Orvik::SkinEngine

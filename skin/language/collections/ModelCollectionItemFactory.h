@@ -46,7 +46,7 @@ public:
     CSkinModelCollectionItemFactory(const CSkinModelCollectionItemFactory&) = delete;
     CSkinModelCollectionItemFactory& operator=(const CSkinModelCollectionItemFactory&) = delete;
 
-    int GetCount() const override { return static_cast<int>(m_items.size()); }
+    int GetCount() const override { return m_items.GetCount(); }
     void AddSlots(int n) override;
     void CreateItem(int index, const Containers::IConstNamedAttributes& attributes) override;
     void DestroyItem(int index) override;
@@ -54,7 +54,7 @@ public:
     void RemoveSlots(int n) override;
 
 private:
-    std::vector<CSkinModelCollectionItem*> m_items;
+    TItemSlots<CSkinModelCollectionItem> m_items;
     ISkinModel* m_parent;
     IParsedTemplate* m_body;
     Serialization::CMemDataObject m_parserState;
