@@ -80,5 +80,24 @@ TEST_F(BadSkinTest, ParseRunsThePreParseFirstAndLogsBothPasses)
     m_skin->GetSkinData().Clear();
 }
 
+// A name the model already holds cannot be exposed again: the element fails, and with it the load.
+TEST_F(BadSkinTest, ARefusedExposureFailsTheLoad)
+{
+    for (
+        const char* skin : {
+            R"(<SKIN><EXPOSED_OBJECTS object_ids="r.spacing"/><PARAM id="r.spacing" min="0" max="1" default="0"/>
+                <ROW id="r"/></SKIN>)",
+            R"(<SKIN id="w" light_mode="false" width="10" height="10"><EXPOSED_OBJECTS object_ids="w.h_margin"/>
+                <PARAM id="w.h_margin" min="0" max="1" default="0"/></SKIN>)",
+        })
+    {
+        SCOPED_TRACE(skin);
+        EXPECT_FALSE(Open("refused.xml", skin));
+        EXPECT_FALSE(m_skin->IsLoaded());
+        ASSERT_TRUE(Open("good.xml", R"(<SKIN><ROW><BOX w="4" h="4"/></ROW></SKIN>)"));
+        Close();
+    }
+}
+
 } // namespace
 } // namespace Orvik::SkinEngine::Testing
