@@ -21,6 +21,7 @@ using namespace Cocoa;
 inline constinit const GUI::OSX::TMessage<id(NSRect, NSUInteger, NSUInteger, BOOL)>
     kInitWindow("initWithContentRect:styleMask:backing:defer:");
 inline constinit const GUI::OSX::TMessage<void(BOOL)> kSetReleasedWhenClosed("setReleasedWhenClosed:");
+inline constinit const GUI::OSX::TMessage<void(NSSize)> kSetContentSize("setContentSize:");
 
 std::string Rectangle(const Core::C2DPoint& position, const Core::C2DSize& size)
 {
@@ -84,52 +85,64 @@ private:
 
 } // namespace
 
-std::string DumpSkin(const char* path)
+CHeadlessSkin::CHeadlessSkin(const char* path) : m_skin(std::make_unique<CGUISkinWindow>())
 {
     NSApplicationLoad();
     Script::Reset();
-    id window = kInitWindow(GUI::OSX::kAlloc(reinterpret_cast<id>(NSWindowClass())),
-                            NSMakeRect(0, 0, 800, 600), NSWindowStyleMaskTitled, 2, YES);
-    kSetReleasedWhenClosed(window, NO);
-    std::string result;
+    m_window = kInitWindow(GUI::OSX::kAlloc(reinterpret_cast<id>(NSWindowClass())),
+                           NSMakeRect(0, 0, 800, 600), NSWindowStyleMaskTitled, 2, YES);
+    kSetReleasedWhenClosed(m_window, NO);
+    m_host.SetSize(Core::C2DSize(800, 600));
+    m_host.CreateInNativeView(GUI::OSX::kContentView(m_window));
+    m_loaded = m_skin->Open(m_host, path, true);
+    if (m_loaded)
     {
-        GUI::CIsolationWidget host;
-        host.CreateInNativeView(GUI::OSX::kContentView(window));
-        auto skin = std::make_unique<CGUISkinWindow>();
-        const bool loaded = skin->Open(host, path, true);
-        CDumper dump(*skin);
-        dump.m_out << "loaded: " << (loaded ? "yes" : "no") << "\n";
-        if (loaded)
-        {
-            dump.m_out << "widgets:\n";
-            dump.Native(*skin, 1);
-            dump.m_out << "cells:\n";
-            for (Layout::ILayoutCell* cell : skin->GetSkinData().GetLayoutCells())
-                if (auto* placed = dynamic_cast<Layout::CLayoutCell*>(cell))
-                    dump.Line(1) << Rectangle(placed->GetPosition(), placed->GetSize())
-                                 << (placed->IsVisible() ? "" : " not displayed") << "\n";
-            dump.m_out << "exposures:\n";
-            CSkinModel& model = skin->GetSkinData().GetSkinModel();
-            std::vector<std::string> ids;
-            std::unique_ptr<Containers::TIConstValueIterator<const char*>> names(
-                model.GetDictionary()->GetIdIterator());
-            for (names->First(); !names->IsDone(); names->Next())
-                ids.emplace_back(names->GetCurrent());
-            std::sort(ids.begin(), ids.end());
-            for (const std::string& name : ids)
-                dump.Line(1) << name << " " << model.GetExposure()->GetParamExposure(name.c_str()) << "\n";
-        }
-        dump.m_out << "messages:\n";
-        for (const Script::AlertRequest& alert : Script::AlertsShown())
-            dump.Line(1) << alert.message << ": " << alert.informative << "\n";
-        result = dump.m_out.str();
-        skin.reset();
-        host.DestroyNative();
+        const Core::C2DSize size = m_skin->GetSize();
+        kSetContentSize(m_window, NSMakeSize(size.width, size.height));
+        m_host.SetSize(size);
+        m_host.SetPosition(Core::C2DPoint(0, 0));
     }
-    GUI::OSX::kClose(window);
-    GUI::OSX::kRelease(window);
+}
+
+CHeadlessSkin::~CHeadlessSkin()
+{
+    m_skin.reset();
+    m_host.DestroyNative();
+    GUI::OSX::kClose(m_window);
+    GUI::OSX::kRelease(m_window);
     Script::Reset();
-    return result;
+}
+
+std::string DumpSkin(const char* path)
+{
+    CHeadlessSkin headless(path);
+    CGUISkinWindow& skin = headless.GetSkin();
+    CDumper dump(skin);
+    dump.m_out << "loaded: " << (headless.IsLoaded() ? "yes" : "no") << "\n";
+    if (headless.IsLoaded())
+    {
+        dump.m_out << "widgets:\n";
+        dump.Native(skin, 1);
+        dump.m_out << "cells:\n";
+        for (Layout::ILayoutCell* cell : skin.GetSkinData().GetLayoutCells())
+            if (auto* placed = dynamic_cast<Layout::CLayoutCell*>(cell))
+                dump.Line(1) << Rectangle(placed->GetPosition(), placed->GetSize())
+                             << (placed->IsVisible() ? "" : " not displayed") << "\n";
+        dump.m_out << "exposures:\n";
+        CSkinModel& model = skin.GetSkinData().GetSkinModel();
+        std::vector<std::string> ids;
+        std::unique_ptr<Containers::TIConstValueIterator<const char*>> names(
+            model.GetDictionary()->GetIdIterator());
+        for (names->First(); !names->IsDone(); names->Next())
+            ids.emplace_back(names->GetCurrent());
+        std::sort(ids.begin(), ids.end());
+        for (const std::string& name : ids)
+            dump.Line(1) << name << " " << model.GetExposure()->GetParamExposure(name.c_str()) << "\n";
+    }
+    dump.m_out << "messages:\n";
+    for (const Script::AlertRequest& alert : Script::AlertsShown())
+        dump.Line(1) << alert.message << ": " << alert.informative << "\n";
+    return dump.m_out.str();
 }
 
 } // namespace Orvik::SkinEngine
