@@ -112,6 +112,13 @@ bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
     return result;
 }
 
+void CGUISkinWindow::OnSize(const GUI::ISizeEvent& event)
+{
+    GUI::CWidgetEventsTarget::OnSize(event);
+    if (m_content != nullptr)
+        m_content->SetSize(GetSize());
+}
+
 void CGUISkinWindow::OnDestroy(const GUI::IEvent& event)
 {
     // Only a loaded skin holds the user's values: a failed load's model holds the failed file's defaults.

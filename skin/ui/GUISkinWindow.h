@@ -91,6 +91,8 @@ public:
 
     // Events and mouse targets
     bool OnCreate(const GUI::IWindowCreateEvent& event) override;
+    // The window's picture takes the window's size.
+    void OnSize(const GUI::ISizeEvent& event) override;
     void OnDestroy(const GUI::IEvent& event) override;
     void OnMoveToWindow(const GUI::IEvent& event) override;
     void OnRightClick(const GUI::IMouseEvent& event) override;

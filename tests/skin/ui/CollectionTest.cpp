@@ -80,6 +80,18 @@ TEST_F(CollectionTest, RowsOfTableItemsGoWhereTheirElementStood)
     EXPECT_EQ(LightWidget(1)->GetPosition().y, 5);
 }
 
+TEST_F(CollectionTest, AnItemWithErrorsShowsItsOwnReportAndTheSkinStaysLoaded)
+{
+    ASSERT_TRUE(Open("item.xml",
+                     R"(<SKIN><ROW><COLLECTION id="c" count="1"><TABLE_ROW/></COLLECTION></ROW></SKIN>)"));
+    EXPECT_TRUE(m_skin->IsLoaded());
+    ASSERT_EQ(Cocoa::Script::AlertsShown().size(), 1u);
+    EXPECT_EQ(Cocoa::Script::AlertsShown()[0].message, "Skin Parsing Error");
+    EXPECT_NE(Cocoa::Script::AlertsShown()[0].informative.find(
+                  "- error: Cannot TABLE_ROW element outside a TABLE element."),
+              std::string::npos);
+}
+
 TEST_F(CollectionTest, ACollectionWithoutIdFailsTheLoadAndBuildsNothing)
 {
     EXPECT_FALSE(Open("noid.xml", R"(<SKIN><ROW><COLLECTION count="2"><BOX/></COLLECTION></ROW></SKIN>)"));

@@ -167,6 +167,17 @@ TEST_F(WindowStateTest, RightClicksAndControlClicksRunTheContextCommand)
     EXPECT_EQ(context.count, 2);
 }
 
+TEST_F(WindowStateTest, ASkinThatDrawsItselfFillsItsWindow)
+{
+    ASSERT_TRUE(
+        Open("drawn.xml", R"(<SKIN light_mode="false" background_color="#FF8000" width="30" height="20"/>)"));
+    ASSERT_NE(m_skin->GetGraphics(), nullptr);
+    EXPECT_EQ(m_skin->GetGraphics()->GetSize().width, 30);
+    EXPECT_EQ(m_skin->GetGraphics()->GetSize().height, 20);
+    EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, 29, 19), 0xFFFF8000u);
+    EXPECT_NE(Cocoa::Testing::WindowPixel(m_window, 30, 20), 0xFFFF8000u);
+}
+
 TEST_F(WindowStateTest, HighRefreshPriorityRunsTheTimersOnTheirOwnThread)
 {
     ASSERT_TRUE(Open("high.xml", R"(<SKIN refresh_priority="high" width="20" height="20"/>)"));
