@@ -98,6 +98,13 @@ inline constinit const TMessage<NSPoint(NSPoint)> kConvertBaseToScreen("convertB
 inline constinit const TMessage<NSPoint(NSPoint)> kConvertScreenToBase("convertScreenToBase:");
 inline constinit const TMessage<id()> kScreens("screens");
 
+// Controls, cells and menu items.
+inline constinit const TMessage<void(id)> kSetTarget("setTarget:");
+inline constinit const TMessage<void(SEL)> kSetAction("setAction:");
+inline constinit const TMessage<id()> kCell("cell");
+inline constinit const TMessage<NSInteger()> kState("state");
+inline constinit const TMessage<void(NSInteger)> kSetState("setState:");
+
 // Cursors.
 inline constinit const TMessage<id()> kCurrentCursor("currentCursor");
 inline constinit const TMessage<void()> kSet("set");

@@ -12,12 +12,7 @@ namespace Orvik::GUI::OSX
 inline constinit const TMessage<void(BOOL)> kSetAllowsMixedState("setAllowsMixedState:");
 inline constinit const TMessage<void(NSUInteger)> kSetButtonType("setButtonType:");
 inline constinit const TMessage<void(NSUInteger)> kSetBezelStyle("setBezelStyle:");
-inline constinit const TMessage<void(SEL)> kSetAction("setAction:");
-inline constinit const TMessage<void(id)> kSetTarget("setTarget:");
-inline constinit const TMessage<id()> kCell("cell");
 inline constinit const TMessage<void(id)> kPerformClick("performClick:");
-inline constinit const TMessage<NSInteger()> kState("state");
-inline constinit const TMessage<void(NSInteger)> kSetState("setState:");
 inline constinit const TMessage<void(id)> kSetDefaultButtonCell("setDefaultButtonCell:");
 inline constinit const TMessage<id()> kDefaultButtonCell("defaultButtonCell");
 

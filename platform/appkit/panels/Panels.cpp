@@ -163,8 +163,12 @@ id PanelFilename(id self, SEL)
 NSModalResponse Run(id self, id directory, id file, id types)
 {
     auto& body = Panel::Of(self);
-    Script::PanelRequest request{!IsKindOf(self, g_openPanel), Private::TextOf(body.title),
-                                 Private::TextOf(directory), Private::TextOf(file), TextsOf(types)};
+    Script::PanelRequest request{!IsKindOf(self, g_openPanel),
+                                 Private::TextOf(body.title),
+                                 Private::TextOf(directory),
+                                 Private::TextOf(file),
+                                 TextsOf(types),
+                                 body.treatsPackagesAsDirectories};
     auto [response, path] = Script::TakePanelAnswer(std::move(request));
     Release(body.filename);
     body.filename = response == NSModalResponseOK ? Private::NewString(path.c_str()) : nullptr;

@@ -47,6 +47,7 @@ struct PanelRequest
     std::string directory;
     std::string file;
     std::vector<std::string> types;
+    bool packagesAsFolders; // file packages browsed as folders
 };
 
 const std::vector<MenuRequest>& MenusShown();

@@ -453,6 +453,9 @@ void ViewDisplay(id self, SEL)
 
 void ViewDrawRect(id, SEL, NSRect) {}
 
+constinit const TMessage<void()> kLockFocusMsg("lockFocus");
+constinit const TMessage<void()> kUnlockFocusMsg("unlockFocus");
+
 // What drawRect: of the view being drawn may ask for.
 struct DrawingState
 {
@@ -584,6 +587,12 @@ thread_local std::vector<std::pair<id, std::unique_ptr<CFocus>>> t_focusStack;
 
 void ViewLockFocus(id self, SEL)
 {
+    // Inside a display pass the view being drawn already has the focus the pass gave it.
+    if (!t_drawing.empty() && t_drawing.back()->view == self)
+    {
+        t_focusStack.emplace_back(self, nullptr);
+        return;
+    }
     id window = View::Of(self).window.load();
     CGContextRef context = window ? Private::WindowContext(window) : nullptr;
     if (!context)
@@ -781,7 +790,11 @@ void DrawView(id view, CGContextRef context, const std::vector<NSRect>& dirty, C
     {
         CFocus focus(view, context, clip, alpha);
         t_drawing.push_back(&state);
+        // As AppKit does, the pass locks the focus on the view through its own method, so that a view class
+        // can prepare its drawing there (an OpenGL view binds its context to the view).
+        kLockFocusMsg(view);
         Private::kDrawRect(view, drawn);
+        kUnlockFocusMsg(view);
         t_drawing.pop_back();
     }
     for (id sub : std::vector<id>(body.subviews))

@@ -376,6 +376,50 @@ TEST_F(ViewTest, AlphaBlendsAViewAndLockFocusDrawsOutsideADisplayPass)
     EXPECT_EQ(WindowPixel(m_window, 0, 79), kRed);
 }
 
+// A red view that records its lockFocus calls between the drawings.
+std::vector<std::string> g_focusLog;
+
+void RecordLockFocus(id self, SEL sel)
+{
+    g_focusLog.push_back(sel_getName(sel));
+    objc_super super{self, RedView()};
+    objc_msgSendSuper<void>(&super, sel);
+}
+
+void RecordDraw(id self, SEL sel, NSRect rect)
+{
+    g_focusLog.push_back(sel_getName(sel));
+    objc_super super{self, RedView()};
+    objc_msgSendSuper<void, NSRect>(&super, sel, rect);
+}
+
+TEST_F(ViewTest, ADisplayPassLocksTheFocusThroughTheViewsOwnMethod)
+{
+    static Class cls = []
+    {
+        Class c = objc_allocateClassPair(RedView(), "TestLockFocusView", 0);
+        for (const char* name : {"lockFocus", "unlockFocus"})
+        {
+            class_addMethod(c, sel_registerName(name), imp_implementationWithFunction(RecordLockFocus),
+                            "v@:");
+        }
+        class_addMethod(c, sel_registerName("drawRect:"), imp_implementationWithFunction(RecordDraw),
+                        "v@:{CGRect=}");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    id view = AddTo(m_content, NewView(cls, NSMakeRect(0, 0, 40, 40)));
+    objc_msgSend<void, CGFloat>(view, sel_registerName("setAlphaValue:"), 0.5);
+    g_focusLog.clear();
+    // The pass's own focus stays: the view still blends at its alpha.
+    uint32_t blended = WindowPixel(m_window, 0, 79);
+    EXPECT_EQ(g_focusLog, (std::vector<std::string>{"lockFocus", "drawRect:", "unlockFocus"}));
+    EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF), 246, 3);
+    EXPECT_NEAR(static_cast<int>((blended >> 8) & 0xFF), 119, 3);
+    EXPECT_EQ(objc_msgSend<id>(static_cast<id>(NSGraphicsContextClass()), sel_registerName("currentContext")),
+              nullptr);
+}
+
 TEST(CursorTest, TheSetCursorIsCurrent)
 {
     id cursors = static_cast<id>(NSCursorClass());
