@@ -47,16 +47,17 @@ void CAutomationSettingsPane::Build(Layout::CGroupLayoutCell& root)
     AddUseGlobalRow(root, "Use global setting");
     auto* table = new Layout::CTableLayoutCell(0, 0, 0, 0, 10, 5);
     root.AddCell(table, Layout::CLayoutOptions(), true);
+    MakeTableFonts();
     const Layout::CLayoutOptions centred;
     const Layout::CLayoutOptions top = Aligned(Align::kHCenter, Align::kTop);
     const Layout::CLayoutOptions left = Aligned(Align::kLeft, Align::kVCenter);
 
     table->AddRow(Layout::CTableRowHeight());
-    table->AddCell(NewLabel("Parameter Name"), top, true);
+    table->AddCell(NewLabel("Parameter Name", ETableFont::kBold), top, true);
     table->AddCell(new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kVertical), centred, true);
     auto* header = new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kVertical);
-    header->AddCell(NewLabel("Enable"), centred, true);
-    header->AddCell(NewLabel("Automation"), centred, true);
+    header->AddCell(NewLabel("Enable", ETableFont::kBold), centred, true);
+    header->AddCell(NewLabel("Automation", ETableFont::kBold), centred, true);
     table->AddCell(header, top, true);
     table->AddRow(Layout::CTableRowHeight());
 
@@ -71,7 +72,7 @@ void CAutomationSettingsPane::Build(Layout::CGroupLayoutCell& root)
     BindToUseGlobal(*allBox);
     m_allBox = allBox;
     table->AddRow(Layout::CTableRowHeight());
-    table->AddCell(NewLabel("All Parameters "), left, true);
+    table->AddCell(NewLabel("All Parameters ", ETableFont::kBoldItalic), left, true);
     auto* spacer = new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kVertical);
     spacer->SetFixedSize(Core::C2DSize(0, 15));
     table->AddCell(spacer, centred, true);
@@ -89,7 +90,7 @@ void CAutomationSettingsPane::Build(Layout::CGroupLayoutCell& root)
         m_rowBoxes.push_back(box);
         const char* name = m_params[static_cast<size_t>(i)]->GetName();
         table->AddRow(Layout::CTableRowHeight());
-        table->AddCell(NewLabel(name ? name : ""), left, true);
+        table->AddCell(NewLabel(name ? name : "", ETableFont::kNormal), left, true);
         table->AddCell(new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kVertical), centred, true);
         table->AddCell(NewOwnedWidgetCell(box), centred, true);
     }

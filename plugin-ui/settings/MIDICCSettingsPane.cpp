@@ -93,6 +93,7 @@ void CMIDICCSettingsPane::Build(Layout::CGroupLayoutCell& root)
     AddUseGlobalRow(root, "Use global setting");
     auto* table = new Layout::CTableLayoutCell(0, 0, 0, 0, 10, 5);
     root.AddCell(table, Layout::CLayoutOptions(), true);
+    MakeTableFonts();
 
     AddHeaderRow(*table);
     table->AddRow(Layout::CTableRowHeight());
@@ -110,24 +111,24 @@ void CMIDICCSettingsPane::Build(Layout::CGroupLayoutCell& root)
 void CMIDICCSettingsPane::AddHeaderRow(Layout::CTableLayoutCell& table)
 {
     const Layout::CLayoutOptions top = Aligned(Align::kHCenter, Align::kTop);
-    auto twoLines = [this](const char* first, const char* second)
+    auto twoLines = [this](const char* first, const char* second, ETableFont secondFont)
     {
         auto* group = new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kVertical);
-        group->AddCell(NewLabel(first), Layout::CLayoutOptions(), true);
-        group->AddCell(NewLabel(second), Layout::CLayoutOptions(), true);
+        group->AddCell(NewLabel(first, ETableFont::kBold), Layout::CLayoutOptions(), true);
+        group->AddCell(NewLabel(second, secondFont), Layout::CLayoutOptions(), true);
         return group;
     };
     table.AddRow(Layout::CTableRowHeight());
-    table.AddCell(NewLabel("Parameter Name"), top, true);
+    table.AddCell(NewLabel("Parameter Name", ETableFont::kBold), top, true);
     table.AddCell(NewEmptyCell(), Layout::CLayoutOptions(), true);
-    table.AddCell(twoLines("Channel", GetChannelRangeText()), top, true);
-    table.AddCell(twoLines("CC", "(0-127)"), top, true);
-    table.AddCell(twoLines("Enable", "MIDI"), top, true);
+    table.AddCell(twoLines("Channel", GetChannelRangeText(), ETableFont::kNormal), top, true);
+    table.AddCell(twoLines("CC", "(0-127)", ETableFont::kNormal), top, true);
+    table.AddCell(twoLines("Enable", "MIDI", ETableFont::kBold), top, true);
     for (int i = 0; i < 3; ++i)
         table.AddCell(NewEmptyCell(), Layout::CLayoutOptions(), true);
-    table.AddCell(NewLabel("Response"), top, true);
-    table.AddCell(NewLabel("Min"), top, true);
-    table.AddCell(NewLabel("Max"), top, true);
+    table.AddCell(NewLabel("Response", ETableFont::kBold), top, true);
+    table.AddCell(NewLabel("Min", ETableFont::kBold), top, true);
+    table.AddCell(NewLabel("Max", ETableFont::kBold), top, true);
 }
 
 GUI::CWidgetLayoutCell* CMIDICCSettingsPane::NewEditBox(CParamObject& value)
@@ -152,6 +153,7 @@ GUI::CWidgetLayoutCell* CMIDICCSettingsPane::NewResponseList(CParamObject& value
 {
     auto* list = new Sys::CGUISysParamDropDownList(value);
     list->SetSize(Core::C2DSize(72, 22));
+    list->SetFont(*GetTableFont(ETableFont::kNormal));
     m_lastWidget = list;
     BindToUseGlobal(*list);
     GUI::CWidgetLayoutCell* cell = NewOwnedWidgetCell(list);
@@ -181,7 +183,8 @@ void CMIDICCSettingsPane::AddAllRow(Layout::CTableLayoutCell& table)
 
     const Layout::CLayoutOptions centred;
     table.AddRow(Layout::CTableRowHeight());
-    table.AddCell(NewLabel("All Parameters "), Aligned(Align::kLeft, Align::kVCenter), true);
+    table.AddCell(NewLabel("All Parameters ", ETableFont::kBoldItalic),
+                  Aligned(Align::kLeft, Align::kVCenter), true);
     table.AddCell(NewEmptyCell(), centred, true);
     table.AddCell(NewEditBox(*channel), centred, true);
     m_allRow.channel = LastWidget();
@@ -232,8 +235,8 @@ void CMIDICCSettingsPane::AddParamRow(Layout::CTableLayoutCell& table, int index
 
     const Layout::CLayoutOptions centred;
     table.AddRow(Layout::CTableRowHeight());
-    table.AddCell(NewLabel(param.GetName() ? param.GetName() : ""), Aligned(Align::kLeft, Align::kVCenter),
-                  true);
+    table.AddCell(NewLabel(param.GetName() ? param.GetName() : "", ETableFont::kNormal),
+                  Aligned(Align::kLeft, Align::kVCenter), true);
     table.AddCell(NewEmptyCell(), centred, true);
     table.AddCell(NewEditBox(*channel), centred, true);
     row.channel = LastWidget();
@@ -259,6 +262,7 @@ void CMIDICCSettingsPane::AddParamRow(Layout::CTableLayoutCell& table, int index
         auto* text = new Sys::CGUIParamTextControl(*end, true);
         const bool hasUnit = param.GetUnit() != nullptr && param.GetUnit()[0] != '\0';
         text->GetTextViewer().GetConverter().SetContent(hasUnit ? "{text_value} {unit}" : "{text_value}");
+        text->GetTextGraphics().GetTextDrawer().SetFont(*GetTableFont(ETableFont::kNormal));
         text->GetTextGraphics().GetTextDrawer().SetAutoSize(false, true);
         text->SetSize(Core::C2DSize(70, 14));
         text->SetPixelRange(100);

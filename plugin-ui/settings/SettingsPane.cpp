@@ -75,12 +75,30 @@ void CSettingsPane::TakeDown()
     // Newest first: a wrapper goes before the parameter it listens to.
     while (!m_values.empty())
         m_values.pop_back();
+    for (auto& font : m_fonts)
+        font.reset();
     OnTakenDown();
 }
 
-GUI::CLightWidgetLayoutCell* CSettingsPane::NewLabel(const char* text)
+void CSettingsPane::MakeTableFonts()
+{
+    GUI::LightWidgets::CTextLightWidget label(true);
+    Graphics::CFontDescription description;
+    if (Graphics::IFont* labelFont = label.GetDrawer().GetFont())
+        description.Assign(*labelFont);
+    description.SetHeight(14);
+    m_fonts[0] = std::make_unique<Graphics::CFont>(description);
+    description.SetWeight(700);
+    m_fonts[1] = std::make_unique<Graphics::CFont>(description);
+    description.SetItalic(true);
+    m_fonts[2] = std::make_unique<Graphics::CFont>(description);
+}
+
+GUI::CLightWidgetLayoutCell* CSettingsPane::NewLabel(const char* text, Graphics::IFont* font)
 {
     auto* label = new GUI::LightWidgets::CTextLightWidget(true);
+    if (font)
+        label->GetDrawer().SetFont(*font);
     label->GetDrawer().SetAutoSizeBoth(true);
     label->GetText().SetValue(text);
     m_content.GetLightWidget()->AddChild(label, true);

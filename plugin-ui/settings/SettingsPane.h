@@ -7,6 +7,7 @@
 #include "datamodel/links/MultipleCaptureParamLink.h"
 #include "datamodel/values/Bool.h"
 #include "graphics/elements/ColorDrawer.h"
+#include "graphics/fonts/Font.h"
 #include "gui/layout/GroupLayoutCell.h"
 #include "gui/layout/LightWidgetLayoutCell.h"
 #include "gui/layout/TableLayoutCell.h"
@@ -59,8 +60,23 @@ protected:
     // The root column's spacing.
     virtual int GetRootSpacing() const = 0;
 
-    // A label, owned by the content's root light widget, in a light-widget cell.
-    GUI::CLightWidgetLayoutCell* NewLabel(const char* text);
+    // The table fonts: the label font at 14 pixels (normal), the same bold (weight 700), and bold italic.
+    enum class ETableFont
+    {
+        kNormal,
+        kBold,
+        kBoldItalic
+    };
+    // Builds the three table fonts from the label font; they live until the page is taken down.
+    void MakeTableFonts();
+    // Null before MakeTableFonts.
+    Graphics::IFont* GetTableFont(ETableFont font) const { return m_fonts[static_cast<int>(font)].get(); }
+    // A label, owned by the content's root light widget, in a light-widget cell; in the font when given.
+    GUI::CLightWidgetLayoutCell* NewLabel(const char* text, Graphics::IFont* font = nullptr);
+    GUI::CLightWidgetLayoutCell* NewLabel(const char* text, ETableFont font)
+    {
+        return NewLabel(text, GetTableFont(font));
+    }
     // Creates the widget's native view inside the content, redraws it and puts it in a cell of no margins.
     GUI::CWidgetLayoutCell* NewWidgetCell(GUI::CWidget& widget);
     // As NewWidgetCell, for a widget the page owns from now on.
@@ -88,6 +104,7 @@ private:
     std::vector<std::unique_ptr<DataModel::Objects::CMultipleCaptureParamLink>> m_multipleLinks;
     DataModel::Objects::CMultipleCaptureParamLink* m_useGlobalLink = nullptr;
     GUI::CWidget* m_useGlobalCheckBox = nullptr;
+    std::unique_ptr<Graphics::CFont> m_fonts[3];
 
 protected:
     // Declared last: single links go before the multiple links and the values they join.
