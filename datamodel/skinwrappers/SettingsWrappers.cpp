@@ -50,22 +50,28 @@ void DescribeSettingsCurve(CParamInfo& info)
     DescribeInteger(info, 0.0f, static_cast<float>(kResponseCurveCount - 1), 6.0f);
 }
 
-CSettingsBoolWrapper* CreateSettingsBoolWrapper(Objects::CBool* flag)
+namespace
+{
+
+// A flag wrapper: boolean description, no owner event, no gestures.
+template <class Wrapper, class Owner>
+Wrapper* NewBoolWrapper(Owner* owner, typename Wrapper::Getter getter, typename Wrapper::Setter setter)
 {
     CParamInfo info;
     DescribeSettingsBool(info);
-    return WithInfo(new CSettingsBoolWrapper(flag, &Objects::CBool::GetValue, &Objects::CBool::SetValue,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr),
-                    info);
+    return WithInfo(new Wrapper(owner, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr), info);
+}
+
+} // namespace
+
+CSettingsBoolWrapper* CreateSettingsBoolWrapper(Objects::CBool* flag)
+{
+    return NewBoolWrapper<CSettingsBoolWrapper>(flag, &Objects::CBool::GetValue, &Objects::CBool::SetValue);
 }
 
 CSettingsEnableWrapper* CreateSettingsEnableWrapper(Core::IEnable* owner)
 {
-    CParamInfo info;
-    DescribeSettingsBool(info);
-    return WithInfo(new CSettingsEnableWrapper(owner, &Core::IEnable::IsEnabled, &Core::IEnable::Enable,
-                                               nullptr, nullptr, nullptr, nullptr, nullptr),
-                    info);
+    return NewBoolWrapper<CSettingsEnableWrapper>(owner, &Core::IEnable::IsEnabled, &Core::IEnable::Enable);
 }
 
 CSettingsCurveWrapper* CreateSettingsCurveWrapper(IMIDICCSetting* setting)

@@ -16,8 +16,7 @@ CAutomationSettingsPane::CAutomationSettingsPane(CParamInfoList params, CAutomat
                                                  DataModel::Objects::CBool* useGlobal)
     : CSettingsPane(useGlobal), m_settings(&settings), m_params(std::move(params))
 {
-    SetHorizontalLineScroll(5);
-    SetVerticalLineScroll(20);
+    SetTableLineSteps();
 }
 
 CAutomationSettingsPane::~CAutomationSettingsPane()

@@ -42,8 +42,7 @@ CMIDICCSettingsPane::CMIDICCSettingsPane(CConstMIDICCMessageTimerProxy* lastMess
                                          CMIDICCSettings& settings, DataModel::Objects::CBool* useGlobal)
     : CSettingsPane(useGlobal), m_settings(&settings), m_params(std::move(params)), m_lastMessage(lastMessage)
 {
-    SetHorizontalLineScroll(5);
-    SetVerticalLineScroll(20);
+    SetTableLineSteps();
 }
 
 CMIDICCSettingsPane::~CMIDICCSettingsPane()

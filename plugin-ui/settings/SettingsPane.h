@@ -67,6 +67,12 @@ protected:
         kBold,
         kBoldItalic
     };
+    // The table pages scroll 5 pixels a line horizontally and 20 vertically.
+    void SetTableLineSteps()
+    {
+        SetHorizontalLineScroll(5);
+        SetVerticalLineScroll(20);
+    }
     // Builds the three table fonts from the label font; they live until the page is taken down.
     void MakeTableFonts();
     // Null before MakeTableFonts.
