@@ -117,6 +117,18 @@ float ValueOf(GUI::CWidget* box)
     return static_cast<GUI::Widgets::CCheckBoxBase*>(box)->IsChecked() ? 1.0f : 0.0f;
 }
 
+// The texts of a page's labels, in the order they were made.
+std::vector<std::string> LabelTexts(CSettingsPane& page)
+{
+    std::vector<std::string> texts;
+    std::unique_ptr<Containers::TI2WaysIterator<GUI::ILightWidget>> children(
+        page.GetContentWidget().GetLightWidget()->GetChildren());
+    for (children->First(); !children->IsDone(); children->Next())
+        if (auto* label = dynamic_cast<GUI::LightWidgets::CTextLightWidget*>(&children->GetCurrentRef()))
+            texts.emplace_back(label->GetText().GetValue());
+    return texts;
+}
+
 std::pair<int, int> Pair(const Core::C2DSize& size)
 {
     return {size.width, size.height};
@@ -263,8 +275,18 @@ TEST_F(SettingsDialogTest, TheChannelHeaderAndRangeFollowThePage)
 {
     auto dialog = NewDialog(false);
     Open(*dialog);
-    EXPECT_STREQ(dialog->GetMIDIInputPane().GetChannelRangeText(), "(0-16)");
-    EXPECT_STREQ(dialog->GetMIDIOutputPane().GetChannelRangeText(), "(1-16)");
+    const std::vector<std::string> header{"Parameter Name",  "Channel", "(0-16)",   "CC",  "(0-127)",
+                                          "Enable",          "MIDI",    "Response", "Min", "Max",
+                                          "All Parameters ", "Rate",    "Depth",    "Mix"};
+    EXPECT_EQ(LabelTexts(dialog->GetMIDIInputPane()), header);
+    std::vector<std::string> outputHeader = header;
+    outputHeader[2] = "(1-16)";
+    EXPECT_EQ(LabelTexts(dialog->GetMIDIOutputPane()), outputHeader);
+    EXPECT_EQ(LabelTexts(dialog->GetAutomationPane()),
+              (std::vector<std::string>{"Parameter Name", "Enable", "Automation", "All Parameters ", "Rate",
+                                        "Depth", "Mix"}));
+    EXPECT_EQ(LabelTexts(dialog->GetSkinPane()), std::vector<std::string>{"Skin file path:"})
+        << "global mode";
     auto* inputBox = static_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(
         dialog->GetMIDIInputPane().GetRow(0)->channel);
     auto* outputBox = static_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(
