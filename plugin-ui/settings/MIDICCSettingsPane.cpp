@@ -1,7 +1,10 @@
 #include "plugin-ui/settings/MIDICCSettingsPane.h"
 
+#include "datamodel/converters/ParamValueToText.h"
 #include "datamodel/skinwrappers/SettingsWrappers.h"
+#include "gui/Cursor.h"
 #include "gui/layout/Align.h"
+#include "gui/osx/SystemServices.h"
 #include "widgets/controls/GUIParamTextControl.h"
 #include "widgets/system/GUISysParamCheckBox.h"
 #include "widgets/system/GUISysParamDropDownList.h"
@@ -17,6 +20,17 @@ namespace Sys = DataModel::GUIWidgets;
 
 namespace
 {
+
+// The range ends are shown with unit prefixes (k, M, m...): the description keeps its own number format.
+void UsePrefixes(DataModel::Objects::CParamInfo& info)
+{
+    auto* own = dynamic_cast<const DataModel::Objects::CParamValueToText*>(info.GetValueToText());
+    if (own == nullptr)
+        return;
+    DataModel::Objects::IParamValueToText* copy = own->Clone();
+    dynamic_cast<DataModel::Objects::CParamValueToText&>(*copy).SetValueSuffix(true);
+    info.SetValueToText(copy, 1);
+}
 
 float AlwaysZero(DataModel::Objects::AggregateValueIterator&)
 {
@@ -215,6 +229,8 @@ void CMIDICCSettingsPane::AddParamRow(Layout::CTableLayoutCell& table, int index
     auto* response = KeepValue(DataModel::CreateSettingsCurveWrapper(&setting));
     auto* min = KeepValue(DataModel::CreateSettingsRangeWrapper(&setting, true, param));
     auto* max = KeepValue(DataModel::CreateSettingsRangeWrapper(&setting, false, param));
+    UsePrefixes(min->GetInfo());
+    UsePrefixes(max->GetInfo());
     channelLearn->SetDestination(channel);
     numberLearn->SetDestination(number);
     m_allChannelLink->AddTarget(channel);
@@ -256,13 +272,19 @@ void CMIDICCSettingsPane::AddParamRow(Layout::CTableLayoutCell& table, int index
     table.AddCell(NewResponseList(*response), centred, true);
     row.response = LastWidget();
 
+    GUI::CCursor resizeCursor(GUI::CreateNativeSystemCursor(7));
     for (CParamObject* end : {static_cast<CParamObject*>(min), static_cast<CParamObject*>(max)})
     {
         auto* text = new Sys::CGUIParamTextControl(*end, true);
         const bool hasUnit = param.GetUnit() != nullptr && param.GetUnit()[0] != '\0';
         text->GetTextViewer().GetConverter().SetContent(hasUnit ? "{text_value} {unit}" : "{text_value}");
-        text->GetTextGraphics().GetTextDrawer().SetFont(*GetTableFont(ETableFont::kNormal));
-        text->GetTextGraphics().GetTextDrawer().SetAutoSize(false, true);
+        Graphics::CTextDrawer& drawer = text->GetTextGraphics().GetTextDrawer();
+        drawer.SetFont(*GetTableFont(ETableFont::kNormal));
+        Graphics::CTextFormat format;
+        format.horizontalAlignment = 2;
+        drawer.SetTextFormat(format);
+        drawer.SetAutoSize(false, true);
+        text->SetCursor(&resizeCursor);
         text->SetSize(Core::C2DSize(70, 14));
         text->SetPixelRange(100);
         GetContentWidget().GetLightWidget()->AddChild(text, true);

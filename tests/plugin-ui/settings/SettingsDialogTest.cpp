@@ -155,6 +155,9 @@ protected:
             m_inputs.GetItem(i).SetNumber(20 + i);
             m_outputs.GetItem(i).SetChannel(1);
         }
+        m_inputs.GetItem(0).SetMin(0.1f);
+        m_inputs.GetItem(0).SetMax(20000.0f);
+        m_inputs.GetItem(1).SetMax(1.0f);
     }
     void TearDown() override
     {
