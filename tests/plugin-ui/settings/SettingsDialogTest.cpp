@@ -415,6 +415,17 @@ TEST_F(SettingsDialogTest, GlobalModeHasNoSwitchAndEverythingStaysEnabled)
     EXPECT_TRUE(dialog->GetMIDIInputPane().GetRow(1)->learn->IsEnabled());
 }
 
+TEST_F(SettingsDialogTest, WithoutAMessageProxyLearnChangesNothing)
+{
+    m_proxy.reset();
+    auto dialog = NewDialog(false);
+    Open(*dialog);
+    Click(dialog->GetMIDIInputPane().GetRow(1)->learn);
+    EXPECT_EQ(dialog->GetMIDIInputPane().GetLearnValue(1)->GetValue(), 1.0f);
+    EXPECT_EQ(m_inputs.GetItem(1).GetChannel(), 2);
+    EXPECT_EQ(m_inputs.GetItem(1).GetNumber(), 21);
+}
+
 TEST_F(SettingsDialogTest, BrowseTakesTheChosenFileAndCancelKeepsThePath)
 {
     auto dialog = NewDialog(false);
