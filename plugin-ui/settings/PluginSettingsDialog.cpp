@@ -78,7 +78,6 @@ void CPluginSettingsDialog::AddPage(CSettingsPane& page, const char* label)
     page.SetPosition(Core::C2DPoint(5, 24));
     page.Create(m_tabWidget);
     m_tabWidget.AddTab(page, label);
-    m_tabLabels.push_back(label);
 }
 
 bool CPluginSettingsDialog::OnCreate(const GUI::IWindowCreateEvent& event)
@@ -96,7 +95,6 @@ bool CPluginSettingsDialog::OnCreate(const GUI::IWindowCreateEvent& event)
     root.AddCell(new GUI::CWidgetLayoutCell(m_tabWidget, 0, 0, 0, Layout::kVertical),
                  Layout::CLayoutOptions(), true);
 
-    m_tabLabels.clear();
     AddPage(m_skinPane, "Skin");
     if (m_inputMIDISettings->GetCount() > 0)
         AddPage(m_midiInputPane, "MIDI Input");

@@ -59,8 +59,6 @@ public:
     CAutomationSettingsPane& GetAutomationPane() { return m_automationPane; }
     GUI::Widgets::CButton& GetOkButton() { return m_okButton; }
     GUI::Widgets::CButton& GetCancelButton() { return m_cancelButton; }
-    // The labels of the tabs shown, in order, as built by the last OnCreate.
-    const std::vector<const char*>& GetTabLabels() const { return m_tabLabels; }
 
 private:
     void AddPage(CSettingsPane& page, const char* label);
@@ -77,7 +75,6 @@ private:
     bool m_confirmed = false;
     CMIDICCSettings* m_inputMIDISettings;
     CMIDICCSettings* m_outputMIDISettings;
-    std::vector<const char*> m_tabLabels;
 };
 
 // What the editor calls to show the dialog over its window: hides it, creates its window with the editor's

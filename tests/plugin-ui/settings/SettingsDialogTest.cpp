@@ -117,6 +117,20 @@ float ValueOf(GUI::CWidget* box)
     return static_cast<GUI::Widgets::CCheckBoxBase*>(box)->IsChecked() ? 1.0f : 0.0f;
 }
 
+constinit const Cocoa::TMessage<Cocoa::NSInteger()> kNumberOfTabViewItems("numberOfTabViewItems");
+constinit const Cocoa::TMessage<Cocoa::id(Cocoa::NSInteger)> kTabViewItemAtIndex("tabViewItemAtIndex:");
+constinit const Cocoa::TMessage<Cocoa::id()> kLabel("label");
+
+// The labels of the tabs the tab view shows.
+std::vector<std::string> TabLabels(CPluginSettingsDialog& dialog)
+{
+    std::vector<std::string> labels;
+    Cocoa::id view = dialog.GetTabWidget().GetNativeView();
+    for (Cocoa::NSInteger i = 0; i < kNumberOfTabViewItems(view); ++i)
+        labels.emplace_back(GUI::OSX::kUTF8String(kLabel(kTabViewItemAtIndex(view, i))));
+    return labels;
+}
+
 // The texts of a page's labels, in the order they were made.
 std::vector<std::string> LabelTexts(CSettingsPane& page)
 {
@@ -221,8 +235,8 @@ TEST_F(SettingsDialogTest, TheTabsFollowTheSettingsCountsAndTheSizesAreFixed)
     {
         auto dialog = NewDialog(false);
         Open(*dialog);
-        EXPECT_EQ(dialog->GetTabLabels(),
-                  (std::vector<const char*>{"Skin", "MIDI Input", "MIDI Output", "Automation Output"}));
+        EXPECT_EQ(TabLabels(*dialog),
+                  (std::vector<std::string>{"Skin", "MIDI Input", "MIDI Output", "Automation Output"}));
         EXPECT_EQ(Pair(dialog->GetTabWidget().GetSize()), std::make_pair(680, 540));
         const Core::C2DPoint ok = dialog->GetOkButton().GetPosition();
         const Core::C2DPoint cancel = dialog->GetCancelButton().GetPosition();
@@ -237,13 +251,13 @@ TEST_F(SettingsDialogTest, TheTabsFollowTheSettingsCountsAndTheSizesAreFixed)
         // The chorus: inputs only, so "Skin" and "MIDI Input".
         auto dialog = NewDialog(false, false);
         Open(*dialog);
-        EXPECT_EQ(dialog->GetTabLabels(), (std::vector<const char*>{"Skin", "MIDI Input"}));
+        EXPECT_EQ(TabLabels(*dialog), (std::vector<std::string>{"Skin", "MIDI Input"}));
     }
     {
         m_inputs = CMIDICCSettings();
         auto dialog = NewDialog(false, false);
         Open(*dialog);
-        EXPECT_EQ(dialog->GetTabLabels(), (std::vector<const char*>{"Skin"}));
+        EXPECT_EQ(TabLabels(*dialog), (std::vector<std::string>{"Skin"}));
     }
 }
 
