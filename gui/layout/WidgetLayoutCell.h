@@ -18,7 +18,7 @@ public:
     ~CWidgetLayoutCell() override;
 
     // The enclosing container widget, whose position in the window offsets widgets that have a native view.
-    void SetParentWidget(IWidget* container) { m_parentWidget = container; }
+    void SetParentWidget(IWidgetBase* container) { m_parentWidget = container; }
 
     // The children's operations reach the inner group.
     Layout::ILayoutOptions* AddCell(Layout::ILayoutCell* cell, const Layout::CLayoutOptions& options,
@@ -49,7 +49,7 @@ public:
 
 private:
     IWidget* m_widget;
-    IWidget* m_parentWidget = nullptr;
+    IWidgetBase* m_parentWidget = nullptr;
     Layout::CGroupLayoutCell m_inner;
     bool m_fixedSizeSet = false;
     bool m_widgetVisible;

@@ -39,7 +39,6 @@ constinit const TMessage<id(NSRect, NSUInteger, id, id)>
     kInitTrackingArea("initWithRect:options:owner:userInfo:");
 constinit const TMessage<void(id)> kAddTrackingArea("addTrackingArea:");
 constinit const TMessage<void(id)> kRemoveTrackingArea("removeTrackingArea:");
-constinit const TMessage<void()> kDealloc("dealloc");
 constinit const TMessage<void(id)> kFrameChanged("CWidgetBase_OnFrameChanged:");
 
 id ClassObject(Class cls)

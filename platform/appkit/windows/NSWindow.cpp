@@ -75,7 +75,6 @@ std::vector<id> g_windows; // every live window, front to back among the visible
 std::vector<ModalSession*> g_modalSessions;
 
 constinit const TMessage<void(id)> kRemoveChildWindow("removeChildWindow:");
-constinit const TMessage<void(id)> kSetParentWindow("setParentWindow:");
 constinit const TMessage<void(id)> kOrderOut("orderOut:");
 constinit const TMessage<void(NSRect, BOOL)> kSetFrameDisplay("setFrame:display:");
 constinit const TMessage<void(NSModalResponse)> kStopModalWithCode("stopModalWithCode:");

@@ -18,10 +18,9 @@ CSkinModelCollectionItem::~CSkinModelCollectionItem()
     Disconnect();
 }
 
-void CSkinModelCollectionItem::Disconnect()
+void RemoveItemObjects(ISkinModel& parent, ISkinModel& item)
 {
-    std::unique_ptr<Containers::TIConstValueIterator<const char*>> ids(
-        m_model.GetDictionary()->GetIdIterator());
+    std::unique_ptr<Containers::TIConstValueIterator<const char*>> ids(item.GetDictionary()->GetIdIterator());
     std::vector<Core::CCharString> names;
     for (ids->First(); !ids->IsDone(); ids->Next())
         names.emplace_back(ids->GetCurrent());
@@ -29,10 +28,15 @@ void CSkinModelCollectionItem::Disconnect()
     for (const Core::CCharString& name : names)
     {
         // Only the entries that still are this item's objects: another item may have taken the id.
-        Runtime::IDynamicObject* mine = m_model.GetDictionary()->Find(name.GetText());
-        if (m_parent->GetDictionary()->Find(name.GetText()) == mine)
-            m_parent->RemoveObject(name.GetText());
+        Runtime::IDynamicObject* mine = item.GetDictionary()->Find(name.GetText());
+        if (parent.GetDictionary()->Find(name.GetText()) == mine)
+            parent.RemoveObject(name.GetText());
     }
+}
+
+void CSkinModelCollectionItem::Disconnect()
+{
+    RemoveItemObjects(*m_parent, m_model);
     m_model.DisconnectObjects();
 }
 
@@ -45,46 +49,33 @@ CSkinModelCollectionItemFactory::CSkinModelCollectionItemFactory(ISkinModel* par
 
 CSkinModelCollectionItemFactory::~CSkinModelCollectionItemFactory()
 {
-    for (CSkinModelCollectionItem* item : m_items)
-        delete item;
     delete m_body;
 }
 
 void CSkinModelCollectionItemFactory::AddSlots(int n)
 {
-    if (n >= 1)
-        m_items.resize(m_items.size() + static_cast<size_t>(n), nullptr);
+    m_items.Add(n);
 }
 
 void CSkinModelCollectionItemFactory::RemoveSlots(int n)
 {
-    if (n >= 0)
-        return;
-    const size_t remove = std::min(m_items.size(), static_cast<size_t>(-static_cast<long long>(n)));
-    for (size_t i = m_items.size() - remove; i < m_items.size(); ++i)
-        delete m_items[i];
-    m_items.resize(m_items.size() - remove);
+    m_items.Remove(n);
 }
 
 ISkinCollectionItem* CSkinModelCollectionItemFactory::GetItem(int index)
 {
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_items[static_cast<size_t>(index)];
+    return m_items.Get(index);
 }
 
 void CSkinModelCollectionItemFactory::DestroyItem(int index)
 {
-    if (index < 0 || index >= GetCount())
-        return;
-    delete m_items[static_cast<size_t>(index)];
-    m_items[static_cast<size_t>(index)] = nullptr;
+    m_items.Set(index, nullptr);
 }
 
 void CSkinModelCollectionItemFactory::CreateItem(int index,
                                                  const Containers::IConstNamedAttributes& attributes)
 {
-    if (index < 0 || index >= GetCount())
+    if (!m_items.IsSlot(index))
         return;
     auto* item = new CSkinModelCollectionItem(m_parent);
     CoreUtilities::CMemMessageLog log;
@@ -103,8 +94,7 @@ void CSkinModelCollectionItemFactory::CreateItem(int index,
         }
         factory.OnModelEnd();
     }
-    delete m_items[static_cast<size_t>(index)];
-    m_items[static_cast<size_t>(index)] = item;
+    m_items.Set(index, item);
 }
 
 } // namespace Orvik::SkinEngine

@@ -10,6 +10,9 @@
 namespace Orvik::SkinEngine
 {
 
+// Takes out of the parent model every id of the item's model that still names the item's own object there.
+void RemoveItemObjects(ISkinModel& parent, ISkinModel& item);
+
 // One model item of a collection: a skin model of its own (without message log) whose objects are also
 // published in the parent model. Disconnect takes them out of the parent again and disconnects them.
 // Borrows the parent, which must outlive the item.
@@ -43,7 +46,7 @@ public:
     CSkinModelCollectionItemFactory(const CSkinModelCollectionItemFactory&) = delete;
     CSkinModelCollectionItemFactory& operator=(const CSkinModelCollectionItemFactory&) = delete;
 
-    int GetCount() const override { return static_cast<int>(m_items.size()); }
+    int GetCount() const override { return m_items.GetCount(); }
     void AddSlots(int n) override;
     void CreateItem(int index, const Containers::IConstNamedAttributes& attributes) override;
     void DestroyItem(int index) override;
@@ -51,7 +54,7 @@ public:
     void RemoveSlots(int n) override;
 
 private:
-    std::vector<CSkinModelCollectionItem*> m_items;
+    TItemSlots<CSkinModelCollectionItem> m_items;
     ISkinModel* m_parent;
     IParsedTemplate* m_body;
     Serialization::CMemDataObject m_parserState;

@@ -9,6 +9,7 @@
 #include "core/values/Disconnect.h"
 #include "skin/language/model/Collection.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -35,6 +36,56 @@ public:
     virtual ISkinCollectionItem* GetItem(int index) = 0;
     // n not below 0 removes nothing.
     virtual void RemoveSlots(int n) = 0;
+};
+
+// The item slots of an item factory: grown by empty slots, shrunk from the end (destroying what the
+// dropped slots hold), every index checked. Owns the items.
+template <class Item> class TItemSlots
+{
+public:
+    TItemSlots() = default;
+    TItemSlots(const TItemSlots&) = delete;
+    TItemSlots& operator=(const TItemSlots&) = delete;
+    ~TItemSlots()
+    {
+        for (Item* item : m_items)
+            delete item;
+    }
+
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    bool IsSlot(int index) const { return index >= 0 && index < GetCount(); }
+    // n below 1 adds nothing.
+    void Add(int n)
+    {
+        if (n >= 1)
+            m_items.resize(m_items.size() + static_cast<size_t>(n), nullptr);
+    }
+    // n not below 0 removes nothing.
+    void Remove(int n)
+    {
+        if (n >= 0)
+            return;
+        const size_t remove = std::min(m_items.size(), static_cast<size_t>(-static_cast<long long>(n)));
+        for (size_t i = m_items.size() - remove; i < m_items.size(); ++i)
+            delete m_items[i];
+        m_items.resize(m_items.size() - remove);
+    }
+    // The item of the slot, or null for an empty slot or an index out of range.
+    Item* Get(int index) const { return IsSlot(index) ? m_items[static_cast<size_t>(index)] : nullptr; }
+    // Destroys what the slot held and puts the item there; an index out of range destroys the item.
+    void Set(int index, Item* item)
+    {
+        if (!IsSlot(index))
+        {
+            delete item;
+            return;
+        }
+        delete m_items[static_cast<size_t>(index)];
+        m_items[static_cast<size_t>(index)] = item;
+    }
+
+private:
+    std::vector<Item*> m_items;
 };
 
 // The item count of a COLLECTION or FOREACH and its items. Each item gets an attribute named after the

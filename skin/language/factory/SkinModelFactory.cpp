@@ -346,8 +346,10 @@ void CSkinModelFactory::AddPersistentId(const char* id)
     m_persistentIds.Append(id, false);
 }
 
-bool CSkinModelFactory::SetCollectionItemFactory(ISkinCollectionItemFactory* itemFactory)
+bool CSkinModelFactory::SetCollectionItemFactory(ISkinCollectionItemFactory* itemFactory, bool* taken)
 {
+    if (taken != nullptr)
+        *taken = m_pendingCollection != nullptr;
     if (m_pendingCollection != nullptr)
     {
         CSkinCollection* collection = m_pendingCollection;
@@ -359,8 +361,10 @@ bool CSkinModelFactory::SetCollectionItemFactory(ISkinCollectionItemFactory* ite
     return true;
 }
 
-bool CSkinModelFactory::SetForEachItemFactory(ISkinCollectionItemFactory* itemFactory)
+bool CSkinModelFactory::SetForEachItemFactory(ISkinCollectionItemFactory* itemFactory, bool* taken)
 {
+    if (taken != nullptr)
+        *taken = m_pendingForEach != nullptr;
     if (m_pendingForEach != nullptr)
     {
         CForEachSkinCollection* collection = m_pendingForEach;

@@ -60,9 +60,10 @@ public:
     // Requests the attribute's value (when present) from the exposure.
     void ExposeIdAttribute(const Containers::IConstNamedAttributes& attributes, const char* name);
     void AddPersistentId(const char* id);
-    // Hand the item factory to the pending collection of that kind, or destroy it when none is pending.
-    bool SetCollectionItemFactory(ISkinCollectionItemFactory* itemFactory);
-    bool SetForEachItemFactory(ISkinCollectionItemFactory* itemFactory);
+    // Hand the item factory to the pending collection of that kind, or destroy it when none is pending;
+    // taken, when given, tells which happened.
+    bool SetCollectionItemFactory(ISkinCollectionItemFactory* itemFactory, bool* taken = nullptr);
+    bool SetForEachItemFactory(ISkinCollectionItemFactory* itemFactory, bool* taken = nullptr);
 
     // Empties the id lists, forgets the pre-parse and destroys the queued commands without running them.
     void Reset();
