@@ -8,6 +8,8 @@
 #include "datamodel/links/Reverse.h"
 #include "datamodel/wrappers/CaptureValueWrapper.h"
 
+#include <type_traits>
+
 namespace Orvik::DataModel::Objects
 {
 
@@ -93,6 +95,24 @@ private:
     Core::IEventProvider* m_changed;
 };
 
+// An enumerated property that its owner stores as a plain int, seen as the enumeration E, which must have a
+// fixed underlying type so that every int the owner holds is one of its values. The getter and setter are
+// bound at compile time; a virtual one still dispatches through the owner's interface.
+template <class Owner, class E, int (Owner::*Get)() const, void (Owner::*Set)(int)> class TIntEnumAccess
+{
+    static_assert(std::is_enum_v<E> && std::is_same_v<std::underlying_type_t<E>, int>,
+                  "an enumeration whose underlying type is fixed to int");
+
+public:
+    explicit TIntEnumAccess(Owner& owner) : m_owner(&owner) {}
+    E GetValue() const { return static_cast<E>((m_owner->*Get)()); }
+    void SetValue(int value) { (m_owner->*Set)(value); }
+    Core::IEventProvider* GetChangedEvent() { return nullptr; }
+
+private:
+    Owner* m_owner;
+};
+
 namespace Detail
 {
 // Keeps the view alive ahead of the wrapper that points at it.
@@ -104,15 +124,16 @@ template <class Access> struct TAccessHolder
 } // namespace Detail
 
 // A settable model parameter over one property of an owner (through its view): the owner's change event,
-// when it has one, drives the parameter's; otherwise every SetValue notifies. No range is enforced. The
-// owner must outlive the wrapper or the wrapper must be disconnected first.
-template <class Access, class T>
+// when it has one, drives the parameter's; otherwise every SetValue notifies. TSet is the type the view's
+// setter takes. No range is enforced. The owner must outlive the wrapper or the wrapper must be disconnected
+// first.
+template <class Access, class T, class TSet = T>
 class TPropertyWrapper
     : private Detail::TAccessHolder<Access>,
-      public TCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, T, Core::CEventProvider>
+      public TCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, TSet, Core::CEventProvider>
 {
     using Holder = Detail::TAccessHolder<Access>;
-    using Base = TCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, T, Core::CEventProvider>;
+    using Base = TCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, TSet, Core::CEventProvider>;
 
 public:
     TPropertyWrapper(const Access& access, typename Base::Getter getter, typename Base::Setter setter)
@@ -122,14 +143,27 @@ public:
     }
 };
 
-// The read-only counterpart.
-template <class Access, class T>
-class TConstPropertyWrapper
-    : private Detail::TAccessHolder<Access>,
-      public TConstCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, Core::CEventProvider>
+// The parameter over an int-stored enumeration: reads the enumerator's value, writes the value truncated
+// (saturating) to an int.
+template <class Owner, class E, int (Owner::*Get)() const, void (Owner::*Set)(int)>
+class TIntEnumWrapper : public TPropertyWrapper<TIntEnumAccess<Owner, E, Get, Set>, E, int>
+{
+    using Access = TIntEnumAccess<Owner, E, Get, Set>;
+
+public:
+    explicit TIntEnumWrapper(Owner& owner)
+        : TPropertyWrapper<Access, E, int>(Access(owner), &Access::GetValue, &Access::SetValue)
+    {
+    }
+};
+
+// The read-only counterpart; a text property takes a text description.
+template <class Access, class T, class IInfo = IConstParamInfo, class CInfo = CParamInfo>
+class TConstPropertyWrapper : private Detail::TAccessHolder<Access>,
+                              public TConstCaptureValueWrapper<Access, IInfo, CInfo, T, Core::CEventProvider>
 {
     using Holder = Detail::TAccessHolder<Access>;
-    using Base = TConstCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, T, Core::CEventProvider>;
+    using Base = TConstCaptureValueWrapper<Access, IInfo, CInfo, T, Core::CEventProvider>;
 
 public:
     TConstPropertyWrapper(const Access& access, typename Base::Getter getter)

@@ -4,6 +4,7 @@
 #include "core/numbers/FloatToInt.h"
 #include "datamodel/wrappers/CaptureObjectWrapper.h"
 
+#include <cstdint>
 #include <type_traits>
 
 namespace Orvik::DataModel
@@ -15,12 +16,13 @@ namespace WrapperDetail
 // The model's value type: a text stays a text, every other owner type is shown as a float.
 template <class T> using TModelValue = std::conditional_t<std::is_same_v<T, const char*>, const char*, float>;
 
+// An enumeration reads as its value taken as an unsigned 32-bit number, so never as a negative one.
 template <class V, class T> V ToModel(T value)
 {
     if constexpr (std::is_same_v<T, bool>)
         return value ? 1.0f : 0.0f;
     else if constexpr (std::is_enum_v<T>)
-        return static_cast<float>(static_cast<std::underlying_type_t<T>>(value));
+        return static_cast<float>(static_cast<uint32_t>(static_cast<std::underlying_type_t<T>>(value)));
     else
         return static_cast<V>(value);
 }

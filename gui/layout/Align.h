@@ -3,16 +3,17 @@
 namespace Orvik::Core::Align
 {
 
-// Horizontal alignment, stored as int.
-enum EHAlign
+// Horizontal alignment, stored as int. The underlying type is fixed, so that any stored int, defined or
+// not, is a value of the enumeration.
+enum EHAlign : int
 {
     kLeft = 0,
     kHCenter = 1,
     kRight = 2
 };
 
-// Vertical alignment, stored as int.
-enum EVAlign
+// Vertical alignment, stored as int (any int, as above).
+enum EVAlign : int
 {
     kTop = 0,
     kVCenter = 1,
@@ -47,8 +48,8 @@ inline int AlignedStart(int align, int start, int boxExtent, int itemExtent, int
 namespace Orvik::Layout
 {
 
-// How a group places its children, stored as int.
-enum ELayoutType
+// How a group places its children, stored as int (any int, as the alignments).
+enum ELayoutType : int
 {
     kHorizontal = 0,
     kVertical = 1,

@@ -16,7 +16,8 @@ namespace Orvik::DataModel::GUIWidgets
 class CXYCurvesGraphics : public Graphics::C2DGraphicsBase
 {
 public:
-    enum EGraphStyle
+    // Stored as int; the underlying type is fixed, so that any stored int is a value of the enumeration.
+    enum EGraphStyle : int
     {
         kDots = 0,
         kCurve = 1,

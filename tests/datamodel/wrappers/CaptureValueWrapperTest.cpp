@@ -118,6 +118,10 @@ TEST(CaptureValueWrapperTest, ConvertsTheOwnersValues)
     shape.SetValue(2.9f);
     EXPECT_EQ(owner.shape, EShape::kSquare);
     EXPECT_EQ(shape.GetValue(), 2.0f);
+    // An enumeration never reads negative: a stored -1 reads as the unsigned 32-bit number.
+    shape.SetValue(-1.5f);
+    EXPECT_EQ(static_cast<int>(owner.shape), -1);
+    EXPECT_EQ(shape.GetValue(), 4294967295.0f);
 }
 
 TEST(CaptureValueWrapperTest, NotifiesItselfOnlyWithoutOwnerEvent)
