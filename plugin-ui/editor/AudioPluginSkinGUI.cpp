@@ -11,10 +11,13 @@
 #include "datamodel/actions/Action.h"
 #include "gui/dialogs/FileDialog.h"
 #include "gui/menus/Menu.h"
+#include "gui/osx/CocoaMessages.h"
 #include "gui/osx/SystemServices.h"
+#include "platform/appkit/x11/X11Window.h"
 #include "serialization/xml/XmlDataObject.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -123,6 +126,7 @@ CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
     m_skinWindow.GetStateChangedEvent()->RemoveListener(&m_stateForwarder);
     m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
     m_isolationWidget.DestroyNative();
+    CloseHostWindow();
     SetConnections(nullptr);
 }
 
@@ -187,7 +191,32 @@ bool CAudioPluginSkinGUI::Open(void* parentView)
 {
     if (parentView == nullptr)
         return false;
-    auto parent = static_cast<Cocoa::id>(parentView);
+    CLockGuard guard(m_lock);
+    const auto xid = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parentView));
+    Cocoa::id view = Cocoa::NSViewCreateInX11Window(xid);
+    if (view == nullptr)
+        return false;
+    Cocoa::id previous = m_hostWindow;
+    m_hostWindow = GUI::OSX::kWindow(view);
+    const bool opened = OpenInView(view);
+    if (previous != nullptr && previous != m_hostWindow)
+        GUI::OSX::kClose(previous);
+    return opened;
+}
+
+void CAudioPluginSkinGUI::CloseHostWindow()
+{
+    if (m_hostWindow == nullptr)
+        return;
+    Cocoa::id window = m_hostWindow;
+    m_hostWindow = nullptr;
+    GUI::OSX::kClose(window);
+}
+
+bool CAudioPluginSkinGUI::OpenInView(Cocoa::id parent)
+{
+    if (parent == nullptr)
+        return false;
     CLockGuard guard(m_lock);
     if (m_isolationWidget.IsCreated() && m_skinWindow.IsCreated())
     {
@@ -215,6 +244,7 @@ void CAudioPluginSkinGUI::Close()
     CLockGuard guard(m_lock);
     m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
     m_isolationWidget.DestroyNative();
+    CloseHostWindow();
 }
 
 void CAudioPluginSkinGUI::SetVisible(bool visible)

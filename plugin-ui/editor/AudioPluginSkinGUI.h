@@ -43,8 +43,11 @@ public:
     // IPluginGUI
     void OnIdle() override {}
     void SetConnections(const IPluginGUIConnections* connections) override;
-    // The parent is the host's NSView.
+    // The parent is what a Linux host gives: its X window id. The editor makes a view filling that window
+    // (closed again by Close) and opens in it.
     bool Open(void* parentView) override;
+    // Opens inside a native view (NSView) of the caller.
+    bool OpenInView(Cocoa::id parentView);
     void Close() override;
     void SetVisible(bool visible) override;
     void GetSize(int32_t& width, int32_t& height) override;
@@ -112,6 +115,7 @@ private:
     void ShowInfo(const char* text, const char* title);
     void UnhookModel();
     void DestroyUndoActions();
+    void CloseHostWindow();
 
     bool m_useDefault = true;
     Core::CCharString m_skinFile;
@@ -139,7 +143,8 @@ private:
                                                                 &CAudioPluginSkinGUI::OnPresetOutputCCEdited};
     std::unique_ptr<DataModel::Objects::IConstAction> m_undoAction;
     std::unique_ptr<DataModel::Objects::IConstAction> m_redoAction;
-    Core::ICommand* m_menuCommand = nullptr;
+    // The window made inside the host's X window, closed with the editor.
+    Cocoa::id m_hostWindow = nullptr;
     mutable System::CCriticalSection m_lock;
 };
 
