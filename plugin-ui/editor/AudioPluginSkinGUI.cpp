@@ -13,6 +13,7 @@
 #include "gui/menus/Menu.h"
 #include "gui/osx/CocoaMessages.h"
 #include "gui/osx/SystemServices.h"
+#include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/x11/X11Window.h"
 #include "serialization/xml/XmlDataObject.h"
 
@@ -143,6 +144,12 @@ void CAudioPluginSkinGUI::DestroyUndoActions()
 {
     m_redoAction.reset();
     m_undoAction.reset();
+}
+
+void CAudioPluginSkinGUI::OnIdle()
+{
+    if (HasView())
+        Cocoa::CFRunLoopRunInMode(Cocoa::kCFRunLoopDefaultMode, 0, false);
 }
 
 void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connections)

@@ -41,7 +41,10 @@ public:
     CAudioPluginSkinGUI& operator=(const CAudioPluginSkinGUI&) = delete;
 
     // IPluginGUI
-    void OnIdle() override {}
+    // A Linux host has no run loop of ours: its idle call runs one pass of the window thread's loop (posted
+    // work, due timers, window-system events), so that the skin's timers, queued commands and posted actions
+    // run inside the host.
+    void OnIdle() override;
     void SetConnections(const IPluginGUIConnections* connections) override;
     // The parent is what a Linux host gives: its X window id. The editor makes a view filling that window
     // (closed again by Close) and opens in it.
