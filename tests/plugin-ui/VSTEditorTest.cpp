@@ -101,6 +101,44 @@ TEST_P(VSTEditorTest, OpensTheFactorySkinInTheHostWindowAndClosesAgain)
     XSync(m_display, False);
 }
 
+std::string GetProgramChunk(AEffect* effect)
+{
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0.0f);
+    return data != nullptr && size > 0
+               ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
+               : std::string();
+}
+
+// The program chunk carries the editor's skin choice: a fresh instance given a chunk that names a preset skin
+// gives it back, inside the data folder as a relative path and elsewhere as an absolute one.
+TEST_P(VSTEditorTest, ProgramChunkCarriesTheEditorStateIntoAFreshInstance)
+{
+    auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    AEffect* first = entry(&HostCallback);
+    ASSERT_NE(first, nullptr);
+    const std::string chunk = GetProgramChunk(first);
+    first->dispatcher(first, effClose, 0, 0, nullptr, 0.0f);
+    const std::string usesGlobal = "<useDefault>1</useDefault>";
+    const size_t at = chunk.find(usesGlobal);
+    ASSERT_NE(at, std::string::npos) << chunk;
+
+    for (const std::string skin : {"Skins/mine.xml", "/elsewhere/mine.xml"})
+    {
+        std::string edited = chunk;
+        edited.replace(at, usesGlobal.size(), "<useDefault>0</useDefault><skinFile>" + skin + "</skinFile>");
+        AEffect* fresh = entry(&HostCallback);
+        ASSERT_NE(fresh, nullptr);
+        fresh->dispatcher(fresh, effSetChunk, 1, static_cast<VstIntPtr>(edited.size()), edited.data(), 0.0f);
+        const std::string restored = GetProgramChunk(fresh);
+        EXPECT_NE(restored.find("<useDefault>0</useDefault><skinFile>" + skin + "</skinFile>"),
+                  std::string::npos)
+            << restored;
+        fresh->dispatcher(fresh, effClose, 0, 0, nullptr, 0.0f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Plugins, VSTEditorTest, ::testing::Values("ChorusStereo", "ChorusMono"));
 
 } // namespace
