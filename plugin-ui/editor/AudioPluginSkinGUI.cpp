@@ -692,20 +692,28 @@ void CAudioPluginSkinGUI::OnPresetOutputCCEdited()
 // ---------------------------------------------------------------------------------------------------------
 // Preset files, settings, About
 
+bool CAudioPluginSkinGUI::RunPresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* title,
+                                          Core::CCharString& path)
+{
+    dialog.SetTitle(title);
+    dialog.AddFilter("Presets Files (*.preset)", "preset");
+    char* chosen = nullptr;
+    if (!dialog.Run(&m_skinWindow, chosen))
+        return false;
+    TakeText(chosen, path);
+    return true;
+}
+
 void CAudioPluginSkinGUI::SavePreset()
 {
     Serialization::ISerializable* state = m_connections.pluginState;
     if (state == nullptr)
         return;
     GUI::Dialogs::CFileSaveDialog dialog;
-    dialog.SetTitle("Save Preset As");
-    dialog.AddFilter("Presets Files (*.preset)", "preset");
     dialog.SetDefaultExtension("preset");
-    char* chosen = nullptr;
-    if (!dialog.Run(&m_skinWindow, chosen))
-        return;
     Core::CCharString path;
-    TakeText(chosen, path);
+    if (!RunPresetDialog(dialog, "Save Preset As", path))
+        return;
     Serialization::CXmlDataObject document("Preset", 0);
     if (!state->Serialize(document) || !document.SaveFile(path.GetText()))
         GUI::ShowErrorMessage(m_skinWindow.GetNativeView(), "Could not save preset file.",
@@ -718,14 +726,11 @@ void CAudioPluginSkinGUI::LoadPreset()
     if (state == nullptr)
         return;
     GUI::Dialogs::CFileOpenDialog dialog;
-    dialog.SetTitle("Load Preset");
-    dialog.AddFilter("Presets Files (*.preset)", "preset");
-    char* chosen = nullptr;
-    if (!dialog.Run(&m_skinWindow, chosen))
-        return;
     Core::CCharString path;
-    TakeText(chosen, path);
+    if (!RunPresetDialog(dialog, "Load Preset", path))
+        return;
     Serialization::CXmlDataObject document("Preset", 0);
+    // The root's name is not checked: any XML file whose program state reads back is a preset.
     if (!document.LoadFile(path.GetText()) || !state->DeSerialize(document))
         GUI::ShowErrorMessage(m_skinWindow.GetNativeView(),
                               "Could not load preset file. Invalid preset file.", "Load Preset Error");

@@ -7,6 +7,7 @@
 #include "core/threads/CriticalSection.h"
 #include "datamodel/actions/ActionWrapper.h"
 #include "datamodel/actions/ConstAsyncActionWrapper.h"
+#include "gui/dialogs/FileDialog.h"
 #include "gui/widgets/CustomWidget.h"
 #include "skin/ui/GUISkinWindow.h"
 
@@ -119,6 +120,8 @@ private:
     void UnhookModel();
     void DestroyUndoActions();
     void CloseHostWindow();
+    // Runs a preset file dialog over the skin window; true with the chosen path.
+    bool RunPresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* title, Core::CCharString& path);
 
     bool m_useDefault = true;
     Core::CCharString m_skinFile;
