@@ -437,6 +437,8 @@ bool CAudioPluginSkinGUI::LoadSkin()
     {
         const char* name;
         IConstAction* action;
+        // Offered only with a program state to work on.
+        bool needsState = false;
     };
     const bool hasState = m_connections.pluginState != nullptr;
     const CNamedAction candidates[] = {
@@ -446,8 +448,8 @@ bool CAudioPluginSkinGUI::LoadSkin()
         {"OpenWebsite", &m_websiteAction},
         {"Undo", m_undoAction.get()},
         {"Redo", m_redoAction.get()},
-        {"LoadPreset", hasState ? &m_loadPresetAction : nullptr},
-        {"SavePreset", hasState ? &m_savePresetAction : nullptr},
+        {"LoadPreset", &m_loadPresetAction, true},
+        {"SavePreset", &m_savePresetAction, true},
         {"ResetPresetMIDISettings", &m_resetMIDIAction},
     };
 
@@ -457,7 +459,8 @@ bool CAudioPluginSkinGUI::LoadSkin()
                         &m_outputCCEditedCommand);
     for (const CNamedAction& candidate : candidates)
     {
-        if (candidate.action != nullptr && filter->IsExposed(candidate.name))
+        if (candidate.action != nullptr && (hasState || !candidate.needsState) &&
+            filter->IsExposed(candidate.name))
             model.AddAction(candidate.name, candidate.action, 0);
     }
     for (SkinEngine::ISkinModel* source : models)

@@ -213,6 +213,31 @@ TEST_F(MenuTest, PresetFileSavedAndLoadedBack)
     EXPECT_EQ(Alerts().size(), 1u);
 }
 
+TEST_F(MenuTest, ActionsReachOnlySkinsThatAskForThemAndOnlyWhenTheyCanRun)
+{
+    const std::string skin = Write("actions.xml", R"(<SKIN width="10" height="10">
+        <EXPOSED_OBJECTS object_ids="OpenMenu;Undo;SavePreset;LoadPreset"/></SKIN>)");
+    auto exposed = [&](const char* name)
+    { return m_editor->GetSkinWindow().GetSkinData().GetSkinModel().GetDictionary()->Find(name) != nullptr; };
+    SetPresetSkin(skin);
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(exposed("OpenMenu"));
+    EXPECT_FALSE(exposed("DisplayAbout"));
+    EXPECT_FALSE(exposed("Undo"));
+    EXPECT_FALSE(exposed("SavePreset"));
+
+    CProgramState state(*m_editor);
+    m_connections.pluginState = &state;
+    m_connections.historyManager = &m_history;
+    Connect();
+    SetPresetSkin(skin);
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(exposed("Undo"));
+    EXPECT_TRUE(exposed("SavePreset"));
+    EXPECT_TRUE(exposed("LoadPreset"));
+    EXPECT_FALSE(exposed("Redo"));
+}
+
 // State operations from a second thread while the window's thread opens and closes the editor: neither
 // thread may wait for the other while the editor's lock is taken.
 TEST_F(EditorTest, StateOperationsFromAnotherThreadDoNotDeadlockWithOpenAndClose)
