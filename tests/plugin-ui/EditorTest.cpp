@@ -2,6 +2,9 @@
 
 #include "core/strings/CharString.h"
 
+#include <iterator>
+#include <regex>
+
 namespace Orvik::Audio::Plugin::Testing
 {
 namespace
@@ -23,6 +26,18 @@ TEST_F(EditorTest, OpensTheFactorySkinWithoutAnyBox)
     ASSERT_TRUE(Open());
     EXPECT_TRUE(Alerts().empty());
     EXPECT_FALSE(m_editor->Open(nullptr));
+}
+
+// Every file the factory skin names (images, included files) ships beside it.
+TEST(FactorySkinTest, EveryFileItNamesExists)
+{
+    std::ifstream in(kFactorySkin);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    const std::regex fileValue(R"re("([^"]+\.(png|bmp|jpg|xml|ttf|model))")re");
+    const std::string folder = std::filesystem::path(kFactorySkin).parent_path().string();
+    for (std::sregex_iterator it(text.begin(), text.end(), fileValue), end; it != end; ++it)
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + (*it)[1].str())) << (*it)[1].str();
 }
 
 TEST_F(EditorTest, AMissingPresetSkinFallsBackToTheGlobalSkinAfterTheUserCancels)
