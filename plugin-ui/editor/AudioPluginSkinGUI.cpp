@@ -319,18 +319,19 @@ private:
 
 void CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work)
 {
-    CStateWork locked(m_lock, work);
+    CStateWork locked(m_stateLock, work);
     {
         // While no view exists the work runs here; holding the lock keeps Open from creating one meanwhile.
         CLockGuard guard(m_lock);
         if (!HasView())
         {
-            work.Execute();
+            locked.Execute();
             return;
         }
     }
     // Never wait for the window's thread while holding the lock: that thread may be waiting for it in Open,
-    // Close or SetConnections. The work takes the lock there and copes with a view that has gone.
+    // Close or SetConnections. The work runs there under the state lock alone, which nothing holds while
+    // waiting for another lock, and copes with a view that has gone meanwhile.
     m_skinWindow.GetThreadInvoker().Invoke(&locked, false);
 }
 

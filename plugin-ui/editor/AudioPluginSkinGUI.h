@@ -26,7 +26,7 @@ namespace Orvik::Audio::Plugin
 // connection. The host calls it on its user-interface thread, which is the skin window's thread; Serialize
 // and DeSerialize may come from any thread. One recursive lock keeps SetConnections, Open, Close and the
 // editor-state work apart; a state operation from another thread never waits for the window's thread while
-// holding it (it posts the work there, and the work takes the lock on the window's thread).
+// holding it (it posts the work there, where a second lock keeps it apart from state work of other threads).
 class CAudioPluginSkinGUI : public virtual IPluginGUI
 {
 public:
@@ -152,6 +152,9 @@ private:
     // The window made inside the host's X window, closed with the editor.
     Cocoa::id m_hostWindow = nullptr;
     mutable System::CCriticalSection m_lock;
+    // Keeps editor-state work of two threads apart: taken by the work alone, inside m_lock on the caller's
+    // thread or inside the thread invoker's run on the window's thread, never the other way round.
+    System::CCriticalSection m_stateLock;
 };
 
 } // namespace Orvik::Audio::Plugin
