@@ -3,6 +3,7 @@
 #include "audio/dsp/filter/StereoFromMonoFilter.h"
 #include "audio/vst/PluginEntry.h"
 #include "datamodel/descriptions/ProductInfo.h"
+#include "plugin-ui/editor/AudioPluginSkinGUI.h"
 
 namespace OrvikExt::VSTPlugin
 {
@@ -47,8 +48,7 @@ Orvik::Audio::DSP::IFilter* CreatePluginFilter()
 
 Orvik::Audio::Plugin::IPluginGUI* CreatePluginGUI()
 {
-    // The editor object comes with the plug-in's user interface; until then the effect has no editor.
-    return nullptr;
+    return new Orvik::Audio::Plugin::CAudioPluginSkinGUI();
 }
 
 const Orvik::DataModel::Objects::IConstProductInfo* GetPluginProductInfo()

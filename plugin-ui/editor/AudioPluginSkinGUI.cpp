@@ -1,0 +1,811 @@
+#include "plugin-ui/editor/AudioPluginSkinGUI.h"
+
+#include "audio/plugin/config/AudioPluginDataPath.h"
+#include "audio/plugin/config/AudioPluginDefaultSettings.h"
+#include "audio/plugin/model/AudioPluginModel.h"
+#include "audio/plugin/model/ModelExposure.h"
+#include "audio/plugin/model/PluginObjectsExposure.h"
+#include "audio/plugin/presets/Preset.h"
+#include "audio/plugin/settings/MIDIController.h"
+#include "core/system/FilePath.h"
+#include "datamodel/actions/Action.h"
+#include "gui/dialogs/FileDialog.h"
+#include "gui/menus/Menu.h"
+#include "gui/osx/CocoaMessages.h"
+#include "gui/osx/SystemServices.h"
+#include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/x11/X11Window.h"
+#include "serialization/xml/XmlDataObject.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Orvik::Audio::Plugin
+{
+
+using DataModel::Objects::CAction;
+using DataModel::Objects::IConstAction;
+
+namespace
+{
+
+// Placeholders until the maker's real addresses are supplied.
+constexpr const char* kUpdatesAddress = "https://example.org/chorus/updates";
+constexpr const char* kSkinsAddress = "https://example.org/chorus/skins";
+constexpr const char* kMaker = "Dovrel Audio";
+constexpr const char* kSkinLoadError = "Could not load skin. Please choose a valid skin file.";
+
+std::atomic<CAudioPluginSkinGUI::SettingsLauncher> s_settingsLauncher{nullptr};
+
+// Takes a new[] text into a string.
+void TakeText(char* text, Core::CCharString& target)
+{
+    target.Assign(text != nullptr ? text : "");
+    delete[] text;
+}
+
+// Skin paths compare as exact texts, case included.
+bool SameText(const Core::CCharString& a, const Core::CCharString& b)
+{
+    return std::strcmp(a.GetText(), b.GetText()) == 0;
+}
+
+class CLockGuard
+{
+public:
+    explicit CLockGuard(System::CCriticalSection& lock) : m_lock(lock) { m_lock.Lock(); }
+    ~CLockGuard() { m_lock.Unlock(); }
+    CLockGuard(const CLockGuard&) = delete;
+    CLockGuard& operator=(const CLockGuard&) = delete;
+
+private:
+    System::CCriticalSection& m_lock;
+};
+
+// Undo or redo of the history manager, posted to the window's thread; enabled while the history can.
+class CHistoryAction : public virtual IConstAction
+{
+public:
+    CHistoryAction(System::IThreadInvoker* invoker, Serialization::IHistoryManager* history, bool redo)
+        : m_wrapper(invoker, history,
+                    redo ? &Serialization::IHistoryManager::Redo : &Serialization::IHistoryManager::Undo,
+                    redo ? &Serialization::IHistoryManager::CanRedo
+                         : &Serialization::IHistoryManager::CanUndo,
+                    redo ? &Serialization::IHistoryManager::GetRedoChangedEvent
+                         : &Serialization::IHistoryManager::GetUndoChangedEvent)
+    {
+        m_wrapper.GetInfo().SetName(redo ? "Redo" : "Undo");
+    }
+    bool IsEnabled() const override { return m_wrapper.IsEnabled(); }
+    void Execute() override { m_wrapper.Execute(); }
+    Core::IEventProvider* GetEnableChangedEvent() override { return m_wrapper.GetEnableChangedEvent(); }
+    DataModel::Objects::IConstActionInfo& GetInfo() override { return m_wrapper.GetInfo(); }
+
+private:
+    DataModel::Objects::TConstAsyncActionWrapper<Serialization::IHistoryManager> m_wrapper;
+};
+
+// An action of the menu over an editor operation, with its label and enabled state.
+CAction* MenuAction(Core::ICommand* command, const char* label, bool enabled = true)
+{
+    auto* action = new CAction(command, 1);
+    action->GetInfo().SetName(label);
+    action->Enable(enabled);
+    return action;
+}
+
+} // namespace
+
+void CAudioPluginSkinGUI::SetSettingsLauncher(SettingsLauncher launcher)
+{
+    s_settingsLauncher.store(launcher);
+}
+
+CAudioPluginSkinGUI::CAudioPluginSkinGUI()
+    : m_menuAction(&m_skinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::OpenMenu),
+      m_loadPresetAction(&m_skinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::LoadPreset),
+      m_savePresetAction(this, &CAudioPluginSkinGUI::SavePreset),
+      m_aboutAction(this, &CAudioPluginSkinGUI::DisplayAbout),
+      m_manualAction(this, &CAudioPluginSkinGUI::OpenManual),
+      m_websiteAction(this, &CAudioPluginSkinGUI::OpenWebsite),
+      m_resetMIDIAction(this, &CAudioPluginSkinGUI::ResetPresetMIDISettings)
+{
+    TakeText(GetPluginDataFolderPath(), m_dataFolder);
+    m_skinWindow.GetStateChangedEvent()->AddListener(&m_stateForwarder);
+    m_skinWindow.SetContextCommand(&m_menuAction);
+    m_loadPresetAction.GetInfo().SetName("Load Preset...");
+    m_savePresetAction.GetInfo().SetName("Save Preset...");
+    m_manualAction.GetInfo().SetName("User Manual");
+    m_websiteAction.GetInfo().SetName("Check for Updates");
+    m_aboutAction.GetInfo().SetName("About");
+}
+
+CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
+{
+    m_skinWindow.GetStateChangedEvent()->RemoveListener(&m_stateForwarder);
+    m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
+    m_isolationWidget.DestroyNative();
+    CloseHostWindow();
+    SetConnections(nullptr);
+}
+
+void CAudioPluginSkinGUI::UnhookModel()
+{
+    if (IAudioPluginModel* model = m_connections.pluginModel)
+    {
+        model->GetModelChangedEvent()->RemoveListener(m_skinWindow.GetStateChangeListener());
+        model->GetModelStateChangedEvent()->RemoveListener(m_skinWindow.GetModificationListener());
+    }
+}
+
+void CAudioPluginSkinGUI::DestroyUndoActions()
+{
+    m_redoAction.reset();
+    m_undoAction.reset();
+}
+
+void CAudioPluginSkinGUI::OnIdle()
+{
+    if (HasView())
+        Cocoa::CFRunLoopRunInMode(Cocoa::kCFRunLoopDefaultMode, 0, false);
+}
+
+void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connections)
+{
+    CLockGuard guard(m_lock);
+    UnhookModel();
+    m_isolationWidget.DestroyNative();
+    m_skinWindow.DestroyNative();
+    DestroyUndoActions();
+    CGUIConnections copy;
+    if (connections != nullptr)
+    {
+        copy.productInfo = connections->GetProductInfo();
+        copy.processInfo = connections->GetProcessInfo();
+        copy.inputParams = connections->GetInputParams();
+        copy.outputParams = connections->GetOutputParams();
+        copy.outputCurves = connections->GetOutputCurves();
+        copy.pluginModel = connections->GetPluginModel();
+        copy.pluginState = connections->GetPluginState();
+        copy.historyManager = connections->GetHistoryManager();
+        copy.midiController = connections->GetMIDIController();
+        copy.defaultSettings = connections->GetDefaultSettings();
+        copy.midiInputDefault = connections->GetMIDIInputDefaultFlag();
+        copy.midiOutputDefault = connections->GetMIDIOutputDefaultFlag();
+        copy.automationOutputDefault = connections->GetAutomationOutputDefaultFlag();
+        copy.presets = connections->GetPresets();
+        copy.dataPath = connections->GetDataPath();
+    }
+    m_connections = copy;
+    m_skinWindow.SetHistoryManager(m_connections.historyManager);
+    if (IAudioPluginModel* model = m_connections.pluginModel)
+    {
+        model->GetModelChangedEvent()->AddListener(m_skinWindow.GetStateChangeListener());
+        model->GetModelStateChangedEvent()->AddListener(m_skinWindow.GetModificationListener());
+    }
+    if (Serialization::IHistoryManager* history = m_connections.historyManager)
+    {
+        m_undoAction = std::make_unique<CHistoryAction>(&m_skinWindow.GetThreadInvoker(), history, false);
+        m_redoAction = std::make_unique<CHistoryAction>(&m_skinWindow.GetThreadInvoker(), history, true);
+    }
+    if (m_connections.defaultSettings != nullptr)
+        GlobalSkinFile(m_skinFile);
+}
+
+bool CAudioPluginSkinGUI::Open(void* parentView)
+{
+    if (parentView == nullptr)
+        return false;
+    CLockGuard guard(m_lock);
+    const auto xid = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parentView));
+    Cocoa::id view = Cocoa::NSViewCreateInX11Window(xid);
+    if (view == nullptr)
+        return false;
+    Cocoa::id previous = m_hostWindow;
+    m_hostWindow = GUI::OSX::kWindow(view);
+    const bool opened = OpenInView(view);
+    if (previous != nullptr && previous != m_hostWindow)
+        GUI::OSX::kClose(previous);
+    return opened;
+}
+
+void CAudioPluginSkinGUI::CloseHostWindow()
+{
+    if (m_hostWindow == nullptr)
+        return;
+    Cocoa::id window = m_hostWindow;
+    m_hostWindow = nullptr;
+    GUI::OSX::kClose(window);
+}
+
+bool CAudioPluginSkinGUI::OpenInView(Cocoa::id parent)
+{
+    if (parent == nullptr)
+        return false;
+    CLockGuard guard(m_lock);
+    if (m_isolationWidget.IsCreated() && m_skinWindow.IsCreated())
+    {
+        GUI::SetNativeParent(m_isolationWidget.GetNativeView(), parent);
+        m_isolationWidget.SetSize(m_skinWindow.GetSize());
+        m_skinWindow.ReapplyOpacity();
+        return true;
+    }
+    m_isolationWidget.SetPosition(Core::C2DPoint(0, 0));
+    m_isolationWidget.Show(false);
+    m_isolationWidget.CreateInNativeView(parent);
+    // At most one subscription, whatever happened since the last open.
+    m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
+    m_skinWindow.GetSizeChangedEvent()->AddListener(&m_sizeCommand);
+    LoadSkinWithFallback();
+    m_isolationWidget.SetSize(m_skinWindow.GetSize());
+    m_isolationWidget.BringToFront();
+    if (m_connections.historyManager != nullptr)
+        m_connections.historyManager->UpdateCurrentState();
+    return true;
+}
+
+void CAudioPluginSkinGUI::Close()
+{
+    CLockGuard guard(m_lock);
+    m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
+    m_isolationWidget.DestroyNative();
+    CloseHostWindow();
+}
+
+void CAudioPluginSkinGUI::SetVisible(bool visible)
+{
+    if (m_skinWindow.IsShown() != visible)
+        m_isolationWidget.Show(visible);
+}
+
+void CAudioPluginSkinGUI::SetBounds(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    m_isolationWidget.SetPosition(Core::C2DPoint(left, top));
+    const Core::C2DSize size(right - left, bottom - top);
+    m_isolationWidget.SetSize(size);
+    m_skinWindow.SetSize(size);
+}
+
+void CAudioPluginSkinGUI::GetSize(int32_t& width, int32_t& height)
+{
+    const Core::C2DSize size = m_skinWindow.GetSize();
+    width = static_cast<int32_t>(size.width);
+    height = static_cast<int32_t>(size.height);
+}
+
+void CAudioPluginSkinGUI::OnSkinWindowSizeChanged()
+{
+    if (!HasView())
+        return;
+    m_isolationWidget.SetSize(m_skinWindow.GetSize());
+    m_skinWindow.GetThreadInvoker().InvokeAsync(&m_notifySizeCommand, false);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Editor state
+
+namespace
+{
+
+// Runs one editor-state operation once, under the editor's lock, wherever it is handed.
+class CStateWork : public virtual Core::ICommand
+{
+public:
+    CStateWork(System::CCriticalSection& lock, Core::ICommand& work) : m_lock(lock), m_work(work) {}
+    void Execute() override
+    {
+        CLockGuard guard(m_lock);
+        m_work.Execute();
+    }
+
+private:
+    System::CCriticalSection& m_lock;
+    Core::ICommand& m_work;
+};
+
+template <class F> class TLambdaCommand : public virtual Core::ICommand
+{
+public:
+    explicit TLambdaCommand(F f) : m_f(std::move(f)) {}
+    void Execute() override { m_f(); }
+
+private:
+    F m_f;
+};
+
+} // namespace
+
+void CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work)
+{
+    CStateWork locked(m_stateLock, work);
+    {
+        // While no view exists the work runs here; holding the lock keeps Open from creating one meanwhile.
+        CLockGuard guard(m_lock);
+        if (!HasView())
+        {
+            locked.Execute();
+            return;
+        }
+    }
+    // Never wait for the window's thread while holding the lock: that thread may be waiting for it in Open,
+    // Close or SetConnections. The work runs there under the state lock alone, which nothing holds while
+    // waiting for another lock, and copes with a view that has gone meanwhile.
+    m_skinWindow.GetThreadInvoker().Invoke(&locked, false);
+}
+
+bool CAudioPluginSkinGUI::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    auto* self = const_cast<CAudioPluginSkinGUI*>(this);
+    TLambdaCommand work([self, &stream] { self->SerializeEditorState(stream); });
+    self->RunOnWindowThread(work);
+    return true;
+}
+
+bool CAudioPluginSkinGUI::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    TLambdaCommand work([this, &stream] { DeSerializeEditorState(stream); });
+    RunOnWindowThread(work);
+    return true;
+}
+
+bool CAudioPluginSkinGUI::SerializeEditorState(Serialization::IWriteDataStream& stream)
+{
+    bool written = stream.WriteBool("useDefault", m_useDefault);
+    if (!m_useDefault)
+    {
+        System::CFilePath path(m_skinFile.GetText());
+        path.MakeRelative(m_dataFolder.GetText());
+        written = stream.WriteString("skinFile", path.GetText()) && written;
+    }
+    return m_skinWindow.Serialize(stream) && written;
+}
+
+bool CAudioPluginSkinGUI::DeSerializeEditorState(const Serialization::IReadDataStream& stream)
+{
+    const bool oldUseDefault = m_useDefault;
+    const Core::CCharString oldSkinFile(m_skinFile.GetText());
+    bool useDefault = m_useDefault;
+    if (stream.ReadBool("useDefault", useDefault))
+    {
+        m_useDefault = useDefault;
+        char* text = nullptr;
+        if (!m_useDefault && stream.ReadString("skinFile", text))
+        {
+            System::CFilePath path;
+            path.Attach(text);
+            path.MakeAbsolute(m_dataFolder.GetText());
+            m_skinFile.Assign(path.GetText());
+        }
+    }
+    if (m_useDefault && m_connections.defaultSettings != nullptr)
+        GlobalSkinFile(m_skinFile);
+    if (HasView() && (m_useDefault != oldUseDefault || !SameText(m_skinFile, oldSkinFile)))
+        LoadSkin();
+    return m_skinWindow.DeSerialize(stream);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Skin choice
+
+void CAudioPluginSkinGUI::GlobalSkinFile(Core::CCharString& path) const
+{
+    if (m_connections.defaultSettings == nullptr)
+        return;
+    char* text = nullptr;
+    m_connections.defaultSettings->GetSkinFile(text);
+    TakeText(text, path);
+}
+
+void CAudioPluginSkinGUI::DefaultSkinFile(Core::CCharString& path) const
+{
+    path.Assign("");
+    if (m_connections.defaultSettings == nullptr)
+        return;
+    char* text = nullptr;
+    m_connections.defaultSettings->GetDefaultSkinFile(text);
+    TakeText(text, path);
+}
+
+void CAudioPluginSkinGUI::ShowError(const char* text, const char* title)
+{
+    GUI::ShowErrorMessage(m_isolationWidget.GetNativeView(), text, title);
+}
+
+void CAudioPluginSkinGUI::ShowInfo(const char* text, const char* title)
+{
+    GUI::ShowInfoMessage(m_isolationWidget.GetNativeView(), text, title);
+}
+
+bool CAudioPluginSkinGUI::LoadSkin()
+{
+    m_skinWindow.DestroyNative();
+    SkinEngine::ISkinModelExposure* filter = m_skinWindow.PreParse(m_skinFile.GetText());
+    if (filter == nullptr)
+        return false;
+
+    std::vector<SkinEngine::ISkinModel*> models;
+    if (IAudioPluginModel* pluginModel = m_connections.pluginModel)
+    {
+        if (pluginModel->GetModel() != nullptr)
+            models.push_back(pluginModel->GetModel());
+        if (pluginModel->GetSharedModel() != nullptr)
+            models.push_back(pluginModel->GetSharedModel());
+    }
+
+    struct CNamedAction
+    {
+        const char* name;
+        IConstAction* action;
+        // Offered only with a program state to work on.
+        bool needsState = false;
+    };
+    const bool hasState = m_connections.pluginState != nullptr;
+    const CNamedAction candidates[] = {
+        {"OpenMenu", &m_menuAction},
+        {"DisplayAbout", &m_aboutAction},
+        {"OpenManual", &m_manualAction},
+        {"OpenWebsite", &m_websiteAction},
+        {"Undo", m_undoAction.get()},
+        {"Redo", m_redoAction.get()},
+        {"LoadPreset", &m_loadPresetAction, true},
+        {"SavePreset", &m_savePresetAction, true},
+        {"ResetPresetMIDISettings", &m_resetMIDIAction},
+    };
+
+    SkinEngine::ISkinModel& model = m_skinWindow.GetSkinData().GetSkinModel();
+    ExposePluginObjects(m_connections, model, filter, m_skinWindow.GetStateChangeListener(),
+                        m_skinWindow.GetModificationListener(), &m_inputCCEditedCommand,
+                        &m_outputCCEditedCommand);
+    for (const CNamedAction& candidate : candidates)
+    {
+        if (candidate.action != nullptr && (hasState || !candidate.needsState) &&
+            filter->IsExposed(candidate.name))
+            model.AddAction(candidate.name, candidate.action, 0);
+    }
+    for (SkinEngine::ISkinModel* source : models)
+        ExposeModelThroughProxies(model, *source, filter);
+
+    return m_skinWindow.Open(m_isolationWidget, m_skinFile.GetText(), true);
+}
+
+bool CAudioPluginSkinGUI::LoadSkinWithFallback()
+{
+    Core::CCharString globalSkin;
+    GlobalSkinFile(globalSkin);
+    if (m_skinFile.GetLength() == 0 || m_useDefault)
+    {
+        if (m_connections.defaultSettings != nullptr)
+            m_skinFile = globalSkin;
+        m_useDefault = true;
+    }
+    bool loaded = LoadSkin();
+    if (!loaded)
+    {
+        ShowError(kSkinLoadError, "Error");
+        loaded = ChooseSkin();
+    }
+    if (!loaded && !m_useDefault)
+    {
+        m_useDefault = true;
+        ShowInfo("Loading global skin.", "Information");
+        m_skinFile = globalSkin;
+        loaded = LoadSkin();
+        if (!loaded)
+            ShowError("Could not load global skin. Loading factory default skin instead.", "Error");
+    }
+    if (!loaded)
+    {
+        DefaultSkinFile(m_skinFile);
+        m_useDefault = !SameText(m_skinFile, globalSkin);
+        if (!LoadSkin())
+        {
+            ShowError("Could not load factory default skin. Please reinstall the software.", "Error");
+            return false;
+        }
+    }
+    if (m_useDefault && m_connections.defaultSettings != nullptr)
+    {
+        m_connections.defaultSettings->SetSkinFile(m_skinFile.GetText());
+        m_connections.defaultSettings->Save();
+    }
+    return true;
+}
+
+bool CAudioPluginSkinGUI::ChooseSkin()
+{
+    const Core::CCharString start(m_skinFile.GetText());
+    for (;;)
+    {
+        GUI::Dialogs::CFileOpenDialog dialog;
+        dialog.SetTitle(m_useDefault ? "Choose global skin" : "Choose skin for current preset");
+        dialog.AddFilter("Skin Files (*.xml)", "xml");
+        if (start.GetLength() > 0 && System::CFilePath::Exists(start.GetText()))
+            dialog.SetInitialPath(start.GetText());
+        char* chosen = nullptr;
+        if (!dialog.Run(&m_isolationWidget, chosen))
+            return false;
+        TakeText(chosen, m_skinFile);
+        if (LoadSkin())
+            return true;
+        ShowError(kSkinLoadError, "Error");
+    }
+}
+
+void CAudioPluginSkinGUI::SaveUndoCheckpoint()
+{
+    if (m_connections.historyManager != nullptr)
+        m_connections.historyManager->SaveState();
+}
+
+void CAudioPluginSkinGUI::SetPresetSkin()
+{
+    const Core::CCharString oldSkinFile(m_skinFile.GetText());
+    const bool oldUseDefault = m_useDefault;
+    const Core::C2DPoint position = m_skinWindow.GetPositionInWindow();
+    m_useDefault = false;
+    if (ChooseSkin())
+    {
+        m_skinWindow.SetPosition(position);
+        SaveUndoCheckpoint();
+        return;
+    }
+    m_useDefault = oldUseDefault;
+    if (!SameText(m_skinFile, oldSkinFile))
+    {
+        m_skinFile = oldSkinFile;
+        if (LoadSkin())
+        {
+            m_skinWindow.SetPosition(position);
+            SaveUndoCheckpoint();
+        }
+    }
+}
+
+void CAudioPluginSkinGUI::UseGlobalSkin()
+{
+    if (m_useDefault)
+        return;
+    m_useDefault = true;
+    const Core::CCharString oldSkinFile(m_skinFile.GetText());
+    GlobalSkinFile(m_skinFile);
+    if (!SameText(m_skinFile, oldSkinFile))
+    {
+        LoadSkin();
+        SaveUndoCheckpoint();
+    }
+}
+
+void CAudioPluginSkinGUI::ApplySkinChoice(bool useDefault, const char* path)
+{
+    m_useDefault = useDefault;
+    Core::CCharString next(path);
+    if (m_useDefault)
+        GlobalSkinFile(next);
+    if (!SameText(next, m_skinFile) && HasView())
+    {
+        m_skinFile = next;
+        LoadSkinWithFallback();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Menu and actions
+
+void CAudioPluginSkinGUI::OpenMenu()
+{
+    using Command = Core::TCommand<CAudioPluginSkinGUI>;
+    GUI::CPopupMenu menu;
+    bool factoryPresets = false;
+    if (IPresets* presets = m_connections.presets; presets != nullptr && presets->GetCount() > 0)
+    {
+        factoryPresets = true;
+        auto* submenu = new GUI::CMenu("Factory Presets");
+        using PresetCommand = Core::TArgCommand<CAudioPluginSkinGUI, int>;
+        for (int i = 0; i < presets->GetCount(); ++i)
+        {
+            auto* command = new Core::TArgCommandWrapper<PresetCommand>(
+                PresetCommand(this, &CAudioPluginSkinGUI::LoadFactoryPreset), i);
+            submenu->AddItem(MenuAction(command, presets->GetItem(i).GetName()), true);
+        }
+        menu.AddSubMenu(submenu, true);
+        menu.AddSeparator();
+    }
+    menu.AddItem(MenuAction(new Command(this, &CAudioPluginSkinGUI::SetPresetSkin), "Set Preset Skin..."),
+                 true);
+    menu.AddItem(
+        MenuAction(new Command(this, &CAudioPluginSkinGUI::UseGlobalSkin), "Use Global Skin", !m_useDefault),
+        true);
+    menu.SetItemChecked(factoryPresets ? 3 : 1, m_useDefault);
+    menu.AddSeparator();
+    if (m_undoAction)
+        menu.AddItem(m_undoAction.get(), false);
+    if (m_redoAction)
+        menu.AddItem(m_redoAction.get(), false);
+    menu.AddSeparator();
+    if (m_connections.pluginState != nullptr)
+    {
+        menu.AddItem(&m_loadPresetAction, false);
+        menu.AddItem(&m_savePresetAction, false);
+    }
+    menu.AddItem(
+        MenuAction(new Command(this, &CAudioPluginSkinGUI::OpenPresetSettings), "Preset Settings..."), true);
+    menu.AddItem(
+        MenuAction(new Command(this, &CAudioPluginSkinGUI::OpenGlobalSettings), "Global Settings..."), true);
+    menu.AddSeparator();
+    const char* manual = m_connections.dataPath != nullptr ? m_connections.dataPath->GetManualFilePath() : "";
+    if (System::CFilePath::Exists(manual))
+        menu.AddItem(&m_manualAction, false);
+    menu.AddItem(&m_websiteAction, false);
+    menu.AddItem(MenuAction(new Command(this, &CAudioPluginSkinGUI::OpenSkinsPage), "Get More Skins"), true);
+    menu.AddItem(&m_aboutAction, false);
+    menu.Show(&m_skinWindow, GUI::GetMouseScreenPosition());
+}
+
+void CAudioPluginSkinGUI::OpenManual()
+{
+    GUI::OpenWithSystem(m_connections.dataPath != nullptr ? m_connections.dataPath->GetManualFilePath() : "");
+}
+
+void CAudioPluginSkinGUI::OpenWebsite()
+{
+    GUI::OpenWithSystem(kUpdatesAddress);
+}
+
+void CAudioPluginSkinGUI::OpenSkinsPage()
+{
+    GUI::OpenWithSystem(kSkinsAddress);
+}
+
+void CAudioPluginSkinGUI::LoadFactoryPreset(int index)
+{
+    IPresets* presets = m_connections.presets;
+    if (presets == nullptr || index < 0 || index >= presets->GetCount())
+        return;
+    presets->GetItem(index).Load();
+    SaveUndoCheckpoint();
+}
+
+void CAudioPluginSkinGUI::ResetPresetMIDISettings()
+{
+    IAudioPluginDefaultSettings* settings = m_connections.defaultSettings;
+    IMIDIController* controller = m_connections.midiController;
+    if (m_connections.historyManager == nullptr || settings == nullptr || controller == nullptr ||
+        m_connections.midiInputDefault == nullptr || m_connections.midiOutputDefault == nullptr)
+        return;
+    settings->GetInputCCSettings(controller->GetInputCCSettings());
+    settings->GetOutputCCSettings(controller->GetOutputCCSettings());
+    m_connections.midiInputDefault->SetValue(true);
+    m_connections.midiOutputDefault->SetValue(true);
+    SaveUndoCheckpoint();
+}
+
+void CAudioPluginSkinGUI::OnPresetInputCCEdited()
+{
+    if (m_skinWindow.GetSkinData().IsCapturing() && m_connections.midiInputDefault != nullptr)
+        m_connections.midiInputDefault->SetValue(false);
+}
+
+void CAudioPluginSkinGUI::OnPresetOutputCCEdited()
+{
+    if (m_skinWindow.GetSkinData().IsCapturing() && m_connections.midiOutputDefault != nullptr)
+        m_connections.midiOutputDefault->SetValue(false);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Preset files, settings, About
+
+bool CAudioPluginSkinGUI::RunPresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* title,
+                                          Core::CCharString& path)
+{
+    dialog.SetTitle(title);
+    dialog.AddFilter("Presets Files (*.preset)", "preset");
+    char* chosen = nullptr;
+    if (!dialog.Run(&m_skinWindow, chosen))
+        return false;
+    TakeText(chosen, path);
+    return true;
+}
+
+void CAudioPluginSkinGUI::SavePreset()
+{
+    Serialization::ISerializable* state = m_connections.pluginState;
+    if (state == nullptr)
+        return;
+    GUI::Dialogs::CFileSaveDialog dialog;
+    dialog.SetDefaultExtension("preset");
+    Core::CCharString path;
+    if (!RunPresetDialog(dialog, "Save Preset As", path))
+        return;
+    Serialization::CXmlDataObject document("Preset", 0);
+    if (!state->Serialize(document) || !document.SaveFile(path.GetText()))
+        GUI::ShowErrorMessage(m_skinWindow.GetNativeView(), "Could not save preset file.",
+                              "Save Preset Error");
+}
+
+void CAudioPluginSkinGUI::LoadPreset()
+{
+    Serialization::ISerializable* state = m_connections.pluginState;
+    if (state == nullptr)
+        return;
+    GUI::Dialogs::CFileOpenDialog dialog;
+    Core::CCharString path;
+    if (!RunPresetDialog(dialog, "Load Preset", path))
+        return;
+    Serialization::CXmlDataObject document("Preset", 0);
+    // The root's name is not checked: any XML file whose program state reads back is a preset.
+    if (!document.LoadFile(path.GetText()) || !state->DeSerialize(document))
+        GUI::ShowErrorMessage(m_skinWindow.GetNativeView(),
+                              "Could not load preset file. Invalid preset file.", "Load Preset Error");
+    SaveUndoCheckpoint();
+}
+
+void CAudioPluginSkinGUI::OpenPresetSettings()
+{
+    if (SettingsLauncher launcher = s_settingsLauncher.load())
+        launcher(*this, false);
+}
+
+void CAudioPluginSkinGUI::OpenGlobalSettings()
+{
+    if (SettingsLauncher launcher = s_settingsLauncher.load())
+        launcher(*this, true);
+}
+
+void CAudioPluginSkinGUI::ComposeAbout(Core::CCharString& title, Core::CCharString& text) const
+{
+    const DataModel::Objects::IConstProductInfo* product = m_connections.productInfo;
+    title.Assign("About ");
+    text.Assign("");
+    if (product != nullptr)
+    {
+        title.Append(product->GetName(), false);
+        text.Append(product->GetName(), false);
+        text.Append(" (v", false);
+        text.Append(product->GetVersion(), false);
+        text.Append(")", false);
+    }
+    else
+    {
+        title.Append("This Plug-in", false);
+        text.Append("This Plug-in", false);
+    }
+    text.Append("\n", false);
+    text.Append(kMaker, false);
+    text.Append("\n", false);
+    const struct
+    {
+        const char* label;
+        const char* value;
+    } lines[] = {
+        {"\nSkin: ", m_skinWindow.GetName()},
+        {"\nSkin design: ", m_skinWindow.GetAuthor()},
+        {"\nSkin comment: ", m_skinWindow.GetComment()},
+        {"\nSkin requires engine version: ", m_skinWindow.GetRequiredEngineVersion()},
+    };
+    for (const auto& line : lines)
+    {
+        if (line.value != nullptr && line.value[0] != '\0')
+        {
+            text.Append(line.label, false);
+            text.Append(line.value, false);
+        }
+    }
+    text.Append("\nSkinning engine version: ", false);
+    text.Append(m_skinWindow.GetEngineVersion(), false);
+    text.Append("\n", false);
+    text.Append("\nThis product includes software developed by The Apache Software Foundation "
+                "(https://www.apache.org/).\nXerces-C++ XML parser, Apache License, Version 2.0.",
+                false);
+}
+
+void CAudioPluginSkinGUI::DisplayAbout()
+{
+    Core::CCharString title;
+    Core::CCharString text;
+    ComposeAbout(title, text);
+    GUI::ShowInfoMessage(m_skinWindow.GetNativeView(), text.GetText(), title.GetText());
+}
+
+} // namespace Orvik::Audio::Plugin

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "audio/plugin/gui/PluginGUI.h"
+#include "core/events/Command.h"
+#include "core/events/EventProvider.h"
+#include "core/strings/CharString.h"
+#include "core/threads/CriticalSection.h"
+#include "datamodel/actions/ActionWrapper.h"
+#include "datamodel/actions/ConstAsyncActionWrapper.h"
+#include "gui/dialogs/FileDialog.h"
+#include "gui/widgets/CustomWidget.h"
+#include "skin/ui/GUISkinWindow.h"
+
+#include <memory>
+
+namespace Orvik::Audio::Plugin
+{
+
+// The plug-in's editor: opens a skin window inside the host's view (through an isolation widget, the one view
+// it puts there), chooses the skin with a fallback chain (the preset's skin, the global skin, a skin the user
+// picks, the factory skin), offers the popup menu and the named actions a skin may bind, reads and writes
+// user preset files and stores its own part of the program state ("useDefault", "skinFile", then the skin
+// window's state).
+//
+// Owned by the plug-in internals; owns the skin window, the isolation widget and its actions; borrows every
+// connection. The host calls it on its user-interface thread, which is the skin window's thread; Serialize
+// and DeSerialize may come from any thread. One recursive lock keeps SetConnections, Open, Close and the
+// editor-state work apart; a state operation from another thread never waits for the window's thread while
+// holding it (it posts the work there, where a second lock keeps it apart from state work of other threads).
+class CAudioPluginSkinGUI : public virtual IPluginGUI
+{
+public:
+    // Runs a settings dialog over the editor (global true: the global settings, else the current preset's);
+    // installed by the settings dialog's layer. Without one the two menu entries do nothing.
+    using SettingsLauncher = void (*)(CAudioPluginSkinGUI& editor, bool global);
+    static void SetSettingsLauncher(SettingsLauncher launcher);
+
+    CAudioPluginSkinGUI();
+    ~CAudioPluginSkinGUI() override;
+
+    CAudioPluginSkinGUI(const CAudioPluginSkinGUI&) = delete;
+    CAudioPluginSkinGUI& operator=(const CAudioPluginSkinGUI&) = delete;
+
+    // IPluginGUI
+    // A Linux host has no run loop of ours: its idle call runs one pass of the window thread's loop (posted
+    // work, due timers, window-system events), so that the skin's timers, queued commands and posted actions
+    // run inside the host.
+    void OnIdle() override;
+    void SetConnections(const IPluginGUIConnections* connections) override;
+    // The parent is what a Linux host gives: its X window id. The editor makes a view filling that window
+    // (closed again by Close) and opens in it.
+    bool Open(void* parentView) override;
+    // Opens inside a native view (NSView) of the caller.
+    bool OpenInView(Cocoa::id parentView);
+    void Close() override;
+    void SetVisible(bool visible) override;
+    void GetSize(int32_t& width, int32_t& height) override;
+    Core::IEventProvider* GetSizeChangedEvent() override { return &m_sizeChangedEvent; }
+
+    void SetBounds(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    const char* GetTitle() const { return ""; }
+    Cocoa::id GetNativeHandle() const { return m_isolationWidget.GetNativeView(); }
+    Core::IEventProvider* GetStateChangedEvent() { return &m_stateChangedEvent; }
+    float GetOpacity() const { return m_skinWindow.GetOpacity(); }
+    Core::IEventProvider* GetOpacityChangedEvent() { return m_skinWindow.GetOpacityChangedEvent(); }
+
+    // The program state's "GUI" object; success whatever the editor state did.
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+    // The editor-state work itself; window thread (or any thread while no view exists).
+    bool SerializeEditorState(Serialization::IWriteDataStream& stream);
+    bool DeSerializeEditorState(const Serialization::IReadDataStream& stream);
+
+    // Skin choice (window thread).
+    bool LoadSkin();
+    bool LoadSkinWithFallback();
+    bool ChooseSkin();
+    void SetPresetSkin();
+    void UseGlobalSkin();
+
+    // Menu and actions (window thread).
+    void OpenMenu();
+    void OpenManual();
+    void OpenWebsite();
+    void OpenSkinsPage();
+    void LoadFactoryPreset(int index);
+    void ResetPresetMIDISettings();
+    void SavePreset();
+    void LoadPreset();
+    void OpenPresetSettings();
+    void OpenGlobalSettings();
+    void DisplayAbout();
+    // The About box's text and title as DisplayAbout shows them.
+    void ComposeAbout(Core::CCharString& title, Core::CCharString& text) const;
+
+    bool UsesGlobalSkin() const { return m_useDefault; }
+    const char* GetSkinFile() const { return m_skinFile.GetText(); }
+    const char* GetDataFolder() const { return m_dataFolder.GetText(); }
+    const IPluginGUIConnections& GetConnections() const { return m_connections; }
+    SkinEngine::CGUISkinWindow& GetSkinWindow() { return m_skinWindow; }
+    GUI::CIsolationWidget& GetIsolationWidget() { return m_isolationWidget; }
+    // Changes the skin settings as a confirmed settings dialog does: reloads through the fallback chain when
+    // the resulting path differs and the window is open.
+    void ApplySkinChoice(bool useDefault, const char* path);
+    // An undo checkpoint when a history manager is connected.
+    void SaveUndoCheckpoint();
+
+private:
+    void OnSkinWindowSizeChanged();
+    void NotifySizeChanged() { m_sizeChangedEvent.Notify(); }
+    void ForwardStateChanged() { m_stateChangedEvent.Notify(); }
+    void OnPresetInputCCEdited();
+    void OnPresetOutputCCEdited();
+    void RunOnWindowThread(Core::ICommand& work);
+    bool HasView() const { return m_skinWindow.IsCreated(); }
+    void GlobalSkinFile(Core::CCharString& path) const;
+    void DefaultSkinFile(Core::CCharString& path) const;
+    void ShowError(const char* text, const char* title);
+    void ShowInfo(const char* text, const char* title);
+    void UnhookModel();
+    void DestroyUndoActions();
+    void CloseHostWindow();
+    // Runs a preset file dialog over the skin window; true with the chosen path.
+    bool RunPresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* title, Core::CCharString& path);
+
+    bool m_useDefault = true;
+    Core::CCharString m_skinFile;
+    Core::CCharString m_dataFolder;
+    Core::TCommand<CAudioPluginSkinGUI> m_sizeCommand{this, &CAudioPluginSkinGUI::OnSkinWindowSizeChanged};
+    Core::TCommand<CAudioPluginSkinGUI> m_notifySizeCommand{this, &CAudioPluginSkinGUI::NotifySizeChanged};
+    Core::CEventProvider m_sizeChangedEvent;
+    Core::CEventProvider m_stateChangedEvent;
+    Core::TCommand<CAudioPluginSkinGUI> m_stateForwarder{this, &CAudioPluginSkinGUI::ForwardStateChanged};
+    SkinEngine::CGUISkinWindow m_skinWindow;
+    GUI::CIsolationWidget m_isolationWidget;
+    CGUIConnections m_connections;
+    using CAsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;
+    using CAction = DataModel::Objects::TActionWrapper<CAudioPluginSkinGUI>;
+    CAsyncAction m_menuAction;
+    CAsyncAction m_loadPresetAction;
+    CAction m_savePresetAction;
+    CAction m_aboutAction;
+    CAction m_manualAction;
+    CAction m_websiteAction;
+    CAction m_resetMIDIAction;
+    Core::TCommand<CAudioPluginSkinGUI> m_inputCCEditedCommand{this,
+                                                               &CAudioPluginSkinGUI::OnPresetInputCCEdited};
+    Core::TCommand<CAudioPluginSkinGUI> m_outputCCEditedCommand{this,
+                                                                &CAudioPluginSkinGUI::OnPresetOutputCCEdited};
+    std::unique_ptr<DataModel::Objects::IConstAction> m_undoAction;
+    std::unique_ptr<DataModel::Objects::IConstAction> m_redoAction;
+    // The window made inside the host's X window, closed with the editor.
+    Cocoa::id m_hostWindow = nullptr;
+    mutable System::CCriticalSection m_lock;
+    // Keeps editor-state work of two threads apart: taken by the work alone, inside m_lock on the caller's
+    // thread or inside the thread invoker's run on the window's thread, never the other way round.
+    System::CCriticalSection m_stateLock;
+};
+
+} // namespace Orvik::Audio::Plugin

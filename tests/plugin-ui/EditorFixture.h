@@ -1,0 +1,114 @@
+#pragma once
+
+#include "audio/plugin/config/AudioPluginDataPath.h"
+#include "audio/plugin/config/AudioPluginDefaultSettings.h"
+#include "platform/appkit/panels/ScriptedAnswers.h"
+#include "plugin-ui/editor/AudioPluginSkinGUI.h"
+#include "serialization/memory/MemDataObject.h"
+#include "tests/gui/CocoaFixtures.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Orvik::Audio::Plugin::Testing
+{
+
+inline const std::string kRepoRoot = ORVIK_SOURCE_DIR;
+inline const std::string kFactorySkin = kRepoRoot + "/audio/vst/plugins/data/Skins/default.xml";
+
+class CTestPaths : public CAudioPluginFilePathsBase
+{
+public:
+    CTestPaths(const std::string& data, const std::string& preferences)
+    {
+        SetPaths(data.c_str(), preferences.c_str());
+    }
+};
+
+// The editor's own boxes; the skin window's parsing reports that come before them are left out.
+inline std::vector<std::string> Alerts()
+{
+    std::vector<std::string> texts;
+    for (const auto& alert : Cocoa::Script::AlertsShown())
+    {
+        if (alert.message.rfind("Skin Parsing", 0) != 0)
+            texts.push_back(alert.message + "|" + alert.informative);
+    }
+    return texts;
+}
+
+inline std::vector<std::string> PanelTitles()
+{
+    std::vector<std::string> titles;
+    for (const auto& panel : Cocoa::Script::PanelsShown())
+        titles.push_back(panel.title);
+    return titles;
+}
+
+// An editor connected to global settings over a temporary data folder whose factory skin is the real one,
+// opened into a test window. Main thread.
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Cocoa::Script::Reset();
+        Cocoa::Script::SetScriptOnly(true);
+        m_data = m_folder.Path() + "/data";
+        std::filesystem::create_directories(m_data + "/Skins");
+        std::filesystem::create_directories(m_folder.Path() + "/prefs");
+        std::filesystem::copy_file(kFactorySkin, m_data + "/Skins/default.xml");
+        m_paths = std::make_unique<CTestPaths>(m_data, m_folder.Path() + "/prefs");
+        m_settings = std::make_unique<CAudioPluginDefaultSettings>(m_paths.get());
+        m_connections.defaultSettings = m_settings.get();
+        m_connections.dataPath = m_paths.get();
+        m_window = GUI::Testing::NewWindow(600, 400);
+        Connect();
+    }
+    void TearDown() override
+    {
+        m_editor.reset();
+        GUI::OSX::kClose(m_window);
+        GUI::OSX::kRelease(m_window);
+        Cocoa::Script::Reset();
+    }
+    void Connect() { m_editor->SetConnections(&m_connections); }
+    bool Open() { return m_editor->OpenInView(GUI::OSX::kContentView(m_window)); }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = m_folder.Path() + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string GlobalSkin()
+    {
+        char* text = nullptr;
+        m_settings->GetSkinFile(text);
+        std::string path = text != nullptr ? text : "";
+        delete[] text;
+        return path;
+    }
+    // Reads an editor state that names the skin as the preset's own.
+    void SetPresetSkin(const std::string& path)
+    {
+        Serialization::CMemDataObject state;
+        state.WriteBool("useDefault", false);
+        state.WriteString("skinFile", path.c_str());
+        m_editor->DeSerialize(state);
+    }
+
+    Orvik::Testing::CTemporaryFolder m_folder;
+    std::string m_data;
+    std::unique_ptr<CTestPaths> m_paths;
+    std::unique_ptr<CAudioPluginDefaultSettings> m_settings;
+    CGUIConnections m_connections;
+    Cocoa::id m_window = nullptr;
+    std::unique_ptr<CAudioPluginSkinGUI> m_editor = std::make_unique<CAudioPluginSkinGUI>();
+};
+
+} // namespace Orvik::Audio::Plugin::Testing

@@ -1,0 +1,172 @@
+#include "tests/plugin-ui/EditorFixture.h"
+
+#include "core/strings/CharString.h"
+
+#include <iterator>
+#include <regex>
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+TEST_F(EditorTest, OpensTheFactorySkinWithoutAnyBox)
+{
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
+    int32_t width = 0;
+    int32_t height = 0;
+    m_editor->GetSize(width, height);
+    EXPECT_EQ(width, 520);
+    EXPECT_EQ(height, 220);
+    EXPECT_TRUE(m_editor->UsesGlobalSkin());
+    EXPECT_EQ(std::string(m_editor->GetSkinFile()), m_data + "/Skins/default.xml");
+    // Opening again only re-parents; nothing is reloaded.
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_FALSE(m_editor->Open(nullptr));
+}
+
+// Every file the factory skin names (images, included files) ships beside it.
+TEST(FactorySkinTest, EveryFileItNamesExists)
+{
+    std::ifstream in(kFactorySkin);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    const std::regex fileValue(R"re("([^"]+\.(png|bmp|jpg|xml|ttf|model))")re");
+    const std::string folder = std::filesystem::path(kFactorySkin).parent_path().string();
+    for (std::sregex_iterator it(text.begin(), text.end(), fileValue), end; it != end; ++it)
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + (*it)[1].str())) << (*it)[1].str();
+}
+
+TEST_F(EditorTest, AMissingPresetSkinFallsBackToTheGlobalSkinAfterTheUserCancels)
+{
+    SetPresetSkin(m_folder.Path() + "/gone.xml");
+    EXPECT_FALSE(m_editor->UsesGlobalSkin());
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "Error|Could not load skin. Please choose a valid skin file.",
+                            "Information|Loading global skin.",
+                        }));
+    EXPECT_EQ(PanelTitles(), std::vector<std::string>{"Choose skin for current preset"});
+    EXPECT_TRUE(m_editor->UsesGlobalSkin());
+    EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
+}
+
+TEST_F(EditorTest, AMissingGlobalSkinFallsBackToTheFactorySkinWhichBecomesGlobal)
+{
+    m_settings->SetSkinFile((m_folder.Path() + "/gone.xml").c_str());
+    Connect();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"Error|Could not load skin. Please choose a valid skin file."});
+    EXPECT_EQ(PanelTitles(), std::vector<std::string>{"Choose global skin"});
+    EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
+    EXPECT_EQ(GlobalSkin(), m_data + "/Skins/default.xml");
+}
+
+TEST_F(EditorTest, PresetAndGlobalSkinsMissingAndTheFactorySkinToo)
+{
+    std::filesystem::remove(m_data + "/Skins/default.xml");
+    m_settings->SetSkinFile((m_folder.Path() + "/global-gone.xml").c_str());
+    Connect();
+    SetPresetSkin(m_folder.Path() + "/gone.xml");
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "Error|Could not load skin. Please choose a valid skin file.",
+                            "Information|Loading global skin.",
+                            "Error|Could not load global skin. Loading factory default skin instead.",
+                            "Error|Could not load factory default skin. Please reinstall the software.",
+                        }));
+    EXPECT_FALSE(m_editor->GetSkinWindow().IsLoaded());
+}
+
+TEST_F(EditorTest, AnInvalidChoiceInTheDialogAsksAgainUntilASkinLoads)
+{
+    const std::string bad = Write("bad.xml", "not a skin");
+    const std::string good = Write("good.xml", R"(<SKIN width="30" height="20"/>)");
+    SetPresetSkin(m_folder.Path() + "/gone.xml");
+    Cocoa::Script::QueuePanelAnswer(Cocoa::NSModalResponseOK, bad);
+    Cocoa::Script::QueuePanelAnswer(Cocoa::NSModalResponseOK, good);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(PanelTitles().size(), 2u);
+    EXPECT_FALSE(m_editor->UsesGlobalSkin());
+    EXPECT_EQ(std::string(m_editor->GetSkinFile()), good);
+    int32_t width = 0;
+    int32_t height = 0;
+    m_editor->GetSize(width, height);
+    EXPECT_EQ(width, 30);
+}
+
+TEST_F(EditorTest, EditorStateStoresSkinsInsideTheDataFolderRelativeAndOthersAbsolute)
+{
+    // The data folder is the one beside the library holding the editor (here the test program).
+    const std::string inside = std::string(m_editor->GetDataFolder()) + "/Skins/mine.xml";
+    const std::string outside = Write("outside.xml", R"(<SKIN width="30" height="20"/>)");
+    struct Case
+    {
+        std::string skin;
+        std::string stored;
+    } cases[] = {
+        {inside, "Skins/mine.xml"},
+        {outside, outside},
+    };
+    for (const Case& c : cases)
+    {
+        SetPresetSkin(c.skin);
+        Serialization::CMemDataObject state;
+        m_editor->Serialize(state);
+        bool useDefault = true;
+        ASSERT_TRUE(state.ReadBool("useDefault", useDefault));
+        EXPECT_FALSE(useDefault);
+        char* text = nullptr;
+        ASSERT_TRUE(state.ReadString("skinFile", text));
+        EXPECT_EQ(std::string(text), c.stored);
+        delete[] text;
+
+        // A fresh editor restores the full path and opens that skin.
+        CAudioPluginSkinGUI fresh;
+        fresh.SetConnections(&m_connections);
+        fresh.DeSerialize(state);
+        EXPECT_EQ(std::string(fresh.GetSkinFile()), c.skin);
+        EXPECT_FALSE(fresh.UsesGlobalSkin());
+    }
+}
+
+TEST_F(EditorTest, UseDefaultTrueIgnoresTheStoredSkinFile)
+{
+    Serialization::CMemDataObject state;
+    state.WriteBool("useDefault", true);
+    state.WriteString("skinFile", "/elsewhere.xml");
+    m_editor->DeSerialize(state);
+    EXPECT_TRUE(m_editor->UsesGlobalSkin());
+    EXPECT_EQ(std::string(m_editor->GetSkinFile()), GlobalSkin());
+}
+
+TEST_F(EditorTest, OpenAndCloseManyTimes)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        ASSERT_TRUE(Open());
+        m_editor->Close();
+    }
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(m_editor->GetNativeHandle(), nullptr);
+}
+
+TEST_F(EditorTest, AboutNamesTheProductAndTheSkin)
+{
+    Core::CCharString title;
+    Core::CCharString text;
+    m_editor->ComposeAbout(title, text);
+    EXPECT_STREQ(title.GetText(), "About This Plug-in");
+    EXPECT_EQ(std::string(text.GetText()).find("\nSkin: "), std::string::npos);
+    ASSERT_TRUE(Open());
+    m_editor->ComposeAbout(title, text);
+    EXPECT_NE(std::string(text.GetText()).find("This Plug-in\nDovrel Audio\n\nSkin: Chorus"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
