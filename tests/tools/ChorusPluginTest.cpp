@@ -74,7 +74,7 @@ TEST_F(ChorusPluginTest, IdentityParametersAndPrograms)
         const RunResult run = RunVstHost({"info", c.library}, m_scratch);
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<std::string> lines = c.lines;
-        lines.insert(lines.end(), {"flags: 0x30 canReplacing programChunks", "parameters: 9", "programs: 16",
+        lines.insert(lines.end(), {"flags: 0x31 hasEditor canReplacing programChunks", "parameters: 9", "programs: 16",
                                    "vendor: \"Dovrel Audio\"", "vendor version: 1000",
                                    "parameter 1: name \"Gain\" label \"dB\" display \"+0.0\" value 0.5",
                                    "parameter 8: name \"Shape\" label \"\" display \"Sine\" value 0",
