@@ -3,6 +3,7 @@
 #include "core/attributes/AttributeHelpers.h"
 #include "graphics/fonts/FontManager.h"
 #include "skin/ui/SkinUICollectionItemFactory.h"
+#include "skin/ui/elements/ElementCreators.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +207,7 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
     m_parser->RegisterEndElementHandler("COLLECTION",
                                         new End(this, &CSkinUIElementsHandler::OnCollectionEnd));
     m_parser->RegisterEndElementHandler("FOREACH", new End(this, &CSkinUIElementsHandler::OnForEachEnd));
+    RegisterElementCreators(*this, *m_parser);
     if (s_tableExtension != nullptr)
         s_tableExtension(*this, *m_parser);
 }

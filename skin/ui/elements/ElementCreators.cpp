@@ -1,0 +1,65 @@
+#include "skin/ui/elements/ElementCreators.h"
+
+#include "skin/ui/SkinUIElementsHandler.h"
+#include "skin/ui/elements/ParamControlElements.h"
+#include "skin/ui/elements/TextElements.h"
+
+namespace Orvik::SkinEngine
+{
+
+using Containers::IConstNamedAttributes;
+
+namespace
+{
+
+using CCreator = bool (*)(CSkinUIElementsHandler&, const IConstNamedAttributes&);
+
+class CCreatorStart : public virtual CSkinParser::CStartCommand
+{
+public:
+    CCreatorStart(CSkinUIElementsHandler& handler, CCreator creator) : m_handler(&handler), m_creator(creator)
+    {
+    }
+    bool Execute(const IConstNamedAttributes& attributes) override { return m_creator(*m_handler, attributes); }
+
+private:
+    CSkinUIElementsHandler* m_handler;
+    CCreator m_creator;
+};
+
+class CWidgetEnd : public virtual CSkinParser::CEndCommand
+{
+public:
+    explicit CWidgetEnd(CSkinUIElementsHandler& handler) : m_handler(&handler) {}
+    bool Execute() override { return OnWidgetEnd(*m_handler); }
+
+private:
+    CSkinUIElementsHandler* m_handler;
+};
+
+} // namespace
+
+bool OnWidgetEnd(CSkinUIElementsHandler& handler)
+{
+    return handler.EndElement();
+}
+
+void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parser)
+{
+    const struct
+    {
+        const char* name;
+        CCreator creator;
+    } table[] = {
+        {"TEXT", &OnText},
+        {"IMAGE", &OnImage},
+        {"IMAGE_PARAM_KNOB", &OnImageParamKnob},
+    };
+    for (const auto& entry : table)
+    {
+        parser.RegisterStartElementHandler(entry.name, new CCreatorStart(handler, entry.creator));
+        parser.RegisterEndElementHandler(entry.name, new CWidgetEnd(handler));
+    }
+}
+
+} // namespace Orvik::SkinEngine
