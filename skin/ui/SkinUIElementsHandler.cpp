@@ -745,6 +745,7 @@ void ReadShownFocusOpacity(GUI::IWidgetBase& widget, const IConstNamedAttributes
 bool CSkinUIElementsHandler::ReadWidgetAttributes(GUI::IWidget& widget,
                                                   const IConstNamedAttributes& attributes)
 {
+    ReadCursorAttribute(widget, attributes);
     ReadShownFocusOpacity(widget, attributes);
     int mode = 2;
     if (Containers::IsAttributeEqual(attributes, "offscreen_type", "card"))
@@ -764,6 +765,7 @@ bool CSkinUIElementsHandler::ReadWidgetAttributes(GUI::IWidget& widget,
 bool CSkinUIElementsHandler::ReadLightWidgetAttributes(GUI::ILightWidget& widget,
                                                        const IConstNamedAttributes& attributes)
 {
+    ReadCursorAttribute(widget, attributes);
     ReadShownFocusOpacity(widget, attributes);
     m_modelFactory.ReadEnabledAttribute(widget, attributes, "");
     if (attributes.GetValue("buffered") != nullptr)

@@ -202,6 +202,8 @@ public:
     // The cursor of "cursor" (a "system::" name or a file); null for the widget's default cursor. The caller
     // owns the result.
     GUI::ICursor* ReadCursor(const Containers::IConstNamedAttributes& attributes);
+    // Gives the widget the cursor of "cursor", when one was made.
+    void ReadCursorAttribute(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes);
 
     // The viewer configuration of one axis (prefix + "positions_count", "response_curve", "reverse", "zoom",
     // "offset", "zoom_positions", "scale") and its exposed "positions_count", "zoom" and "offset".

@@ -20,7 +20,10 @@ public:
     CCreatorStart(CSkinUIElementsHandler& handler, CCreator creator) : m_handler(&handler), m_creator(creator)
     {
     }
-    bool Execute(const IConstNamedAttributes& attributes) override { return m_creator(*m_handler, attributes); }
+    bool Execute(const IConstNamedAttributes& attributes) override
+    {
+        return m_creator(*m_handler, attributes);
+    }
 
 private:
     CSkinUIElementsHandler* m_handler;

@@ -61,7 +61,8 @@ bool OnImageParamKnob(CSkinUIElementsHandler& handler, const IConstNamedAttribut
     graphics.SetVerticalStrip(!Containers::IsAttributeEqual(attributes, "image_orientation", "horizontal"));
     SetFilmStripStateImages(handler, graphics, attributes);
     graphics.UpdateSize();
-    const bool placed = handler.AddWidgetElement(knob, attributes, true, graphics.GetSize(), false, false, true);
+    const bool placed =
+        handler.AddWidgetElement(knob, attributes, true, graphics.GetSize(), false, false, true);
     return read && placed;
 }
 

@@ -25,9 +25,9 @@ constexpr struct
     const char* name;
     int id;
 } kSystemCursors[] = {
-    {"normal", 0},         {"hand", 1},          {"cross", 2}, {"wait", 3},     {"up", 4},
-    {"size", 5},           {"size_h", 6},        {"size_v", 7}, {"size_up_left", 8},
-    {"size_up_right", 9},  {"no", 10},           {"working", 11}, {"Ibeam", 12}, {"open_hand", 13},
+    {"normal", 0}, {"hand", 1},     {"cross", 2},  {"wait", 3},         {"up", 4},
+    {"size", 5},   {"size_h", 6},   {"size_v", 7}, {"size_up_left", 8}, {"size_up_right", 9},
+    {"no", 10},    {"working", 11}, {"Ibeam", 12}, {"open_hand", 13},
 };
 
 } // namespace
@@ -38,9 +38,10 @@ bool CSkinUIElementsHandler::LoadStateImage(const IConstNamedAttributes& attribu
 {
     Graphics::CGraphicResourcesManager& cache = m_resources->GetGraphicResourcesManager();
     const CPath imagePath(m_parser->FindVariantFileAttribute(attributes, parts));
-    const CPath maskPath(m_parser->FindVariantFileAttributeWithSuffix(attributes, parts, MakeTextParts({"_mask"})));
+    const CPath maskPath(
+        m_parser->FindVariantFileAttributeWithSuffix(attributes, parts, MakeTextParts({"_mask"})));
     const bool masked = maskPath != nullptr && m_parser->FileExists(maskPath.get());
-    image = imagePath == nullptr ? nullptr
+    image = imagePath == nullptr  ? nullptr
             : maskPath != nullptr ? cache.GetMaskedImage(imagePath.get(), maskPath.get())
                                   : cache.GetImage(imagePath.get());
     const CPath hitPath(
@@ -80,6 +81,15 @@ GUI::ICursor* CSkinUIElementsHandler::ReadCursor(const IConstNamedAttributes& at
         Log(kWarning, message.GetText());
     }
     return cursor;
+}
+
+void CSkinUIElementsHandler::ReadCursorAttribute(GUI::IWidgetBase& widget,
+                                                 const IConstNamedAttributes& attributes)
+{
+    // The widget keeps a clone.
+    std::unique_ptr<GUI::ICursor> cursor(ReadCursor(attributes));
+    if (cursor != nullptr)
+        widget.SetCursor(cursor.get());
 }
 
 } // namespace Orvik::SkinEngine

@@ -116,8 +116,8 @@ bool OnImage(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attri
         size.width = Containers::GetIntAttribute(attributes, "width", size.width);
     if (hasHeight)
         size.height = Containers::GetIntAttribute(attributes, "height", size.height);
-    return handler.AddWidgetElement(widget, attributes, false, size, repeat && !hasWidth, repeat && !hasHeight,
-                                    true);
+    return handler.AddWidgetElement(widget, attributes, false, size, repeat && !hasWidth,
+                                    repeat && !hasHeight, true);
 }
 
 } // namespace Orvik::SkinEngine

@@ -25,12 +25,14 @@ Core::CCharString Prefixed(const char* prefix, const char* name)
 bool CSkinUIElementsHandler::ReadViewerConfig(DataModel::Controls::IParamViewerConfig& config,
                                               const IConstNamedAttributes& attributes, const char* prefix)
 {
-    const int count = Containers::GetIntAttribute(attributes, Prefixed(prefix, "positions_count").GetText(), -1);
+    const int count =
+        Containers::GetIntAttribute(attributes, Prefixed(prefix, "positions_count").GetText(), -1);
     if (count != -1)
         config.SetPositionsCount(count);
     config.SetResponseCurve(
         static_cast<int>(GetValueCurveAttribute(attributes, Prefixed(prefix, "response_curve").GetText())));
-    const bool reverse = m_modelFactory.ReadReverseAttribute(config, attributes, prefix != nullptr ? prefix : "");
+    const bool reverse =
+        m_modelFactory.ReadReverseAttribute(config, attributes, prefix != nullptr ? prefix : "");
     config.SetZoom(Containers::GetFloatAttribute(attributes, Prefixed(prefix, "zoom").GetText(), 1.0f));
     config.SetOffset(Containers::GetFloatAttribute(attributes, Prefixed(prefix, "offset").GetText(), 0.0f));
     config.SetZoomPositions(
@@ -53,7 +55,8 @@ bool CSkinUIElementsHandler::ReadParamControlAttributes(DataModel::Controls::CPa
                                                         const char* prefix)
 {
     const bool read = ReadViewerConfig(control, attributes, prefix);
-    control.SetFineRatio(Containers::GetIntAttribute(attributes, Prefixed(prefix, "fine_ratio").GetText(), 10));
+    control.SetFineRatio(
+        Containers::GetIntAttribute(attributes, Prefixed(prefix, "fine_ratio").GetText(), 10));
     const bool exposed = ExposeControlValue(control, attributes, prefix);
     m_skinUI->AddCaptureSource(&control.GetParamCapture());
     return read && exposed;

@@ -1,0 +1,260 @@
+#include "graphics/images/Image.h"
+#include "skin/ui/elements/TextParts.h"
+#include "tests/skin/ui/SkinFixture.h"
+#include "widgets/controls/GUIImageParamKnob.h"
+#include "widgets/strings/GUIStringViewer.h"
+
+#include <filesystem>
+
+namespace Orvik::SkinEngine::Testing
+{
+namespace
+{
+
+using DataModel::GUIWidgets::CGUIImageParamKnob;
+
+// Whether a report box of the load holds the message as "- error: " or "- warning: " line.
+bool HasMessage(CGUISkinWindow&, int type, const std::string& text)
+{
+    const std::string line = std::string(type == 0 ? "- error: " : "- warning: ") + text;
+    for (const auto& alert : Cocoa::Script::AlertsShown())
+    {
+        const std::string& shown = alert.informative;
+        for (size_t at = shown.find(line); at != std::string::npos; at = shown.find(line, at + 1))
+            if (at + line.size() == shown.size() || shown[at + line.size()] == '\n')
+                return true;
+    }
+    return false;
+}
+
+std::string SizeText(const Core::C2DSize& size)
+{
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+}
+
+std::string Fixture(const char* name)
+{
+    return std::string(ORVIK_TEST_DATA_DIR) + "/graphics/" + name;
+}
+
+class SkinElementsTest : public SkinWindowTest
+{
+protected:
+    void Copy(const char* fixture, const char* name)
+    {
+        std::filesystem::copy_file(Fixture(fixture), m_folder.Path() + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    CGUIImageParamKnob* Knob(size_t index) { return dynamic_cast<CGUIImageParamKnob*>(LightWidget(index)); }
+};
+
+TEST_F(SkinElementsTest, BindsToObjectsDeclaredFurtherDownAndGivesThePlaceholderBackOnClear)
+{
+    ASSERT_TRUE(Open("forward.xml", R"(<SKIN><TEXT string_id="s"/>
+        <IMAGE_PARAM_KNOB param_id="p" images_count="11"/>
+        <STRING id="s" default="late"/><PARAM id="p" min="0" max="10" default="5"/></SKIN>)"));
+    auto* text = dynamic_cast<DataModel::GUIWidgets::CGUIStringViewer*>(LightWidget(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->GetViewer().GetValue(), "late");
+    CGUIImageParamKnob* knob = Knob(1);
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetControl().GetParam(), Param("p"));
+    EXPECT_FLOAT_EQ(knob->GetControl().GetPosition(), 0.5f);
+
+    m_skin->GetSkinData().ClearObjects();
+    EXPECT_EQ(knob->GetControl().GetParam(), Model().GetParamPlaceholder());
+}
+
+// Each kind of binding reports an unknown id and an object of the wrong kind with its own word.
+TEST_F(SkinElementsTest, ReportsBothLookupFailuresPerKindAndFailsTheLoad)
+{
+    const struct
+    {
+        const char* element;
+        const char* id;
+        const char* message;
+    } cases[] = {
+        {R"(<IMAGE_PARAM_KNOB param_id="nothing"/>)", "nothing",
+         "nothing: Unknown identifier (object does not exist)."},
+        {R"(<IMAGE_PARAM_KNOB param_id="s"/>)", "s", "s: Unknown parameter identifier (wrong object type)."},
+        {R"(<TEXT string_id="p"/>)", "p", "p: Unknown read only string identifier (wrong object type)."},
+        {R"(<TEXT string_id="gone"/>)", "gone", "gone: Unknown identifier (object does not exist)."},
+        // A knob without "param_id" binds the empty id, which no object has.
+        {R"(<IMAGE_PARAM_KNOB/>)", "", ": Unknown identifier (object does not exist)."},
+    };
+    int index = 0;
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.element);
+        const std::string name = "lookup" + std::to_string(index++) + ".xml";
+        EXPECT_FALSE(Open(name, std::string(R"(<SKIN><PARAM id="p" max="1"/><STRING id="s"/>)") +
+                                    entry.element + "</SKIN>"));
+        EXPECT_TRUE(HasMessage(*m_skin, 0, entry.message));
+        Close();
+    }
+}
+
+TEST_F(SkinElementsTest, KnobPositionsFollowImagesCountUnlessPositionsCountIsGiven)
+{
+    const struct
+    {
+        const char* attributes;
+        int positions;
+    } cases[] = {
+        {R"(images_count="64")", 64},
+        {R"(images_count="64" positions_count="5")", 5},
+        {R"(images_count="64" positions_count="-1")", 64},
+        {"", 2},
+    };
+    int index = 0;
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.attributes);
+        const std::string name = "knob" + std::to_string(index++) + ".xml";
+        ASSERT_TRUE(
+            Open(name, std::string(R"(<SKIN><PARAM id="p" max="1"/><IMAGE_PARAM_KNOB param_id="p" )") +
+                           entry.attributes + "/></SKIN>"));
+        ASSERT_NE(Knob(0), nullptr);
+        EXPECT_EQ(Knob(0)->GetControl().GetEffectivePositionsCount(), entry.positions);
+        Close();
+    }
+}
+
+TEST_F(SkinElementsTest, ViewerConfigurationClampsZoomAndReadsOnlyExactKeywords)
+{
+    ASSERT_TRUE(Open("config.xml", R"(<SKIN><PARAM id="p" max="1"/>
+        <IMAGE_PARAM_KNOB param_id="p" zoom="0.5" scale="Log" reverse="true" fine_ratio="4"/></SKIN>)"));
+    ASSERT_NE(Knob(0), nullptr);
+    auto& control = Knob(0)->GetControl();
+    EXPECT_FLOAT_EQ(control.GetZoom(), 1.0f);
+    EXPECT_TRUE(control.IsReverse());
+}
+
+// "<id>.value" is the control's position: reading follows the parameter, writing moves it.
+TEST_F(SkinElementsTest, ExposesTheControlPositionAsValueWhenAskedFor)
+{
+    ASSERT_TRUE(Open("value.xml", R"(<SKIN><EXPOSED_OBJECTS object_ids="k.value;k.zoom"/>
+        <PARAM id="p" min="-10" max="10" default="0"/>
+        <IMAGE_PARAM_KNOB id="k" param_id="p" images_count="3" max_zoom="4"/></SKIN>)"));
+    ModelTypes::ParamCapture* value = Param("k.value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_FLOAT_EQ(value->GetValue(), 0.5f);
+    EXPECT_FLOAT_EQ(value->GetInfo().GetMin(), 0.0f);
+    EXPECT_FLOAT_EQ(value->GetInfo().GetMax(), 1.0f);
+    Param("p")->SetValue(10.0f);
+    EXPECT_FLOAT_EQ(value->GetValue(), 1.0f);
+    value->SetValue(0.0f);
+    EXPECT_FLOAT_EQ(Param("p")->GetValue(), -10.0f);
+    ModelTypes::ParamCapture* zoom = Param("k.zoom");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_FLOAT_EQ(zoom->GetInfo().GetMax(), 4.0f);
+    EXPECT_EQ(Param("k.offset"), nullptr);
+}
+
+// A test element that loads the state image of its "parts" (separated by '|') and records the image's size.
+Core::C2DSize s_loadedSize;
+bool s_loadedMasked = false;
+bool s_loadedHitTest = false;
+
+class CLoadStart : public virtual CSkinParser::CStartCommand
+{
+public:
+    explicit CLoadStart(CSkinUIElementsHandler& handler) : m_handler(&handler) {}
+    bool Execute(const IConstNamedAttributes& attributes) override
+    {
+        const std::string parts = attributes.GetValue("parts");
+        const size_t bar = parts.find('|');
+        const std::string first = parts.substr(0, bar);
+        const std::string second = bar == std::string::npos ? "" : parts.substr(bar + 1);
+        Graphics::ISharedImage* image = nullptr;
+        Graphics::ISharedBitmap* hitTest = nullptr;
+        s_loadedMasked = m_handler->LoadStateImage(
+            attributes, MakeTextParts({first.c_str(), second.empty() ? nullptr : second.c_str()}), image,
+            hitTest);
+        s_loadedSize = image != nullptr ? image->GetSize() : Core::C2DSize(-1, -1);
+        s_loadedHitTest = hitTest != nullptr;
+        delete image;
+        delete hitTest;
+        return true;
+    }
+
+private:
+    CSkinUIElementsHandler* m_handler;
+};
+
+void RegisterLoadElement(CSkinUIElementsHandler& handler, CSkinParser& parser)
+{
+    parser.RegisterStartElementHandler("LOAD", new CLoadStart(handler));
+}
+
+TEST_F(SkinElementsTest, StateImagesFollowTheCandidateOrder)
+{
+    CSkinUIElementsHandler::SetTableExtension(&RegisterLoadElement);
+    // knob.png is 3x2; the other files are told apart by their sizes.
+    Copy("rgb-3x2.png", "knob.png");
+    const std::string skin = R"(<SKIN><LOAD image="knob.png" parts="image|_hover"/></SKIN>)";
+    ASSERT_TRUE(Open("s1.xml", skin));
+    EXPECT_EQ(SizeText(s_loadedSize), SizeText(Core::C2DSize(3, 2))) << "no state file: the normal image";
+    EXPECT_FALSE(s_loadedMasked);
+    EXPECT_FALSE(s_loadedHitTest);
+    Close();
+
+    Copy("grey-4x1.png", "knob_hover.png");
+    ASSERT_TRUE(Reopen("s1.xml"));
+    EXPECT_EQ(SizeText(s_loadedSize), SizeText(Core::C2DSize(4, 1))) << "the state's file beside the image";
+    Close();
+
+    Copy("colour-3x1.png", "other.png");
+    ASSERT_TRUE(Open("s2.xml", R"(<SKIN><LOAD image="knob.png" image_hover="other.png" parts="image|_hover"/>
+        </SKIN>)"));
+    EXPECT_EQ(SizeText(s_loadedSize), SizeText(Core::C2DSize(3, 1))) << "the state's own attribute first";
+    Close();
+
+    Copy("mask-3x1.png", "knob_mask.png");
+    ASSERT_TRUE(Open("s3.xml", R"(<SKIN><LOAD image="knob.png" parts="image|_disabled"/></SKIN>)"));
+    EXPECT_EQ(SizeText(s_loadedSize), SizeText(Core::C2DSize(3, 2)));
+    EXPECT_TRUE(s_loadedMasked) << "the normal image's mask serves the state";
+    EXPECT_TRUE(s_loadedHitTest) << "the transparency mask is the hit-test mask's last fallback";
+}
+
+TEST_F(SkinElementsTest, ImageTakesItsFileSizeAndTilesWithFreeWidth)
+{
+    Copy("rgb-3x2.png", "back.png");
+    ASSERT_TRUE(Open("image.xml", R"(<SKIN><ROW><IMAGE image="back.png"/><IMAGE image="back.png" height="7"/>
+        <IMAGE image="missing.png"/></ROW></SKIN>)"));
+    ASSERT_NE(LightWidget(2), nullptr);
+    EXPECT_EQ(SizeText(LightWidget(0)->GetSize()), SizeText(Core::C2DSize(3, 2)));
+    EXPECT_EQ(SizeText(LightWidget(1)->GetSize()), SizeText(Core::C2DSize(3, 7)));
+    EXPECT_EQ(SizeText(LightWidget(2)->GetSize()), SizeText(Core::C2DSize(0, 0)));
+}
+
+TEST_F(SkinElementsTest, TextSizing)
+{
+    ASSERT_TRUE(Open("text.xml", R"(<SKIN><COLUMN>
+        <TEXT value="Hello"/>
+        <TEXT value="Hello" width="80" height="30"/>
+        <TEXT value="one two three four five six" width="40" word_break="true"/>
+        <TEXT value="Hello" height="25"/>
+        </COLUMN></SKIN>)"));
+    ASSERT_NE(LightWidget(3), nullptr);
+    const Core::C2DSize measured = LightWidget(0)->GetSize();
+    EXPECT_GT(measured.width, 0);
+    EXPECT_GT(measured.height, 0);
+    EXPECT_EQ(SizeText(LightWidget(1)->GetSize()), SizeText(Core::C2DSize(80, 30)));
+    EXPECT_EQ(LightWidget(2)->GetSize().width, 40);
+    EXPECT_EQ(LightWidget(2)->GetSize().height, measured.height) << "height measured for the width";
+    EXPECT_EQ(SizeText(LightWidget(3)->GetSize()), SizeText(Core::C2DSize(measured.width, 25)));
+}
+
+TEST_F(SkinElementsTest, CursorProblemsAreWarningsAndSystemCursorsAreExact)
+{
+    ASSERT_TRUE(Open("cursor.xml", R"(<SKIN><TEXT value="a" cursor="system::hand"/>
+        <TEXT value="b" cursor="system::Hand"/><TEXT value="c" cursor="hand.cur"/></SKIN>)"));
+    EXPECT_TRUE(HasMessage(*m_skin, 1, "'Hand': unknown system cursor. Using default cursor instead."));
+    EXPECT_TRUE(HasMessage(*m_skin, 1,
+                           "'" + m_folder.Path() +
+                               "/hand.cur': could not load cursor. Using default cursor instead."));
+}
+
+} // namespace
+} // namespace Orvik::SkinEngine::Testing
