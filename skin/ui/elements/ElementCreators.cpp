@@ -57,6 +57,12 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
         {"TEXT", &OnText},
         {"IMAGE", &OnImage},
         {"IMAGE_PARAM_KNOB", &OnImageParamKnob},
+        {"IMAGE_PARAM_BUTTON", &OnImageParamButton},
+        {"INVISIBLE_PARAM_BUTTON", &OnInvisibleParamButton},
+        {"IMAGE_PARAM_TOGGLE_SWITCH", &OnImageParamToggleSwitch},
+        {"INVISIBLE_PARAM_TOGGLE_SWITCH", &OnInvisibleParamToggleSwitch},
+        {"IMAGE_ACTION_BUTTON", &OnImageActionButton},
+        {"INVISIBLE_ACTION_BUTTON", &OnInvisibleActionButton},
     };
     for (const auto& entry : table)
     {

@@ -12,4 +12,21 @@ class CSkinUIElementsHandler;
 // control's attributes or the placement failed. Parsing thread.
 bool OnImageParamKnob(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
 
+// The buttons and switches of a parameter, and the buttons of an action. "IMAGE_" elements draw the five
+// pushable state images (a button: film strips with "images_count" frames) and are as large as them;
+// "INVISIBLE_" ones draw nothing and are as large as "width" and "height", a missing one following the
+// layout. A button steps through the positions ("loop" other than "false" wraps around); a toggle switch
+// holds 1 while pressed; an action button runs the action of "action" (else "action_id").
+bool OnImageParamButton(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
+bool OnInvisibleParamButton(CSkinUIElementsHandler& handler,
+                            const Containers::IConstNamedAttributes& attributes);
+bool OnImageParamToggleSwitch(CSkinUIElementsHandler& handler,
+                              const Containers::IConstNamedAttributes& attributes);
+bool OnInvisibleParamToggleSwitch(CSkinUIElementsHandler& handler,
+                                  const Containers::IConstNamedAttributes& attributes);
+bool OnImageActionButton(CSkinUIElementsHandler& handler,
+                         const Containers::IConstNamedAttributes& attributes);
+bool OnInvisibleActionButton(CSkinUIElementsHandler& handler,
+                             const Containers::IConstNamedAttributes& attributes);
+
 } // namespace Orvik::SkinEngine

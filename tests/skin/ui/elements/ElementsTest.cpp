@@ -256,5 +256,36 @@ TEST_F(SkinElementsTest, CursorProblemsAreWarningsAndSystemCursorsAreExact)
                                "/hand.cur': could not load cursor. Using default cursor instead."));
 }
 
+TEST_F(SkinElementsTest, ActionButtonsPreferActionOverActionId)
+{
+    EXPECT_FALSE(Open("action.xml", R"(<SKIN><PARAM id="p" max="1"/>
+        <INVISIBLE_ACTION_BUTTON action="first" action_id="second"/>
+        <IMAGE_ACTION_BUTTON action_id="p"/></SKIN>)"));
+    EXPECT_TRUE(HasMessage(*m_skin, 0, "first: Unknown identifier (object does not exist)."));
+    EXPECT_FALSE(HasMessage(*m_skin, 0, "second: Unknown identifier (object does not exist)."));
+    EXPECT_TRUE(HasMessage(*m_skin, 0, "p: Unknown action identifier (wrong object type)."));
+}
+
+// Image elements are one frame of their strip; invisible ones take "width" and "height", a missing one
+// following the layout.
+TEST_F(SkinElementsTest, ControlSizesFollowTheirFamily)
+{
+    Copy("rgb-3x2.png", "strip.png");
+    Copy("grey-4x1.png", "switch.png");
+    ASSERT_TRUE(Open("sizes.xml", R"(<SKIN><PARAM id="p" max="1"/><COLUMN>
+        <IMAGE_PARAM_KNOB param_id="p" image="strip.png"/>
+        <IMAGE_PARAM_BUTTON param_id="p" image="strip.png" image_orientation="horizontal" images_count="3"/>
+        <IMAGE_PARAM_TOGGLE_SWITCH param_id="p" image="switch.png"/>
+        <INVISIBLE_PARAM_BUTTON param_id="p" width="12" height="9"/>
+        <INVISIBLE_PARAM_TOGGLE_SWITCH param_id="p" width="-5" height="6"/>
+        </COLUMN></SKIN>)"));
+    ASSERT_NE(LightWidget(4), nullptr);
+    EXPECT_EQ(SizeText(LightWidget(0)->GetSize()), "3x1");
+    EXPECT_EQ(SizeText(LightWidget(1)->GetSize()), "1x2");
+    EXPECT_EQ(SizeText(LightWidget(2)->GetSize()), "4x1");
+    EXPECT_EQ(SizeText(LightWidget(3)->GetSize()), "12x9");
+    EXPECT_EQ(SizeText(LightWidget(4)->GetSize()), "0x6");
+}
+
 } // namespace
 } // namespace Orvik::SkinEngine::Testing
