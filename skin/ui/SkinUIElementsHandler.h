@@ -213,6 +213,9 @@ public:
     // the control's gestures count as the skin's.
     bool ReadParamControlAttributes(DataModel::Controls::CParamControl& control,
                                     const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    // What every read-only parameter viewer reads: its axis and its read-only "<id>.value" exposure.
+    bool ReadParamViewerAttributes(DataModel::Controls::IParamViewer& viewer,
+                                   const Containers::IConstNamedAttributes& attributes);
     bool ExposeControlValue(DataModel::Controls::CParamControl& control,
                             const Containers::IConstNamedAttributes& attributes, const char* prefix);
 

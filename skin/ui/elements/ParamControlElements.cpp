@@ -7,7 +7,9 @@
 #include "widgets/controls/GUIImageActionButton.h"
 #include "widgets/controls/GUIImageParamButton.h"
 #include "widgets/controls/GUIImageParamKnob.h"
+#include "widgets/controls/GUIImageParamMeter.h"
 #include "widgets/controls/GUIImageParamToggleSwitch.h"
+#include "widgets/controls/SkinLinearParamSlider.h"
 
 namespace Orvik::SkinEngine
 {
@@ -17,33 +19,79 @@ using Containers::IConstNamedAttributes;
 namespace
 {
 
-// The images (or film strips) of the five pushable states: "image" for normal, "image" + a state's suffix (or
-// the image's file with it inserted) for the others, falling back to the normal strip.
-template <class Graphics>
-void SetPushableStateImages(CSkinUIElementsHandler& handler, Graphics& graphics,
-                            const IConstNamedAttributes& attributes)
+// One image slot of a widget state: the name part appended to the set's first parts, and the slot.
+struct CStateSlot
 {
-    const struct
+    const char* suffix;
+    int state;
+};
+
+constexpr CStateSlot kPushableSlots[] = {
+    {nullptr, 1}, {"_disabled", 0}, {"_hover", 3}, {"_focus", 2}, {"_pushed", 4}};
+constexpr CStateSlot kHoverSlots[] = {{nullptr, 1}, {"_disabled", 0}, {"_hover", 3}, {"_focus", 2}};
+constexpr CStateSlot kInactiveSlots[] = {{nullptr, 1}, {"_disabled", 0}};
+
+// Fills the slots of a catalog (or of graphics with the catalog's setters) from the state images of the
+// name parts first + second + the slot's suffix; a state without an image of its own falls back to the
+// normal one by the variant rules, and a missing image leaves its slot as it was.
+template <class Catalog, size_t kCount>
+void SetStateImages(CSkinUIElementsHandler& handler, Catalog& catalog,
+                    const IConstNamedAttributes& attributes, const char* first, const char* second,
+                    const CStateSlot (&slots)[kCount])
+{
+    for (const CStateSlot& slot : slots)
     {
-        const char* suffix;
-        int state;
-    } states[] = {{nullptr, 1}, {"_disabled", 0}, {"_hover", 3}, {"_focus", 2}, {"_pushed", 4}};
-    for (const auto& entry : states)
-    {
-        const CSkinParser::CTextParts parts = MakeTextParts({"image", entry.suffix});
+        const CSkinParser::CTextParts parts = MakeTextParts({first, second, slot.suffix});
         Orvik::Graphics::ISharedImage* image = nullptr;
         Orvik::Graphics::ISharedBitmap* hitTest = nullptr;
         const bool masked = handler.LoadStateImage(attributes, parts, image, hitTest);
         if (image != nullptr)
         {
             if (masked)
-                graphics.SetAlphaImage(entry.state, *image, hitTest, 255);
+                catalog.SetAlphaImage(slot.state, *image, hitTest, 255);
             else
-                graphics.SetNormalImage(entry.state, *image, hitTest);
+                catalog.SetNormalImage(slot.state, *image, hitTest);
         }
         delete image;
         delete hitTest;
     }
+}
+
+template <class Graphics>
+void SetPushableStateImages(CSkinUIElementsHandler& handler, Graphics& graphics,
+                            const IConstNamedAttributes& attributes)
+{
+    SetStateImages(handler, graphics, attributes, "image", nullptr, kPushableSlots);
+}
+
+// The track, selected track and thumb of a linear slider or meter, then the sizes they give.
+template <class Graphics, size_t kCount>
+void SetLinearImages(CSkinUIElementsHandler& handler, Graphics& graphics,
+                     const IConstNamedAttributes& attributes, const CStateSlot (&slots)[kCount])
+{
+    SetStateImages(handler, graphics.GetTrackDrawer().GetFirstCatalog(), attributes, "image", nullptr, slots);
+    SetStateImages(handler, graphics.GetTrackDrawer().GetSecondCatalog(), attributes, "image", "_selected",
+                   slots);
+    SetStateImages(handler, graphics.GetThumbDrawer().GetCatalog(), attributes, "thumb_image", nullptr,
+                   slots);
+    graphics.GetTrackDrawer().UpdateSize();
+    graphics.GetThumbDrawer().UpdateSize();
+    graphics.SetSize(graphics.ComputeSize());
+}
+
+// A given "width" or "height" replaces the computed one.
+template <class Graphics> void ReadGivenSize(Graphics& graphics, const IConstNamedAttributes& attributes)
+{
+    Core::C2DSize size = graphics.GetSize();
+    const int width = Containers::GetIntAttribute(attributes, "width", -1);
+    const int height = Containers::GetIntAttribute(attributes, "height", -1);
+    if (width == -1 && height == -1)
+        return;
+    if (width != -1)
+        size.width = width;
+    if (height != -1)
+        size.height = height;
+    graphics.SetSize(size);
 }
 
 // An invisible element is as large as its "width" and "height"; a missing one follows the layout.
@@ -175,6 +223,63 @@ bool OnInvisibleActionButton(CSkinUIElementsHandler& handler, const IConstNamedA
 {
     auto* button = NewActionButton<DataModel::GUIWidgets::CGUIInvisibleActionButton>(handler, attributes);
     return PlaceInvisible(handler, button, attributes);
+}
+
+bool OnImageParamSlider(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    auto* slider = NewParamButton<DataModel::GUIWidgets::CSkinLinearParamSlider>(handler, attributes);
+    auto& control = slider->GetControl();
+    control.SetPositionsCount(Containers::GetIntAttribute(attributes, "positions_count", -1));
+    slider->SetHorizontal(Containers::IsAttributeEqual(attributes, "orientation", "horizontal"));
+    const bool read = handler.ReadParamControlAttributes(control, attributes, nullptr);
+    auto& graphics = slider->GetSliderGraphics();
+    graphics.GetTrackDrawer().SetMarginBefore(Containers::GetIntAttribute(attributes, "margin_before", 0));
+    graphics.GetTrackDrawer().SetMarginAfter(Containers::GetIntAttribute(attributes, "margin_after", 0));
+    graphics.SetTrackCenter(Core::C2DPoint(Containers::GetIntAttribute(attributes, "h_center", -1),
+                                           Containers::GetIntAttribute(attributes, "v_center", -1)));
+    graphics.SetThumbCenter(Core::C2DPoint(Containers::GetIntAttribute(attributes, "thumb_h_center", -1),
+                                           Containers::GetIntAttribute(attributes, "thumb_v_center", -1)));
+    SetLinearImages(handler, graphics, attributes, kHoverSlots);
+    ReadGivenSize(graphics, attributes);
+    if (attributes.GetValue("pixel_range") != nullptr)
+        slider->SetPixelRange(Containers::GetIntAttribute(attributes, "pixel_range", 60));
+    const bool placed =
+        handler.AddWidgetElement(slider, attributes, true, graphics.GetSize(), false, false, true);
+    return read && placed;
+}
+
+bool OnImageParamMeter(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    BeginControl(handler, attributes);
+    auto* meter = new DataModel::GUIWidgets::CGUIImageParamMeter(Placeholder(handler));
+    handler.ConnectConstParam(meter->GetViewer(), attributes);
+    auto& graphics = meter->GetMeterGraphics();
+    graphics.SetImagesCount(Containers::GetIntAttribute(attributes, "images_count", 2));
+    graphics.SetVerticalStrip(!Containers::IsAttributeEqual(attributes, "image_orientation", "horizontal"));
+    const bool read = handler.ReadParamViewerAttributes(meter->GetViewer(), attributes);
+    SetStateImages(handler, graphics, attributes, "image", nullptr, kInactiveSlots);
+    graphics.UpdateSize();
+    const bool placed =
+        handler.AddWidgetElement(meter, attributes, false, graphics.GetSize(), false, false, true);
+    return read && placed;
+}
+
+bool OnImageParamLinearMeter(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    BeginControl(handler, attributes);
+    auto* meter = new DataModel::GUIWidgets::CGUIImageParamLinearMeter(Placeholder(handler));
+    handler.ConnectConstParam(meter->GetViewer(), attributes);
+    auto& graphics = meter->GetMeterGraphics();
+    graphics.GetTrackDrawer().SetHorizontal(
+        Containers::IsAttributeEqual(attributes, "orientation", "horizontal"));
+    const bool read = handler.ReadParamViewerAttributes(meter->GetViewer(), attributes);
+    graphics.GetTrackDrawer().SetMarginBefore(Containers::GetIntAttribute(attributes, "margin_before", 0));
+    graphics.GetTrackDrawer().SetMarginAfter(Containers::GetIntAttribute(attributes, "margin_after", 0));
+    SetLinearImages(handler, graphics, attributes, kInactiveSlots);
+    ReadGivenSize(graphics, attributes);
+    const bool placed =
+        handler.AddWidgetElement(meter, attributes, false, graphics.GetSize(), false, false, true);
+    return read && placed;
 }
 
 } // namespace Orvik::SkinEngine

@@ -29,4 +29,15 @@ bool OnImageActionButton(CSkinUIElementsHandler& handler,
 bool OnInvisibleActionButton(CSkinUIElementsHandler& handler,
                              const Containers::IConstNamedAttributes& attributes);
 
+// IMAGE_PARAM_SLIDER: a track, its selected part and a thumb per state (no pushed images), as large as
+// they make it unless "width" or "height" replace that.
+bool OnImageParamSlider(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
+
+// The meters: read-only viewers of the parameter of "param_id", not mouse sensitive unless asked, with
+// normal and disabled images only. IMAGE_PARAM_METER shows one frame of a strip per position;
+// IMAGE_PARAM_LINEAR_METER a track, its selected part and a thumb.
+bool OnImageParamMeter(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
+bool OnImageParamLinearMeter(CSkinUIElementsHandler& handler,
+                             const Containers::IConstNamedAttributes& attributes);
+
 } // namespace Orvik::SkinEngine

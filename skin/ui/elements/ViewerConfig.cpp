@@ -50,6 +50,14 @@ bool CSkinUIElementsHandler::ExposeControlValue(DataModel::Controls::CParamContr
     return DataModel::SkinWrappers::ExposeControlValue(exposer, prefix, control);
 }
 
+bool CSkinUIElementsHandler::ReadParamViewerAttributes(DataModel::Controls::IParamViewer& viewer,
+                                                       const IConstNamedAttributes& attributes)
+{
+    const bool read = ReadViewerConfig(viewer, attributes, nullptr);
+    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    return DataModel::SkinWrappers::ExposeViewerValue(exposer, viewer) && read;
+}
+
 bool CSkinUIElementsHandler::ReadParamControlAttributes(DataModel::Controls::CParamControl& control,
                                                         const IConstNamedAttributes& attributes,
                                                         const char* prefix)

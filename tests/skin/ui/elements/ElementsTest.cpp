@@ -2,6 +2,7 @@
 #include "skin/ui/elements/TextParts.h"
 #include "tests/skin/ui/SkinFixture.h"
 #include "widgets/controls/GUIImageParamKnob.h"
+#include "widgets/controls/GUIImageParamMeter.h"
 #include "widgets/strings/GUIStringViewer.h"
 
 #include <filesystem>
@@ -285,6 +286,33 @@ TEST_F(SkinElementsTest, ControlSizesFollowTheirFamily)
     EXPECT_EQ(SizeText(LightWidget(2)->GetSize()), "4x1");
     EXPECT_EQ(SizeText(LightWidget(3)->GetSize()), "12x9");
     EXPECT_EQ(SizeText(LightWidget(4)->GetSize()), "0x6");
+}
+
+TEST_F(SkinElementsTest, MetersAreReadOnlyViewersWithTheirOwnPositions)
+{
+    Copy("rgb-3x2.png", "track.png");
+    Copy("grey-4x1.png", "thumb.png");
+    const std::string meters =
+        R"(<SKIN><EXPOSED_OBJECTS object_ids="m.value"/><PARAM id="p" max="1" default="1"/>
+        <ROW><IMAGE_PARAM_METER id="m" param_id="p" images_count="16"/>
+        <IMAGE_PARAM_METER param_id="p" images_count="16" positions_count="4" mouse_sensitive="true"/>
+        <IMAGE_PARAM_LINEAR_METER param_id="p" image="track.png" thumb_image="thumb.png" width="100"/>)";
+    EXPECT_FALSE(Open("bound.xml", meters + R"(<IMAGE_PARAM_KNOB param_id="m.value"/></ROW></SKIN>)"));
+    EXPECT_TRUE(HasMessage(*m_skin, 0, "m.value: Unknown parameter identifier (wrong object type)."));
+    Close();
+    ASSERT_TRUE(Open("meters.xml", meters + "</ROW></SKIN>"));
+    ASSERT_NE(Model().GetDictionary()->Find("m.value"), nullptr);
+    EXPECT_EQ(Param("m.value"), nullptr) << "read-only";
+    auto* meter = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamMeter*>(LightWidget(0));
+    auto* coarse = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamMeter*>(LightWidget(1));
+    auto* linear = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamLinearMeter*>(LightWidget(2));
+    ASSERT_TRUE(meter != nullptr && coarse != nullptr && linear != nullptr);
+    EXPECT_EQ(meter->GetViewer().GetEffectivePositionsCount(), 16);
+    EXPECT_EQ(coarse->GetViewer().GetEffectivePositionsCount(), 4);
+    EXPECT_FALSE(meter->IsMouseSensitive());
+    EXPECT_TRUE(coarse->IsMouseSensitive());
+    const Core::C2DSize computed = linear->GetMeterGraphics().ComputeSize();
+    EXPECT_EQ(SizeText(linear->GetSize()), SizeText(Core::C2DSize(100, computed.height)));
 }
 
 } // namespace
