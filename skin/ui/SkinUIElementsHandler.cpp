@@ -4,6 +4,7 @@
 #include "graphics/fonts/FontManager.h"
 #include "skin/ui/SkinUICollectionItemFactory.h"
 #include "skin/ui/elements/ElementCreators.h"
+#include "skin/ui/elements/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -367,8 +368,8 @@ uint32_t CSkinUIElementsHandler::CurrentTextColor() const
 
 void CSkinUIElementsHandler::PushTextStyle(const IConstNamedAttributes& attributes)
 {
-    // The font attributes of the element are applied to this copy by the readers of the visual resources.
     m_fonts.push_back(std::make_unique<Graphics::CSharedFont>(CurrentFont()));
+    ReadFontAttributes(*m_fonts.back(), attributes);
     const uint32_t current = CurrentTextColor();
     const CColor fallback{static_cast<uint8_t>(current & 0xFF), static_cast<uint8_t>((current >> 8) & 0xFF),
                           static_cast<uint8_t>((current >> 16) & 0xFF)};

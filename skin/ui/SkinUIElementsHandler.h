@@ -199,6 +199,8 @@ public:
                         Graphics::ISharedBitmap*& hitTest);
     bool LoadImageAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
                             Graphics::ISharedImage*& image, Graphics::ISharedBitmap*& hitTest);
+    // The LOAD_FONT element: loads the font file of "file" for the process (remembered by the skin data).
+    bool OnLoadFont(const Containers::IConstNamedAttributes& attributes);
     // The cursor of "cursor" (a "system::" name or a file); null for the widget's default cursor. The caller
     // owns the result.
     GUI::ICursor* ReadCursor(const Containers::IConstNamedAttributes& attributes);

@@ -67,6 +67,8 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
         {"IMAGE_ACTION_BUTTON", &OnImageActionButton},
         {"INVISIBLE_ACTION_BUTTON", &OnInvisibleActionButton},
     };
+    using Start = Core::TArgReturnCommand<CSkinUIElementsHandler, bool, const IConstNamedAttributes&>;
+    parser.RegisterStartElementHandler("LOAD_FONT", new Start(&handler, &CSkinUIElementsHandler::OnLoadFont));
     for (const auto& entry : table)
     {
         parser.RegisterStartElementHandler(entry.name, new CCreatorStart(handler, entry.creator));

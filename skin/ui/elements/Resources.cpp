@@ -1,8 +1,12 @@
+#include "skin/ui/elements/Resources.h"
 #include "core/attributes/AttributeHelpers.h"
+#include "graphics/fonts/FontManager.h"
 #include "graphics/images/Image.h"
 #include "skin/ui/SkinUIElementsHandler.h"
 #include "skin/ui/elements/TextParts.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -14,7 +18,25 @@ using Containers::IConstNamedAttributes;
 namespace
 {
 
+constexpr int kError = 0;
 constexpr int kWarning = 1;
+
+// A font dimension: "v" sets it, "v%" scales the current one, a signed "+v"/"-v" adds to it.
+bool ReadFontDimension(const IConstNamedAttributes& attributes, const char* name, int current, int& value)
+{
+    const char* text = attributes.GetValue(name);
+    if (text == nullptr)
+        return false;
+    const int read = Containers::GetIntAttribute(attributes, name, INT_MIN);
+    if (read == INT_MIN)
+        return false;
+    const long long scaled =
+        std::strchr(text, '%') != nullptr ? static_cast<long long>(current) * read / 100 : read;
+    const long long result =
+        std::strpbrk(text, "+-") != nullptr ? static_cast<long long>(current) + read : scaled;
+    value = static_cast<int>(std::clamp<long long>(result, INT_MIN, INT_MAX));
+    return true;
+}
 
 // Arrays the parser's file lookups return.
 using CPath = std::unique_ptr<char[]>;
@@ -31,6 +53,84 @@ constexpr struct
 };
 
 } // namespace
+
+void ReadFontAttributes(Graphics::IFontDescription& font, const IConstNamedAttributes& attributes)
+{
+    if (const char* face = attributes.GetValue("font_face"))
+        font.SetName(face);
+    const int width = font.GetWidth();
+    const int height = font.GetHeight();
+    if (const char* text = attributes.GetValue("font_size"))
+    {
+        const int value = Containers::GetIntAttribute(attributes, "font_size", INT_MIN);
+        if (value != INT_MIN)
+        {
+            if (std::strchr(text, '%') != nullptr)
+            {
+                font.SetHeight(static_cast<int>(static_cast<long long>(height) * value / 100));
+                font.SetWidth(static_cast<int>(static_cast<long long>(width) * value / 100));
+            }
+            else
+            {
+                font.SetHeight(value);
+                font.SetWidth(0);
+            }
+            if (std::strpbrk(text, "+-") != nullptr)
+            {
+                font.SetHeight(
+                    static_cast<int>(std::max<long long>(static_cast<long long>(height) + value, 0)));
+                font.SetWidth(0);
+            }
+        }
+    }
+    int value = 0;
+    if (ReadFontDimension(attributes, "font_height", height, value))
+        font.SetHeight(value);
+    if (ReadFontDimension(attributes, "font_width", width, value))
+        font.SetWidth(value);
+    if (Containers::IsAttributeEqual(attributes, "font_weight", "bold"))
+        font.SetWeight(700);
+    else if (Containers::IsAttributeEqual(attributes, "font_weight", "normal"))
+        font.SetWeight(400);
+    if (Containers::IsAttributeEqual(attributes, "text_decoration", "underline"))
+        font.SetUnderline(true);
+    else if (Containers::IsAttributeEqual(attributes, "text_decoration", "none"))
+        font.SetUnderline(false);
+    if (Containers::IsAttributeEqual(attributes, "font_style", "italic"))
+        font.SetItalic(true);
+    else if (Containers::IsAttributeEqual(attributes, "font_style", "normal"))
+        font.SetItalic(false);
+    const struct
+    {
+        const char* name;
+        int quality;
+    } qualities[] = {{"cleartype", 2}, {"anti_alias", 1}, {"no_anti_alias", 3}, {"default", 0}};
+    for (const auto& quality : qualities)
+        if (Containers::IsAttributeEqual(attributes, "font_quality", quality.name))
+            font.SetQuality(quality.quality);
+    if (attributes.GetValue("font_escapement") != nullptr)
+        font.SetEscapement(Containers::GetFloatAttribute(attributes, "font_escapement", 0.0f));
+}
+
+bool CSkinUIElementsHandler::OnLoadFont(const IConstNamedAttributes& attributes)
+{
+    const CPath path(m_parser->GetFileAttribute(attributes, "file", "", ""));
+    if (path == nullptr || path[0] == 0)
+    {
+        Log(kError, "Cannot load font. \"file\" attribute missing.");
+        return false;
+    }
+    Graphics::CFontManager::UnloadFontFile(path.get());
+    const bool loaded = Graphics::CFontManager::LoadFontFile(path.get());
+    m_skinUI->AddFontFile(path.get());
+    if (!loaded)
+    {
+        Core::CCharString message("Could not load font ");
+        message.Append(path.get(), false);
+        Log(kError, message.GetText());
+    }
+    return loaded;
+}
 
 bool CSkinUIElementsHandler::LoadStateImage(const IConstNamedAttributes& attributes,
                                             const CSkinParser::CTextParts& parts,

@@ -1,4 +1,5 @@
 #include "graphics/images/Image.h"
+#include "skin/ui/elements/Resources.h"
 #include "skin/ui/elements/TextParts.h"
 #include "tests/skin/ui/SkinFixture.h"
 #include "widgets/controls/GUIImageParamKnob.h"
@@ -313,6 +314,53 @@ TEST_F(SkinElementsTest, MetersAreReadOnlyViewersWithTheirOwnPositions)
     EXPECT_TRUE(coarse->IsMouseSensitive());
     const Core::C2DSize computed = linear->GetMeterGraphics().ComputeSize();
     EXPECT_EQ(SizeText(linear->GetSize()), SizeText(Core::C2DSize(100, computed.height)));
+}
+
+TEST(SkinFontAttributesTest, SizesAndKeywords)
+{
+    const struct
+    {
+        const char* name;
+        const char* value;
+        int height;
+        int width;
+        int weight;
+    } cases[] = {
+        {"font_size", "150%", 15, 0, 400},   {"font_size", "-20", 0, 0, 400},
+        {"font_size", "18", 18, 0, 400},     {"font_height", "+2", 12, 8, 400},
+        {"font_height", "-2", 8, 8, 400},    {"font_height", "50%", 5, 8, 400},
+        {"font_width", "+4", 10, 12, 400},   {"font_height", "big", 10, 8, 400},
+        {"font_weight", "bold", 10, 8, 700}, {"font_weight", "Bold", 10, 8, 400},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(std::string(entry.name) + "=" + entry.value);
+        Graphics::CFontDescription font;
+        font.SetHeight(10);
+        font.SetWidth(entry.name == std::string("font_size") ? 0 : 8);
+        font.SetWeight(400);
+        Containers::CNamedAttributes attributes;
+        attributes.SetValue(entry.name, entry.value);
+        ReadFontAttributes(font, attributes);
+        EXPECT_EQ(font.GetHeight(), entry.height);
+        EXPECT_EQ(font.GetWidth(), entry.width);
+        EXPECT_EQ(font.GetWeight(), entry.weight);
+    }
+}
+
+TEST_F(SkinElementsTest, LoadFontFailsOnThisPlatformWithItsError)
+{
+    EXPECT_FALSE(Open("font.xml", R"(<SKIN><LOAD_FONT file="face.ttf"/><LOAD_FONT/></SKIN>)"));
+    EXPECT_TRUE(HasMessage(*m_skin, 0, "Could not load font " + m_folder.Path() + "/face.ttf"));
+    EXPECT_TRUE(HasMessage(*m_skin, 0, "Cannot load font. \"file\" attribute missing."));
+}
+
+TEST_F(SkinElementsTest, TextTakesTheFontOfItsElementAndItsEnclosingOnes)
+{
+    ASSERT_TRUE(Open("fonts.xml", R"(<SKIN><COLUMN font_size="20"><TEXT value="Hello"/>
+        <TEXT value="Hello" font_size="200%"/></COLUMN></SKIN>)"));
+    ASSERT_NE(LightWidget(1), nullptr);
+    EXPECT_GT(LightWidget(1)->GetSize().height, LightWidget(0)->GetSize().height);
 }
 
 } // namespace
