@@ -56,6 +56,8 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
     } table[] = {
         {"TEXT", &OnText},
         {"IMAGE", &OnImage},
+        {"PARAM_TEXT", &OnParamText},
+        {"PARAM_TEXT_CONTROL", &OnParamTextControl},
         {"IMAGE_PARAM_KNOB", &OnImageParamKnob},
         {"IMAGE_PARAM_BUTTON", &OnImageParamButton},
         {"IMAGE_PARAM_SLIDER", &OnImageParamSlider},

@@ -4,6 +4,8 @@
 #include "graphics/images/Image.h"
 #include "gui/lightwidgets/GraphicsLightWidgets.h"
 #include "skin/ui/SkinUIElementsHandler.h"
+#include "widgets/controls/GUIParamTextControl.h"
+#include "widgets/controls/GUIParamTextWidget.h"
 #include "widgets/strings/GUIStringViewer.h"
 
 namespace Orvik::SkinEngine
@@ -21,7 +23,32 @@ int Align(const IConstNamedAttributes& attributes, const char* name, const char*
     return Containers::IsAttributeEqual(attributes, name, last) ? 2 : 1;
 }
 
-// The font, colour and format of a text element's drawer.
+// A text is as large as its text measured for the given width (without one, on unbroken lines); a given
+// width or height replaces the measured one, and the drawer follows its text where none is given. A TEXT's
+// cell keeps that size; a parameter's text fixes its cell's size only with a given width.
+bool PlaceText(CSkinUIElementsHandler& handler, GUI::ILightWidget* widget, Graphics::CTextDrawer& drawer,
+               const IConstNamedAttributes& attributes, bool sensitive, bool fixedOnlyWithWidth)
+{
+    const int width = Containers::GetIntAttribute(attributes, "width", -1);
+    const int height = Containers::GetIntAttribute(attributes, "height", -1);
+    if (width == -1)
+    {
+        Graphics::CTextFormat format = drawer.GetTextFormat();
+        format.flags &= ~Graphics::CTextFormat::kWordBreak;
+        drawer.SetTextFormat(format);
+    }
+    drawer.SetAutoSize(width == -1, height == -1);
+    Core::C2DSize size = drawer.MeasureText(width == -1 ? 0 : width, nullptr);
+    if (width != -1)
+        size.width = width;
+    if (height != -1)
+        size.height = height;
+    const bool fixed = !fixedOnlyWithWidth || width != -1;
+    return handler.AddWidgetElement(widget, attributes, sensitive, size, false, false, fixed);
+}
+
+} // namespace
+
 void ReadTextAttributes(CSkinUIElementsHandler& handler, Graphics::CTextDrawer& drawer,
                         const IConstNamedAttributes& attributes)
 {
@@ -41,30 +68,6 @@ void ReadTextAttributes(CSkinUIElementsHandler& handler, Graphics::CTextDrawer& 
     drawer.SetTextFormat(format);
 }
 
-// A text is as large as its text measured for the given width (without one, on unbroken lines); a given
-// width or height replaces the measured one.
-bool PlaceText(CSkinUIElementsHandler& handler, GUI::ILightWidget* widget, Graphics::CTextDrawer& drawer,
-               const IConstNamedAttributes& attributes, bool sensitive)
-{
-    const int width = Containers::GetIntAttribute(attributes, "width", -1);
-    const int height = Containers::GetIntAttribute(attributes, "height", -1);
-    if (width == -1)
-    {
-        Graphics::CTextFormat format = drawer.GetTextFormat();
-        format.flags &= ~Graphics::CTextFormat::kWordBreak;
-        drawer.SetTextFormat(format);
-    }
-    drawer.SetAutoSize(width == -1, height == -1);
-    Core::C2DSize size = drawer.MeasureText(width == -1 ? 0 : width, nullptr);
-    if (width != -1)
-        size.width = width;
-    if (height != -1)
-        size.height = height;
-    return handler.AddWidgetElement(widget, attributes, sensitive, size, false, false, true);
-}
-
-} // namespace
-
 bool OnText(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
 {
     handler.BeginElement();
@@ -75,13 +78,13 @@ bool OnText(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attrib
             *handler.GetSkinUI()->GetSkinModel().GetStringPlaceholder(), true);
         handler.ConnectConstString(widget->GetViewer(), attributes, nullptr);
         ReadTextAttributes(handler, widget->GetTextDrawer(), attributes);
-        return PlaceText(handler, widget, widget->GetTextDrawer(), attributes, false);
+        return PlaceText(handler, widget, widget->GetTextDrawer(), attributes, false, false);
     }
     auto* widget = new GUI::LightWidgets::CTextLightWidget(true);
     const char* value = attributes.GetValue("value");
     widget->GetText().SetValue(value != nullptr ? value : "");
     ReadTextAttributes(handler, widget->GetDrawer(), attributes);
-    return PlaceText(handler, widget, widget->GetDrawer(), attributes, false);
+    return PlaceText(handler, widget, widget->GetDrawer(), attributes, false, false);
 }
 
 bool OnImage(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
@@ -118,6 +121,62 @@ bool OnImage(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attri
         size.height = Containers::GetIntAttribute(attributes, "height", size.height);
     return handler.AddWidgetElement(widget, attributes, false, size, repeat && !hasWidth,
                                     repeat && !hasHeight, true);
+}
+
+namespace
+{
+
+Graphics::CRGBColor Color(uint32_t packed)
+{
+    return Graphics::CRGBColor(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
+}
+
+} // namespace
+
+bool OnParamText(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    handler.BeginElement();
+    handler.PushTextStyle(attributes);
+    auto* widget = new DataModel::GUIWidgets::CGUIParamTextWidget(
+        *handler.GetSkinUI()->GetSkinModel().GetParamPlaceholder());
+    handler.ConnectConstParam(widget->GetTextViewer(), attributes);
+    ReadTextAttributes(handler, widget->GetTextDrawer(), attributes);
+    const bool formatted =
+        handler.GetModelFactory().ReadValueFormat(widget->GetTextViewer().GetConverter(), attributes);
+    const bool placed = PlaceText(handler, widget, widget->GetTextDrawer(), attributes, false, true);
+    return formatted && placed;
+}
+
+bool OnParamTextControl(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    handler.BeginElement();
+    handler.PushTextStyle(attributes);
+    auto* widget = new DataModel::GUIWidgets::CGUIParamTextControl(
+        *handler.GetSkinUI()->GetSkinModel().GetParamPlaceholder(), true);
+    handler.ConnectParam(widget->GetControl(), attributes, nullptr);
+    handler.ConnectConstParam(widget->GetTextViewer(), attributes);
+    auto& graphics = widget->GetTextGraphics();
+    ReadTextAttributes(handler, graphics.GetTextDrawer(), attributes);
+    const bool formatted =
+        handler.GetModelFactory().ReadValueFormat(widget->GetTextViewer().GetConverter(), attributes);
+    // Each state's colour defaults to the one before it in the order normal, hover, focus, pushed.
+    const Graphics::CRGBColor normal = Color(handler.CurrentTextColor());
+    const Graphics::CRGBColor disabled =
+        Containers::GetColorAttribute(attributes, "text_color_disabled", normal);
+    const Graphics::CRGBColor hover = Containers::GetColorAttribute(attributes, "text_color_hover", normal);
+    const Graphics::CRGBColor focus = Containers::GetColorAttribute(attributes, "text_color_focus", hover);
+    const Graphics::CRGBColor pushed = Containers::GetColorAttribute(attributes, "text_color_pushed", focus);
+    graphics.SetTextColor(0, disabled);
+    graphics.SetTextColor(1, normal);
+    graphics.SetTextColor(2, focus);
+    graphics.SetTextColor(3, hover);
+    graphics.SetTextColor(4, pushed);
+    if (attributes.GetValue("pixel_range") != nullptr)
+        widget->SetPixelRange(Containers::GetIntAttribute(attributes, "pixel_range", 60));
+    widget->SetHorizontal(Containers::IsAttributeEqual(attributes, "orientation", "horizontal"));
+    const bool read = handler.ReadParamControlAttributes(widget->GetControl(), attributes, nullptr);
+    const bool placed = PlaceText(handler, widget, graphics.GetTextDrawer(), attributes, true, true);
+    return formatted && read && placed;
 }
 
 } // namespace Orvik::SkinEngine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/attributes/NamedAttributes.h"
+#include "graphics/text/TextDrawer.h"
 
 namespace Orvik::SkinEngine
 {
@@ -12,5 +13,17 @@ class CSkinUIElementsHandler;
 // when a step that reports failure failed. Parsing thread.
 bool OnText(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
 bool OnImage(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
+
+// The parameter text elements: PARAM_TEXT (the text of the parameter of "param_id", read only) and
+// PARAM_TEXT_CONTROL (that text dragged like a knob, with a text colour per widget state). Their text is
+// formatted by the value formatting attributes and sizes itself; false when the formatting, the control's
+// attributes or the placement failed.
+bool OnParamText(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
+bool OnParamTextControl(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
+
+// The font and colour of the current text style, a transparent background, and the format of "multiline",
+// "word_break", "text_h_align" and "text_v_align".
+void ReadTextAttributes(CSkinUIElementsHandler& handler, Graphics::CTextDrawer& drawer,
+                        const Containers::IConstNamedAttributes& attributes);
 
 } // namespace Orvik::SkinEngine

@@ -4,6 +4,8 @@
 #include "tests/skin/ui/SkinFixture.h"
 #include "widgets/controls/GUIImageParamKnob.h"
 #include "widgets/controls/GUIImageParamMeter.h"
+#include "widgets/controls/GUIParamTextControl.h"
+#include "widgets/controls/GUIParamTextWidget.h"
 #include "widgets/strings/GUIStringViewer.h"
 
 #include <filesystem>
@@ -361,6 +363,37 @@ TEST_F(SkinElementsTest, TextTakesTheFontOfItsElementAndItsEnclosingOnes)
         <TEXT value="Hello" font_size="200%"/></COLUMN></SKIN>)"));
     ASSERT_NE(LightWidget(1), nullptr);
     EXPECT_GT(LightWidget(1)->GetSize().height, LightWidget(0)->GetSize().height);
+}
+
+TEST_F(SkinElementsTest, ParameterTextsFormatSizeAndColourTheirText)
+{
+    ASSERT_TRUE(Open("paramtext.xml", R"(<SKIN><PARAM id="p" max="10" default="2.5"/><COLUMN>
+        <PARAM_TEXT param_id="p" value_format=".1" content="{value}"/>
+        <PARAM_TEXT param_id="p" width="80"/>
+        <PARAM_TEXT_CONTROL id="c" param_id="p" text_color="#102030" text_color_hover="#FF8000"/>
+        </COLUMN></SKIN>)"));
+    auto* text = dynamic_cast<DataModel::GUIWidgets::CGUIParamTextWidget*>(LightWidget(0));
+    auto* wide = dynamic_cast<DataModel::GUIWidgets::CGUIParamTextWidget*>(LightWidget(1));
+    auto* control = dynamic_cast<DataModel::GUIWidgets::CGUIParamTextControl*>(LightWidget(2));
+    ASSERT_TRUE(text != nullptr && wide != nullptr && control != nullptr);
+    EXPECT_STREQ(text->GetTextViewer().GetValue(), "2.5");
+    EXPECT_FALSE(text->IsMouseSensitive());
+    EXPECT_TRUE(control->IsMouseSensitive());
+    EXPECT_EQ(wide->GetSize().width, 80);
+    EXPECT_EQ(wide->GetSize().height, text->GetSize().height);
+    auto& graphics = control->GetTextGraphics();
+    const auto hex = [](const Graphics::CRGBColor& color)
+    {
+        char text[8];
+        std::snprintf(text, sizeof(text), "%02X%02X%02X", color.r, color.g, color.b);
+        return std::string(text);
+    };
+    EXPECT_EQ(hex(graphics.GetTextColor(1)), "102030");
+    EXPECT_EQ(hex(graphics.GetTextColor(0)), "102030");
+    EXPECT_EQ(hex(graphics.GetTextColor(3)), "FF8000");
+    EXPECT_EQ(hex(graphics.GetTextColor(2)), "FF8000") << "focus defaults to hover";
+    EXPECT_EQ(hex(graphics.GetTextColor(4)), "FF8000") << "pushed defaults to focus";
+    EXPECT_FLOAT_EQ(control->GetControl().GetPosition(), 0.25f);
 }
 
 } // namespace
