@@ -54,13 +54,14 @@ function(orvik_warnings target)
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()
 
-# orvik_test_suite(FOLDER [LIBS lib...] [LABELS label] [EXCLUDE subfolder...])
+# orvik_test_suite(FOLDER [LIBS lib...] [LABELS label] [EXCLUDE subfolder...] [SCREEN])
 #
 # One GoogleTest executable per layer from every *Test.cpp below tests/<FOLDER>/, each test registered
 # with CTest on its own. FOLDER may be nested ("audio/plugin"): the target is then audio_plugin_tests.
 # EXCLUDE names subfolders of FOLDER whose tests form suites of their own (layers above this one).
+# SCREEN: the suite's tests show windows on the X display and read the screen back.
 function(orvik_test_suite layer)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SCREEN" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*Test.cpp)
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${sub}/")
@@ -84,7 +85,14 @@ function(orvik_test_suite layer)
   else()
     set(label ${name})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  # Only suites that read the X screen back (SCREEN) see the display: the windows of every other suite stay in
+  # memory, so that tests running in parallel never cover each other's windows on the one virtual screen.
+  if(ARG_SCREEN)
+    set(display_environment "")
+  else()
+    set(display_environment ENVIRONMENT "DISPLAY=")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} ${display_environment})
   # The ThreadSanitizer pass builds only what it runs.
   if(label STREQUAL "threads")
     if(NOT TARGET threaded_tests)
