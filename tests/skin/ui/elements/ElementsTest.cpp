@@ -1,4 +1,5 @@
 #include "graphics/images/Image.h"
+#include "platform/appkit/testing/WindowDriver.h"
 #include "skin/ui/elements/Resources.h"
 #include "skin/ui/elements/TextParts.h"
 #include "tests/skin/ui/SkinFixture.h"
@@ -230,6 +231,13 @@ TEST_F(SkinElementsTest, ImageTakesItsFileSizeAndTilesWithFreeWidth)
     EXPECT_EQ(SizeText(LightWidget(0)->GetSize()), SizeText(Core::C2DSize(3, 2)));
     EXPECT_EQ(SizeText(LightWidget(1)->GetSize()), SizeText(Core::C2DSize(3, 7)));
     EXPECT_EQ(SizeText(LightWidget(2)->GetSize()), SizeText(Core::C2DSize(0, 0)));
+    // The picture itself: rgb-3x2.png starts with a red, a green and a blue pixel.
+    const Core::C2DPoint at = LightWidget(0)->GetPosition();
+    const int x = static_cast<int>(at.x);
+    const int y = static_cast<int>(at.y);
+    EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x, y) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x + 1, y) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x + 2, y) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(SkinElementsTest, TextSizing)
