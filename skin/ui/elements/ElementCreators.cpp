@@ -55,6 +55,7 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
         CCreator creator;
     } table[] = {
         {"TEXT", &OnText},
+        {"TEXT_FIELD", &OnTextField},
         {"IMAGE", &OnImage},
         {"PARAM_TEXT", &OnParamText},
         {"PARAM_TEXT_CONTROL", &OnParamTextControl},

@@ -87,6 +87,20 @@ bool OnText(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attrib
     return PlaceText(handler, widget, widget->GetDrawer(), attributes, false, false);
 }
 
+bool OnTextField(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    handler.BeginElement();
+    handler.PushTextStyle(attributes);
+    auto* widget = new DataModel::GUIWidgets::CGUIStringEditableViewer(
+        *handler.GetSkinUI()->GetSkinModel().GetStringPlaceholder(), true);
+    handler.ConnectString(widget->GetControl(), attributes, nullptr);
+    ReadTextAttributes(handler, widget->GetTextDrawer(), attributes);
+    const bool placed = PlaceText(handler, widget, widget->GetTextDrawer(), attributes, true, false);
+    // While the user edits the string, the skin counts as capturing.
+    handler.GetSkinUI()->AddCaptureSource(&widget->GetControl());
+    return placed;
+}
+
 bool OnImage(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
 {
     handler.BeginElement();

@@ -12,6 +12,8 @@ class CSkinUIElementsHandler;
 // picture, tiled or stretched). Each pushes the text style and places its light widget; the result is false
 // when a step that reports failure failed. Parsing thread.
 bool OnText(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
+// TEXT_FIELD: the settable string of "string_id", sized like a TEXT; a click edits it.
+bool OnTextField(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
 bool OnImage(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
 
 // The parameter text elements: PARAM_TEXT (the text of the parameter of "param_id", read only) and

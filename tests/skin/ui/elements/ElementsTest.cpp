@@ -84,6 +84,7 @@ TEST_F(SkinElementsTest, ReportsBothLookupFailuresPerKindAndFailsTheLoad)
         {R"(<IMAGE_PARAM_KNOB param_id="s"/>)", "s", "s: Unknown parameter identifier (wrong object type)."},
         {R"(<TEXT string_id="p"/>)", "p", "p: Unknown read only string identifier (wrong object type)."},
         {R"(<TEXT string_id="gone"/>)", "gone", "gone: Unknown identifier (object does not exist)."},
+        {R"(<TEXT_FIELD string_id="p"/>)", "p", "p: Unknown string identifier (wrong object type)."},
         // A knob without "param_id" binds the empty id, which no object has.
         {R"(<IMAGE_PARAM_KNOB/>)", "", ": Unknown identifier (object does not exist)."},
     };
