@@ -57,6 +57,7 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
         {"TEXT", &OnText},
         {"TEXT_FIELD", &OnTextField},
         {"IMAGE", &OnImage},
+        {"IMAGE_GROUP_BOX", &OnImageGroupBox},
         {"PARAM_TEXT", &OnParamText},
         {"PARAM_TEXT_CONTROL", &OnParamTextControl},
         {"IMAGE_PARAM_KNOB", &OnImageParamKnob},

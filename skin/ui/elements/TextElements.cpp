@@ -4,8 +4,10 @@
 #include "graphics/images/Image.h"
 #include "gui/lightwidgets/GraphicsLightWidgets.h"
 #include "skin/ui/SkinUIElementsHandler.h"
+#include "skin/ui/elements/StateImages.h"
 #include "widgets/controls/GUIParamTextControl.h"
 #include "widgets/controls/GUIParamTextWidget.h"
+#include "widgets/graphs/ImageGroupBox.h"
 #include "widgets/strings/GUIStringViewer.h"
 
 namespace Orvik::SkinEngine
@@ -191,6 +193,54 @@ bool OnParamTextControl(CSkinUIElementsHandler& handler, const IConstNamedAttrib
     const bool read = handler.ReadParamControlAttributes(widget->GetControl(), attributes, nullptr);
     const bool placed = PlaceText(handler, widget, graphics.GetTextDrawer(), attributes, true, true);
     return formatted && read && placed;
+}
+
+namespace
+{
+
+// The group box's frame parts under the catalog setters' names.
+class CGroupBoxParts
+{
+public:
+    explicit CGroupBoxParts(DataModel::GUIWidgets::CImageGroupBoxGraphics& graphics) : m_graphics(&graphics)
+    {
+    }
+    void SetNormalImage(int part, Graphics::ISharedImage& image, Graphics::ISharedBitmap* hitTest)
+    {
+        m_graphics->SetImage(part, image, hitTest);
+    }
+    void SetAlphaImage(int part, Graphics::ISharedImage& image, Graphics::ISharedBitmap* hitTest,
+                       uint8_t alpha)
+    {
+        m_graphics->SetAlphaImage(part, image, hitTest, alpha);
+    }
+
+private:
+    DataModel::GUIWidgets::CImageGroupBoxGraphics* m_graphics;
+};
+
+inline constexpr CStateSlot kGroupBoxParts[] = {
+    {"_top_left", 0}, {"_top_right", 1}, {"_bottom_left", 2}, {"_bottom_right", 3}, {"_top", 4},
+    {"_left", 5},     {"_right", 6},     {"_bottom", 7},      {"_center", 8},
+};
+
+} // namespace
+
+bool OnImageGroupBox(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    handler.BeginElement();
+    handler.PushTextStyle(attributes);
+    auto* box = new DataModel::GUIWidgets::CGUIImageGroupBox();
+    CGroupBoxParts parts(box->GetGroupBoxGraphics());
+    SetStateImages(handler, parts, attributes, "image", nullptr, kGroupBoxParts);
+    const int width = Containers::GetIntAttribute(attributes, "width", -1);
+    const int height = Containers::GetIntAttribute(attributes, "height", -1);
+    const Core::C2DSize size(width != -1 ? width : 0, height != -1 ? height : 0);
+    const bool placed =
+        handler.AddWidgetElement(box, attributes, false, size, width == -1, height == -1, true);
+    if (width != -1 && height != -1)
+        box->GetGroupBoxGraphics().SetSize(size);
+    return placed;
 }
 
 } // namespace Orvik::SkinEngine

@@ -12,6 +12,9 @@ class CSkinUIElementsHandler;
 // picture, tiled or stretched). Each pushes the text style and places its light widget; the result is false
 // when a step that reports failure failed. Parsing thread.
 bool OnText(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
+// IMAGE_GROUP_BOX: a frame of nine images ("image" + "_top_left" ... "_center") around the elements inside
+// it, as large as "width" and "height", a missing one following the layout.
+bool OnImageGroupBox(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
 // TEXT_FIELD: the settable string of "string_id", sized like a TEXT; a click edits it.
 bool OnTextField(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
 bool OnImage(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
