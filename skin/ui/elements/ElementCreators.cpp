@@ -1,6 +1,7 @@
 #include "skin/ui/elements/ElementCreators.h"
 
 #include "skin/ui/SkinUIElementsHandler.h"
+#include "skin/ui/elements/PadElements.h"
 #include "skin/ui/elements/ParamControlElements.h"
 #include "skin/ui/elements/TextElements.h"
 
@@ -64,6 +65,8 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
         {"IMAGE_PARAM_BUTTON", &OnImageParamButton},
         {"IMAGE_PARAM_SLIDER", &OnImageParamSlider},
         {"IMAGE_PARAM_METER", &OnImageParamMeter},
+        {"XY_PARAM_PAD", &OnXYParamPad},
+        {"XYZ_PARAM_SCRATCH_PAD", &OnXYZParamScratchPad},
         {"IMAGE_PARAM_LINEAR_METER", &OnImageParamLinearMeter},
         {"INVISIBLE_PARAM_BUTTON", &OnInvisibleParamButton},
         {"IMAGE_PARAM_TOGGLE_SWITCH", &OnImageParamToggleSwitch},

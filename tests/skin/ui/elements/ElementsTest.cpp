@@ -7,6 +7,8 @@
 #include "widgets/controls/GUIImageParamMeter.h"
 #include "widgets/controls/GUIParamTextControl.h"
 #include "widgets/controls/GUIParamTextWidget.h"
+#include "widgets/controls/ParamScratchPad.h"
+#include "widgets/pads/XYPad.h"
 #include "widgets/strings/GUIStringViewer.h"
 
 #include <filesystem>
@@ -403,6 +405,27 @@ TEST_F(SkinElementsTest, ParameterTextsFormatSizeAndColourTheirText)
     EXPECT_EQ(hex(graphics.GetTextColor(2)), "FF8000") << "focus defaults to hover";
     EXPECT_EQ(hex(graphics.GetTextColor(4)), "FF8000") << "pushed defaults to focus";
     EXPECT_FLOAT_EQ(control->GetControl().GetPosition(), 0.25f);
+}
+
+TEST_F(SkinElementsTest, PadsBindOnlyTheAxesGivenAndWarnWhenNoneIs)
+{
+    const std::string path = Write("pads.xml", R"(<SKIN show_warnings="true">
+        <EXPOSED_OBJECTS object_ids="pad.y_value;scratch.x_pixel_range"/><PARAM id="p" max="1" default="1"/>
+        <ROW><XY_PARAM_PAD id="pad" x_param_id="p" width="30" height="20"/>
+        <XYZ_PARAM_SCRATCH_PAD id="scratch" x_pixel_range="80" height="10"/></ROW></SKIN>)");
+    ASSERT_TRUE(m_skin->Open(m_host, path.c_str(), true));
+    auto* pad = dynamic_cast<DataModel::GUIWidgets::CGUIParamMouseCoordinates*>(LightWidget(0));
+    auto* scratch = dynamic_cast<DataModel::GUIWidgets::CParamScratchPad*>(LightWidget(1));
+    ASSERT_TRUE(pad != nullptr && scratch != nullptr);
+    EXPECT_EQ(pad->GetXControl().GetParam(), Param("p"));
+    EXPECT_EQ(pad->GetYControl().GetParam(), Model().GetParamPlaceholder());
+    EXPECT_NE(Param("pad.y_value"), nullptr) << "an unbound axis is still exposed";
+    EXPECT_EQ(SizeText(pad->GetSize()), "30x20");
+    EXPECT_EQ(scratch->GetSize().height, 10);
+    ASSERT_NE(Param("scratch.x_pixel_range"), nullptr);
+    EXPECT_FLOAT_EQ(Param("scratch.x_pixel_range")->GetValue(), 80.0f);
+    EXPECT_FALSE(HasMessage(*m_skin, 1, path + ", not connected to any parameter (x or y)"));
+    EXPECT_TRUE(HasMessage(*m_skin, 1, path + ", not connected to any parameter (x, y or z)"));
 }
 
 } // namespace
