@@ -67,6 +67,7 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
         {"IMAGE_PARAM_METER", &OnImageParamMeter},
         {"XY_PARAM_PAD", &OnXYParamPad},
         {"XYZ_PARAM_SCRATCH_PAD", &OnXYZParamScratchPad},
+        {"XYZ_IMAGE_PARAM_JOYSTICK", &OnXYZImageParamJoystick},
         {"IMAGE_PARAM_LINEAR_METER", &OnImageParamLinearMeter},
         {"INVISIBLE_PARAM_BUTTON", &OnInvisibleParamButton},
         {"IMAGE_PARAM_TOGGLE_SWITCH", &OnImageParamToggleSwitch},

@@ -4,6 +4,8 @@
 #include "datamodel/skinwrappers/ControlWrappers.h"
 #include "datamodel/skinwrappers/PropertyExposer.h"
 #include "skin/ui/SkinUIElementsHandler.h"
+#include "skin/ui/elements/StateImages.h"
+#include "widgets/controls/GUIImageParamJoystick.h"
 #include "widgets/controls/ParamScratchPad.h"
 #include "widgets/pads/XYPad.h"
 
@@ -125,6 +127,39 @@ bool OnXYZParamScratchPad(CSkinUIElementsHandler& handler, const IConstNamedAttr
     read = DataModel::SkinWrappers::ExposePixelRanges(exposer, *pad) && read;
     const bool placed = PlacePad(handler, pad, *pad->GetGraphics(), attributes);
     return read && placed;
+}
+
+bool OnXYZImageParamJoystick(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    handler.BeginElement();
+    handler.PushTextStyle(attributes);
+    auto* joystick = new DataModel::GUIWidgets::CGUIImageParamJoystick(
+        Placeholder(handler), Placeholder(handler), Placeholder(handler));
+    const CAxis axes[] = {
+        {"x_", &joystick->GetXControl()}, {"y_", &joystick->GetYControl()}, {"z_", &joystick->GetZControl()}};
+    // An axis without an id is switched off; a bound one may be by its "enabled".
+    bool enabled = true;
+    for (const CAxis& axis : axes)
+    {
+        if (HasBinding(attributes, axis.prefix))
+            enabled =
+                handler.GetModelFactory().ReadEnabledAttribute(*axis.control, attributes, axis.prefix) &&
+                enabled;
+        else
+            axis.control->Enable(false);
+    }
+    if (!HasBinding(attributes, "z_"))
+        joystick->SetZEnabled(false);
+    BindAxes(handler, attributes, axes, "x, y or z");
+    const bool read = ReadAxes(handler, attributes, axes);
+    auto& graphics = joystick->GetJoystickGraphics();
+    SetStateImages(handler, graphics, attributes, "thumb_image", nullptr, kPushableSlots);
+    if (attributes.GetValue("h_margin") != nullptr)
+        graphics.SetHMargin(Containers::GetIntAttribute(attributes, "h_margin", graphics.GetHMargin()));
+    if (attributes.GetValue("v_margin") != nullptr)
+        graphics.SetVMargin(Containers::GetIntAttribute(attributes, "v_margin", graphics.GetVMargin()));
+    const bool placed = PlacePad(handler, joystick, graphics, attributes);
+    return enabled && read && placed;
 }
 
 } // namespace Orvik::SkinEngine

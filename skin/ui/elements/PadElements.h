@@ -16,4 +16,9 @@ bool OnXYParamPad(CSkinUIElementsHandler& handler, const Containers::IConstNamed
 bool OnXYZParamScratchPad(CSkinUIElementsHandler& handler,
                           const Containers::IConstNamedAttributes& attributes);
 
+// XYZ_IMAGE_PARAM_JOYSTICK: the scratch pad's drag with a thumb image ("thumb_image" per pushable state)
+// that shows the x and y positions inside "h_margin" and "v_margin"; an axis without an id is disabled.
+bool OnXYZImageParamJoystick(CSkinUIElementsHandler& handler,
+                             const Containers::IConstNamedAttributes& attributes);
+
 } // namespace Orvik::SkinEngine

@@ -3,6 +3,7 @@
 #include "skin/ui/elements/Resources.h"
 #include "skin/ui/elements/TextParts.h"
 #include "tests/skin/ui/SkinFixture.h"
+#include "widgets/controls/GUIImageParamJoystick.h"
 #include "widgets/controls/GUIImageParamKnob.h"
 #include "widgets/controls/GUIImageParamMeter.h"
 #include "widgets/controls/GUIParamTextControl.h"
@@ -426,6 +427,22 @@ TEST_F(SkinElementsTest, PadsBindOnlyTheAxesGivenAndWarnWhenNoneIs)
     EXPECT_FLOAT_EQ(Param("scratch.x_pixel_range")->GetValue(), 80.0f);
     EXPECT_FALSE(HasMessage(*m_skin, 1, path + ", not connected to any parameter (x or y)"));
     EXPECT_TRUE(HasMessage(*m_skin, 1, path + ", not connected to any parameter (x, y or z)"));
+}
+
+TEST_F(SkinElementsTest, JoystickDisablesAxesWithoutIdsAndTakesItsMargins)
+{
+    Copy("centre-spot-4x4.png", "thumb.png");
+    ASSERT_TRUE(Open("joystick.xml", R"(<SKIN><PARAM id="p" max="1"/><PARAM id="q" max="1"/>
+        <XYZ_IMAGE_PARAM_JOYSTICK x_param_id="p" y_param_id="q" y_enabled="false" thumb_image="thumb.png"
+            h_margin="3" v_margin="2" width="40" height="30"/></SKIN>)"));
+    auto* joystick = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamJoystick*>(LightWidget(0));
+    ASSERT_NE(joystick, nullptr);
+    EXPECT_TRUE(joystick->GetXControl().IsEnabled());
+    EXPECT_FALSE(joystick->GetYControl().IsEnabled()) << "\"false\" disables a bound axis";
+    EXPECT_FALSE(joystick->GetZControl().IsEnabled()) << "an axis without id is off";
+    EXPECT_EQ(joystick->GetJoystickGraphics().GetHMargin(), 3);
+    EXPECT_EQ(joystick->GetJoystickGraphics().GetVMargin(), 2);
+    EXPECT_EQ(joystick->GetYControl().GetParam(), Param("q"));
 }
 
 } // namespace
