@@ -3,6 +3,7 @@
 #include "skin/ui/SkinUIElementsHandler.h"
 #include "skin/ui/elements/PadElements.h"
 #include "skin/ui/elements/ParamControlElements.h"
+#include "skin/ui/elements/SystemElements.h"
 #include "skin/ui/elements/TextElements.h"
 
 namespace Orvik::SkinEngine
@@ -59,6 +60,8 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
         {"TEXT_FIELD", &OnTextField},
         {"IMAGE", &OnImage},
         {"IMAGE_GROUP_BOX", &OnImageGroupBox},
+        {"TEXT_EDIT_BOX", &OnTextEditBox},
+        {"PARAM_TEXT_EDIT_BOX", &OnParamTextEditBox},
         {"PARAM_TEXT", &OnParamText},
         {"PARAM_TEXT_CONTROL", &OnParamTextControl},
         {"IMAGE_PARAM_KNOB", &OnImageParamKnob},
@@ -77,6 +80,9 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
     };
     using Start = Core::TArgReturnCommand<CSkinUIElementsHandler, bool, const IConstNamedAttributes&>;
     parser.RegisterStartElementHandler("LOAD_FONT", new Start(&handler, &CSkinUIElementsHandler::OnLoadFont));
+    // Tooltips push nothing, so their close has nothing to undo.
+    parser.RegisterStartElementHandler("TOOLTIP", new CCreatorStart(handler, &OnTooltip));
+    parser.RegisterStartElementHandler("PARAM_TOOLTIP", new CCreatorStart(handler, &OnParamTooltip));
     for (const auto& entry : table)
     {
         parser.RegisterStartElementHandler(entry.name, new CCreatorStart(handler, entry.creator));

@@ -11,6 +11,8 @@
 #include "widgets/controls/ParamScratchPad.h"
 #include "widgets/pads/XYPad.h"
 #include "widgets/strings/GUIStringViewer.h"
+#include "widgets/system/GUISysParamTextEditBox.h"
+#include "widgets/system/GUISysStringEditBox.h"
 
 #include <filesystem>
 
@@ -443,6 +445,33 @@ TEST_F(SkinElementsTest, JoystickDisablesAxesWithoutIdsAndTakesItsMargins)
     EXPECT_EQ(joystick->GetJoystickGraphics().GetHMargin(), 3);
     EXPECT_EQ(joystick->GetJoystickGraphics().GetVMargin(), 2);
     EXPECT_EQ(joystick->GetYControl().GetParam(), Param("q"));
+}
+
+TEST_F(SkinElementsTest, EditBoxesAreNativeWithTheirDefaultSizeAndColours)
+{
+    ASSERT_TRUE(Open("boxes.xml", R"(<SKIN><STRING id="s" default="abc"/><PARAM id="p" max="1"/><COLUMN>
+        <TEXT_EDIT_BOX string_id="s" background_color="#102030"><TOOLTIP text="tip"/></TEXT_EDIT_BOX>
+        <PARAM_TEXT_EDIT_BOX param_id="p" width="50" background_color="#102030" background_edit_color="#FFFFFF"/>
+        </COLUMN></SKIN>)"));
+    DataModel::GUIWidgets::CGUISysStringEditBox* text = nullptr;
+    DataModel::GUIWidgets::CGUISysParamTextEditBox* param = nullptr;
+    int tooltips = 0;
+    for (GUI::IChildCreate* widget : m_skin->GetSkinData().GetWidgets())
+    {
+        if (auto* box = dynamic_cast<DataModel::GUIWidgets::CGUISysStringEditBox*>(widget))
+            text = box;
+        if (auto* box = dynamic_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(widget))
+            param = box;
+        tooltips += dynamic_cast<GUI::Widgets::CTooltip*>(widget) != nullptr ? 1 : 0;
+    }
+    ASSERT_TRUE(text != nullptr && param != nullptr);
+    EXPECT_EQ(tooltips, 1);
+    EXPECT_EQ(SizeText(text->GetSize()), "100x20");
+    EXPECT_EQ(SizeText(param->GetSize()), "50x20");
+    EXPECT_EQ(text->GetBackgroundColor().b, 0x30);
+    EXPECT_EQ(text->GetEditBackgroundColor().b, 0x30) << "the background colour serves editing too";
+    EXPECT_EQ(param->GetEditBackgroundColor().b, 0xFF);
+    EXPECT_STREQ(text->GetControl().GetValue(), "abc");
 }
 
 } // namespace
