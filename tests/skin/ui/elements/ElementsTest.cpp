@@ -156,6 +156,9 @@ TEST_F(SkinElementsTest, ExposesTheControlPositionAsValueWhenAskedFor)
     EXPECT_FLOAT_EQ(value->GetValue(), 1.0f);
     value->SetValue(0.0f);
     EXPECT_FLOAT_EQ(Param("p")->GetValue(), -10.0f);
+    value->SetValue(3.0f);
+    EXPECT_FLOAT_EQ(value->GetValue(), 1.0f) << "clamped to the position range";
+    EXPECT_FLOAT_EQ(Param("p")->GetValue(), 10.0f);
     ModelTypes::ParamCapture* zoom = Param("k.zoom");
     ASSERT_NE(zoom, nullptr);
     EXPECT_FLOAT_EQ(zoom->GetInfo().GetMax(), 4.0f);
