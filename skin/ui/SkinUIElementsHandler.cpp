@@ -3,6 +3,8 @@
 #include "core/attributes/AttributeHelpers.h"
 #include "graphics/fonts/FontManager.h"
 #include "skin/ui/SkinUICollectionItemFactory.h"
+#include "skin/ui/elements/ElementCreators.h"
+#include "skin/ui/elements/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +208,7 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
     m_parser->RegisterEndElementHandler("COLLECTION",
                                         new End(this, &CSkinUIElementsHandler::OnCollectionEnd));
     m_parser->RegisterEndElementHandler("FOREACH", new End(this, &CSkinUIElementsHandler::OnForEachEnd));
+    RegisterElementCreators(*this, *m_parser);
     if (s_tableExtension != nullptr)
         s_tableExtension(*this, *m_parser);
 }
@@ -365,8 +368,8 @@ uint32_t CSkinUIElementsHandler::CurrentTextColor() const
 
 void CSkinUIElementsHandler::PushTextStyle(const IConstNamedAttributes& attributes)
 {
-    // The font attributes of the element are applied to this copy by the readers of the visual resources.
     m_fonts.push_back(std::make_unique<Graphics::CSharedFont>(CurrentFont()));
+    ReadFontAttributes(*m_fonts.back(), attributes);
     const uint32_t current = CurrentTextColor();
     const CColor fallback{static_cast<uint8_t>(current & 0xFF), static_cast<uint8_t>((current >> 8) & 0xFF),
                           static_cast<uint8_t>((current >> 16) & 0xFF)};
@@ -743,6 +746,7 @@ void ReadShownFocusOpacity(GUI::IWidgetBase& widget, const IConstNamedAttributes
 bool CSkinUIElementsHandler::ReadWidgetAttributes(GUI::IWidget& widget,
                                                   const IConstNamedAttributes& attributes)
 {
+    ReadCursorAttribute(widget, attributes);
     ReadShownFocusOpacity(widget, attributes);
     int mode = 2;
     if (Containers::IsAttributeEqual(attributes, "offscreen_type", "card"))
@@ -762,6 +766,7 @@ bool CSkinUIElementsHandler::ReadWidgetAttributes(GUI::IWidget& widget,
 bool CSkinUIElementsHandler::ReadLightWidgetAttributes(GUI::ILightWidget& widget,
                                                        const IConstNamedAttributes& attributes)
 {
+    ReadCursorAttribute(widget, attributes);
     ReadShownFocusOpacity(widget, attributes);
     m_modelFactory.ReadEnabledAttribute(widget, attributes, "");
     if (attributes.GetValue("buffered") != nullptr)

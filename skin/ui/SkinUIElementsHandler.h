@@ -3,8 +3,10 @@
 #include "core/attributes/NamedAttributes.h"
 #include "core/geometry/2DSize.h"
 #include "core/log/MemMessageLog.h"
+#include "core/values/Connect.h"
 #include "graphics/fonts/SharedFont.h"
 #include "gui/GUIObject.h"
+#include "gui/Cursor.h"
 #include "gui/ResourcesManager.h"
 #include "gui/layout/GroupLayoutCell.h"
 #include "gui/layout/LightWidgetLayoutCell.h"
@@ -17,6 +19,8 @@
 #include "skin/ui/Exposures.h"
 #include "skin/ui/SkinUI.h"
 #include "skin/ui/SkinWidgetOpenList.h"
+#include "widgets/parameters/ParamControl.h"
+#include "widgets/parameters/ParamViewerConfig.h"
 
 #include <cstdint>
 #include <memory>
@@ -166,6 +170,56 @@ public:
     bool OnCollectionEnd();
     bool OnForEachEnd();
     bool PreExposeIds(const Containers::IConstNamedAttributes& attributes);
+
+    // Bindings by id: a command looks the id of the attribute (prefix + name) up when the model ends and
+    // connects the object found; the skin data keeps a command that reconnects the placeholder when the
+    // skin's objects are cleared. Defined with the element creators.
+    void ConnectParam(Core::TIConnect<ModelTypes::ParamCapture>& target,
+                      const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    void ConnectConstParam(Core::TIConnect<ModelTypes::ConstParamCapture>& target,
+                           const Containers::IConstNamedAttributes& attributes);
+    void ConnectParamInfo(DataModel::Controls::CParamViewerConfig& target,
+                          const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    void ConnectString(Core::TIConnect<ModelTypes::StringCapture>& target,
+                       const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    void ConnectConstString(Core::TIConnect<ModelTypes::ConstStringCapture>& target,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    void ConnectConstCurve(Core::TIConnect<ModelTypes::ConstCurveCapture>& target,
+                           const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    void ConnectConstSurface(Core::TIConnect<ModelTypes::ConstSurfaceCapture>& target,
+                             const Containers::IConstNamedAttributes& attributes);
+    void ConnectAction(Core::TIConnect<DataModel::Objects::IConstAction>& target,
+                       const Containers::IConstNamedAttributes& attributes);
+
+    // Visual resources. The state image of the joined name parts (image, "_mask" transparency mask and
+    // "_mouse"/"_mask" hit-test mask, each found by the parser's variant rules); image and hitTest get new
+    // shares the caller deletes, or null. Result: whether the image is masked.
+    bool LoadStateImage(const Containers::IConstNamedAttributes& attributes,
+                        const CSkinParser::CTextParts& parts, Graphics::ISharedImage*& image,
+                        Graphics::ISharedBitmap*& hitTest);
+    bool LoadImageAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
+                            Graphics::ISharedImage*& image, Graphics::ISharedBitmap*& hitTest);
+    // The LOAD_FONT element: loads the font file of "file" for the process (remembered by the skin data).
+    bool OnLoadFont(const Containers::IConstNamedAttributes& attributes);
+    // The cursor of "cursor" (a "system::" name or a file); null for the widget's default cursor. The caller
+    // owns the result.
+    GUI::ICursor* ReadCursor(const Containers::IConstNamedAttributes& attributes);
+    // Gives the widget the cursor of "cursor", when one was made.
+    void ReadCursorAttribute(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes);
+
+    // The viewer configuration of one axis (prefix + "positions_count", "response_curve", "reverse", "zoom",
+    // "offset", "zoom_positions", "scale") and its exposed "positions_count", "zoom" and "offset".
+    bool ReadViewerConfig(DataModel::Controls::IParamViewerConfig& config,
+                          const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    // What every parameter control reads: its axis, its fine ratio, its "<id>.<prefix>value" exposure;
+    // the control's gestures count as the skin's.
+    bool ReadParamControlAttributes(DataModel::Controls::CParamControl& control,
+                                    const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    // What every read-only parameter viewer reads: its axis and its read-only "<id>.value" exposure.
+    bool ReadParamViewerAttributes(DataModel::Controls::IParamViewer& viewer,
+                                   const Containers::IConstNamedAttributes& attributes);
+    bool ExposeControlValue(DataModel::Controls::CParamControl& control,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix);
 
     // Logs a message of the skin (type 0 error, 1 warning, 2 information).
     void Log(int type, const char* text) { m_log->AddMessage(type, text, 0); }

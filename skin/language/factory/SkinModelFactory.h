@@ -71,6 +71,12 @@ public:
     void RegisterElementHandlers();
     void RegisterPreParseHandlers();
 
+    // Appends a command to the link step of the model's end (run in order, each after the whole model was
+    // read; the factory owns it).
+    void AddLinkCommand(Core::TIReturnCommand<bool>* command) { QueueLink(command); }
+    // The dictionary that link commands look ids up in.
+    ISkinDynamicObjectsDictionary* GetDictionary() const { return m_dictionary; }
+
     // Helpers shared by the element handlers.
     void ReadPersistenceAttributes(const char* id, const Containers::IConstNamedAttributes& attributes);
     void ExposeIdList(const char* text);

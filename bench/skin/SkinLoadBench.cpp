@@ -1,0 +1,60 @@
+// Loading a skin of 100 bound knobs, 10 rows of 10 with a text each, headless, until the window shows its
+// first pixels: parse, model, bindings, layout, native opening and the first paint.
+#include "platform/appkit/testing/WindowDriver.h"
+#include "tools/skin-dump/SkinDump.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+std::string WriteSkin()
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvik-skin-load-bench";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::string(ORVIK_BENCH_DATA_DIR) + "/graphics/centre-spot-4x4.png",
+                               folder / "knob.png", std::filesystem::copy_options::overwrite_existing);
+    std::string skin = "<SKIN><COLUMN spacing=\"2\">";
+    for (int row = 0; row < 10; ++row)
+    {
+        skin += "<ROW spacing=\"2\">";
+        for (int column = 0; column < 10; ++column)
+        {
+            const std::string id = std::to_string(row * 10 + column);
+            skin += "<COLUMN><IMAGE_PARAM_KNOB id=\"k" + id + "\" param_id=\"p" + id +
+                    "\" image=\"knob.png\" images_count=\"2\"/><TEXT value=\"Knob " + id + "\"/></COLUMN>";
+        }
+        skin += "</ROW>";
+    }
+    skin += "</COLUMN>";
+    for (int index = 0; index < 100; ++index)
+        skin += "<PARAM id=\"p" + std::to_string(index) + "\" max=\"1\"/>";
+    skin += "</SKIN>";
+    const std::filesystem::path path = folder / "knobs.xml";
+    std::ofstream(path) << skin;
+    return path.string();
+}
+
+void SkinLoadToFirstPixels(benchmark::State& state)
+{
+    const std::string path = WriteSkin();
+    for (auto _ : state)
+    {
+        Orvik::SkinEngine::CHeadlessSkin headless(path.c_str());
+        if (!headless.IsLoaded())
+        {
+            state.SkipWithError("the skin did not load");
+            return;
+        }
+        benchmark::DoNotOptimize(Cocoa::Testing::WindowPixel(headless.GetWindow(), 1, 1));
+    }
+}
+BENCHMARK(SkinLoadToFirstPixels)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,93 @@
+#include "skin/ui/elements/ElementCreators.h"
+
+#include "skin/ui/SkinUIElementsHandler.h"
+#include "skin/ui/elements/PadElements.h"
+#include "skin/ui/elements/ParamControlElements.h"
+#include "skin/ui/elements/SystemElements.h"
+#include "skin/ui/elements/TextElements.h"
+
+namespace Orvik::SkinEngine
+{
+
+using Containers::IConstNamedAttributes;
+
+namespace
+{
+
+using CCreator = bool (*)(CSkinUIElementsHandler&, const IConstNamedAttributes&);
+
+class CCreatorStart : public virtual CSkinParser::CStartCommand
+{
+public:
+    CCreatorStart(CSkinUIElementsHandler& handler, CCreator creator) : m_handler(&handler), m_creator(creator)
+    {
+    }
+    bool Execute(const IConstNamedAttributes& attributes) override
+    {
+        return m_creator(*m_handler, attributes);
+    }
+
+private:
+    CSkinUIElementsHandler* m_handler;
+    CCreator m_creator;
+};
+
+class CWidgetEnd : public virtual CSkinParser::CEndCommand
+{
+public:
+    explicit CWidgetEnd(CSkinUIElementsHandler& handler) : m_handler(&handler) {}
+    bool Execute() override { return OnWidgetEnd(*m_handler); }
+
+private:
+    CSkinUIElementsHandler* m_handler;
+};
+
+} // namespace
+
+bool OnWidgetEnd(CSkinUIElementsHandler& handler)
+{
+    return handler.EndElement();
+}
+
+void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parser)
+{
+    const struct
+    {
+        const char* name;
+        CCreator creator;
+    } table[] = {
+        {"TEXT", &OnText},
+        {"TEXT_FIELD", &OnTextField},
+        {"IMAGE", &OnImage},
+        {"IMAGE_GROUP_BOX", &OnImageGroupBox},
+        {"TEXT_EDIT_BOX", &OnTextEditBox},
+        {"PARAM_TEXT_EDIT_BOX", &OnParamTextEditBox},
+        {"PARAM_TEXT", &OnParamText},
+        {"PARAM_TEXT_CONTROL", &OnParamTextControl},
+        {"IMAGE_PARAM_KNOB", &OnImageParamKnob},
+        {"IMAGE_PARAM_BUTTON", &OnImageParamButton},
+        {"IMAGE_PARAM_SLIDER", &OnImageParamSlider},
+        {"IMAGE_PARAM_METER", &OnImageParamMeter},
+        {"XY_PARAM_PAD", &OnXYParamPad},
+        {"XYZ_PARAM_SCRATCH_PAD", &OnXYZParamScratchPad},
+        {"XYZ_IMAGE_PARAM_JOYSTICK", &OnXYZImageParamJoystick},
+        {"IMAGE_PARAM_LINEAR_METER", &OnImageParamLinearMeter},
+        {"INVISIBLE_PARAM_BUTTON", &OnInvisibleParamButton},
+        {"IMAGE_PARAM_TOGGLE_SWITCH", &OnImageParamToggleSwitch},
+        {"INVISIBLE_PARAM_TOGGLE_SWITCH", &OnInvisibleParamToggleSwitch},
+        {"IMAGE_ACTION_BUTTON", &OnImageActionButton},
+        {"INVISIBLE_ACTION_BUTTON", &OnInvisibleActionButton},
+    };
+    using Start = Core::TArgReturnCommand<CSkinUIElementsHandler, bool, const IConstNamedAttributes&>;
+    parser.RegisterStartElementHandler("LOAD_FONT", new Start(&handler, &CSkinUIElementsHandler::OnLoadFont));
+    // Tooltips push nothing, so their close has nothing to undo.
+    parser.RegisterStartElementHandler("TOOLTIP", new CCreatorStart(handler, &OnTooltip));
+    parser.RegisterStartElementHandler("PARAM_TOOLTIP", new CCreatorStart(handler, &OnParamTooltip));
+    for (const auto& entry : table)
+    {
+        parser.RegisterStartElementHandler(entry.name, new CCreatorStart(handler, entry.creator));
+        parser.RegisterEndElementHandler(entry.name, new CWidgetEnd(handler));
+    }
+}
+
+} // namespace Orvik::SkinEngine

@@ -1,0 +1,73 @@
+#include "core/attributes/AttributeHelpers.h"
+#include "datamodel/skinwrappers/ControlWrappers.h"
+#include "datamodel/skinwrappers/PropertyExposer.h"
+#include "datamodel/skinwrappers/ViewerWrappers.h"
+#include "skin/language/model/ModelAttributes.h"
+#include "skin/ui/SkinUIElementsHandler.h"
+
+namespace Orvik::SkinEngine
+{
+
+using Containers::IConstNamedAttributes;
+
+namespace
+{
+
+Core::CCharString Prefixed(const char* prefix, const char* name)
+{
+    Core::CCharString full(prefix != nullptr ? prefix : "");
+    full.Append(name, false);
+    return full;
+}
+
+} // namespace
+
+bool CSkinUIElementsHandler::ReadViewerConfig(DataModel::Controls::IParamViewerConfig& config,
+                                              const IConstNamedAttributes& attributes, const char* prefix)
+{
+    const int count =
+        Containers::GetIntAttribute(attributes, Prefixed(prefix, "positions_count").GetText(), -1);
+    if (count != -1)
+        config.SetPositionsCount(count);
+    config.SetResponseCurve(
+        static_cast<int>(GetValueCurveAttribute(attributes, Prefixed(prefix, "response_curve").GetText())));
+    const bool reverse =
+        m_modelFactory.ReadReverseAttribute(config, attributes, prefix != nullptr ? prefix : "");
+    config.SetZoom(Containers::GetFloatAttribute(attributes, Prefixed(prefix, "zoom").GetText(), 1.0f));
+    config.SetOffset(Containers::GetFloatAttribute(attributes, Prefixed(prefix, "offset").GetText(), 0.0f));
+    config.SetZoomPositions(
+        !Containers::IsAttributeEqual(attributes, Prefixed(prefix, "zoom_positions").GetText(), "false"));
+    config.SetLogScale(Containers::IsAttributeEqual(attributes, Prefixed(prefix, "scale").GetText(), "log"));
+    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    const bool exposed = DataModel::SkinWrappers::ExposeAxis(exposer, prefix, config, attributes);
+    return reverse && exposed;
+}
+
+bool CSkinUIElementsHandler::ExposeControlValue(DataModel::Controls::CParamControl& control,
+                                                const IConstNamedAttributes& attributes, const char* prefix)
+{
+    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    return DataModel::SkinWrappers::ExposeControlValue(exposer, prefix, control);
+}
+
+bool CSkinUIElementsHandler::ReadParamViewerAttributes(DataModel::Controls::IParamViewer& viewer,
+                                                       const IConstNamedAttributes& attributes)
+{
+    const bool read = ReadViewerConfig(viewer, attributes, nullptr);
+    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    return DataModel::SkinWrappers::ExposeViewerValue(exposer, viewer) && read;
+}
+
+bool CSkinUIElementsHandler::ReadParamControlAttributes(DataModel::Controls::CParamControl& control,
+                                                        const IConstNamedAttributes& attributes,
+                                                        const char* prefix)
+{
+    const bool read = ReadViewerConfig(control, attributes, prefix);
+    control.SetFineRatio(
+        Containers::GetIntAttribute(attributes, Prefixed(prefix, "fine_ratio").GetText(), 10));
+    const bool exposed = ExposeControlValue(control, attributes, prefix);
+    m_skinUI->AddCaptureSource(&control.GetParamCapture());
+    return read && exposed;
+}
+
+} // namespace Orvik::SkinEngine

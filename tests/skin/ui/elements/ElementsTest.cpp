@@ -1,0 +1,481 @@
+#include "graphics/images/Image.h"
+#include "platform/appkit/testing/WindowDriver.h"
+#include "skin/ui/elements/Resources.h"
+#include "skin/ui/elements/TextParts.h"
+#include "tests/skin/ui/SkinFixture.h"
+#include "widgets/controls/GUIImageParamJoystick.h"
+#include "widgets/controls/GUIImageParamKnob.h"
+#include "widgets/controls/GUIImageParamMeter.h"
+#include "widgets/controls/GUIParamTextControl.h"
+#include "widgets/controls/GUIParamTextWidget.h"
+#include "widgets/controls/ParamScratchPad.h"
+#include "widgets/pads/XYPad.h"
+#include "widgets/strings/GUIStringViewer.h"
+#include "widgets/system/GUISysParamTextEditBox.h"
+#include "widgets/system/GUISysStringEditBox.h"
+
+#include <filesystem>
+
+namespace Orvik::SkinEngine::Testing
+{
+namespace
+{
+
+using DataModel::GUIWidgets::CGUIImageParamKnob;
+
+// Whether a report box of the load holds the message as "- error: " or "- warning: " line.
+bool HasMessage(CGUISkinWindow&, int type, const std::string& text)
+{
+    const std::string line = std::string(type == 0 ? "- error: " : "- warning: ") + text;
+    for (const auto& alert : Cocoa::Script::AlertsShown())
+    {
+        const std::string& shown = alert.informative;
+        for (size_t at = shown.find(line); at != std::string::npos; at = shown.find(line, at + 1))
+            if (at + line.size() == shown.size() || shown[at + line.size()] == '\n')
+                return true;
+    }
+    return false;
+}
+
+std::string SizeText(const Core::C2DSize& size)
+{
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+}
+
+std::string Fixture(const char* name)
+{
+    return std::string(ORVIK_TEST_DATA_DIR) + "/graphics/" + name;
+}
+
+class SkinElementsTest : public SkinWindowTest
+{
+protected:
+    void Copy(const char* fixture, const char* name)
+    {
+        std::filesystem::copy_file(Fixture(fixture), m_folder.Path() + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    CGUIImageParamKnob* Knob(size_t index) { return dynamic_cast<CGUIImageParamKnob*>(LightWidget(index)); }
+};
+
+TEST_F(SkinElementsTest, BindsToObjectsDeclaredFurtherDownAndGivesThePlaceholderBackOnClear)
+{
+    ASSERT_TRUE(Open("forward.xml", R"(<SKIN><TEXT string_id="s"/>
+        <IMAGE_PARAM_KNOB param_id="p" images_count="11"/>
+        <STRING id="s" default="late"/><PARAM id="p" min="0" max="10" default="5"/></SKIN>)"));
+    auto* text = dynamic_cast<DataModel::GUIWidgets::CGUIStringViewer*>(LightWidget(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->GetViewer().GetValue(), "late");
+    CGUIImageParamKnob* knob = Knob(1);
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetControl().GetParam(), Param("p"));
+    EXPECT_FLOAT_EQ(knob->GetControl().GetPosition(), 0.5f);
+
+    m_skin->GetSkinData().ClearObjects();
+    EXPECT_EQ(knob->GetControl().GetParam(), Model().GetParamPlaceholder());
+}
+
+// Each kind of binding reports an unknown id and an object of the wrong kind with its own word.
+TEST_F(SkinElementsTest, ReportsBothLookupFailuresPerKindAndFailsTheLoad)
+{
+    const struct
+    {
+        const char* element;
+        const char* id;
+        const char* message;
+    } cases[] = {
+        {R"(<IMAGE_PARAM_KNOB param_id="nothing"/>)", "nothing",
+         "nothing: Unknown identifier (object does not exist)."},
+        {R"(<IMAGE_PARAM_KNOB param_id="s"/>)", "s", "s: Unknown parameter identifier (wrong object type)."},
+        {R"(<TEXT string_id="p"/>)", "p", "p: Unknown read only string identifier (wrong object type)."},
+        {R"(<TEXT string_id="gone"/>)", "gone", "gone: Unknown identifier (object does not exist)."},
+        {R"(<TEXT_FIELD string_id="p"/>)", "p", "p: Unknown string identifier (wrong object type)."},
+        // A knob without "param_id" binds the empty id, which no object has.
+        {R"(<IMAGE_PARAM_KNOB/>)", "", ": Unknown identifier (object does not exist)."},
+    };
+    int index = 0;
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.element);
+        const std::string name = "lookup" + std::to_string(index++) + ".xml";
+        EXPECT_FALSE(Open(name, std::string(R"(<SKIN><PARAM id="p" max="1"/><STRING id="s"/>)") +
+                                    entry.element + "</SKIN>"));
+        EXPECT_TRUE(HasMessage(*m_skin, 0, entry.message));
+        Close();
+    }
+}
+
+TEST_F(SkinElementsTest, KnobPositionsFollowImagesCountUnlessPositionsCountIsGiven)
+{
+    const struct
+    {
+        const char* attributes;
+        int positions;
+    } cases[] = {
+        {R"(images_count="64")", 64},
+        {R"(images_count="64" positions_count="5")", 5},
+        {R"(images_count="64" positions_count="-1")", 64},
+        {"", 2},
+    };
+    int index = 0;
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.attributes);
+        const std::string name = "knob" + std::to_string(index++) + ".xml";
+        ASSERT_TRUE(
+            Open(name, std::string(R"(<SKIN><PARAM id="p" max="1"/><IMAGE_PARAM_KNOB param_id="p" )") +
+                           entry.attributes + "/></SKIN>"));
+        ASSERT_NE(Knob(0), nullptr);
+        EXPECT_EQ(Knob(0)->GetControl().GetEffectivePositionsCount(), entry.positions);
+        Close();
+    }
+}
+
+TEST_F(SkinElementsTest, ViewerConfigurationClampsZoomAndReadsOnlyExactKeywords)
+{
+    ASSERT_TRUE(Open("config.xml", R"(<SKIN><PARAM id="p" max="1"/>
+        <IMAGE_PARAM_KNOB param_id="p" zoom="0.5" scale="Log" reverse="true" fine_ratio="4"/></SKIN>)"));
+    ASSERT_NE(Knob(0), nullptr);
+    auto& control = Knob(0)->GetControl();
+    EXPECT_FLOAT_EQ(control.GetZoom(), 1.0f);
+    EXPECT_TRUE(control.IsReverse());
+}
+
+// "<id>.value" is the control's position: reading follows the parameter, writing moves it.
+TEST_F(SkinElementsTest, ExposesTheControlPositionAsValueWhenAskedFor)
+{
+    ASSERT_TRUE(Open("value.xml", R"(<SKIN><EXPOSED_OBJECTS object_ids="k.value;k.zoom"/>
+        <PARAM id="p" min="-10" max="10" default="0"/>
+        <IMAGE_PARAM_KNOB id="k" param_id="p" images_count="3" max_zoom="4"/></SKIN>)"));
+    ModelTypes::ParamCapture* value = Param("k.value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_FLOAT_EQ(value->GetValue(), 0.5f);
+    EXPECT_FLOAT_EQ(value->GetInfo().GetMin(), 0.0f);
+    EXPECT_FLOAT_EQ(value->GetInfo().GetMax(), 1.0f);
+    Param("p")->SetValue(10.0f);
+    EXPECT_FLOAT_EQ(value->GetValue(), 1.0f);
+    value->SetValue(0.0f);
+    EXPECT_FLOAT_EQ(Param("p")->GetValue(), -10.0f);
+    value->SetValue(3.0f);
+    EXPECT_FLOAT_EQ(value->GetValue(), 1.0f) << "clamped to the position range";
+    EXPECT_FLOAT_EQ(Param("p")->GetValue(), 10.0f);
+    ModelTypes::ParamCapture* zoom = Param("k.zoom");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_FLOAT_EQ(zoom->GetInfo().GetMax(), 4.0f);
+    EXPECT_EQ(Param("k.offset"), nullptr);
+}
+
+// A test element that loads the state image of its "parts" (separated by '|') and records the image's size.
+Core::C2DSize s_loadedSize;
+bool s_loadedMasked = false;
+bool s_loadedHitTest = false;
+
+class CLoadStart : public virtual CSkinParser::CStartCommand
+{
+public:
+    explicit CLoadStart(CSkinUIElementsHandler& handler) : m_handler(&handler) {}
+    bool Execute(const IConstNamedAttributes& attributes) override
+    {
+        const std::string parts = attributes.GetValue("parts");
+        const size_t bar = parts.find('|');
+        const std::string first = parts.substr(0, bar);
+        const std::string second = bar == std::string::npos ? "" : parts.substr(bar + 1);
+        Graphics::ISharedImage* image = nullptr;
+        Graphics::ISharedBitmap* hitTest = nullptr;
+        s_loadedMasked = m_handler->LoadStateImage(
+            attributes, MakeTextParts({first.c_str(), second.empty() ? nullptr : second.c_str()}), image,
+            hitTest);
+        s_loadedSize = image != nullptr ? image->GetSize() : Core::C2DSize(-1, -1);
+        s_loadedHitTest = hitTest != nullptr;
+        delete image;
+        delete hitTest;
+        return true;
+    }
+
+private:
+    CSkinUIElementsHandler* m_handler;
+};
+
+void RegisterLoadElement(CSkinUIElementsHandler& handler, CSkinParser& parser)
+{
+    parser.RegisterStartElementHandler("LOAD", new CLoadStart(handler));
+}
+
+TEST_F(SkinElementsTest, StateImagesFollowTheCandidateOrder)
+{
+    CSkinUIElementsHandler::SetTableExtension(&RegisterLoadElement);
+    // knob.png is 3x2; the other files are told apart by their sizes.
+    Copy("rgb-3x2.png", "knob.png");
+    const std::string skin = R"(<SKIN><LOAD image="knob.png" parts="image|_hover"/></SKIN>)";
+    ASSERT_TRUE(Open("s1.xml", skin));
+    EXPECT_EQ(SizeText(s_loadedSize), SizeText(Core::C2DSize(3, 2))) << "no state file: the normal image";
+    EXPECT_FALSE(s_loadedMasked);
+    EXPECT_FALSE(s_loadedHitTest);
+    Close();
+
+    Copy("grey-4x1.png", "knob_hover.png");
+    ASSERT_TRUE(Reopen("s1.xml"));
+    EXPECT_EQ(SizeText(s_loadedSize), SizeText(Core::C2DSize(4, 1))) << "the state's file beside the image";
+    Close();
+
+    Copy("colour-3x1.png", "other.png");
+    ASSERT_TRUE(Open("s2.xml", R"(<SKIN><LOAD image="knob.png" image_hover="other.png" parts="image|_hover"/>
+        </SKIN>)"));
+    EXPECT_EQ(SizeText(s_loadedSize), SizeText(Core::C2DSize(3, 1))) << "the state's own attribute first";
+    Close();
+
+    Copy("mask-3x1.png", "knob_mask.png");
+    ASSERT_TRUE(Open("s3.xml", R"(<SKIN><LOAD image="knob.png" parts="image|_disabled"/></SKIN>)"));
+    EXPECT_EQ(SizeText(s_loadedSize), SizeText(Core::C2DSize(3, 2)));
+    EXPECT_TRUE(s_loadedMasked) << "the normal image's mask serves the state";
+    EXPECT_TRUE(s_loadedHitTest) << "the transparency mask is the hit-test mask's last fallback";
+}
+
+TEST_F(SkinElementsTest, ImageTakesItsFileSizeAndTilesWithFreeWidth)
+{
+    Copy("rgb-3x2.png", "back.png");
+    ASSERT_TRUE(Open("image.xml", R"(<SKIN><ROW><IMAGE image="back.png"/><IMAGE image="back.png" height="7"/>
+        <IMAGE image="missing.png"/></ROW></SKIN>)"));
+    ASSERT_NE(LightWidget(2), nullptr);
+    EXPECT_EQ(SizeText(LightWidget(0)->GetSize()), SizeText(Core::C2DSize(3, 2)));
+    EXPECT_EQ(SizeText(LightWidget(1)->GetSize()), SizeText(Core::C2DSize(3, 7)));
+    EXPECT_EQ(SizeText(LightWidget(2)->GetSize()), SizeText(Core::C2DSize(0, 0)));
+    // The picture itself: rgb-3x2.png starts with a red, a green and a blue pixel.
+    const Core::C2DPoint at = LightWidget(0)->GetPosition();
+    const int x = static_cast<int>(at.x);
+    const int y = static_cast<int>(at.y);
+    EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x, y) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x + 1, y) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x + 2, y) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(SkinElementsTest, TextSizing)
+{
+    ASSERT_TRUE(Open("text.xml", R"(<SKIN><COLUMN>
+        <TEXT value="Hello"/>
+        <TEXT value="Hello" width="80" height="30"/>
+        <TEXT value="one two three four five six" width="40" word_break="true"/>
+        <TEXT value="Hello" height="25"/>
+        </COLUMN></SKIN>)"));
+    ASSERT_NE(LightWidget(3), nullptr);
+    const Core::C2DSize measured = LightWidget(0)->GetSize();
+    EXPECT_GT(measured.width, 0);
+    EXPECT_GT(measured.height, 0);
+    EXPECT_EQ(SizeText(LightWidget(1)->GetSize()), SizeText(Core::C2DSize(80, 30)));
+    EXPECT_EQ(LightWidget(2)->GetSize().width, 40);
+    EXPECT_EQ(LightWidget(2)->GetSize().height, measured.height) << "height measured for the width";
+    EXPECT_EQ(SizeText(LightWidget(3)->GetSize()), SizeText(Core::C2DSize(measured.width, 25)));
+}
+
+TEST_F(SkinElementsTest, CursorProblemsAreWarningsAndSystemCursorsAreExact)
+{
+    ASSERT_TRUE(Open("cursor.xml", R"(<SKIN><TEXT value="a" cursor="system::hand"/>
+        <TEXT value="b" cursor="system::Hand"/><TEXT value="c" cursor="hand.cur"/></SKIN>)"));
+    EXPECT_TRUE(HasMessage(*m_skin, 1, "'Hand': unknown system cursor. Using default cursor instead."));
+    EXPECT_TRUE(HasMessage(*m_skin, 1,
+                           "'" + m_folder.Path() +
+                               "/hand.cur': could not load cursor. Using default cursor instead."));
+}
+
+TEST_F(SkinElementsTest, ActionButtonsPreferActionOverActionId)
+{
+    EXPECT_FALSE(Open("action.xml", R"(<SKIN><PARAM id="p" max="1"/>
+        <INVISIBLE_ACTION_BUTTON action="first" action_id="second"/>
+        <IMAGE_ACTION_BUTTON action_id="p"/></SKIN>)"));
+    EXPECT_TRUE(HasMessage(*m_skin, 0, "first: Unknown identifier (object does not exist)."));
+    EXPECT_FALSE(HasMessage(*m_skin, 0, "second: Unknown identifier (object does not exist)."));
+    EXPECT_TRUE(HasMessage(*m_skin, 0, "p: Unknown action identifier (wrong object type)."));
+}
+
+// Image elements are one frame of their strip; invisible ones take "width" and "height", a missing one
+// following the layout.
+TEST_F(SkinElementsTest, ControlSizesFollowTheirFamily)
+{
+    Copy("rgb-3x2.png", "strip.png");
+    Copy("grey-4x1.png", "switch.png");
+    ASSERT_TRUE(Open("sizes.xml", R"(<SKIN><PARAM id="p" max="1"/><COLUMN>
+        <IMAGE_PARAM_KNOB param_id="p" image="strip.png"/>
+        <IMAGE_PARAM_BUTTON param_id="p" image="strip.png" image_orientation="horizontal" images_count="3"/>
+        <IMAGE_PARAM_TOGGLE_SWITCH param_id="p" image="switch.png"/>
+        <INVISIBLE_PARAM_BUTTON param_id="p" width="12" height="9"/>
+        <INVISIBLE_PARAM_TOGGLE_SWITCH param_id="p" width="-5" height="6"/>
+        </COLUMN></SKIN>)"));
+    ASSERT_NE(LightWidget(4), nullptr);
+    EXPECT_EQ(SizeText(LightWidget(0)->GetSize()), "3x1");
+    EXPECT_EQ(SizeText(LightWidget(1)->GetSize()), "1x2");
+    EXPECT_EQ(SizeText(LightWidget(2)->GetSize()), "4x1");
+    EXPECT_EQ(SizeText(LightWidget(3)->GetSize()), "12x9");
+    EXPECT_EQ(SizeText(LightWidget(4)->GetSize()), "0x6");
+}
+
+TEST_F(SkinElementsTest, MetersAreReadOnlyViewersWithTheirOwnPositions)
+{
+    Copy("rgb-3x2.png", "track.png");
+    Copy("grey-4x1.png", "thumb.png");
+    const std::string meters =
+        R"(<SKIN><EXPOSED_OBJECTS object_ids="m.value"/><PARAM id="p" max="1" default="1"/>
+        <ROW><IMAGE_PARAM_METER id="m" param_id="p" images_count="16"/>
+        <IMAGE_PARAM_METER param_id="p" images_count="16" positions_count="4" mouse_sensitive="true"/>
+        <IMAGE_PARAM_LINEAR_METER param_id="p" image="track.png" thumb_image="thumb.png" width="100"/>)";
+    EXPECT_FALSE(Open("bound.xml", meters + R"(<IMAGE_PARAM_KNOB param_id="m.value"/></ROW></SKIN>)"));
+    EXPECT_TRUE(HasMessage(*m_skin, 0, "m.value: Unknown parameter identifier (wrong object type)."));
+    Close();
+    ASSERT_TRUE(Open("meters.xml", meters + "</ROW></SKIN>"));
+    ASSERT_NE(Model().GetDictionary()->Find("m.value"), nullptr);
+    EXPECT_EQ(Param("m.value"), nullptr) << "read-only";
+    auto* meter = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamMeter*>(LightWidget(0));
+    auto* coarse = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamMeter*>(LightWidget(1));
+    auto* linear = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamLinearMeter*>(LightWidget(2));
+    ASSERT_TRUE(meter != nullptr && coarse != nullptr && linear != nullptr);
+    EXPECT_EQ(meter->GetViewer().GetEffectivePositionsCount(), 16);
+    EXPECT_EQ(coarse->GetViewer().GetEffectivePositionsCount(), 4);
+    EXPECT_FALSE(meter->IsMouseSensitive());
+    EXPECT_TRUE(coarse->IsMouseSensitive());
+    const Core::C2DSize computed = linear->GetMeterGraphics().ComputeSize();
+    EXPECT_EQ(SizeText(linear->GetSize()), SizeText(Core::C2DSize(100, computed.height)));
+}
+
+TEST(SkinFontAttributesTest, SizesAndKeywords)
+{
+    const struct
+    {
+        const char* name;
+        const char* value;
+        int height;
+        int width;
+        int weight;
+    } cases[] = {
+        {"font_size", "150%", 15, 0, 400},   {"font_size", "-20", 0, 0, 400},
+        {"font_size", "18", 18, 0, 400},     {"font_height", "+2", 12, 8, 400},
+        {"font_height", "-2", 8, 8, 400},    {"font_height", "50%", 5, 8, 400},
+        {"font_width", "+4", 10, 12, 400},   {"font_height", "big", 10, 8, 400},
+        {"font_weight", "bold", 10, 8, 700}, {"font_weight", "Bold", 10, 8, 400},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(std::string(entry.name) + "=" + entry.value);
+        Graphics::CFontDescription font;
+        font.SetHeight(10);
+        font.SetWidth(entry.name == std::string("font_size") ? 0 : 8);
+        font.SetWeight(400);
+        Containers::CNamedAttributes attributes;
+        attributes.SetValue(entry.name, entry.value);
+        ReadFontAttributes(font, attributes);
+        EXPECT_EQ(font.GetHeight(), entry.height);
+        EXPECT_EQ(font.GetWidth(), entry.width);
+        EXPECT_EQ(font.GetWeight(), entry.weight);
+    }
+}
+
+TEST_F(SkinElementsTest, LoadFontFailsOnThisPlatformWithItsError)
+{
+    EXPECT_FALSE(Open("font.xml", R"(<SKIN><LOAD_FONT file="face.ttf"/><LOAD_FONT/></SKIN>)"));
+    EXPECT_TRUE(HasMessage(*m_skin, 0, "Could not load font " + m_folder.Path() + "/face.ttf"));
+    EXPECT_TRUE(HasMessage(*m_skin, 0, "Cannot load font. \"file\" attribute missing."));
+}
+
+TEST_F(SkinElementsTest, TextTakesTheFontOfItsElementAndItsEnclosingOnes)
+{
+    ASSERT_TRUE(Open("fonts.xml", R"(<SKIN><COLUMN font_size="20"><TEXT value="Hello"/>
+        <TEXT value="Hello" font_size="200%"/></COLUMN></SKIN>)"));
+    ASSERT_NE(LightWidget(1), nullptr);
+    EXPECT_GT(LightWidget(1)->GetSize().height, LightWidget(0)->GetSize().height);
+}
+
+TEST_F(SkinElementsTest, ParameterTextsFormatSizeAndColourTheirText)
+{
+    ASSERT_TRUE(Open("paramtext.xml", R"(<SKIN><PARAM id="p" max="10" default="2.5"/><COLUMN>
+        <PARAM_TEXT param_id="p" value_format=".1" content="{value}"/>
+        <PARAM_TEXT param_id="p" width="80"/>
+        <PARAM_TEXT_CONTROL id="c" param_id="p" text_color="#102030" text_color_hover="#FF8000"/>
+        </COLUMN></SKIN>)"));
+    auto* text = dynamic_cast<DataModel::GUIWidgets::CGUIParamTextWidget*>(LightWidget(0));
+    auto* wide = dynamic_cast<DataModel::GUIWidgets::CGUIParamTextWidget*>(LightWidget(1));
+    auto* control = dynamic_cast<DataModel::GUIWidgets::CGUIParamTextControl*>(LightWidget(2));
+    ASSERT_TRUE(text != nullptr && wide != nullptr && control != nullptr);
+    EXPECT_STREQ(text->GetTextViewer().GetValue(), "2.5");
+    EXPECT_FALSE(text->IsMouseSensitive());
+    EXPECT_TRUE(control->IsMouseSensitive());
+    EXPECT_EQ(wide->GetSize().width, 80);
+    EXPECT_EQ(wide->GetSize().height, text->GetSize().height);
+    auto& graphics = control->GetTextGraphics();
+    const auto hex = [](const Graphics::CRGBColor& color)
+    {
+        char text[8];
+        std::snprintf(text, sizeof(text), "%02X%02X%02X", color.r, color.g, color.b);
+        return std::string(text);
+    };
+    EXPECT_EQ(hex(graphics.GetTextColor(1)), "102030");
+    EXPECT_EQ(hex(graphics.GetTextColor(0)), "102030");
+    EXPECT_EQ(hex(graphics.GetTextColor(3)), "FF8000");
+    EXPECT_EQ(hex(graphics.GetTextColor(2)), "FF8000") << "focus defaults to hover";
+    EXPECT_EQ(hex(graphics.GetTextColor(4)), "FF8000") << "pushed defaults to focus";
+    EXPECT_FLOAT_EQ(control->GetControl().GetPosition(), 0.25f);
+}
+
+TEST_F(SkinElementsTest, PadsBindOnlyTheAxesGivenAndWarnWhenNoneIs)
+{
+    const std::string path = Write("pads.xml", R"(<SKIN show_warnings="true">
+        <EXPOSED_OBJECTS object_ids="pad.y_value;scratch.x_pixel_range"/><PARAM id="p" max="1" default="1"/>
+        <ROW><XY_PARAM_PAD id="pad" x_param_id="p" width="30" height="20"/>
+        <XYZ_PARAM_SCRATCH_PAD id="scratch" x_pixel_range="80" height="10"/></ROW></SKIN>)");
+    ASSERT_TRUE(m_skin->Open(m_host, path.c_str(), true));
+    auto* pad = dynamic_cast<DataModel::GUIWidgets::CGUIParamMouseCoordinates*>(LightWidget(0));
+    auto* scratch = dynamic_cast<DataModel::GUIWidgets::CParamScratchPad*>(LightWidget(1));
+    ASSERT_TRUE(pad != nullptr && scratch != nullptr);
+    EXPECT_EQ(pad->GetXControl().GetParam(), Param("p"));
+    EXPECT_EQ(pad->GetYControl().GetParam(), Model().GetParamPlaceholder());
+    EXPECT_NE(Param("pad.y_value"), nullptr) << "an unbound axis is still exposed";
+    EXPECT_EQ(SizeText(pad->GetSize()), "30x20");
+    EXPECT_EQ(scratch->GetSize().height, 10);
+    ASSERT_NE(Param("scratch.x_pixel_range"), nullptr);
+    EXPECT_FLOAT_EQ(Param("scratch.x_pixel_range")->GetValue(), 80.0f);
+    EXPECT_FALSE(HasMessage(*m_skin, 1, path + ", not connected to any parameter (x or y)"));
+    EXPECT_TRUE(HasMessage(*m_skin, 1, path + ", not connected to any parameter (x, y or z)"));
+}
+
+TEST_F(SkinElementsTest, JoystickDisablesAxesWithoutIdsAndTakesItsMargins)
+{
+    Copy("centre-spot-4x4.png", "thumb.png");
+    ASSERT_TRUE(Open("joystick.xml", R"(<SKIN><PARAM id="p" max="1"/><PARAM id="q" max="1"/>
+        <XYZ_IMAGE_PARAM_JOYSTICK x_param_id="p" y_param_id="q" y_enabled="false" thumb_image="thumb.png"
+            h_margin="3" v_margin="2" width="40" height="30"/></SKIN>)"));
+    auto* joystick = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamJoystick*>(LightWidget(0));
+    ASSERT_NE(joystick, nullptr);
+    EXPECT_TRUE(joystick->GetXControl().IsEnabled());
+    EXPECT_FALSE(joystick->GetYControl().IsEnabled()) << "\"false\" disables a bound axis";
+    EXPECT_FALSE(joystick->GetZControl().IsEnabled()) << "an axis without id is off";
+    EXPECT_EQ(joystick->GetJoystickGraphics().GetHMargin(), 3);
+    EXPECT_EQ(joystick->GetJoystickGraphics().GetVMargin(), 2);
+    EXPECT_EQ(joystick->GetYControl().GetParam(), Param("q"));
+}
+
+TEST_F(SkinElementsTest, EditBoxesAreNativeWithTheirDefaultSizeAndColours)
+{
+    ASSERT_TRUE(Open("boxes.xml", R"(<SKIN><STRING id="s" default="abc"/><PARAM id="p" max="1"/><COLUMN>
+        <TEXT_EDIT_BOX string_id="s" background_color="#102030"><TOOLTIP text="tip"/></TEXT_EDIT_BOX>
+        <PARAM_TEXT_EDIT_BOX param_id="p" width="50" background_color="#102030" background_edit_color="#FFFFFF"/>
+        </COLUMN></SKIN>)"));
+    DataModel::GUIWidgets::CGUISysStringEditBox* text = nullptr;
+    DataModel::GUIWidgets::CGUISysParamTextEditBox* param = nullptr;
+    int tooltips = 0;
+    for (GUI::IChildCreate* widget : m_skin->GetSkinData().GetWidgets())
+    {
+        if (auto* box = dynamic_cast<DataModel::GUIWidgets::CGUISysStringEditBox*>(widget))
+            text = box;
+        if (auto* box = dynamic_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(widget))
+            param = box;
+        tooltips += dynamic_cast<GUI::Widgets::CTooltip*>(widget) != nullptr ? 1 : 0;
+    }
+    ASSERT_TRUE(text != nullptr && param != nullptr);
+    EXPECT_EQ(tooltips, 1);
+    EXPECT_EQ(SizeText(text->GetSize()), "100x20");
+    EXPECT_EQ(SizeText(param->GetSize()), "50x20");
+    EXPECT_EQ(text->GetBackgroundColor().b, 0x30);
+    EXPECT_EQ(text->GetEditBackgroundColor().b, 0x30) << "the background colour serves editing too";
+    EXPECT_EQ(param->GetEditBackgroundColor().b, 0xFF);
+    EXPECT_STREQ(text->GetControl().GetValue(), "abc");
+}
+
+} // namespace
+} // namespace Orvik::SkinEngine::Testing
