@@ -5,11 +5,10 @@ namespace Orvik::DataModel::GUIWidgets
 
 CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse,
                                                    GUI::IKeyboardTarget* nextKeyboard,
-                                                   GUI::ILightWidget& widget,
+                                                   GUI::ILightWidget& /*widget*/,
                                                    Controls::IParamControl& control,
                                                    CPushableWidgetState& state)
-    : CMouseTarget(nextMouse), CKeyboardTarget(nextKeyboard), m_widget(&widget), m_control(&control),
-      m_state(&state)
+    : CMouseTarget(nextMouse), CKeyboardTarget(nextKeyboard), m_control(&control), m_state(&state)
 {
 }
 

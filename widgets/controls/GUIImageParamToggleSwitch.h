@@ -40,7 +40,6 @@ public:
 private:
     static bool IsSwitchKey(int key);
 
-    GUI::ILightWidget* m_widget;
     bool m_on = false;
     bool m_leftWhileOn = false;
     Controls::IParamControl* m_control;
