@@ -15,6 +15,7 @@
 #include "gui/osx/SystemServices.h"
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/x11/X11Window.h"
+#include "plugin-ui/settings/PluginSettingsDialog.h"
 #include "serialization/xml/XmlDataObject.h"
 
 #include <atomic>
@@ -36,8 +37,6 @@ constexpr const char* kUpdatesAddress = "https://example.org/chorus/updates";
 constexpr const char* kSkinsAddress = "https://example.org/chorus/skins";
 constexpr const char* kMaker = "Dovrel Audio";
 constexpr const char* kSkinLoadError = "Could not load skin. Please choose a valid skin file.";
-
-std::atomic<CAudioPluginSkinGUI::SettingsLauncher> s_settingsLauncher{nullptr};
 
 // Takes a new[] text into a string.
 void TakeText(char* text, Core::CCharString& target)
@@ -97,11 +96,6 @@ CAction* MenuAction(Core::ICommand* command, const char* label, bool enabled = t
 }
 
 } // namespace
-
-void CAudioPluginSkinGUI::SetSettingsLauncher(SettingsLauncher launcher)
-{
-    s_settingsLauncher.store(launcher);
-}
 
 CAudioPluginSkinGUI::CAudioPluginSkinGUI()
     : m_menuAction(&m_skinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::OpenMenu),
@@ -741,16 +735,127 @@ void CAudioPluginSkinGUI::LoadPreset()
     SaveUndoCheckpoint();
 }
 
+namespace
+{
+
+// What a settings dialog edits instead of the live settings; the editor owns it while the dialog runs. The
+// Learn buttons follow the MIDI controller's last message through a proxy ticking on the skin window's
+// timers.
+struct CSettingsCopies
+{
+    CSettingsCopies(IMIDIController* controller, System::ITimerProvider& timers)
+    {
+        if (controller != nullptr)
+            lastMessage =
+                std::make_unique<CConstMIDICCMessageTimerProxy>(&controller->GetLastMessage(), &timers);
+    }
+
+    std::unique_ptr<CConstMIDICCMessageTimerProxy> lastMessage;
+    DataModel::CCaptureText skinPath;
+    CMIDICCSettings input;
+    CMIDICCSettings output;
+    CAutomationSettings automation;
+};
+
+bool FlagValue(const DataModel::Objects::IBool* flag)
+{
+    return flag != nullptr && flag->GetValue();
+}
+
+void SetFlag(DataModel::Objects::IBool* flag, bool value)
+{
+    if (flag != nullptr)
+        flag->SetValue(value);
+}
+
+} // namespace
+
+bool CAudioPluginSkinGUI::RunSettingsDialog(CPluginSettingsDialog& dialog, bool global)
+{
+    Cocoa::id view = m_skinWindow.GetNativeView();
+    return RunPluginSettingsDialog(dialog, view != nullptr ? GUI::OSX::kWindow(view) : nullptr, global);
+}
+
 void CAudioPluginSkinGUI::OpenPresetSettings()
 {
-    if (SettingsLauncher launcher = s_settingsLauncher.load())
-        launcher(*this, false);
+    IMIDIController* controller = m_connections.midiController;
+    if (controller == nullptr)
+        return;
+    const CGUIConnections& c = m_connections;
+    CSettingsCopies copies(controller, m_skinWindow.GetTimerProvider());
+    copies.input.Assign(controller->GetInputCCSettings());
+    copies.output.Assign(controller->GetOutputCCSettings());
+    copies.automation.Assign(controller->GetAutomationSettings());
+    DataModel::Objects::CBool useGlobalSkin(m_useDefault);
+    DataModel::Objects::CBool useGlobalInput(FlagValue(c.midiInputDefault));
+    DataModel::Objects::CBool useGlobalOutput(FlagValue(c.midiOutputDefault));
+    DataModel::Objects::CBool useGlobalAutomation(FlagValue(c.automationOutputDefault));
+    copies.skinPath.SetValue(m_skinFile.GetText());
+
+    CPluginSettingsDialog dialog(copies.lastMessage.get(), copies.skinPath, c.inputParams, copies.input,
+                                 c.outputParams, copies.output, copies.automation, &useGlobalSkin,
+                                 &useGlobalInput, &useGlobalOutput, &useGlobalAutomation);
+    if (!RunSettingsDialog(dialog, false))
+        return;
+
+    IAudioPluginDefaultSettings* settings = c.defaultSettings;
+    if (useGlobalInput.GetValue() && settings != nullptr)
+        settings->GetInputCCSettings(controller->GetInputCCSettings());
+    else
+        CopyMIDICCSettingValues(copies.input, controller->GetInputCCSettings());
+    if (useGlobalOutput.GetValue() && settings != nullptr)
+        settings->GetOutputCCSettings(controller->GetOutputCCSettings());
+    else
+        CopyMIDICCSettingValues(copies.output, controller->GetOutputCCSettings());
+    if (useGlobalAutomation.GetValue() && settings != nullptr)
+        settings->GetAutomationSettings(controller->GetAutomationSettings());
+    else
+        CopyAutomationSettingValues(copies.automation, controller->GetAutomationSettings());
+    SetFlag(c.midiInputDefault, useGlobalInput.GetValue());
+    SetFlag(c.midiOutputDefault, useGlobalOutput.GetValue());
+    SetFlag(c.automationOutputDefault, useGlobalAutomation.GetValue());
+    ApplySkinChoice(useGlobalSkin.GetValue(), copies.skinPath.GetValue());
+    SaveUndoCheckpoint();
+    m_stateChangedEvent.Notify();
 }
 
 void CAudioPluginSkinGUI::OpenGlobalSettings()
 {
-    if (SettingsLauncher launcher = s_settingsLauncher.load())
-        launcher(*this, true);
+    IAudioPluginDefaultSettings* settings = m_connections.defaultSettings;
+    if (settings == nullptr)
+        return;
+    const CGUIConnections& c = m_connections;
+    const int inputCount = c.inputParams != nullptr ? c.inputParams->GetCount() : 0;
+    const int outputCount = c.outputParams != nullptr ? c.outputParams->GetCount() : 0;
+    CSettingsCopies copies(c.midiController, m_skinWindow.GetTimerProvider());
+    copies.input = CMIDICCSettings(inputCount);
+    copies.output = CMIDICCSettings(outputCount);
+    copies.automation = CAutomationSettings(outputCount);
+    settings->GetInputCCSettings(copies.input);
+    settings->GetOutputCCSettings(copies.output);
+    settings->GetAutomationSettings(copies.automation);
+    Core::CCharString globalSkin;
+    GlobalSkinFile(globalSkin);
+    copies.skinPath.SetValue(globalSkin.GetText());
+
+    CPluginSettingsDialog dialog(copies.lastMessage.get(), copies.skinPath, c.inputParams, copies.input,
+                                 c.outputParams, copies.output, copies.automation, nullptr, nullptr, nullptr,
+                                 nullptr);
+    if (!RunSettingsDialog(dialog, true))
+        return;
+
+    settings->SetInputCCSettings(copies.input);
+    settings->SetOutputCCSettings(copies.output);
+    settings->SetAutomationSettings(copies.automation);
+    settings->SetSkinFile(copies.skinPath.GetValue());
+    settings->Save();
+    const Core::CCharString next(copies.skinPath.GetValue());
+    if (m_useDefault && !SameText(next, m_skinFile) && HasView())
+    {
+        m_skinFile = next;
+        LoadSkinWithFallback();
+        SaveUndoCheckpoint();
+    }
 }
 
 void CAudioPluginSkinGUI::ComposeAbout(Core::CCharString& title, Core::CCharString& text) const
