@@ -20,26 +20,6 @@ namespace
 
 using namespace Cocoa;
 
-class CCountingHistory : public Serialization::IHistoryManager
-{
-public:
-    bool CanRedo() const override { return false; }
-    bool CanUndo() const override { return false; }
-    void Redo() override {}
-    void Undo() override {}
-    void SaveState() override { ++checkpoints; }
-    void UpdateCurrentState() override {}
-    void Clear() override {}
-    Core::IEventProvider* GetRedoChangedEvent() override { return &m_redo; }
-    Core::IEventProvider* GetUndoChangedEvent() override { return &m_undo; }
-
-    int checkpoints = 0;
-
-private:
-    Core::CEventProvider m_redo;
-    Core::CEventProvider m_undo;
-};
-
 // Two named parameters, for the MIDI input page.
 class CTwoParams : public IInputParams
 {
@@ -200,7 +180,7 @@ protected:
     DataModel::Objects::CBool m_useGlobalInput{false};
     DataModel::Objects::CBool m_useGlobalOutput{false};
     DataModel::Objects::CBool m_useGlobalAutomation{false};
-    CCountingHistory m_history;
+    CFakeHistory m_history;
     CCounter m_stateChanged;
     std::string m_prefs;
 };
