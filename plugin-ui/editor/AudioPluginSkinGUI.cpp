@@ -743,30 +743,17 @@ namespace
 // timers.
 struct CSettingsCopies
 {
-    CSettingsCopies(IMIDIController* controller, System::ITimerProvider& timers)
+    CSettingsCopies(IMIDIController& controller, System::ITimerProvider& timers)
+        : lastMessage(&controller.GetLastMessage(), &timers)
     {
-        if (controller != nullptr)
-            lastMessage =
-                std::make_unique<CConstMIDICCMessageTimerProxy>(&controller->GetLastMessage(), &timers);
     }
 
-    std::unique_ptr<CConstMIDICCMessageTimerProxy> lastMessage;
+    CConstMIDICCMessageTimerProxy lastMessage;
     DataModel::CCaptureText skinPath;
     CMIDICCSettings input;
     CMIDICCSettings output;
     CAutomationSettings automation;
 };
-
-bool FlagValue(const DataModel::Objects::IBool* flag)
-{
-    return flag != nullptr && flag->GetValue();
-}
-
-void SetFlag(DataModel::Objects::IBool* flag, bool value)
-{
-    if (flag != nullptr)
-        flag->SetValue(value);
-}
 
 } // namespace
 
@@ -778,42 +765,44 @@ bool CAudioPluginSkinGUI::RunSettingsDialog(CPluginSettingsDialog& dialog, bool 
 
 void CAudioPluginSkinGUI::OpenPresetSettings()
 {
-    IMIDIController* controller = m_connections.midiController;
-    if (controller == nullptr)
-        return;
+    // Every connection the dialog uses is needed; the parameter lists may be missing (none to show).
     const CGUIConnections& c = m_connections;
-    CSettingsCopies copies(controller, m_skinWindow.GetTimerProvider());
+    IMIDIController* controller = c.midiController;
+    IAudioPluginDefaultSettings* settings = c.defaultSettings;
+    if (controller == nullptr || settings == nullptr || c.midiInputDefault == nullptr ||
+        c.midiOutputDefault == nullptr || c.automationOutputDefault == nullptr)
+        return;
+    CSettingsCopies copies(*controller, m_skinWindow.GetTimerProvider());
     copies.input.Assign(controller->GetInputCCSettings());
     copies.output.Assign(controller->GetOutputCCSettings());
     copies.automation.Assign(controller->GetAutomationSettings());
     DataModel::Objects::CBool useGlobalSkin(m_useDefault);
-    DataModel::Objects::CBool useGlobalInput(FlagValue(c.midiInputDefault));
-    DataModel::Objects::CBool useGlobalOutput(FlagValue(c.midiOutputDefault));
-    DataModel::Objects::CBool useGlobalAutomation(FlagValue(c.automationOutputDefault));
+    DataModel::Objects::CBool useGlobalInput(c.midiInputDefault->GetValue());
+    DataModel::Objects::CBool useGlobalOutput(c.midiOutputDefault->GetValue());
+    DataModel::Objects::CBool useGlobalAutomation(c.automationOutputDefault->GetValue());
     copies.skinPath.SetValue(m_skinFile.GetText());
 
-    CPluginSettingsDialog dialog(copies.lastMessage.get(), copies.skinPath, c.inputParams, copies.input,
+    CPluginSettingsDialog dialog(&copies.lastMessage, copies.skinPath, c.inputParams, copies.input,
                                  c.outputParams, copies.output, copies.automation, &useGlobalSkin,
                                  &useGlobalInput, &useGlobalOutput, &useGlobalAutomation);
     if (!RunSettingsDialog(dialog, false))
         return;
 
-    IAudioPluginDefaultSettings* settings = c.defaultSettings;
-    if (useGlobalInput.GetValue() && settings != nullptr)
+    if (useGlobalInput.GetValue())
         settings->GetInputCCSettings(controller->GetInputCCSettings());
     else
         CopyMIDICCSettingValues(copies.input, controller->GetInputCCSettings());
-    if (useGlobalOutput.GetValue() && settings != nullptr)
+    if (useGlobalOutput.GetValue())
         settings->GetOutputCCSettings(controller->GetOutputCCSettings());
     else
         CopyMIDICCSettingValues(copies.output, controller->GetOutputCCSettings());
-    if (useGlobalAutomation.GetValue() && settings != nullptr)
+    if (useGlobalAutomation.GetValue())
         settings->GetAutomationSettings(controller->GetAutomationSettings());
     else
         CopyAutomationSettingValues(copies.automation, controller->GetAutomationSettings());
-    SetFlag(c.midiInputDefault, useGlobalInput.GetValue());
-    SetFlag(c.midiOutputDefault, useGlobalOutput.GetValue());
-    SetFlag(c.automationOutputDefault, useGlobalAutomation.GetValue());
+    c.midiInputDefault->SetValue(useGlobalInput.GetValue());
+    c.midiOutputDefault->SetValue(useGlobalOutput.GetValue());
+    c.automationOutputDefault->SetValue(useGlobalAutomation.GetValue());
     ApplySkinChoice(useGlobalSkin.GetValue(), copies.skinPath.GetValue());
     SaveUndoCheckpoint();
     m_stateChangedEvent.Notify();
@@ -821,13 +810,13 @@ void CAudioPluginSkinGUI::OpenPresetSettings()
 
 void CAudioPluginSkinGUI::OpenGlobalSettings()
 {
-    IAudioPluginDefaultSettings* settings = m_connections.defaultSettings;
-    if (settings == nullptr)
-        return;
     const CGUIConnections& c = m_connections;
+    IAudioPluginDefaultSettings* settings = c.defaultSettings;
+    if (settings == nullptr || c.midiController == nullptr)
+        return;
     const int inputCount = c.inputParams != nullptr ? c.inputParams->GetCount() : 0;
     const int outputCount = c.outputParams != nullptr ? c.outputParams->GetCount() : 0;
-    CSettingsCopies copies(c.midiController, m_skinWindow.GetTimerProvider());
+    CSettingsCopies copies(*c.midiController, m_skinWindow.GetTimerProvider());
     copies.input = CMIDICCSettings(inputCount);
     copies.output = CMIDICCSettings(outputCount);
     copies.automation = CAutomationSettings(outputCount);
@@ -838,7 +827,7 @@ void CAudioPluginSkinGUI::OpenGlobalSettings()
     GlobalSkinFile(globalSkin);
     copies.skinPath.SetValue(globalSkin.GetText());
 
-    CPluginSettingsDialog dialog(copies.lastMessage.get(), copies.skinPath, c.inputParams, copies.input,
+    CPluginSettingsDialog dialog(&copies.lastMessage, copies.skinPath, c.inputParams, copies.input,
                                  c.outputParams, copies.output, copies.automation, nullptr, nullptr, nullptr,
                                  nullptr);
     if (!RunSettingsDialog(dialog, true))

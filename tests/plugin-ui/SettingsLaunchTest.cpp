@@ -275,5 +275,19 @@ TEST_F(SettingsLaunchTest, GlobalSkinChangeIsSavedAndReloadsOnlyAPresetOnTheGlob
     EXPECT_EQ(m_stateChanged.count, 0);
 }
 
+// Without one of the connections a dialog works with, the command shows nothing and changes nothing.
+TEST_F(SettingsLaunchTest, DialogsNeedEveryConnectionTheyUse)
+{
+    m_connections.automationOutputDefault = nullptr;
+    Connect();
+    EXPECT_EQ(RunClicking([&] { m_editor->OpenPresetSettings(); }, {"Ok"}), "");
+    m_connections.midiController = nullptr;
+    Connect();
+    EXPECT_EQ(RunClicking([&] { m_editor->OpenGlobalSettings(); }, {"Ok"}), "");
+    EXPECT_EQ(m_history.checkpoints, 0);
+    EXPECT_EQ(m_stateChanged.count, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_prefs));
+}
+
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
