@@ -15,6 +15,7 @@
 #include "gui/osx/SystemServices.h"
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/x11/X11Window.h"
+#include "plugin-ui/settings/PluginSettingsDialog.h"
 #include "serialization/xml/XmlDataObject.h"
 
 #include <atomic>
@@ -36,8 +37,6 @@ constexpr const char* kUpdatesAddress = "https://example.org/chorus/updates";
 constexpr const char* kSkinsAddress = "https://example.org/chorus/skins";
 constexpr const char* kMaker = "Dovrel Audio";
 constexpr const char* kSkinLoadError = "Could not load skin. Please choose a valid skin file.";
-
-std::atomic<CAudioPluginSkinGUI::SettingsLauncher> s_settingsLauncher{nullptr};
 
 // Takes a new[] text into a string.
 void TakeText(char* text, Core::CCharString& target)
@@ -97,11 +96,6 @@ CAction* MenuAction(Core::ICommand* command, const char* label, bool enabled = t
 }
 
 } // namespace
-
-void CAudioPluginSkinGUI::SetSettingsLauncher(SettingsLauncher launcher)
-{
-    s_settingsLauncher.store(launcher);
-}
 
 CAudioPluginSkinGUI::CAudioPluginSkinGUI()
     : m_menuAction(&m_skinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::OpenMenu),
@@ -741,16 +735,116 @@ void CAudioPluginSkinGUI::LoadPreset()
     SaveUndoCheckpoint();
 }
 
+namespace
+{
+
+// What a settings dialog edits instead of the live settings; the editor owns it while the dialog runs. The
+// Learn buttons follow the MIDI controller's last message through a proxy ticking on the skin window's
+// timers.
+struct CSettingsCopies
+{
+    CSettingsCopies(IMIDIController& controller, System::ITimerProvider& timers)
+        : lastMessage(&controller.GetLastMessage(), &timers)
+    {
+    }
+
+    CConstMIDICCMessageTimerProxy lastMessage;
+    DataModel::CCaptureText skinPath;
+    CMIDICCSettings input;
+    CMIDICCSettings output;
+    CAutomationSettings automation;
+};
+
+} // namespace
+
+bool CAudioPluginSkinGUI::RunSettingsDialog(CPluginSettingsDialog& dialog, bool global)
+{
+    Cocoa::id view = m_skinWindow.GetNativeView();
+    return RunPluginSettingsDialog(dialog, view != nullptr ? GUI::OSX::kWindow(view) : nullptr, global);
+}
+
 void CAudioPluginSkinGUI::OpenPresetSettings()
 {
-    if (SettingsLauncher launcher = s_settingsLauncher.load())
-        launcher(*this, false);
+    // Every connection the dialog uses is needed; the parameter lists may be missing (none to show).
+    const CGUIConnections& c = m_connections;
+    IMIDIController* controller = c.midiController;
+    IAudioPluginDefaultSettings* settings = c.defaultSettings;
+    if (controller == nullptr || settings == nullptr || c.midiInputDefault == nullptr ||
+        c.midiOutputDefault == nullptr || c.automationOutputDefault == nullptr)
+        return;
+    CSettingsCopies copies(*controller, m_skinWindow.GetTimerProvider());
+    copies.input.Assign(controller->GetInputCCSettings());
+    copies.output.Assign(controller->GetOutputCCSettings());
+    copies.automation.Assign(controller->GetAutomationSettings());
+    DataModel::Objects::CBool useGlobalSkin(m_useDefault);
+    DataModel::Objects::CBool useGlobalInput(c.midiInputDefault->GetValue());
+    DataModel::Objects::CBool useGlobalOutput(c.midiOutputDefault->GetValue());
+    DataModel::Objects::CBool useGlobalAutomation(c.automationOutputDefault->GetValue());
+    copies.skinPath.SetValue(m_skinFile.GetText());
+
+    CPluginSettingsDialog dialog(&copies.lastMessage, copies.skinPath, c.inputParams, copies.input,
+                                 c.outputParams, copies.output, copies.automation, &useGlobalSkin,
+                                 &useGlobalInput, &useGlobalOutput, &useGlobalAutomation);
+    if (!RunSettingsDialog(dialog, false))
+        return;
+
+    if (useGlobalInput.GetValue())
+        settings->GetInputCCSettings(controller->GetInputCCSettings());
+    else
+        CopyMIDICCSettingValues(copies.input, controller->GetInputCCSettings());
+    if (useGlobalOutput.GetValue())
+        settings->GetOutputCCSettings(controller->GetOutputCCSettings());
+    else
+        CopyMIDICCSettingValues(copies.output, controller->GetOutputCCSettings());
+    if (useGlobalAutomation.GetValue())
+        settings->GetAutomationSettings(controller->GetAutomationSettings());
+    else
+        CopyAutomationSettingValues(copies.automation, controller->GetAutomationSettings());
+    c.midiInputDefault->SetValue(useGlobalInput.GetValue());
+    c.midiOutputDefault->SetValue(useGlobalOutput.GetValue());
+    c.automationOutputDefault->SetValue(useGlobalAutomation.GetValue());
+    ApplySkinChoice(useGlobalSkin.GetValue(), copies.skinPath.GetValue());
+    SaveUndoCheckpoint();
+    m_stateChangedEvent.Notify();
 }
 
 void CAudioPluginSkinGUI::OpenGlobalSettings()
 {
-    if (SettingsLauncher launcher = s_settingsLauncher.load())
-        launcher(*this, true);
+    const CGUIConnections& c = m_connections;
+    IAudioPluginDefaultSettings* settings = c.defaultSettings;
+    if (settings == nullptr || c.midiController == nullptr)
+        return;
+    const int inputCount = c.inputParams != nullptr ? c.inputParams->GetCount() : 0;
+    const int outputCount = c.outputParams != nullptr ? c.outputParams->GetCount() : 0;
+    CSettingsCopies copies(*c.midiController, m_skinWindow.GetTimerProvider());
+    copies.input = CMIDICCSettings(inputCount);
+    copies.output = CMIDICCSettings(outputCount);
+    copies.automation = CAutomationSettings(outputCount);
+    settings->GetInputCCSettings(copies.input);
+    settings->GetOutputCCSettings(copies.output);
+    settings->GetAutomationSettings(copies.automation);
+    Core::CCharString globalSkin;
+    GlobalSkinFile(globalSkin);
+    copies.skinPath.SetValue(globalSkin.GetText());
+
+    CPluginSettingsDialog dialog(&copies.lastMessage, copies.skinPath, c.inputParams, copies.input,
+                                 c.outputParams, copies.output, copies.automation, nullptr, nullptr, nullptr,
+                                 nullptr);
+    if (!RunSettingsDialog(dialog, true))
+        return;
+
+    settings->SetInputCCSettings(copies.input);
+    settings->SetOutputCCSettings(copies.output);
+    settings->SetAutomationSettings(copies.automation);
+    settings->SetSkinFile(copies.skinPath.GetValue());
+    settings->Save();
+    const Core::CCharString next(copies.skinPath.GetValue());
+    if (m_useDefault && !SameText(next, m_skinFile) && HasView())
+    {
+        m_skinFile = next;
+        LoadSkinWithFallback();
+        SaveUndoCheckpoint();
+    }
 }
 
 void CAudioPluginSkinGUI::ComposeAbout(Core::CCharString& title, Core::CCharString& text) const

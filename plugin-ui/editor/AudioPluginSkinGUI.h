@@ -16,6 +16,8 @@
 namespace Orvik::Audio::Plugin
 {
 
+class CPluginSettingsDialog;
+
 // The plug-in's editor: opens a skin window inside the host's view (through an isolation widget, the one view
 // it puts there), chooses the skin with a fallback chain (the preset's skin, the global skin, a skin the user
 // picks, the factory skin), offers the popup menu and the named actions a skin may bind, reads and writes
@@ -30,11 +32,6 @@ namespace Orvik::Audio::Plugin
 class CAudioPluginSkinGUI : public virtual IPluginGUI
 {
 public:
-    // Runs a settings dialog over the editor (global true: the global settings, else the current preset's);
-    // installed by the settings dialog's layer. Without one the two menu entries do nothing.
-    using SettingsLauncher = void (*)(CAudioPluginSkinGUI& editor, bool global);
-    static void SetSettingsLauncher(SettingsLauncher launcher);
-
     CAudioPluginSkinGUI();
     ~CAudioPluginSkinGUI() override;
 
@@ -87,6 +84,8 @@ public:
     void ResetPresetMIDISettings();
     void SavePreset();
     void LoadPreset();
+    // The settings dialog over the skin window on copies of the current preset's or the global settings,
+    // copied back only when the user leaves it with "Ok".
     void OpenPresetSettings();
     void OpenGlobalSettings();
     void DisplayAbout();
@@ -99,13 +98,15 @@ public:
     const IPluginGUIConnections& GetConnections() const { return m_connections; }
     SkinEngine::CGUISkinWindow& GetSkinWindow() { return m_skinWindow; }
     GUI::CIsolationWidget& GetIsolationWidget() { return m_isolationWidget; }
-    // Changes the skin settings as a confirmed settings dialog does: reloads through the fallback chain when
-    // the resulting path differs and the window is open.
-    void ApplySkinChoice(bool useDefault, const char* path);
     // An undo checkpoint when a history manager is connected.
     void SaveUndoCheckpoint();
 
 private:
+    // Changes the skin settings as a confirmed preset settings dialog does: the global skin when useDefault
+    // is set, else path; reloads through the fallback chain when that differs and the window is open.
+    void ApplySkinChoice(bool useDefault, const char* path);
+    // Runs the dialog modally over the skin window; true when it was left with "Ok".
+    bool RunSettingsDialog(CPluginSettingsDialog& dialog, bool global);
     void OnSkinWindowSizeChanged();
     void NotifySizeChanged() { m_sizeChangedEvent.Notify(); }
     void ForwardStateChanged() { m_stateChangedEvent.Notify(); }

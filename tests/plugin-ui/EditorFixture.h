@@ -50,6 +50,28 @@ inline std::vector<std::string> PanelTitles()
     return titles;
 }
 
+// A history manager that counts the checkpoints asked of it.
+class CFakeHistory : public Serialization::IHistoryManager
+{
+public:
+    bool CanRedo() const override { return false; }
+    bool CanUndo() const override { return false; }
+    void Redo() override {}
+    void Undo() override {}
+    void SaveState() override { ++checkpoints; }
+    void UpdateCurrentState() override { ++updates; }
+    void Clear() override {}
+    Core::IEventProvider* GetRedoChangedEvent() override { return &m_redo; }
+    Core::IEventProvider* GetUndoChangedEvent() override { return &m_undo; }
+
+    int checkpoints = 0;
+    int updates = 0;
+
+private:
+    Core::CEventProvider m_redo;
+    Core::CEventProvider m_undo;
+};
+
 // An editor connected to global settings over a temporary data folder whose factory skin is the real one,
 // opened into a test window. Main thread.
 class EditorTest : public ::testing::Test

@@ -12,27 +12,6 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-class CFakeHistory : public Serialization::IHistoryManager
-{
-public:
-    bool CanRedo() const override { return false; }
-    bool CanUndo() const override { return false; }
-    void Redo() override {}
-    void Undo() override {}
-    void SaveState() override { ++checkpoints; }
-    void UpdateCurrentState() override { ++updates; }
-    void Clear() override {}
-    Core::IEventProvider* GetRedoChangedEvent() override { return &m_redo; }
-    Core::IEventProvider* GetUndoChangedEvent() override { return &m_undo; }
-
-    int checkpoints = 0;
-    int updates = 0;
-
-private:
-    Core::CEventProvider m_redo;
-    Core::CEventProvider m_undo;
-};
-
 class CNamedPreset : public IPreset
 {
 public:
