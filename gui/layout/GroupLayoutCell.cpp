@@ -55,7 +55,8 @@ int RoundShare(float share)
 // ---- CBaseGroupLayoutCell ----
 
 CBaseGroupLayoutCell::CBaseGroupLayoutCell(int hMargin, int vMargin)
-    : m_updateCommand(this, &CBaseGroupLayoutCell::Update), m_hMargin(hMargin), m_vMargin(vMargin)
+    : m_updateCommand(this, &CBaseGroupLayoutCell::Update), m_hMargin(ClampLayoutPixels(hMargin)),
+      m_vMargin(ClampLayoutPixels(vMargin))
 {
 }
 
@@ -105,8 +106,9 @@ void CBaseGroupLayoutCell::SetAutoSize(bool autoSize)
     Update();
 }
 
-void CBaseGroupLayoutCell::SetFixedSize(const Core::C2DSize& size)
+void CBaseGroupLayoutCell::SetFixedSize(const Core::C2DSize& requested)
 {
+    const Core::C2DSize size(ClampLayoutPixels(requested.width), ClampLayoutPixels(requested.height));
     if (!size.Differs(m_fixedSize))
         return;
     m_fixedSize = size;
@@ -115,12 +117,12 @@ void CBaseGroupLayoutCell::SetFixedSize(const Core::C2DSize& size)
 
 void CBaseGroupLayoutCell::SetHMargin(int margin)
 {
-    Change(m_hMargin, margin);
+    Change(m_hMargin, ClampLayoutPixels(margin));
 }
 
 void CBaseGroupLayoutCell::SetVMargin(int margin)
 {
-    Change(m_vMargin, margin);
+    Change(m_vMargin, ClampLayoutPixels(margin));
 }
 
 void CBaseGroupLayoutCell::UpdateSize()
@@ -199,8 +201,8 @@ int CBaseGroupLayoutCell::InternalOffset(int axis) const
 
 CGroupLayoutCell::CGroupLayoutCell(int fixedWidth, int fixedHeight, int hMargin, int vMargin, int spacing,
                                    int layoutType)
-    : CBaseGroupLayoutCell(hMargin, vMargin), m_insertionPoint(m_children.end()), m_spacing(spacing),
-      m_layoutType(layoutType)
+    : CBaseGroupLayoutCell(hMargin, vMargin), m_insertionPoint(m_children.end()),
+      m_spacing(ClampLayoutPixels(spacing)), m_layoutType(layoutType)
 {
     SetFixedSize(Core::C2DSize(fixedWidth, fixedHeight));
 }
@@ -282,6 +284,7 @@ void CGroupLayoutCell::SetActive(bool active)
 
 void CGroupLayoutCell::SetSpacing(int spacing)
 {
+    spacing = ClampLayoutPixels(spacing);
     if (spacing == m_spacing)
         return;
     m_spacing = spacing;

@@ -9,6 +9,16 @@
 namespace Orvik::Layout
 {
 
+// Margins, spacings and fixed sizes stay within this many pixels either way, whatever a skin or an exposed
+// property asks for, so that the layout's sums of them and of child sizes cannot overflow.
+constexpr int kMaxLayoutPixels = 1 << 20;
+inline int ClampLayoutPixels(int pixels)
+{
+    return pixels < -kMaxLayoutPixels  ? -kMaxLayoutPixels
+           : pixels > kMaxLayoutPixels ? kMaxLayoutPixels
+                                       : pixels;
+}
+
 class IGroupLayoutCell;
 
 // One rectangle of a layout tree. A leaf is measured by what it places; a group measures itself from its

@@ -23,13 +23,10 @@ constexpr int kError = 0;
 CSkinUIElementsHandler::CTableExtension s_tableExtension = nullptr;
 constexpr int kInformation = 2;
 
-// Pixel sizes, margins and spacings read from a skin stay within this, so that the layout's sums cannot
-// overflow whatever a file says.
-constexpr int kMaxPixels = 1 << 20;
-
+// Pixel sizes, margins and spacings read from a skin keep to the layout's bounds, whatever a file says.
 int ReadPixels(const IConstNamedAttributes& attributes, const char* name, int defaultValue)
 {
-    return std::clamp(Containers::GetIntAttribute(attributes, name, defaultValue), -kMaxPixels, kMaxPixels);
+    return Layout::ClampLayoutPixels(Containers::GetIntAttribute(attributes, name, defaultValue));
 }
 
 bool EndsWithPercent(const char* text)

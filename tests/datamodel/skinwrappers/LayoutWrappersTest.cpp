@@ -84,11 +84,13 @@ TEST(LayoutWrappersTest, WholeNumberEnumerationAndFlagWritesSaturate)
         margin->SetValue(c.written);
         align->SetValue(c.written);
         display->SetValue(c.written);
-        EXPECT_EQ(p.panel->GetHMargin(), c.stored);
+        // The conversion saturates; the layout then keeps a margin within its own bound.
+        const int bounded = Layout::ClampLayoutPixels(c.stored);
+        EXPECT_EQ(p.panel->GetHMargin(), bounded);
         EXPECT_EQ(p.options->GetHAlign(), c.stored);
         EXPECT_EQ(p.panel->IsVisible(), c.flag);
         // A whole number reads back signed, an enumeration as an unsigned 32-bit number, a flag as 0 or 1.
-        EXPECT_EQ(margin->GetValue(), static_cast<float>(c.stored));
+        EXPECT_EQ(margin->GetValue(), static_cast<float>(bounded));
         EXPECT_EQ(align->GetValue(), static_cast<float>(static_cast<uint32_t>(c.stored)));
         EXPECT_EQ(display->GetValue(), c.flag ? 1.0f : 0.0f);
     }

@@ -2,6 +2,7 @@
 #include "gui/layout/Align.h"
 #include "tests/gui/layout/LayoutTestCells.h"
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -569,6 +570,45 @@ TEST(LayoutOptionsTest, NotifiesOnlyEffectiveChanges)
     EXPECT_EQ(copy.GetVAlign(), 2);
     EXPECT_TRUE(copy.IsVPositionGiven());
     options.GetChangedEvent()->RemoveListener(&counter);
+}
+
+TEST(GroupLayoutTest, HugeMarginsSpacingsAndSizesAreBoundedSoTheSumsCannotOverflow)
+{
+    // Exposed properties hand the layout whatever a link writes; the extremes are stored at the bound and the
+    // arrangement stays finite (run under UBSan: no signed overflow).
+    constexpr int kBound = kMaxLayoutPixels;
+    struct Case
+    {
+        int requested;
+        int stored;
+    };
+    for (const Case& c :
+         {Case{INT_MAX, kBound}, Case{INT_MIN, -kBound}, Case{kBound + 1, kBound}, Case{-3, -3}})
+    {
+        SCOPED_TRACE(c.requested);
+        CGroupLayoutCell row(0, 0, c.requested, c.requested, c.requested, kHorizontal);
+        EXPECT_EQ(row.GetHMargin(), c.stored);
+        EXPECT_EQ(row.GetVMargin(), c.stored);
+        EXPECT_EQ(row.GetSpacing(), c.stored);
+        CTestLeaf first({10, 10});
+        CTestLeaf second({10, 10});
+        row.AddCell(&first, CLayoutOptions(), false);
+        row.AddCell(&second, CLayoutOptions(), false);
+        row.SetActive(true);
+        row.SetHMargin(0);
+        row.SetHMargin(c.requested);
+        row.SetSpacing(0);
+        row.SetSpacing(c.requested);
+        EXPECT_EQ(row.GetHMargin(), c.stored);
+        EXPECT_EQ(row.GetSpacing(), c.stored);
+        row.SetFixedSize(Core::C2DSize(c.requested, c.requested));
+        EXPECT_EQ(row.GetFixedSize().width, c.stored);
+        EXPECT_EQ(row.GetFixedSize().height, c.stored);
+        row.SetAutoSize(false);
+        EXPECT_LE(std::abs(row.GetSize().width), 4 * kBound);
+        row.RemoveCell(&first, false);
+        row.RemoveCell(&second, false);
+    }
 }
 
 } // namespace
