@@ -22,11 +22,13 @@ for preset in release asan tsan; do
   if [ "$preset" = tsan ]; then targets=(--target threaded_tests); fi
   cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
   echo "=== $preset tests"
-  # Tests of real windows need a display: without one, a virtual one serves the whole run.
+  # Tests of real windows need a display: without one, a virtual one serves the whole run. It must not reset
+  # when its last client leaves: with few suites on the screen that happens between tests, and a reset drops
+  # the connections being made at that moment.
   if [ -n "${DISPLAY:-}" ]; then
     ctest --preset "$preset" -j "$jobs"
   else
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$jobs"
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --preset "$preset" -j "$jobs"
   fi
 done
 
