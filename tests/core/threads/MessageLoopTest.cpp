@@ -337,16 +337,19 @@ TEST(CMessageLoopTest, PeriodsOfZeroOrLessTickEveryMillisecondAndQueuedCommandsS
         CTickRecorder timer;
         CMessageLoop loop;
         ASSERT_TRUE(loop.Start());
+        const Clock::time_point added = Clock::now();
         loop.AddTimer(periodMs, &timer);
         ASSERT_TRUE(Eventually([&] { return timer.Count() >= 5; })) << periodMs;
         for (int i = 0; i < 5; ++i)
             Drain(loop);
         ICommand* removed = &timer;
         loop.RemoveTimer(removed, false);
-        // The loop does not spin: ticks are at least a millisecond apart.
+        // The loop does not spin: each tick falls due a millisecond after the previous one fell due, so n ticks
+        // take at least n milliseconds from the timer's start. (A tick run late may be followed by the next one
+        // sooner than a millisecond, so the gaps between runs prove nothing.)
         const std::vector<Clock::time_point> ticks = timer.Times();
-        for (std::size_t k = 1; k < ticks.size(); ++k)
-            EXPECT_GE(ticks[k] - ticks[k - 1], kMs) << periodMs << " tick " << k;
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_GE(ticks.back() - added, static_cast<int>(ticks.size()) * kMs) << periodMs;
     }
 }
 
