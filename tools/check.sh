@@ -34,4 +34,4 @@ done
 
 echo "=== fuzz"
 # Each fuzzer runs on one core; a few at once, each within its own memory limit.
-FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
+BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
