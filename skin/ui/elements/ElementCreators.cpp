@@ -1,6 +1,7 @@
 #include "skin/ui/elements/ElementCreators.h"
 
 #include "skin/ui/SkinUIElementsHandler.h"
+#include "skin/ui/elements/GraphElements.h"
 #include "skin/ui/elements/PadElements.h"
 #include "skin/ui/elements/ParamControlElements.h"
 #include "skin/ui/elements/SystemElements.h"
@@ -75,6 +76,15 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
         {"INVISIBLE_PARAM_BUTTON", &OnInvisibleParamButton},
         {"IMAGE_PARAM_TOGGLE_SWITCH", &OnImageParamToggleSwitch},
         {"INVISIBLE_PARAM_TOGGLE_SWITCH", &OnInvisibleParamToggleSwitch},
+        {"RULER", &OnRuler},
+        {"COLOR_SCALE", &OnColorScale},
+        {"GRID", &OnGrid},
+        {"CURVE_GRAPH", &OnCurveGraph},
+        {"XY_CURVES_GRAPH", &OnXYCurvesGraph},
+        {"CURVE_GRID", &OnCurveGrid},
+        {"CURVE_XSCALE", &OnCurveXScale},
+        {"CURVE_YSCALE", &OnCurveYScale},
+        {"SURFACE_COLORMAP_2DPLOT", &OnSurfaceColorMap2DPlot},
         {"IMAGE_ACTION_BUTTON", &OnImageActionButton},
         {"INVISIBLE_ACTION_BUTTON", &OnInvisibleActionButton},
     };
