@@ -107,6 +107,18 @@ bool PlaceGraph(CSkinUIElementsHandler& handler, GUI::ILightWidget* widget, Grap
                                     true);
 }
 
+// The colour, pen and smoothing of a plotted line, and its style: styled when "graph_style" is exactly the
+// keyword, else plain.
+template <class Graph>
+void ReadLineAttributes(const CSkinUIElementsHandler& handler, Graph& graph,
+                        const IConstNamedAttributes& attributes, const char* keyword, int styled, int plain)
+{
+    graph.SetColor(ReadColor(attributes, "color", TextColor(handler)));
+    graph.SetPenStyle(ReadPenStyleAttribute(attributes, "pen_style"));
+    graph.SetGraphStyle(Containers::IsAttributeEqual(attributes, "graph_style", keyword) ? styled : plain);
+    graph.SetAntiAlias(ReadFlag(attributes, "anti_alias"));
+}
+
 void ReadGridAttributes(const CSkinUIElementsHandler& handler, Widgets::CGridGraphics& grid,
                         const IConstNamedAttributes& attributes)
 {
@@ -171,12 +183,8 @@ bool OnCurveGraph(CSkinUIElementsHandler& handler, const IConstNamedAttributes& 
     bool read = false;
     auto* graph = NewCurveWidget<Widgets::CGUICurveViewer>(handler, attributes, read);
     auto& graphics = graph->GetCurveGraphics();
-    graphics.SetColor(ReadColor(attributes, "color", TextColor(handler)));
-    graphics.SetPenStyle(ReadPenStyleAttribute(attributes, "pen_style"));
-    graphics.SetGraphStyle(Containers::IsAttributeEqual(attributes, "graph_style", "bargraph")
-                               ? Widgets::CCurveGraphics::kBars
-                               : Widgets::CCurveGraphics::kCurve);
-    graphics.SetAntiAlias(ReadFlag(attributes, "anti_alias"));
+    ReadLineAttributes(handler, graphics, attributes, "bargraph", Widgets::CCurveGraphics::kBars,
+                       Widgets::CCurveGraphics::kCurve);
     graphics.SetSampleRate(Containers::GetFloatAttribute(attributes, "sample_rate", 1.0f));
     const bool exposed = ExposeGraph(handler, attributes, graphics);
     const bool placed = PlaceGraph(handler, graph, graphics, attributes);
@@ -193,12 +201,8 @@ bool OnXYCurvesGraph(CSkinUIElementsHandler& handler, const IConstNamedAttribute
     const bool xRead = handler.ReadCurveViewerAxes(graph->GetXViewer(), attributes, "x_curve.");
     const bool yRead = handler.ReadCurveViewerAxes(graph->GetYViewer(), attributes, "y_curve.");
     auto& graphics = graph->GetCurvesGraphics();
-    graphics.SetColor(ReadColor(attributes, "color", TextColor(handler)));
-    graphics.SetPenStyle(ReadPenStyleAttribute(attributes, "pen_style"));
-    graphics.SetGraphStyle(Containers::IsAttributeEqual(attributes, "graph_style", "curve")
-                               ? Widgets::CXYCurvesGraphics::kCurve
-                               : Widgets::CXYCurvesGraphics::kDots);
-    graphics.SetAntiAlias(ReadFlag(attributes, "anti_alias"));
+    ReadLineAttributes(handler, graphics, attributes, "curve", Widgets::CXYCurvesGraphics::kCurve,
+                       Widgets::CXYCurvesGraphics::kDots);
     graphics.SetPositionsCount(Containers::GetIntAttribute(attributes, "positions_count", 1024));
     const bool exposed = ExposeGraph(handler, attributes, graphics);
     const bool placed = PlaceGraph(handler, graph, graphics, attributes);

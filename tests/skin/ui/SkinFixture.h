@@ -137,6 +137,20 @@ protected:
     std::unique_ptr<CGUISkinWindow> m_skin = std::make_unique<CGUISkinWindow>();
 };
 
+// Whether a report box of the load holds the message as "- error: " or "- warning: " line.
+inline bool HasMessage(CGUISkinWindow&, int type, const std::string& text)
+{
+    const std::string line = std::string(type == 0 ? "- error: " : "- warning: ") + text;
+    for (const auto& alert : Cocoa::Script::AlertsShown())
+    {
+        const std::string& shown = alert.informative;
+        for (size_t at = shown.find(line); at != std::string::npos; at = shown.find(line, at + 1))
+            if (at + line.size() == shown.size() || shown[at + line.size()] == '\n')
+                return true;
+    }
+    return false;
+}
+
 inline std::string Rect(GUI::IWidgetBase& widget)
 {
     const Core::C2DPoint p = widget.GetPosition();

@@ -23,20 +23,6 @@ namespace
 
 using DataModel::GUIWidgets::CGUIImageParamKnob;
 
-// Whether a report box of the load holds the message as "- error: " or "- warning: " line.
-bool HasMessage(CGUISkinWindow&, int type, const std::string& text)
-{
-    const std::string line = std::string(type == 0 ? "- error: " : "- warning: ") + text;
-    for (const auto& alert : Cocoa::Script::AlertsShown())
-    {
-        const std::string& shown = alert.informative;
-        for (size_t at = shown.find(line); at != std::string::npos; at = shown.find(line, at + 1))
-            if (at + line.size() == shown.size() || shown[at + line.size()] == '\n')
-                return true;
-    }
-    return false;
-}
-
 std::string SizeText(const Core::C2DSize& size)
 {
     return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
