@@ -333,5 +333,23 @@ TEST_F(SkinGraphsTest, ExposuresAreMadeWhenAskedForAndEachCounts)
     }
 }
 
+TEST(SkinPenStyleTest, NamesAreExactAndAnythingElseIsSolid)
+{
+    const struct
+    {
+        const char* value;
+        int style;
+    } cases[] = {{"dash", 1}, {"dot", 2},   {"dash_dot", 3}, {"dash_dot_dot", 4},
+                 {"Dash", 0}, {"solid", 0}, {"", 0}};
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.value);
+        Containers::CNamedAttributes attributes;
+        attributes.SetValue("pen_style", entry.value);
+        EXPECT_EQ(ReadPenStyleAttribute(attributes, "pen_style"), entry.style);
+    }
+    EXPECT_EQ(ReadPenStyleAttribute(Containers::CNamedAttributes(), "pen_style"), 0);
+}
+
 } // namespace
 } // namespace Orvik::SkinEngine::Testing
