@@ -5,8 +5,8 @@
 #include "core/log/MemMessageLog.h"
 #include "core/values/Connect.h"
 #include "graphics/fonts/SharedFont.h"
-#include "gui/GUIObject.h"
 #include "gui/Cursor.h"
+#include "gui/GUIObject.h"
 #include "gui/ResourcesManager.h"
 #include "gui/layout/GroupLayoutCell.h"
 #include "gui/layout/LightWidgetLayoutCell.h"
@@ -19,8 +19,10 @@
 #include "skin/ui/Exposures.h"
 #include "skin/ui/SkinUI.h"
 #include "skin/ui/SkinWidgetOpenList.h"
+#include "widgets/graphs/CurveViewer.h"
 #include "widgets/parameters/ParamControl.h"
 #include "widgets/parameters/ParamViewerConfig.h"
+#include "widgets/parameters/SurfaceViewer.h"
 
 #include <cstdint>
 #include <memory>
@@ -218,6 +220,15 @@ public:
     // "offset", "zoom_positions", "scale") and its exposed "positions_count", "zoom" and "offset".
     bool ReadViewerConfig(DataModel::Controls::IParamViewerConfig& config,
                           const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    // The x and y axes of a curve viewer (prefix + "x_", prefix + "y_"), its orientation from the unprefixed
+    // "orientation" ("vertical" or not) and the exposed id + "." + prefix + "orientation". Prefix may be
+    // null.
+    bool ReadCurveViewerAxes(DataModel::Controls::ICurveViewer& viewer,
+                             const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    // The x, y and z axes of a surface viewer (prefix + "x_", "y_", "z_"), all three whatever the others
+    // gave. Prefix may be null.
+    bool ReadSurfaceViewerAxes(DataModel::Controls::ISurfaceViewer& viewer,
+                               const Containers::IConstNamedAttributes& attributes, const char* prefix);
     // What every parameter control reads: its axis, its fine ratio, its "<id>.<prefix>value" exposure;
     // the control's gestures count as the skin's.
     bool ReadParamControlAttributes(DataModel::Controls::CParamControl& control,

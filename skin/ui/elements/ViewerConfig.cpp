@@ -43,6 +43,28 @@ bool CSkinUIElementsHandler::ReadViewerConfig(DataModel::Controls::IParamViewerC
     return reverse && exposed;
 }
 
+bool CSkinUIElementsHandler::ReadCurveViewerAxes(DataModel::Controls::ICurveViewer& viewer,
+                                                 const IConstNamedAttributes& attributes, const char* prefix)
+{
+    const bool x = ReadViewerConfig(viewer.GetXConfig(), attributes, Prefixed(prefix, "x_").GetText());
+    const bool y = ReadViewerConfig(viewer.GetYConfig(), attributes, Prefixed(prefix, "y_").GetText());
+    // Both viewers of a two-curve element follow the one attribute, so it takes no prefix.
+    viewer.SetVertical(Containers::IsAttributeEqual(attributes, "orientation", "vertical"));
+    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    const bool exposed = DataModel::SkinWrappers::ExposeOrientation(exposer, prefix, viewer);
+    return x && y && exposed;
+}
+
+bool CSkinUIElementsHandler::ReadSurfaceViewerAxes(DataModel::Controls::ISurfaceViewer& viewer,
+                                                   const IConstNamedAttributes& attributes,
+                                                   const char* prefix)
+{
+    const bool x = ReadViewerConfig(viewer.GetXConfig(), attributes, Prefixed(prefix, "x_").GetText());
+    const bool y = ReadViewerConfig(viewer.GetYConfig(), attributes, Prefixed(prefix, "y_").GetText());
+    const bool z = ReadViewerConfig(viewer.GetZConfig(), attributes, Prefixed(prefix, "z_").GetText());
+    return x && y && z;
+}
+
 bool CSkinUIElementsHandler::ExposeControlValue(DataModel::Controls::CParamControl& control,
                                                 const IConstNamedAttributes& attributes, const char* prefix)
 {
