@@ -158,13 +158,14 @@ bool OnColorSurface3D(CSkinUIElementsHandler& handler, const IConstNamedAttribut
     if (surface == nullptr)
         return false;
     handler.ConnectConstSurface(surface->GetViewer(), attributes);
+    const bool axes = handler.ReadSurfaceViewerAxes(surface->GetViewer(), attributes, nullptr);
     surface->SetLowColor(Containers::GetColorAttribute(attributes, "low_color", Graphics::CRGBColor(0, 0, 0)));
     surface->SetHighColor(
         Containers::GetColorAttribute(attributes, "high_color", Graphics::CRGBColor(255, 255, 255)));
     surface->SetDrawStyle(ReadDrawStyleAttribute(attributes, nullptr));
     CPropertyExposer exposer(handler.GetSkinUI()->GetSkinModel(), attributes.GetValue("id"));
     const bool exposed = DataModel::SkinWrappers::ExposeDrawStyle(exposer, *surface);
-    return read && exposed;
+    return axes && read && exposed;
 }
 
 bool OnXYCurves3D(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
@@ -183,12 +184,14 @@ bool OnXYCurves3D(CSkinUIElementsHandler& handler, const IConstNamedAttributes& 
         return false;
     handler.ConnectConstCurve(curves->GetXViewer(), attributes, "x_");
     handler.ConnectConstCurve(curves->GetYViewer(), attributes, "y_");
+    const bool xAxes = handler.ReadCurveViewerAxes(curves->GetXViewer(), attributes, "x_curve.");
+    const bool yAxes = handler.ReadCurveViewerAxes(curves->GetYViewer(), attributes, "y_curve.");
     curves->SetColor(
         Containers::GetColorAttribute(attributes, "color", UnpackColor(handler.CurrentTextColor())));
     curves->SetPositionsCount(Containers::GetIntAttribute(attributes, "positions_count", 1024));
     CPropertyExposer exposer(handler.GetSkinUI()->GetSkinModel(), attributes.GetValue("id"));
     const bool exposed = DataModel::SkinWrappers::ExposePositionsCount(exposer, *curves);
-    return read && exposed;
+    return xAxes && read && yAxes && exposed;
 }
 
 bool OnGrid3D(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)

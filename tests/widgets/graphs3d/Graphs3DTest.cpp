@@ -5,6 +5,7 @@
 #include "math/functions/BinaryFunction.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "platform/gl/OpenGL.h"
+#include "tests/gui/opengl/DriverAllocations.h"
 #include "tests/gui/CocoaFixtures.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
 #include "widgets/graphs3d/3DAxisSamples.h"
@@ -13,9 +14,6 @@
 #include "widgets/graphs3d/3DXYZCurves.h"
 
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -135,33 +133,6 @@ struct CIdentityCurves
     CCaptureCurve yCurve;
 };
 
-// Leaves what is allocated between construction and End (or destruction) out of the leak check.
-class CDriverAllocations
-{
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    CDriverAllocations()
-    {
-        __lsan_disable();
-    }
-    ~CDriverAllocations()
-    {
-        End();
-    }
-    void End()
-    {
-        if (m_active)
-            __lsan_enable();
-        m_active = false;
-    }
-
-private:
-    bool m_active = true;
-#else
-    void End() {}
-#endif
-};
-
 class Graphs3DTest : public ::testing::Test
 {
 protected:
@@ -230,9 +201,7 @@ protected:
         glLoadIdentity();
         if (turned)
             glRotatef(30.0f, 1.0f, 1.0f, 0.0f);
-        // Mesa's software driver keeps blocks it allocates for feedback beyond the context's life; they are
-        // the driver's own, not the objects'.
-        CDriverAllocations driverOnly;
+        GUI::OpenGL::Testing::CDriverAllocations driverOnly;
         glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
         glRenderMode(GL_FEEDBACK);
         object.Render();
