@@ -80,6 +80,10 @@ Object* Open3DObject(CSkinUIElementsHandler& handler, const IConstNamedAttribute
     }
     Object* object = create();
     parent->AddChild(*object);
+    // A collection item builds into its skin's scene; the item's object leaves that scene with the item,
+    // before the model objects it is bound to.
+    if (parent == handler.GetBase().parent3D)
+        handler.GetSkinUI()->Add3DObject(object, parent);
     handler.Push3DParent(object);
     read = handler.Read3DObjectAttributes(*object, attributes);
     return object;

@@ -164,6 +164,28 @@ TEST_F(View3DElementsTest, NestedObjectsAreChildrenOfTheEnclosingOne)
     }
 }
 
+// The items of a collection inside a 3D view add their objects to the scene, and take them out again when
+// they go, before the objects they are bound to.
+TEST_F(View3DElementsTest, CollectionItemsBuildIntoTheEnclosingScene)
+{
+    ASSERT_TRUE(OpenScene("items.xml", std::string(R"(<EXPOSED_OBJECTS object_ids="list.count"/>
+        <VIEW_3D width="40" height="40"><COLOR_SURFACE_3D surface_id="plane" x_position="1">
+          <COLLECTION id="list" count="2"><GRID_3D )") +
+                                           kGrid + "/></COLLECTION></COLOR_SURFACE_3D></VIEW_3D>"));
+    const CDrawn two = Feedback(*Viewer());
+    ASSERT_FALSE(two.lineX.empty());
+    // The items' grids move with the surface they were declared in.
+    EXPECT_NEAR(two.MinLineX(), 50.0f + 12.5f, 0.01f);
+    Param("list.count")->SetValue(1.0f);
+    EXPECT_EQ(Feedback(*Viewer()).lineX.size() * 2, two.lineX.size());
+    Param("list.count")->SetValue(0.0f);
+    EXPECT_TRUE(Feedback(*Viewer()).lineX.empty());
+    Param("list.count")->SetValue(2.0f);
+    EXPECT_EQ(Feedback(*Viewer()).lineX.size(), two.lineX.size());
+    // Unloading releases the items, then the view with the rest of its scene.
+    Close();
+}
+
 TEST_F(View3DElementsTest, TheViewpointStartsAtTheDefaultOneAndReadsBackInDegrees)
 {
     const std::string asked = R"(<EXPOSED_OBJECTS object_ids="v.transform.rx;v.transform.tz;v.x_ratio"/>)";
