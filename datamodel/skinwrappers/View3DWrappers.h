@@ -35,8 +35,9 @@ using C3DVisibleWrapper = TCaptureValueWrapper<GUI::OpenGL::I3DObject, Objects::
 using C3DDrawStyleWrapper =
     TCaptureValueWrapper<GUIWidgets::C3DColorSurface, Objects::IConstParamInfo, Objects::CParamInfo,
                          GUIWidgets::E3DDrawStyle, GUIWidgets::E3DDrawStyle, Core::CEventProvider>;
-using C3DPositionsCountWrapper = TCaptureValueWrapper<GUIWidgets::C3DXYZCurves, Objects::IConstParamInfo,
-                                                      Objects::CParamInfo, int32_t, int32_t, Core::CEventProvider>;
+using C3DPositionsCountWrapper =
+    TCaptureValueWrapper<GUIWidgets::C3DXYZCurves, Objects::IConstParamInfo, Objects::CParamInfo, int32_t,
+                         int32_t, Core::CEventProvider>;
 
 // The OpenGL vendor, renderer and version texts of a view, as taken when its context was made (empty
 // before). Borrows the view.

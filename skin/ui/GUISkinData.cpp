@@ -2,8 +2,8 @@
 
 #include "graphics/fonts/FontManager.h"
 #include "gui/layout/LayoutCell.h"
-#include "gui/opengl/3DObject.h"
 #include "gui/layout/TableLayoutCell.h"
+#include "gui/opengl/3DObject.h"
 
 #include <algorithm>
 

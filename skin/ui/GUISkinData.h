@@ -12,10 +12,10 @@ namespace Orvik::SkinEngine
 {
 
 // The data of one skin user interface: its skin model and the registry of every widget, light widget,
-// foreign 3D object, layout cell, table row, binding and font file that the skin's elements created, released in a fixed order
-// (later registrations first), and the count of the edit gestures on the skin's controls. Owns the model and
-// every registered object but the capture sources. The model is cleared before widgets and cells go. Used
-// on the skin window's thread only; takes no lock.
+// foreign 3D object, layout cell, table row, binding and font file that the skin's elements created, released
+// in a fixed order (later registrations first), and the count of the edit gestures on the skin's controls.
+// Owns the model and every registered object but the capture sources. The model is cleared before widgets and
+// cells go. Used on the skin window's thread only; takes no lock.
 class CGUISkinData : public virtual ISkinUI
 {
 public:

@@ -103,7 +103,8 @@ DataModel::GUIWidgets::E3DDrawStyle ReadDrawStyleAttribute(const IConstNamedAttr
     return DataModel::GUIWidgets::k3DDrawSolid;
 }
 
-bool CSkinUIElementsHandler::Read3DObjectAttributes(I3DObject& object, const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::Read3DObjectAttributes(I3DObject& object,
+                                                    const IConstNamedAttributes& attributes)
 {
     object.SetOpacity(ReadFloat(attributes, "opacity", 1.0f));
     object.SetVisible(!Containers::IsAttributeEqual(attributes, "visible", "false"));
@@ -157,13 +158,15 @@ bool OnColorSurface3D(CSkinUIElementsHandler& handler, const IConstNamedAttribut
     bool read = false;
     auto* surface = Open3DObject<C3DColorSurface>(
         handler, attributes,
-        [&handler] { return new C3DColorSurface(*handler.GetSkinUI()->GetSkinModel().GetSurfacePlaceholder()); },
+        [&handler]
+        { return new C3DColorSurface(*handler.GetSkinUI()->GetSkinModel().GetSurfacePlaceholder()); },
         read);
     if (surface == nullptr)
         return false;
     handler.ConnectConstSurface(surface->GetViewer(), attributes);
     const bool axes = handler.ReadSurfaceViewerAxes(surface->GetViewer(), attributes, nullptr);
-    surface->SetLowColor(Containers::GetColorAttribute(attributes, "low_color", Graphics::CRGBColor(0, 0, 0)));
+    surface->SetLowColor(
+        Containers::GetColorAttribute(attributes, "low_color", Graphics::CRGBColor(0, 0, 0)));
     surface->SetHighColor(
         Containers::GetColorAttribute(attributes, "high_color", Graphics::CRGBColor(255, 255, 255)));
     surface->SetDrawStyle(ReadDrawStyleAttribute(attributes, nullptr));

@@ -28,7 +28,7 @@ bool OnXYCurves3D(CSkinUIElementsHandler& handler, const Containers::IConstNamed
 bool OnGrid3D(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
 
 // The draw style of prefix + "draw_style": "points", "wireframe", anything else solid.
-DataModel::GUIWidgets::E3DDrawStyle ReadDrawStyleAttribute(const Containers::IConstNamedAttributes& attributes,
-                                                           const char* prefix);
+DataModel::GUIWidgets::E3DDrawStyle
+ReadDrawStyleAttribute(const Containers::IConstNamedAttributes& attributes, const char* prefix);
 
 } // namespace Orvik::SkinEngine

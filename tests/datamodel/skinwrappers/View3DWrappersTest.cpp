@@ -212,8 +212,7 @@ TEST(View3DWrappersTest, TheCurvesPositionsCountIsAWholeNumber)
     skin.Ask({"c.positions_count"});
     CPropertyExposer exposer(skin.model, "c");
     ASSERT_TRUE(ExposePositionsCount(exposer, curves));
-    Testing::ExpectDescription(skin,
-                               {"c.positions_count", nullptr, 0, 2147483648.0f, 1024, 1, 60, "60.00"});
+    Testing::ExpectDescription(skin, {"c.positions_count", nullptr, 0, 2147483648.0f, 1024, 1, 60, "60.00"});
     auto* count = skin.Param("c.positions_count");
     CEventCounter changed(count->GetValueChangedEvent());
     count->SetValue(2.7f);

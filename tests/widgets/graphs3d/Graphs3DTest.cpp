@@ -5,8 +5,8 @@
 #include "math/functions/BinaryFunction.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "platform/gl/OpenGL.h"
-#include "tests/gui/opengl/DriverAllocations.h"
 #include "tests/gui/CocoaFixtures.h"
+#include "tests/gui/opengl/Feedback.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
 #include "widgets/graphs3d/3DAxisSamples.h"
 #include "widgets/graphs3d/3DColorSurface.h"
@@ -191,29 +191,17 @@ protected:
             Show();
         m_viewer->MakeCurrent();
         std::vector<GLfloat> buffer(1u << 22);
-        glViewport(0, 0, 100, 100);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(-extent, extent, -extent, extent, -extent, extent);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        if (turned)
-            glRotatef(30.0f, 1.0f, 1.0f, 0.0f);
-        GUI::OpenGL::Testing::CDriverAllocations driverOnly;
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        object.Render();
-        GLint polygonMode[2] = {0, 0};
-        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-        lastPolygonMode = polygonMode[0];
-        const GLint used = glRenderMode(GL_RENDER);
-        driverOnly.End();
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
+        const GLint used =
+            GUI::OpenGL::Testing::RenderFeedback(GL_3D_COLOR, buffer, extent,
+                                                 [&]
+                                                 {
+                                                     if (turned)
+                                                         glRotatef(30.0f, 1.0f, 1.0f, 0.0f);
+                                                     object.Render();
+                                                     GLint polygonMode[2] = {0, 0};
+                                                     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+                                                     lastPolygonMode = polygonMode[0];
+                                                 });
         lastError = glGetError();
         m_viewer->DoneCurrent();
         EXPECT_GE(used, 0) << "the feedback buffer is large enough";

@@ -4,7 +4,7 @@
 #include "serialization/memory/MemDataObject.h"
 #include "skin/language/model/DictionaryObject.h"
 #include "tests/datamodel/support/EventCounter.h"
-#include "tests/gui/opengl/DriverAllocations.h"
+#include "tests/gui/opengl/Feedback.h"
 #include "tests/skin/ui/SkinFixture.h"
 
 #include <algorithm>
@@ -71,25 +71,9 @@ protected:
     {
         CDrawn drawn;
         viewer.MakeCurrent();
-        glViewport(0, 0, 100, 100);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(-4, 4, -4, 4, -4, 4);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
         std::vector<GLfloat> buffer(1u << 22);
-        GUI::OpenGL::Testing::CDriverAllocations driverOnly;
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        viewer.DrawScene();
-        const GLint used = glRenderMode(GL_RENDER);
-        driverOnly.End();
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
+        const GLint used =
+            GUI::OpenGL::Testing::RenderFeedback(GL_2D, buffer, 4.0f, [&viewer] { viewer.DrawScene(); });
         viewer.DoneCurrent();
         EXPECT_GE(used, 0) << "the feedback buffer is large enough";
         for (GLint i = 0; i < used;)
@@ -126,8 +110,8 @@ TEST_F(View3DElementsTest, NestedObjectsAreChildrenOfTheEnclosingOne)
 {
     const std::string surface = R"(<COLOR_SURFACE_3D surface_id="plane" x_position="1" y_position="0.5")";
     const std::string grid = std::string("<GRID_3D ") + kGrid;
-    ASSERT_TRUE(OpenScene("beside.xml", "<VIEW_3D width=\"40\" height=\"40\">" + surface + "/>" + grid +
-                                            "/></VIEW_3D>"));
+    ASSERT_TRUE(OpenScene("beside.xml",
+                          "<VIEW_3D width=\"40\" height=\"40\">" + surface + "/>" + grid + "/></VIEW_3D>"));
     ASSERT_NE(Viewer(), nullptr);
     const CDrawn beside = Feedback(*Viewer());
     ASSERT_FALSE(beside.lineX.empty());
@@ -220,7 +204,9 @@ TEST_F(View3DElementsTest, DrawStyleKeywordsAreExact)
         const char* attribute;
         float style;
     } cases[] = {
-        {R"(draw_style="points")", 0}, {R"(draw_style="wireframe")", 1}, {R"(draw_style="Wireframe")", 2},
+        {R"(draw_style="points")", 0},
+        {R"(draw_style="wireframe")", 1},
+        {R"(draw_style="Wireframe")", 2},
         {"", 2},
     };
     int index = 0;
@@ -320,8 +306,8 @@ TEST_F(View3DElementsTest, TheOpenGLTextsAreMadeOnlyWhenAskedFor)
 {
     ASSERT_TRUE(OpenScene("texts.xml", R"(<EXPOSED_OBJECTS object_ids="v.renderer"/>
         <VIEW_3D id="v" width="30" height="20"/>)"));
-    auto* renderer = GetDictionaryObject<ModelTypes::ConstStringCapture>(*Model().GetDictionary(),
-                                                                         "v.renderer", false);
+    auto* renderer =
+        GetDictionaryObject<ModelTypes::ConstStringCapture>(*Model().GetDictionary(), "v.renderer", false);
     ASSERT_NE(renderer, nullptr);
     EXPECT_STRNE(renderer->GetValue(), "");
     EXPECT_STREQ(renderer->GetValue(), Viewer()->GetGLRenderer().GetText());
