@@ -30,27 +30,10 @@ CPropertyDescription FloatDescription(float min, float max)
     return description;
 }
 
-} // namespace
-
-bool ExposeView3D(CPropertyExposer& exposer, COpenGLWidget& view)
+template <size_t kCount>
+bool ExposeViewProperties(CPropertyExposer& exposer, COpenGLWidget& view,
+                          const CViewProperty (&properties)[kCount])
 {
-    const CViewProperty properties[] = {
-        {"x_ratio", 0, 1, &COpenGLWidget::GetXRatio, &COpenGLWidget::SetXRatio, nullptr},
-        {"y_ratio", 0, 1, &COpenGLWidget::GetYRatio, &COpenGLWidget::SetYRatio, nullptr},
-        {"z_ratio", 0, 1, &COpenGLWidget::GetZRatio, &COpenGLWidget::SetZRatio, nullptr},
-        {"transform.rx", -180, 180, &COpenGLWidget::GetRotationX, &COpenGLWidget::SetRotationX,
-         &COpenGLWidget::GetRotationXChangedEvent},
-        {"transform.ry", -180, 180, &COpenGLWidget::GetRotationY, &COpenGLWidget::SetRotationY,
-         &COpenGLWidget::GetRotationYChangedEvent},
-        {"transform.rz", -180, 180, &COpenGLWidget::GetRotationZ, &COpenGLWidget::SetRotationZ,
-         &COpenGLWidget::GetRotationZChangedEvent},
-        {"transform.tx", -10, 10, &COpenGLWidget::GetTranslationX, &COpenGLWidget::SetTranslationX,
-         &COpenGLWidget::GetTranslationXChangedEvent},
-        {"transform.ty", -10, 10, &COpenGLWidget::GetTranslationY, &COpenGLWidget::SetTranslationY,
-         &COpenGLWidget::GetTranslationYChangedEvent},
-        {"transform.tz", -20, 0, &COpenGLWidget::GetTranslationZ, &COpenGLWidget::SetTranslationZ,
-         &COpenGLWidget::GetTranslationZChangedEvent},
-    };
     COpenGLWidget* owner = &view;
     bool result = true;
     for (const CViewProperty& property : properties)
@@ -69,12 +52,50 @@ bool ExposeView3D(CPropertyExposer& exposer, COpenGLWidget& view)
                                      }) &&
                  result;
     }
+    return result;
+}
+
+} // namespace
+
+bool ExposeViewScale(CPropertyExposer& exposer, COpenGLWidget& view)
+{
+    const CViewProperty properties[] = {
+        {"x_ratio", 0, 1, &COpenGLWidget::GetXRatio, &COpenGLWidget::SetXRatio, nullptr},
+        {"y_ratio", 0, 1, &COpenGLWidget::GetYRatio, &COpenGLWidget::SetYRatio, nullptr},
+        {"z_ratio", 0, 1, &COpenGLWidget::GetZRatio, &COpenGLWidget::SetZRatio, nullptr},
+    };
+    return ExposeViewProperties(exposer, view, properties);
+}
+
+bool ExposeViewpoint(CPropertyExposer& exposer, COpenGLWidget& view)
+{
+    const CViewProperty properties[] = {
+        {"transform.rx", -180, 180, &COpenGLWidget::GetRotationX, &COpenGLWidget::SetRotationX,
+         &COpenGLWidget::GetRotationXChangedEvent},
+        {"transform.ry", -180, 180, &COpenGLWidget::GetRotationY, &COpenGLWidget::SetRotationY,
+         &COpenGLWidget::GetRotationYChangedEvent},
+        {"transform.rz", -180, 180, &COpenGLWidget::GetRotationZ, &COpenGLWidget::SetRotationZ,
+         &COpenGLWidget::GetRotationZChangedEvent},
+        {"transform.tx", -10, 10, &COpenGLWidget::GetTranslationX, &COpenGLWidget::SetTranslationX,
+         &COpenGLWidget::GetTranslationXChangedEvent},
+        {"transform.ty", -10, 10, &COpenGLWidget::GetTranslationY, &COpenGLWidget::SetTranslationY,
+         &COpenGLWidget::GetTranslationYChangedEvent},
+        {"transform.tz", -20, 0, &COpenGLWidget::GetTranslationZ, &COpenGLWidget::SetTranslationZ,
+         &COpenGLWidget::GetTranslationZChangedEvent},
+    };
+    return ExposeViewProperties(exposer, view, properties);
+}
+
+bool ExposeGLTexts(CPropertyExposer& exposer, GUI::OpenGL::COpenGLWidgetBase& view)
+{
     using Getter = CGLTextWrapper::Getter;
     const std::pair<const char*, Getter> texts[] = {
         {"vendor", &CGLTextsAccess::GetVendor},
         {"renderer", &CGLTextsAccess::GetRenderer},
         {"version", &CGLTextsAccess::GetVersion},
     };
+    GUI::OpenGL::COpenGLWidgetBase* owner = &view;
+    bool result = true;
     for (const auto& [word, getter] : texts)
     {
         result = exposer.ExposeConstString(nullptr, word,
@@ -106,6 +127,42 @@ bool Expose3DObject(CPropertyExposer& exposer, I3DObject& object)
                                                    nullptr, nullptr, nullptr, nullptr, nullptr);
                                            });
     return opacity && shown;
+}
+
+bool ExposeDrawStyle(CPropertyExposer& exposer, GUIWidgets::C3DColorSurface& surface)
+{
+    using GUIWidgets::C3DColorSurface;
+    CPropertyDescription style;
+    style.min = 1.0f;
+    style.max = 2.0f;
+    style.type = Objects::kParamTypeInt;
+    style.valueList = "wireframe;solid";
+    style.firstValue = 1;
+    C3DColorSurface* owner = &surface;
+    return exposer.ExposeParam(nullptr, "draw_style", style,
+                               [owner]
+                               {
+                                   return new C3DDrawStyleWrapper(owner, &C3DColorSurface::GetDrawStyle,
+                                                                  &C3DColorSurface::SetDrawStyle, nullptr,
+                                                                  nullptr, nullptr, nullptr, nullptr);
+                               });
+}
+
+bool ExposePositionsCount(CPropertyExposer& exposer, GUIWidgets::C3DXYZCurves& curves)
+{
+    using GUIWidgets::C3DXYZCurves;
+    CPropertyDescription count;
+    count.max = 2147483648.0f;
+    count.type = Objects::kParamTypeInt;
+    C3DXYZCurves* owner = &curves;
+    return exposer.ExposeParam(nullptr, "positions_count", count,
+                               [owner]
+                               {
+                                   return new C3DPositionsCountWrapper(
+                                       owner, &C3DXYZCurves::GetPositionsCount,
+                                       &C3DXYZCurves::SetPositionsCount, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr);
+                               });
 }
 
 } // namespace Orvik::DataModel::SkinWrappers

@@ -8,6 +8,10 @@
 #include "datamodel/wrappers/CaptureValueWrapper.h"
 #include "gui/opengl/3DObject.h"
 #include "gui/opengl/OpenGLWidget.h"
+#include "widgets/graphs3d/3DColorSurface.h"
+#include "widgets/graphs3d/3DXYZCurves.h"
+
+#include <cstdint>
 
 namespace Orvik::DataModel::SkinWrappers
 {
@@ -24,6 +28,16 @@ using C3DOpacityWrapper = TCaptureValueWrapper<GUI::OpenGL::I3DObject, Objects::
                                                Objects::CParamInfo, float, float, Core::CEventProvider>;
 using C3DVisibleWrapper = TCaptureValueWrapper<GUI::OpenGL::I3DObject, Objects::IConstParamInfo,
                                                Objects::CParamInfo, bool, bool, Core::CEventProvider>;
+
+// The draw style of a 3D surface and the sample count of 3D curves; both notify after every write and only
+// then. A written draw style is truncated toward zero and handed on as it is, so 0 draws points although
+// the exposed range starts at wireframe.
+using C3DDrawStyleWrapper =
+    TCaptureValueWrapper<GUIWidgets::C3DColorSurface, Objects::IConstParamInfo, Objects::CParamInfo,
+                         GUIWidgets::E3DDrawStyle, GUIWidgets::E3DDrawStyle, Core::CEventProvider>;
+using C3DPositionsCountWrapper =
+    TCaptureValueWrapper<GUIWidgets::C3DXYZCurves, Objects::IConstParamInfo, Objects::CParamInfo, int32_t,
+                         int32_t, Core::CEventProvider>;
 
 // The OpenGL vendor, renderer and version texts of a view, as taken when its context was made (empty
 // before). Borrows the view.
@@ -44,14 +58,21 @@ private:
 using CGLTextWrapper = Objects::TConstPropertyWrapper<CGLTextsAccess, const char*, Objects::IConstStringInfo,
                                                       Objects::CStringInfo>;
 
-// Exposes "x_ratio", "y_ratio", "z_ratio" (0 to 1), "transform.rx", "transform.ry", "transform.rz" (-180
-// to 180) and "transform.tx", "transform.ty" (-10 to 10), "transform.tz" (-20 to 0) of a view, each
-// described under its identifier with the view's current value as default, then its texts "vendor",
-// "renderer" and "version", in that order. A refused identifier
-// does not stop the others; the result is false when any was refused.
-bool ExposeView3D(CPropertyExposer& exposer, GUI::OpenGL::COpenGLWidget& view);
+// The exposures of a view, each described under its identifier with the view's current value as default. A
+// refused identifier does not stop the others; the result is false when any was refused.
+// "x_ratio", "y_ratio", "z_ratio" (0 to 1).
+bool ExposeViewScale(CPropertyExposer& exposer, GUI::OpenGL::COpenGLWidget& view);
+// "transform.rx", "transform.ry", "transform.rz" (-180 to 180), "transform.tx", "transform.ty" (-10 to 10),
+// "transform.tz" (-20 to 0).
+bool ExposeViewpoint(CPropertyExposer& exposer, GUI::OpenGL::COpenGLWidget& view);
+// The texts "vendor", "renderer" and "version", each only when asked for by its own name.
+bool ExposeGLTexts(CPropertyExposer& exposer, GUI::OpenGL::COpenGLWidgetBase& view);
 
-// Exposes "opacity" (0 to 1) and "visible" ("false;true") of a 3D object, in that order, as ExposeView3D.
+// "opacity" (0 to 1) and "visible" ("false;true") of a 3D object, in that order.
 bool Expose3DObject(CPropertyExposer& exposer, GUI::OpenGL::I3DObject& object);
+// "draw_style" of a 3D surface: integer 1 to 2, "wireframe;solid" from 1.
+bool ExposeDrawStyle(CPropertyExposer& exposer, GUIWidgets::C3DColorSurface& surface);
+// "positions_count" of 3D curves: integer 0 to 2147483648.
+bool ExposePositionsCount(CPropertyExposer& exposer, GUIWidgets::C3DXYZCurves& curves);
 
 } // namespace Orvik::DataModel::SkinWrappers

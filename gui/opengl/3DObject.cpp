@@ -85,6 +85,18 @@ void C3DObjectBase::AddChild(I3DObject& child)
     m_changedEvent.Notify();
 }
 
+void C3DObjectBase::RemoveChild(I3DObject& child)
+{
+    const auto found = std::find(m_children.begin(), m_children.end(), &child);
+    if (found == m_children.end())
+    {
+        return;
+    }
+    child.GetChangedEvent()->RemoveListener(&m_childChangedCommand);
+    m_children.erase(found);
+    m_changedEvent.Notify();
+}
+
 void C3DObjectBase::OnChildChanged()
 {
     if (m_visible)

@@ -25,6 +25,8 @@ public:
     virtual void Render() = 0;
     // The node takes ownership of the child. Adding the node itself or a child it already holds does nothing.
     virtual void AddChild(I3DObject& child) = 0;
+    // Hands a child back to the caller, who owns it again; a node that is not a child changes nothing.
+    virtual void RemoveChild(I3DObject& child) = 0;
     virtual Core::IEventProvider* GetChangedEvent() = 0;
     virtual ~I3DObject() = default;
 };
@@ -32,8 +34,8 @@ public:
 // The common part of a 3D object: the settings, the children and the draw sequence (translate, the node's
 // own drawing, the visible children). A subclass draws the node in DrawObject and notifies the changed event
 // itself when one of its own settings changes. The polygon state is saved around DrawObject, so a node that
-// draws outlines or points leaves later nodes filled. Owns its children, deleted with it; there is no removal
-// of a single child. User-interface thread, drawing with the viewer's context current.
+// draws outlines or points leaves later nodes filled. Owns its children, deleted with it unless handed back
+// first. User-interface thread, drawing with the viewer's context current.
 class C3DObjectBase : public virtual I3DObject
 {
 public:
@@ -51,6 +53,7 @@ public:
     void SetPosition(const float position[3]) override;
     void Render() override;
     void AddChild(I3DObject& child) override;
+    void RemoveChild(I3DObject& child) override;
     Core::IEventProvider* GetChangedEvent() override { return &m_changedEvent; }
 
     // The node's own drawing, in the frame translated by its position.

@@ -3,6 +3,7 @@
 #include "graphics/fonts/FontManager.h"
 #include "gui/layout/LayoutCell.h"
 #include "gui/layout/TableLayoutCell.h"
+#include "gui/opengl/3DObject.h"
 
 #include <algorithm>
 
@@ -92,6 +93,12 @@ void CGUISkinData::Clear()
     for (auto row = m_rows.rbegin(); row != m_rows.rend(); ++row)
         (*row)->Remove();
     m_rows.clear();
+    for (auto object = m_objects3D.rbegin(); object != m_objects3D.rend(); ++object)
+    {
+        object->second->RemoveChild(*object->first);
+        delete object->first;
+    }
+    m_objects3D.clear();
     for (auto widget = m_widgets.rbegin(); widget != m_widgets.rend(); ++widget)
         delete *widget;
     m_widgets.clear();

@@ -5,16 +5,17 @@
 #include "skin/ui/SkinUI.h"
 #include "skin/ui/SkinWidgetOpenList.h"
 
+#include <utility>
 #include <vector>
 
 namespace Orvik::SkinEngine
 {
 
 // The data of one skin user interface: its skin model and the registry of every widget, light widget,
-// layout cell, table row, binding and font file that the skin's elements created, released in a fixed order
-// (later registrations first), and the count of the edit gestures on the skin's controls. Owns the model and
-// every registered object but the capture sources. The model is cleared before widgets and cells go. Used
-// on the skin window's thread only; takes no lock.
+// foreign 3D object, layout cell, table row, binding and font file that the skin's elements created, released
+// in a fixed order (later registrations first), and the count of the edit gestures on the skin's controls.
+// Owns the model and every registered object but the capture sources. The model is cleared before widgets and
+// cells go. Used on the skin window's thread only; takes no lock.
 class CGUISkinData : public virtual ISkinUI
 {
 public:
@@ -35,6 +36,10 @@ public:
     void AddLightWidget(GUI::ILightWidget* widget) override { m_lightWidgets.push_back(widget); }
     void AddLayoutCell(Layout::ILayoutCell* cell) override { m_cells.push_back(cell); }
     void AddTableRow(Layout::ITableLayoutRow* row) override { m_rows.push_back(row); }
+    void Add3DObject(GUI::OpenGL::I3DObject* object, GUI::OpenGL::I3DObject* parent) override
+    {
+        m_objects3D.push_back({object, parent});
+    }
     void AddDisconnectCommand(Core::ICommand* command) override { m_disconnects.push_back(command); }
     void AddCaptureSource(Core::IConstCapture* source) override;
     void RemoveCaptureSource(Core::IConstCapture* source) override;
@@ -44,7 +49,8 @@ public:
     const CSkinModel& GetSkinModel() const { return m_model; }
     void ClearObjects() override;
 
-    // Releases everything: gesture sources, the model's objects, cells, rows, widgets, light widgets, fonts.
+    // Releases everything: gesture sources, the model's objects, cells, rows, 3D objects, widgets, light
+    // widgets, fonts.
     void Clear();
     // Takes back the queued opening of every registered native widget from the list.
     void RemoveQueuedOpens(ISkinWidgetOpenList& list);
@@ -61,6 +67,8 @@ private:
     int m_level = 0;
     std::vector<GUI::IChildCreate*> m_widgets;
     std::vector<GUI::ILightWidget*> m_lightWidgets;
+    // Each object with the parent it was added to.
+    std::vector<std::pair<GUI::OpenGL::I3DObject*, GUI::OpenGL::I3DObject*>> m_objects3D;
     std::vector<Layout::ILayoutCell*> m_cells;
     std::vector<Layout::ITableLayoutRow*> m_rows;
     std::vector<Core::CCharString> m_fontFiles;

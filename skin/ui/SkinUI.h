@@ -11,6 +11,11 @@ class IChildCreate;
 class ILightWidget;
 } // namespace Orvik::GUI
 
+namespace Orvik::GUI::OpenGL
+{
+class I3DObject;
+}
+
 namespace Orvik::Layout
 {
 class ILayoutCell;
@@ -38,6 +43,10 @@ public:
     virtual void AddLayoutCell(Layout::ILayoutCell* cell) = 0;
     // A row added to the skin's base table; removed from its table with the skin.
     virtual void AddTableRow(Layout::ITableLayoutRow* row) = 0;
+    // A 3D object the skin added to a scene it does not own (a collection item's object in its skin's 3D
+    // view): taken out of its parent and released with the skin's widgets, while the skin's model still
+    // holds the objects it may be bound to.
+    virtual void Add3DObject(GUI::OpenGL::I3DObject* object, GUI::OpenGL::I3DObject* parent) = 0;
     // A command that detaches a widget from its model object; run and destroyed by ClearObjects.
     virtual void AddDisconnectCommand(Core::ICommand* command) = 0;
     // A control whose gestures count as the skin's; not owned.

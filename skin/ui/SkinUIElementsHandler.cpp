@@ -259,6 +259,7 @@ void CSkinUIElementsHandler::Reset()
     m_containers.clear();
     m_tables.clear();
     m_parents.clear();
+    m_parents3D.clear();
     m_fonts.clear();
     m_colours.clear();
     m_records.clear();
@@ -289,7 +290,7 @@ CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetCurrentState()
     state.lightParent = parent.light;
     state.previousNative = m_previous.native;
     state.previousLight = m_previous.light;
-    state.parent3D = m_base.parent3D;
+    state.parent3D = Current3DParent();
     state.font = CurrentFont();
     state.textColor = CurrentTextColor();
     state.lightMode = m_base.lightMode;
@@ -353,6 +354,11 @@ CSkinUIElementsHandler::CParentPair CSkinUIElementsHandler::CurrentParent() cons
     return m_parents.empty() ? CParentPair{m_base.nativeParent, m_base.lightParent} : m_parents.back();
 }
 
+GUI::OpenGL::I3DObject* CSkinUIElementsHandler::Current3DParent() const
+{
+    return m_parents3D.empty() ? m_base.parent3D : m_parents3D.back();
+}
+
 const Graphics::CSharedFont& CSkinUIElementsHandler::CurrentFont() const
 {
     return m_fonts.empty() ? m_base.font : *m_fonts.back();
@@ -393,6 +399,13 @@ void CSkinUIElementsHandler::PushParent(const CParentPair& pair)
         ++record->parents;
 }
 
+void CSkinUIElementsHandler::Push3DParent(GUI::OpenGL::I3DObject* object)
+{
+    m_parents3D.push_back(object);
+    if (CPushes* record = Record())
+        ++record->objects3D;
+}
+
 void CSkinUIElementsHandler::PopParent()
 {
     if (m_parents.empty())
@@ -410,6 +423,8 @@ bool CSkinUIElementsHandler::EndElement()
         return true;
     const CPushes pushes = m_records.back();
     m_records.pop_back();
+    for (int i = 0; i < pushes.objects3D && !m_parents3D.empty(); ++i)
+        m_parents3D.pop_back();
     for (int i = 0; i < pushes.parents; ++i)
         PopParent();
     for (int i = 0; i < pushes.tables && !m_tables.empty(); ++i)

@@ -28,6 +28,11 @@
 #include <memory>
 #include <vector>
 
+namespace Orvik::GUI::OpenGL
+{
+class I3DObject;
+}
+
 namespace Orvik::SkinEngine
 {
 
@@ -60,8 +65,7 @@ public:
         GUI::ILightWidget* lightParent = nullptr;
         GUI::IWidget* previousNative = nullptr;
         GUI::ILightWidget* previousLight = nullptr;
-        // The enclosing 3D object of the 3D elements; opaque here.
-        void* parent3D = nullptr;
+        GUI::OpenGL::I3DObject* parent3D = nullptr;
         Graphics::CSharedFont font;
         // R in bits 0-7, G in bits 8-15, B in bits 16-23.
         uint32_t textColor = 0;
@@ -119,6 +123,8 @@ public:
     Layout::IGroupLayoutCell* CurrentContainer() const;
     Layout::CTableLayoutCell* CurrentTable() const;
     CParentPair CurrentParent() const;
+    // The innermost open 3D view or 3D object element, where 3D objects go; null outside a 3D view.
+    GUI::OpenGL::I3DObject* Current3DParent() const;
     const Graphics::CSharedFont& CurrentFont() const;
     uint32_t CurrentTextColor() const;
 
@@ -155,6 +161,7 @@ public:
     void QueueWindowOpen(GUI::IChildCreate* window);
     void QueueWidgetOpen(GUI::ICreatableWidget* widget);
     void PushParent(const CParentPair& pair);
+    void Push3DParent(GUI::OpenGL::I3DObject* object);
 
     // Every open handler of an element that pushes starts a record of its pushes; its close undoes them.
     void BeginElement() { m_records.emplace_back(); }
@@ -231,6 +238,10 @@ public:
                                    const Containers::IConstNamedAttributes& attributes);
     bool ExposeControlValue(DataModel::Controls::CParamControl& control,
                             const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    // What every 3D object reads ("opacity", "visible", its position) and its "opacity" and "visible"
+    // exposures. Defined with the 3D elements.
+    bool Read3DObjectAttributes(GUI::OpenGL::I3DObject& object,
+                                const Containers::IConstNamedAttributes& attributes);
 
     // Logs a message of the skin (type 0 error, 1 warning, 2 information).
     void Log(int type, const char* text) { m_log->AddMessage(type, text, 0); }
@@ -244,6 +255,7 @@ private:
         int containers = 0;
         int tables = 0;
         int parents = 0;
+        int objects3D = 0;
     };
     struct CQueued
     {
@@ -267,6 +279,7 @@ private:
     std::vector<Layout::IGroupLayoutCell*> m_containers;
     std::vector<Layout::CTableLayoutCell*> m_tables;
     std::vector<CParentPair> m_parents;
+    std::vector<GUI::OpenGL::I3DObject*> m_parents3D;
     std::vector<std::unique_ptr<Graphics::CSharedFont>> m_fonts;
     std::vector<uint32_t> m_colours;
     std::vector<CPushes> m_records;

@@ -6,6 +6,7 @@
 #include "skin/ui/elements/ParamControlElements.h"
 #include "skin/ui/elements/SystemElements.h"
 #include "skin/ui/elements/TextElements.h"
+#include "skin/ui/elements/View3DElements.h"
 
 namespace Orvik::SkinEngine
 {
@@ -87,6 +88,11 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
         {"SURFACE_COLORMAP_2DPLOT", &OnSurfaceColorMap2DPlot},
         {"IMAGE_ACTION_BUTTON", &OnImageActionButton},
         {"INVISIBLE_ACTION_BUTTON", &OnInvisibleActionButton},
+        // The 3D elements' closes undo what their opens pushed, the 3D parent included.
+        {"VIEW_3D", &OnView3D},
+        {"XY_CURVES_3D", &OnXYCurves3D},
+        {"COLOR_SURFACE_3D", &OnColorSurface3D},
+        {"GRID_3D", &OnGrid3D},
     };
     using Start = Core::TArgReturnCommand<CSkinUIElementsHandler, bool, const IConstNamedAttributes&>;
     parser.RegisterStartElementHandler("LOAD_FONT", new Start(&handler, &CSkinUIElementsHandler::OnLoadFont));

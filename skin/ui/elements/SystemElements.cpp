@@ -3,6 +3,7 @@
 #include "core/attributes/AttributeHelpers.h"
 #include "graphics/fonts/FontManager.h"
 #include "skin/ui/SkinUIElementsHandler.h"
+#include "skin/ui/elements/PackedColor.h"
 #include "skin/ui/elements/Resources.h"
 #include "widgets/system/GUISysParamTextEditBox.h"
 #include "widgets/system/GUISysStringEditBox.h"
@@ -15,17 +16,12 @@ using Containers::IConstNamedAttributes;
 namespace
 {
 
-Graphics::CRGBColor Color(uint32_t packed)
-{
-    return Graphics::CRGBColor(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
-}
-
 // The colours, edges, font and typing mode of an edit box, the common native attributes, then its
 // placement at "width" (100) by "height" (20).
 bool ReadTextEditBoxAttributes(CSkinUIElementsHandler& handler, GUI::Widgets::CTextEditBoxBase& box,
                                const IConstNamedAttributes& attributes)
 {
-    box.SetTextColor(Color(handler.CurrentTextColor()));
+    box.SetTextColor(UnpackColor(handler.CurrentTextColor()));
     box.SetBackgroundColor(
         Containers::GetColorAttribute(attributes, "background_color", box.GetBackgroundColor()));
     box.SetEditBackgroundColor(

@@ -4,6 +4,7 @@
 #include "graphics/images/Image.h"
 #include "gui/lightwidgets/GraphicsLightWidgets.h"
 #include "skin/ui/SkinUIElementsHandler.h"
+#include "skin/ui/elements/PackedColor.h"
 #include "skin/ui/elements/StateImages.h"
 #include "widgets/controls/GUIParamTextControl.h"
 #include "widgets/controls/GUIParamTextWidget.h"
@@ -56,8 +57,7 @@ void ReadTextAttributes(CSkinUIElementsHandler& handler, Graphics::CTextDrawer& 
 {
     Graphics::CSharedFont font(handler.CurrentFont());
     drawer.SetFont(font);
-    const uint32_t color = handler.CurrentTextColor();
-    drawer.SetTextColor(Graphics::CRGBColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    drawer.SetTextColor(UnpackColor(handler.CurrentTextColor()));
     drawer.SetTransparent(true);
     Graphics::CTextFormat format;
     format.flags = Graphics::CTextFormat::kSingleLine;
@@ -142,11 +142,6 @@ bool OnImage(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attri
 namespace
 {
 
-Graphics::CRGBColor Color(uint32_t packed)
-{
-    return Graphics::CRGBColor(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
-}
-
 } // namespace
 
 bool OnParamText(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
@@ -176,7 +171,7 @@ bool OnParamTextControl(CSkinUIElementsHandler& handler, const IConstNamedAttrib
     const bool formatted =
         handler.GetModelFactory().ReadValueFormat(widget->GetTextViewer().GetConverter(), attributes);
     // Each state's colour defaults to the one before it in the order normal, hover, focus, pushed.
-    const Graphics::CRGBColor normal = Color(handler.CurrentTextColor());
+    const Graphics::CRGBColor normal = UnpackColor(handler.CurrentTextColor());
     const Graphics::CRGBColor disabled =
         Containers::GetColorAttribute(attributes, "text_color_disabled", normal);
     const Graphics::CRGBColor hover = Containers::GetColorAttribute(attributes, "text_color_hover", normal);

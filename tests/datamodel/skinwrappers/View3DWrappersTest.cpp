@@ -1,5 +1,7 @@
 #include "datamodel/skinwrappers/View3DWrappers.h"
 
+#include "datamodel/capture/CaptureCurve.h"
+#include "datamodel/capture/CaptureSurface.h"
 #include "tests/datamodel/skinwrappers/SkinWrappersFixture.h"
 #include "tests/datamodel/support/EventCounter.h"
 
@@ -17,6 +19,15 @@ using DataModel::Testing::CEventCounter;
 using Testing::CDescriptionCase;
 using Testing::CSkin;
 
+// Every exposure of a view, in the order a 3D view element makes them.
+bool ExposeView(CPropertyExposer& exposer, GUI::OpenGL::COpenGLWidget& view)
+{
+    const bool scale = ExposeViewScale(exposer, view);
+    const bool viewpoint = ExposeViewpoint(exposer, view);
+    const bool texts = ExposeGLTexts(exposer, view);
+    return scale && viewpoint && texts;
+}
+
 constexpr const char* kTransforms[] = {"v.transform.rx", "v.transform.ry", "v.transform.rz",
                                        "v.transform.tx", "v.transform.ty", "v.transform.tz"};
 
@@ -29,7 +40,7 @@ TEST(View3DWrappersTest, TheViewExposesItsScaleAndViewpoint)
     CSkin skin;
     skin.Ask({"v.*"});
     CPropertyExposer exposer(skin.model, "v");
-    ASSERT_TRUE(ExposeView3D(exposer, view));
+    ASSERT_TRUE(ExposeView(exposer, view));
     const CDescriptionCase cases[] = {
         {"v.x_ratio", nullptr, 0, 1, 0.5f, 2, 0.5f, "0.50"},
         {"v.y_ratio", nullptr, 0, 1, 1, 2, 1, "1.00"},
@@ -67,7 +78,7 @@ TEST(View3DWrappersTest, TheViewsGestureBracketsEveryTransform)
     CSkin skin;
     skin.Ask({"v.*"});
     CPropertyExposer exposer(skin.model, "v");
-    ASSERT_TRUE(ExposeView3D(exposer, view));
+    ASSERT_TRUE(ExposeView(exposer, view));
     std::vector<std::unique_ptr<CEventCounter>> begins, ends;
     for (const char* id : kTransforms)
     {
@@ -101,7 +112,7 @@ TEST(View3DWrappersTest, TheOpenGLTextsAreReadOnlyTextsWithTheirDescription)
     // A text is made only when asked for by its own name.
     skin.Ask({"v.vendor", "v.version.info"});
     CPropertyExposer exposer(skin.model, "v");
-    ASSERT_TRUE(ExposeView3D(exposer, view));
+    ASSERT_TRUE(ExposeView(exposer, view));
     auto* vendor = SkinEngine::GetDictionaryObject<SkinEngine::ModelTypes::ConstStringCapture>(
         *skin.model.GetDictionary(), "v.vendor", false);
     ASSERT_NE(vendor, nullptr);
@@ -146,6 +157,80 @@ TEST(View3DWrappersTest, A3DObjectShowsAndFades)
     Testing::ExpectDescription(other, {"g.opacity", nullptr, 0, 1, 0.5f, 2, 0.5f, "0.50"});
     other.Param("g.opacity")->SetValue(0.25f);
     EXPECT_EQ(grid.GetOpacity(), 0.25f);
+}
+
+TEST(View3DWrappersTest, TheSurfacesDrawStyleListsOnlyWireframeAndSolid)
+{
+    Objects::CCaptureSurface data;
+    GUIWidgets::C3DColorSurface surface(data);
+    CSkin skin;
+    skin.Ask({"s.draw_style"});
+    CPropertyExposer exposer(skin.model, "s");
+    ASSERT_TRUE(ExposeDrawStyle(exposer, surface));
+    Testing::ExpectDescription(skin, {"s.draw_style", nullptr, 1, 2, 2, 1, 1, "wireframe"});
+    auto* style = skin.Param("s.draw_style");
+    CEventCounter changed(style->GetValueChangedEvent());
+    const struct
+    {
+        float written;
+        GUIWidgets::E3DDrawStyle drawn;
+        const char* shown;
+    } cases[] = {
+        {1.9f, GUIWidgets::k3DDrawWireframe, "wireframe"},
+        {2.0f, GUIWidgets::k3DDrawSolid, "solid"},
+        // Points stay reachable although the list starts at wireframe.
+        {0.0f, GUIWidgets::k3DDrawPoints, "Out Of Bounds"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.written);
+        style->SetValue(c.written);
+        EXPECT_EQ(surface.GetDrawStyle(), c.drawn);
+        EXPECT_EQ(style->GetValue(), static_cast<float>(c.drawn));
+        EXPECT_EQ(DataModel::Testing::ConvertText(*style->GetInfo().GetValueToText(), style->GetValue()),
+                  c.shown);
+    }
+    style->SetValue(0.0f);
+    EXPECT_EQ(changed.Count(), 4);
+
+    // A surface drawn as points records a default outside the range.
+    GUIWidgets::C3DColorSurface points(data);
+    points.SetDrawStyle(GUIWidgets::k3DDrawPoints);
+    CSkin other;
+    other.Ask({"p.draw_style"});
+    CPropertyExposer pointsExposer(other.model, "p");
+    ASSERT_TRUE(ExposeDrawStyle(pointsExposer, points));
+    Testing::ExpectDescription(other, {"p.draw_style", nullptr, 1, 2, 0, 1, 0, "Out Of Bounds"});
+}
+
+TEST(View3DWrappersTest, TheCurvesPositionsCountIsAWholeNumber)
+{
+    Objects::CCaptureCurve x;
+    Objects::CCaptureCurve y;
+    GUIWidgets::C3DXYZCurves curves(x, y);
+    CSkin skin;
+    skin.Ask({"c.positions_count"});
+    CPropertyExposer exposer(skin.model, "c");
+    ASSERT_TRUE(ExposePositionsCount(exposer, curves));
+    Testing::ExpectDescription(skin, {"c.positions_count", nullptr, 0, 2147483648.0f, 1024, 1, 60, "60.00"});
+    auto* count = skin.Param("c.positions_count");
+    CEventCounter changed(count->GetValueChangedEvent());
+    count->SetValue(2.7f);
+    EXPECT_EQ(curves.GetPositionsCount(), 2);
+    count->SetValue(2.0f);
+    EXPECT_EQ(changed.Count(), 2);
+    // Beyond an int the write saturates.
+    count->SetValue(5e9f);
+    EXPECT_EQ(curves.GetPositionsCount(), INT32_MAX);
+    count->SetValue(-5.0f);
+    EXPECT_EQ(count->GetValue(), -5.0f);
+
+    // Without an id nothing is exposed.
+    CSkin none;
+    none.Ask({".positions_count"});
+    CPropertyExposer anonymous(none.model, "");
+    EXPECT_TRUE(ExposePositionsCount(anonymous, curves));
+    EXPECT_FALSE(none.Has(".positions_count"));
 }
 
 } // namespace

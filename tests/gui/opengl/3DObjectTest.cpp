@@ -98,5 +98,27 @@ TEST(ThreeDObjectTest, ANodeDeletesItsWholeSubtreeAndHoldsAChildOnce)
     EXPECT_TRUE(otherGone);
 }
 
+TEST(ThreeDObjectTest, AChildHandedBackLeavesTheTreeAndIsNoLongerFollowed)
+{
+    bool gone = false;
+    CSquare leaf(0, 0, 1, 0xFF0000, false, &gone);
+    {
+        C3DCompositeObject root;
+        root.AddChild(leaf);
+        CCounter changed;
+        root.GetChangedEvent()->AddListener(&changed);
+        root.RemoveChild(leaf);
+        EXPECT_EQ(changed.count, 1);
+        // Only a child is handed back, once.
+        root.RemoveChild(leaf);
+        root.RemoveChild(root);
+        EXPECT_EQ(changed.count, 1);
+        leaf.SetVisible(false);
+        EXPECT_EQ(changed.count, 1);
+        root.GetChangedEvent()->RemoveListener(&changed);
+    }
+    EXPECT_FALSE(gone);
+}
+
 } // namespace
 } // namespace Orvik::GUI::OpenGL

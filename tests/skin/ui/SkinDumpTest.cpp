@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,8 @@ namespace
 // Every skin of the folder dumps to its ".expected" file.
 TEST(SkinDumpTest, SkinsDumpAsTheirGoldenFiles)
 {
+    // The 3D views of the skins render with Mesa, whose rasteriser threads ThreadSanitizer cannot see.
+    setenv("LP_NUM_THREADS", "0", 0);
     const std::filesystem::path folder = std::filesystem::path(ORVIK_TEST_DATA_DIR) / "skins";
     int compared = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -6,6 +6,7 @@
 #include "platform/appkit/testing/WindowDriver.h"
 #include "platform/gl/OpenGL.h"
 #include "tests/gui/CocoaFixtures.h"
+#include "tests/gui/opengl/Feedback.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
 #include "widgets/graphs3d/3DAxisSamples.h"
 #include "widgets/graphs3d/3DColorSurface.h"
@@ -13,9 +14,6 @@
 #include "widgets/graphs3d/3DXYZCurves.h"
 
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -135,33 +133,6 @@ struct CIdentityCurves
     CCaptureCurve yCurve;
 };
 
-// Leaves what is allocated between construction and End (or destruction) out of the leak check.
-class CDriverAllocations
-{
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    CDriverAllocations()
-    {
-        __lsan_disable();
-    }
-    ~CDriverAllocations()
-    {
-        End();
-    }
-    void End()
-    {
-        if (m_active)
-            __lsan_enable();
-        m_active = false;
-    }
-
-private:
-    bool m_active = true;
-#else
-    void End() {}
-#endif
-};
-
 class Graphs3DTest : public ::testing::Test
 {
 protected:
@@ -220,31 +191,17 @@ protected:
             Show();
         m_viewer->MakeCurrent();
         std::vector<GLfloat> buffer(1u << 22);
-        glViewport(0, 0, 100, 100);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(-extent, extent, -extent, extent, -extent, extent);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        if (turned)
-            glRotatef(30.0f, 1.0f, 1.0f, 0.0f);
-        // Mesa's software driver keeps blocks it allocates for feedback beyond the context's life; they are
-        // the driver's own, not the objects'.
-        CDriverAllocations driverOnly;
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        object.Render();
-        GLint polygonMode[2] = {0, 0};
-        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-        lastPolygonMode = polygonMode[0];
-        const GLint used = glRenderMode(GL_RENDER);
-        driverOnly.End();
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
+        const GLint used =
+            GUI::OpenGL::Testing::RenderFeedback(GL_3D_COLOR, buffer, extent,
+                                                 [&]
+                                                 {
+                                                     if (turned)
+                                                         glRotatef(30.0f, 1.0f, 1.0f, 0.0f);
+                                                     object.Render();
+                                                     GLint polygonMode[2] = {0, 0};
+                                                     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+                                                     lastPolygonMode = polygonMode[0];
+                                                 });
         lastError = glGetError();
         m_viewer->DoneCurrent();
         EXPECT_GE(used, 0) << "the feedback buffer is large enough";
