@@ -6,6 +6,7 @@
 #include "skin/ui/elements/StateImages.h"
 #include "widgets/controls/GUIImageActionButton.h"
 #include "widgets/controls/GUIImageParamButton.h"
+#include "widgets/controls/GUIImageParamDropDownList.h"
 #include "widgets/controls/GUIImageParamKnob.h"
 #include "widgets/controls/GUIImageParamMeter.h"
 #include "widgets/controls/GUIImageParamToggleSwitch.h"
@@ -106,6 +107,20 @@ Switch* NewToggleSwitch(CSkinUIElementsHandler& handler, const IConstNamedAttrib
     return widget;
 }
 
+// A menu button's captions take the element's value format; its parameter binds after that.
+template <class Menu>
+Menu* NewMenuButton(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes, bool& read)
+{
+    BeginControl(handler, attributes);
+    auto* menu = new Menu(Placeholder(handler));
+    read = handler.ReadParamControlAttributes(menu->GetControl(), attributes, nullptr);
+    read = handler.GetModelFactory().ReadValueFormat(menu->GetAction().GetTextViewer().GetConverter(),
+                                                     attributes) &&
+           read;
+    handler.ConnectParam(menu->GetControl(), attributes, nullptr);
+    return menu;
+}
+
 template <class Button>
 Button* NewActionButton(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
 {
@@ -154,6 +169,23 @@ bool OnInvisibleParamButton(CSkinUIElementsHandler& handler, const IConstNamedAt
     button->SetLoop(Loop(attributes));
     const bool read = handler.ReadParamControlAttributes(button->GetControl(), attributes, nullptr);
     const bool placed = PlaceInvisible(handler, button, attributes);
+    return read && placed;
+}
+
+bool OnImageParamMenuButton(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    bool read = false;
+    auto* menu = NewMenuButton<DataModel::GUIWidgets::CGUIImageParamDropDownList>(handler, attributes, read);
+    const bool placed = PlaceImage(handler, menu, menu->GetButtonGraphics(), attributes);
+    return read && placed;
+}
+
+bool OnInvisibleParamMenuButton(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    bool read = false;
+    auto* menu =
+        NewMenuButton<DataModel::GUIWidgets::CGUIInvisibleParamDropDownList>(handler, attributes, read);
+    const bool placed = PlaceInvisible(handler, menu, attributes);
     return read && placed;
 }
 
