@@ -97,28 +97,21 @@ Button* NewParamButton(CSkinUIElementsHandler& handler, const IConstNamedAttribu
     return button;
 }
 
-template <class Switch>
-Switch* NewToggleSwitch(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes, bool& read)
+// The switches and the menu buttons read their control attributes before they bind; a menu's captions take
+// the element's value format in between.
+template <class Widget>
+Widget* NewReadFirstControl(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
+                            bool& read)
 {
     BeginControl(handler, attributes);
-    auto* widget = new Switch(Placeholder(handler));
+    auto* widget = new Widget(Placeholder(handler));
     read = handler.ReadParamControlAttributes(widget->GetControl(), attributes, nullptr);
+    if constexpr (requires { widget->GetAction().GetTextViewer().GetConverter(); })
+        read = handler.GetModelFactory().ReadValueFormat(widget->GetAction().GetTextViewer().GetConverter(),
+                                                         attributes) &&
+               read;
     handler.ConnectParam(widget->GetControl(), attributes, nullptr);
     return widget;
-}
-
-// A menu button's captions take the element's value format; its parameter binds after that.
-template <class Menu>
-Menu* NewMenuButton(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes, bool& read)
-{
-    BeginControl(handler, attributes);
-    auto* menu = new Menu(Placeholder(handler));
-    read = handler.ReadParamControlAttributes(menu->GetControl(), attributes, nullptr);
-    read = handler.GetModelFactory().ReadValueFormat(menu->GetAction().GetTextViewer().GetConverter(),
-                                                     attributes) &&
-           read;
-    handler.ConnectParam(menu->GetControl(), attributes, nullptr);
-    return menu;
 }
 
 template <class Button>
@@ -175,7 +168,8 @@ bool OnInvisibleParamButton(CSkinUIElementsHandler& handler, const IConstNamedAt
 bool OnImageParamMenuButton(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
 {
     bool read = false;
-    auto* menu = NewMenuButton<DataModel::GUIWidgets::CGUIImageParamDropDownList>(handler, attributes, read);
+    auto* menu =
+        NewReadFirstControl<DataModel::GUIWidgets::CGUIImageParamDropDownList>(handler, attributes, read);
     const bool placed = PlaceImage(handler, menu, menu->GetButtonGraphics(), attributes);
     return read && placed;
 }
@@ -184,7 +178,7 @@ bool OnInvisibleParamMenuButton(CSkinUIElementsHandler& handler, const IConstNam
 {
     bool read = false;
     auto* menu =
-        NewMenuButton<DataModel::GUIWidgets::CGUIInvisibleParamDropDownList>(handler, attributes, read);
+        NewReadFirstControl<DataModel::GUIWidgets::CGUIInvisibleParamDropDownList>(handler, attributes, read);
     const bool placed = PlaceInvisible(handler, menu, attributes);
     return read && placed;
 }
@@ -193,7 +187,7 @@ bool OnImageParamToggleSwitch(CSkinUIElementsHandler& handler, const IConstNamed
 {
     bool read = false;
     auto* widget =
-        NewToggleSwitch<DataModel::GUIWidgets::CGUIImageParamToggleSwitch>(handler, attributes, read);
+        NewReadFirstControl<DataModel::GUIWidgets::CGUIImageParamToggleSwitch>(handler, attributes, read);
     const bool placed = PlaceImage(handler, widget, widget->GetSwitchGraphics(), attributes);
     return read && placed;
 }
@@ -202,7 +196,7 @@ bool OnInvisibleParamToggleSwitch(CSkinUIElementsHandler& handler, const IConstN
 {
     bool read = false;
     auto* widget =
-        NewToggleSwitch<DataModel::GUIWidgets::CGUIInvisibleParamToggleSwitch>(handler, attributes, read);
+        NewReadFirstControl<DataModel::GUIWidgets::CGUIInvisibleParamToggleSwitch>(handler, attributes, read);
     const bool placed = PlaceInvisible(handler, widget, attributes);
     return read && placed;
 }
