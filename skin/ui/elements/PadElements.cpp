@@ -7,6 +7,7 @@
 #include "skin/ui/elements/StateImages.h"
 #include "widgets/controls/GUIImageParamJoystick.h"
 #include "widgets/controls/ParamScratchPad.h"
+#include "widgets/graphs/XYZoomSelector.h"
 #include "widgets/pads/XYPad.h"
 
 namespace Orvik::SkinEngine
@@ -32,7 +33,8 @@ bool HasBinding(const IConstNamedAttributes& attributes, const char* prefix)
     return attributes.GetValue(name.GetText()) != nullptr;
 }
 
-// Binds the axes whose id is given; warns when none is. True when some axis is bound.
+// Binds the axes whose id is given; when none is, warns naming the axes (no warning without names). True
+// when some axis is bound.
 template <size_t kCount>
 bool BindAxes(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
               const CAxis (&axes)[kCount], const char* names)
@@ -44,7 +46,7 @@ bool BindAxes(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attr
             handler.ConnectParam(*axis.control, attributes, axis.prefix);
             bound = true;
         }
-    if (!bound)
+    if (!bound && names != nullptr)
     {
         Core::CCharString message(handler.GetParser()->GetCurrentFile());
         message.Append(", not connected to any parameter (", false);
@@ -90,6 +92,29 @@ bool OnXYParamPad(CSkinUIElementsHandler& handler, const IConstNamedAttributes& 
         new DataModel::GUIWidgets::CGUIParamMouseCoordinates(Placeholder(handler), Placeholder(handler));
     const CAxis axes[] = {{"x_", &pad->GetXControl()}, {"y_", &pad->GetYControl()}};
     BindAxes(handler, attributes, axes, "x or y");
+    const bool read = ReadAxes(handler, attributes, axes);
+    const bool placed = PlacePad(handler, pad, *pad->GetGraphics(), attributes);
+    return read && placed;
+}
+
+bool OnXYZoomSelectPad(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    handler.BeginElement();
+    handler.PushTextStyle(attributes);
+    ModelTypes::ParamCapture& placeholder = Placeholder(handler);
+    auto* pad = new DataModel::GUIWidgets::CGUIXYZoomSelector(placeholder, placeholder, placeholder,
+                                                              placeholder, placeholder, placeholder);
+    const CAxis axes[] = {
+        {"x_", &pad->GetXControl()},
+        {"y_", &pad->GetYControl()},
+        {"x_zoom_", &pad->GetXZoomControl()},
+        {"y_zoom_", &pad->GetYZoomControl()},
+        {"x_offset_", &pad->GetXOffsetControl()},
+        {"y_offset_", &pad->GetYOffsetControl()},
+    };
+    BindAxes(handler, attributes, axes, nullptr);
+    auto& outline = pad->GetSelectorGraphics().GetRectangleGraphics();
+    outline.SetColor(Containers::GetColorAttribute(attributes, "color", Graphics::CRGBColor(255, 255, 255)));
     const bool read = ReadAxes(handler, attributes, axes);
     const bool placed = PlacePad(handler, pad, *pad->GetGraphics(), attributes);
     return read && placed;

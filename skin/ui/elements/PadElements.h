@@ -16,6 +16,12 @@ bool OnXYParamPad(CSkinUIElementsHandler& handler, const Containers::IConstNamed
 bool OnXYZParamScratchPad(CSkinUIElementsHandler& handler,
                           const Containers::IConstNamedAttributes& attributes);
 
+// XY_ZOOM_SELECT_PAD: x and y follow the pointer as on XY_PARAM_PAD; the rectangle dragged out (outline in
+// "color", white by default) zooms the axes on it through the parameters of "x_zoom_param_id",
+// "y_zoom_param_id", "x_offset_param_id" and "y_offset_param_id". Each of the six axes binds only when its
+// id is given, without a warning when none is, and reads the control attributes under its prefix.
+bool OnXYZoomSelectPad(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);
+
 // XYZ_IMAGE_PARAM_JOYSTICK: the scratch pad's drag with a thumb image ("thumb_image" per pushable state)
 // that shows the x and y positions inside "h_margin" and "v_margin"; an axis without an id is disabled.
 bool OnXYZImageParamJoystick(CSkinUIElementsHandler& handler,

@@ -6,6 +6,7 @@
 #include "skin/ui/elements/StateImages.h"
 #include "widgets/controls/GUIImageActionButton.h"
 #include "widgets/controls/GUIImageParamButton.h"
+#include "widgets/controls/GUIImageParamDropDownList.h"
 #include "widgets/controls/GUIImageParamKnob.h"
 #include "widgets/controls/GUIImageParamMeter.h"
 #include "widgets/controls/GUIImageParamToggleSwitch.h"
@@ -96,12 +97,19 @@ Button* NewParamButton(CSkinUIElementsHandler& handler, const IConstNamedAttribu
     return button;
 }
 
-template <class Switch>
-Switch* NewToggleSwitch(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes, bool& read)
+// The switches and the menu buttons read their control attributes before they bind; a menu's captions take
+// the element's value format in between.
+template <class Widget>
+Widget* NewReadFirstControl(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
+                            bool& read)
 {
     BeginControl(handler, attributes);
-    auto* widget = new Switch(Placeholder(handler));
+    auto* widget = new Widget(Placeholder(handler));
     read = handler.ReadParamControlAttributes(widget->GetControl(), attributes, nullptr);
+    if constexpr (requires { widget->GetAction().GetTextViewer().GetConverter(); })
+        read = handler.GetModelFactory().ReadValueFormat(widget->GetAction().GetTextViewer().GetConverter(),
+                                                         attributes) &&
+               read;
     handler.ConnectParam(widget->GetControl(), attributes, nullptr);
     return widget;
 }
@@ -157,11 +165,29 @@ bool OnInvisibleParamButton(CSkinUIElementsHandler& handler, const IConstNamedAt
     return read && placed;
 }
 
+bool OnImageParamMenuButton(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    bool read = false;
+    auto* menu =
+        NewReadFirstControl<DataModel::GUIWidgets::CGUIImageParamDropDownList>(handler, attributes, read);
+    const bool placed = PlaceImage(handler, menu, menu->GetButtonGraphics(), attributes);
+    return read && placed;
+}
+
+bool OnInvisibleParamMenuButton(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
+{
+    bool read = false;
+    auto* menu =
+        NewReadFirstControl<DataModel::GUIWidgets::CGUIInvisibleParamDropDownList>(handler, attributes, read);
+    const bool placed = PlaceInvisible(handler, menu, attributes);
+    return read && placed;
+}
+
 bool OnImageParamToggleSwitch(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
 {
     bool read = false;
     auto* widget =
-        NewToggleSwitch<DataModel::GUIWidgets::CGUIImageParamToggleSwitch>(handler, attributes, read);
+        NewReadFirstControl<DataModel::GUIWidgets::CGUIImageParamToggleSwitch>(handler, attributes, read);
     const bool placed = PlaceImage(handler, widget, widget->GetSwitchGraphics(), attributes);
     return read && placed;
 }
@@ -170,7 +196,7 @@ bool OnInvisibleParamToggleSwitch(CSkinUIElementsHandler& handler, const IConstN
 {
     bool read = false;
     auto* widget =
-        NewToggleSwitch<DataModel::GUIWidgets::CGUIInvisibleParamToggleSwitch>(handler, attributes, read);
+        NewReadFirstControl<DataModel::GUIWidgets::CGUIInvisibleParamToggleSwitch>(handler, attributes, read);
     const bool placed = PlaceInvisible(handler, widget, attributes);
     return read && placed;
 }

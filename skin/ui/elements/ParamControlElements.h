@@ -29,6 +29,15 @@ bool OnImageActionButton(CSkinUIElementsHandler& handler,
 bool OnInvisibleActionButton(CSkinUIElementsHandler& handler,
                              const Containers::IConstNamedAttributes& attributes);
 
+// The menu buttons: a click opens a menu of the control's positions, each captioned with the parameter's
+// text at that position in the element's value format ("value_format", "content", "value_suffix",
+// "significant_digits"); the chosen one sets the parameter. Sized like the other image and invisible
+// buttons.
+bool OnImageParamMenuButton(CSkinUIElementsHandler& handler,
+                            const Containers::IConstNamedAttributes& attributes);
+bool OnInvisibleParamMenuButton(CSkinUIElementsHandler& handler,
+                                const Containers::IConstNamedAttributes& attributes);
+
 // IMAGE_PARAM_SLIDER: a track, its selected part and a thumb per state (no pushed images), as large as
 // they make it unless "width" or "height" replace that.
 bool OnImageParamSlider(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes);

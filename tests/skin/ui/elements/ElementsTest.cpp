@@ -3,12 +3,14 @@
 #include "skin/ui/elements/Resources.h"
 #include "skin/ui/elements/TextParts.h"
 #include "tests/skin/ui/SkinFixture.h"
+#include "widgets/controls/GUIImageParamDropDownList.h"
 #include "widgets/controls/GUIImageParamJoystick.h"
 #include "widgets/controls/GUIImageParamKnob.h"
 #include "widgets/controls/GUIImageParamMeter.h"
 #include "widgets/controls/GUIParamTextControl.h"
 #include "widgets/controls/GUIParamTextWidget.h"
 #include "widgets/controls/ParamScratchPad.h"
+#include "widgets/graphs/XYZoomSelector.h"
 #include "widgets/pads/XYPad.h"
 #include "widgets/strings/GUIStringViewer.h"
 #include "widgets/system/GUISysParamTextEditBox.h"
@@ -21,7 +23,9 @@ namespace Orvik::SkinEngine::Testing
 namespace
 {
 
+using Cocoa::Testing::CWindowDriver;
 using DataModel::GUIWidgets::CGUIImageParamKnob;
+using Titles = std::vector<std::string>;
 
 std::string SizeText(const Core::C2DSize& size)
 {
@@ -42,6 +46,25 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
     }
     CGUIImageParamKnob* Knob(size_t index) { return dynamic_cast<CGUIImageParamKnob*>(LightWidget(index)); }
+    // Clicks the middle of the light widget in the window, as the user would.
+    void ClickOn(GUI::ILightWidget& widget)
+    {
+        const Core::C2DPoint at = widget.GetPositionInHost();
+        const Core::C2DSize size = widget.GetSize();
+        CWindowDriver(m_window).Click(static_cast<int>(at.x + size.width / 2),
+                                      static_cast<int>(at.y + size.height / 2));
+    }
+    // The items of the menu the click opened (answered from the script), or nothing when none opened.
+    Titles ClickForMenu(GUI::ILightWidget& widget, Cocoa::NSInteger answer)
+    {
+        Cocoa::Script::SetScriptOnly(true);
+        const size_t before = Cocoa::Script::MenusShown().size();
+        Cocoa::Script::QueueMenuAnswer(answer);
+        ClickOn(widget);
+        Cocoa::Script::SetScriptOnly(false);
+        const auto& menus = Cocoa::Script::MenusShown();
+        return menus.size() > before ? menus.back().titles : Titles{};
+    }
 };
 
 TEST_F(SkinElementsTest, BindsToObjectsDeclaredFurtherDownAndGivesThePlaceholderBackOnClear)
@@ -294,6 +317,75 @@ TEST_F(SkinElementsTest, ControlSizesFollowTheirFamily)
     EXPECT_EQ(SizeText(LightWidget(4)->GetSize()), "0x6");
 }
 
+// A menu button offers one item per position of its control, captioned in the element's format, and the
+// item chosen sets the parameter.
+TEST_F(SkinElementsTest, MenuButtonsOfferEachPositionCaptionedInTheirFormat)
+{
+    Copy("rgb-3x2.png", "menu.png");
+    ASSERT_TRUE(Open("menus.xml", R"(<SKIN><PARAM id="rate" max="10" default="5" unit="Hz"/>
+        <PARAM id="shape" type="integer" max="2"/><ROW>
+        <INVISIBLE_PARAM_MENU_BUTTON param_id="rate" positions_count="5" value_format=".1"
+            content="{value} {unit}" width="30" height="20"/>
+        <IMAGE_PARAM_MENU_BUTTON param_id="shape" image="menu.png" value_format=".0" content="{value}"/>
+        <INVISIBLE_PARAM_MENU_BUTTON param_id="rate" reverse="true" positions_count="3" width="30"
+            height="20"/>
+        </ROW></SKIN>)"));
+    GUI::ILightWidget* rate = LightWidget(0);
+    GUI::ILightWidget* shape = LightWidget(1);
+    GUI::ILightWidget* reversed = LightWidget(2);
+    ASSERT_TRUE(rate != nullptr && shape != nullptr && reversed != nullptr);
+    EXPECT_TRUE(rate->IsMouseSensitive());
+
+    EXPECT_EQ(ClickForMenu(*rate, 3), (Titles{"0.0 Hz", "2.5 Hz", "5.0 Hz", "7.5 Hz", "10.0 Hz"}));
+    EXPECT_FLOAT_EQ(Param("rate")->GetValue(), 7.5f);
+    // Dismissed: nothing changes.
+    EXPECT_EQ(ClickForMenu(*rate, -1).size(), 5u);
+    EXPECT_FLOAT_EQ(Param("rate")->GetValue(), 7.5f);
+
+    // Without positions_count an integer parameter offers each of its values.
+    EXPECT_EQ(ClickForMenu(*shape, 2), (Titles{"0", "1", "2"}));
+    EXPECT_FLOAT_EQ(Param("shape")->GetValue(), 2.0f);
+
+    // The control's own configuration orders the items; without a format of the element's own they show
+    // the parameter's text.
+    EXPECT_EQ(ClickForMenu(*reversed, 0), (Titles{"10.00 Hz", "5.00 Hz", "0.00 Hz"}));
+    EXPECT_FLOAT_EQ(Param("rate")->GetValue(), 10.0f);
+}
+
+// The image menu button fills the five pushable states and is as large as its largest image; the invisible
+// one is "width" x "height", a negative side counting as 0 and an absent (-1) one following its content.
+TEST_F(SkinElementsTest, MenuButtonSizesFollowTheirImagesOrTheirAttributes)
+{
+    Copy("rgb-3x2.png", "menu.png");
+    Copy("grey-4x1.png", "off.png");
+    Copy("colour-3x1.png", "menu_hover.png");
+    Copy("centre-spot-4x4.png", "menu_pushed.png");
+    ASSERT_TRUE(Open("menusizes.xml", R"(<SKIN><PARAM id="p" max="1"/><ROW>
+        <IMAGE_PARAM_MENU_BUTTON param_id="p" image="menu.png" image_disabled="off.png"/>
+        <INVISIBLE_PARAM_MENU_BUTTON param_id="p" width="-4" height="6"><BOX w="25" h="3"/>
+            </INVISIBLE_PARAM_MENU_BUTTON>
+        <INVISIBLE_PARAM_MENU_BUTTON param_id="p" height="6"><BOX w="25" h="3"/></INVISIBLE_PARAM_MENU_BUTTON>
+        <INVISIBLE_PARAM_MENU_BUTTON param_id="p" width="12" height="-1"><BOX w="25" h="3"/>
+            </INVISIBLE_PARAM_MENU_BUTTON>
+        </ROW></SKIN>)"));
+    auto* image = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamDropDownList*>(LightWidget(0));
+    ASSERT_NE(image, nullptr);
+    // Each invisible button holds a box as wide as 25 and as high as 3.
+    GUI::ILightWidget* negative = LightWidget(1);
+    GUI::ILightWidget* absent = LightWidget(3);
+    GUI::ILightWidget* explicitAbsent = LightWidget(5);
+    ASSERT_TRUE(negative != nullptr && absent != nullptr && explicitAbsent != nullptr);
+    Graphics::CDynamicImageCatalog& catalog = image->GetButtonGraphics().GetImageDrawer().GetCatalog();
+    // States: 0 disabled, 1 normal, 2 focus, 3 hover, 4 pushed; focus has no file and shows the normal one.
+    const char* expected[] = {"4x1", "3x2", "3x2", "3x1", "4x4"};
+    for (int state = 0; state < 5; ++state)
+        EXPECT_EQ(SizeText(catalog.GetImageSize(state)), expected[state]) << "state " << state;
+    EXPECT_EQ(SizeText(image->GetSize()), "4x4");
+    EXPECT_EQ(SizeText(negative->GetSize()), "0x6") << "a negative width is fixed at 0";
+    EXPECT_EQ(SizeText(absent->GetSize()), "25x6") << "an absent width follows the content";
+    EXPECT_EQ(SizeText(explicitAbsent->GetSize()), "12x3") << "a height of -1 counts as absent";
+}
+
 TEST_F(SkinElementsTest, MetersAreReadOnlyViewersWithTheirOwnPositions)
 {
     Copy("rgb-3x2.png", "track.png");
@@ -434,6 +526,75 @@ TEST_F(SkinElementsTest, JoystickDisablesAxesWithoutIdsAndTakesItsMargins)
     EXPECT_EQ(joystick->GetJoystickGraphics().GetHMargin(), 3);
     EXPECT_EQ(joystick->GetJoystickGraphics().GetVMargin(), 2);
     EXPECT_EQ(joystick->GetYControl().GetParam(), Param("q"));
+}
+
+// The zoom selector binds each of its six axes by its own id and exposes each axis under its prefix.
+TEST_F(SkinElementsTest, ZoomSelectorBindsSixAxesAndExposesEach)
+{
+    ASSERT_TRUE(Open("zoom.xml", R"(<SKIN>
+        <EXPOSED_OBJECTS object_ids="z.x_value;z.y_offset_value;z.x_zoom_zoom;z.y_zoom;z.x_offset_positions_count"/>
+        <PARAM id="x" max="1"/><PARAM id="y" max="1"/><PARAM id="xz" min="1" max="8" default="1"/>
+        <PARAM id="yz" min="1" max="8" default="1"/><PARAM id="xo" max="1"/><PARAM id="yo" max="1"/>
+        <XY_ZOOM_SELECT_PAD id="z" x_param_id="x" y_param_id="y" x_zoom_param_id="xz" y_zoom_param_id="yz"
+            x_offset_param_id="xo" y_offset_param_id="yo" color="#FF8000" y_max_zoom="6"
+            x_offset_positions_count="7" width="101" height="101"/></SKIN>)"));
+    auto* pad = dynamic_cast<DataModel::GUIWidgets::CGUIXYZoomSelector*>(LightWidget(0));
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->GetXControl().GetParam(), Param("x"));
+    EXPECT_EQ(pad->GetYControl().GetParam(), Param("y"));
+    EXPECT_EQ(pad->GetXZoomControl().GetParam(), Param("xz"));
+    EXPECT_EQ(pad->GetYZoomControl().GetParam(), Param("yz"));
+    EXPECT_EQ(pad->GetXOffsetControl().GetParam(), Param("xo"));
+    EXPECT_EQ(pad->GetYOffsetControl().GetParam(), Param("yo"));
+    const Graphics::CRGBColor& outline = pad->GetSelectorGraphics().GetRectangleGraphics().GetColor();
+    EXPECT_EQ(outline.r, 0xFF);
+    EXPECT_EQ(outline.g, 0x80);
+    EXPECT_EQ(outline.b, 0x00);
+    EXPECT_EQ(SizeText(pad->GetSize()), "101x101");
+    EXPECT_TRUE(pad->IsMouseSensitive());
+
+    ASSERT_NE(Param("z.x_value"), nullptr);
+    Param("z.x_value")->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(Param("x")->GetValue(), 0.25f);
+    ASSERT_NE(Param("z.y_offset_value"), nullptr);
+    Param("yo")->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(Param("z.y_offset_value")->GetValue(), 0.5f);
+    ASSERT_NE(Param("z.x_zoom_zoom"), nullptr) << "the x zoom axis' own viewer zoom";
+    ASSERT_NE(Param("z.y_zoom"), nullptr);
+    EXPECT_FLOAT_EQ(Param("z.y_zoom")->GetInfo().GetMax(), 6.0f);
+    ASSERT_NE(Param("z.x_offset_positions_count"), nullptr);
+    EXPECT_FLOAT_EQ(Param("z.x_offset_positions_count")->GetValue(), 7.0f);
+    EXPECT_EQ(Param("z.y_value"), nullptr) << "not asked for";
+
+    // Dragging out the left half of the pad's width and all of its height zooms x by 2 and leaves y alone.
+    const Core::C2DPoint at = pad->GetPositionInHost();
+    const int x = static_cast<int>(at.x);
+    const int y = static_cast<int>(at.y);
+    CWindowDriver driver(m_window);
+    driver.MouseDown(x, y);
+    driver.MouseDrag(x + 50, y + 100);
+    driver.MouseUp(x + 50, y + 100);
+    EXPECT_NEAR(Param("xz")->GetValue(), 2.0f, 0.05f);
+    EXPECT_NEAR(Param("yz")->GetValue(), 1.0f, 0.05f);
+}
+
+TEST_F(SkinElementsTest, ZoomSelectorWithoutBindingsStaysOnThePlaceholderWithoutAWarning)
+{
+    ASSERT_TRUE(
+        Open("zoomfree.xml", R"(<SKIN show_warnings="true"><EXPOSED_OBJECTS object_ids="z.y_zoom_value"/>
+        <ROW><XY_ZOOM_SELECT_PAD id="z" width="200"/></ROW></SKIN>)"));
+    auto* pad = dynamic_cast<DataModel::GUIWidgets::CGUIXYZoomSelector*>(LightWidget(0));
+    ASSERT_NE(pad, nullptr);
+    ModelTypes::ParamCapture* placeholder = Model().GetParamPlaceholder();
+    for (DataModel::Controls::CParamControl* control :
+         {&pad->GetXControl(), &pad->GetYControl(), &pad->GetXZoomControl(), &pad->GetYZoomControl(),
+          &pad->GetXOffsetControl(), &pad->GetYOffsetControl()})
+        EXPECT_EQ(control->GetParam(), placeholder);
+    EXPECT_NE(Param("z.y_zoom_value"), nullptr) << "an unbound axis is still exposed";
+    EXPECT_EQ(SizeText(pad->GetSize()), "200x0");
+    const Graphics::CRGBColor& outline = pad->GetSelectorGraphics().GetRectangleGraphics().GetColor();
+    EXPECT_TRUE(outline.r == 255 && outline.g == 255 && outline.b == 255) << "white by default";
+    EXPECT_TRUE(Cocoa::Script::AlertsShown().empty());
 }
 
 TEST_F(SkinElementsTest, EditBoxesAreNativeWithTheirDefaultSizeAndColours)
