@@ -264,9 +264,15 @@ public:
         auto it = m_windows.find(window);
         if (it != m_windows.end())
         {
+            const bool embedded = it->second.hostWindow != 0;
             Destroy(it->second);
             m_windows.erase(it);
             XFlush(m_display);
+            if (embedded && std::none_of(m_windows.begin(), m_windows.end(),
+                                         [](const auto& entry) { return entry.second.hostWindow != 0; }))
+            {
+                Private::ReturnMainLoopToFirstThread();
+            }
         }
         if (m_mouseWindow == window)
         {
@@ -920,6 +926,9 @@ IWindowPresenter* WindowPresenter()
 
 id NSViewCreateInX11Window(unsigned long hostWindow)
 {
+    // The host's UI thread is the one that hands us its window: from now on the main loop (events, drawing,
+    // work posted to the main thread) runs there, when the host idles the editor.
+    Private::MakeCurrentThreadMain();
     CX11Presenter* presenter = X11Presenter();
     return presenter && hostWindow ? presenter->Embed(hostWindow) : nullptr;
 }
