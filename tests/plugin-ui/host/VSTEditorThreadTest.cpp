@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Some hosts create the effect on their main thread but open, idle and close its editor on a thread of their
@@ -100,6 +101,7 @@ protected:
         if (child == 0 || !XGetWindowAttributes(m_display, child, &attributes) ||
             attributes.map_state != IsViewable)
             return pixels;
+        m_shownSize = {attributes.width, attributes.height};
         XImage* image = XGetImage(m_display, child, 0, 0, static_cast<unsigned>(attributes.width),
                                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
         if (image == nullptr)
@@ -141,6 +143,7 @@ protected:
     void* m_library = nullptr;
     AEffect* m_effect = nullptr;
     Window m_host = 0;
+    std::pair<int, int> m_shownSize;
 };
 
 TEST_F(VSTEditorThreadTest, AnEditorDrivenFromAnotherThreadDrawsThereAndStillAnswersChunkRequests)
@@ -149,6 +152,11 @@ TEST_F(VSTEditorThreadTest, AnEditorDrivenFromAnotherThreadDrawsThereAndStillAns
     OpenEditor();
     const std::vector<unsigned long> expected = SettledPicture([this] { Dispatch(effEditIdle); });
     ASSERT_FALSE(expected.empty()) << "the editor drew nothing";
+    // The editor's window has the editor's size, whatever the size of the host's window around it.
+    ERect* rect = nullptr;
+    Dispatch(effEditGetRect, &rect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(m_shownSize, std::make_pair(rect->right - rect->left, rect->bottom - rect->top));
     CloseEditor();
 
     // The same editor opened, idled and closed by a thread of the host's own.
