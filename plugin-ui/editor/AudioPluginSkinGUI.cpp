@@ -37,6 +37,7 @@ constexpr const char* kUpdatesAddress = "https://example.org/chorus/updates";
 constexpr const char* kSkinsAddress = "https://example.org/chorus/skins";
 constexpr const char* kMaker = "Dovrel Audio";
 constexpr const char* kSkinLoadError = "Could not load skin. Please choose a valid skin file.";
+constinit const Cocoa::TMessage<void(Cocoa::NSSize)> kSetContentSize("setContentSize:");
 
 // Takes a new[] text into a string.
 void TakeText(char* text, Core::CCharString& target)
@@ -200,6 +201,7 @@ bool CAudioPluginSkinGUI::Open(void* parentView)
     Cocoa::id previous = m_hostWindow;
     m_hostWindow = GUI::OSX::kWindow(view);
     const bool opened = OpenInView(view);
+    FitHostWindow();
     if (previous != nullptr && previous != m_hostWindow)
         GUI::OSX::kClose(previous);
     return opened;
@@ -269,11 +271,22 @@ void CAudioPluginSkinGUI::GetSize(int32_t& width, int32_t& height)
     height = static_cast<int32_t>(size.height);
 }
 
+void CAudioPluginSkinGUI::FitHostWindow()
+{
+    if (m_hostWindow == nullptr)
+        return;
+    const Core::C2DSize size = m_skinWindow.GetSize();
+    kSetContentSize(m_hostWindow, Cocoa::NSMakeSize(size.width, size.height));
+    // Placed again from the top-left corner of the window's new height.
+    m_isolationWidget.SetPosition(Core::C2DPoint(0, 0));
+}
+
 void CAudioPluginSkinGUI::OnSkinWindowSizeChanged()
 {
     if (!HasView())
         return;
     m_isolationWidget.SetSize(m_skinWindow.GetSize());
+    FitHostWindow();
     m_skinWindow.GetThreadInvoker().InvokeAsync(&m_notifySizeCommand, false);
 }
 

@@ -121,6 +121,8 @@ private:
     void UnhookModel();
     void DestroyUndoActions();
     void CloseHostWindow();
+    // The window in the host's window takes the editor's size; the host fits its own window around it.
+    void FitHostWindow();
     // Runs a preset file dialog over the skin window; true with the chosen path.
     bool RunPresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* title, Core::CCharString& path);
 

@@ -8,6 +8,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+
 namespace Cocoa
 {
 
@@ -41,10 +44,21 @@ id NewThread(bool isMain)
     return thread;
 }
 
-bool IsProcessMainThread()
+long ThisThreadId()
 {
-    return syscall(SYS_gettid) == getpid();
+    thread_local const long tid = syscall(SYS_gettid);
+    return tid;
 }
+
+bool IsFirstThread()
+{
+    return ThisThreadId() == static_cast<long>(getpid());
+}
+
+// The thread that runs the main loop now: 0 for the process's first thread, else one made main.
+std::atomic<long> g_mainLoopThread{0};
+// Whether this thread was ever made main: it then shares the main thread's NSThread (and loop) for good.
+thread_local bool t_madeMain = false;
 
 id CurrentThread(id, SEL)
 {
@@ -80,17 +94,33 @@ void PerformOnThread(id self, SEL, SEL sel, id thread, id arg, BOOL wait)
     {
         return;
     }
-    if (wait && thread == Private::CurrentThreadObject())
+    const bool own = thread == Private::CurrentThreadObject();
+    const bool main = thread == Private::MainThreadObject();
+    if (wait && own && (!main || Private::RunsMainLoop()))
     {
         Private::SendPerform(self, sel, arg);
         return;
     }
     auto waiter = wait ? std::make_shared<Private::PerformWait>() : nullptr;
     Private::PostPerform(Thread::Of(thread).runLoop, self, sel, arg, waiter);
-    if (waiter)
+    if (!waiter)
     {
-        waiter->Wait();
+        return;
     }
+    if (own && main)
+    {
+        // A thread that shares the main thread but does not run its loop now: the loop's thread runs the work,
+        // unless the loop comes back to this thread meanwhile, which then runs it itself.
+        while (!waiter->WaitFor(std::chrono::milliseconds(10)))
+        {
+            if (Private::RunsMainLoop())
+            {
+                CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, true);
+            }
+        }
+        return;
+    }
+    waiter->Wait();
 }
 
 void PerformOnMainThread(id self, SEL cmd, SEL sel, id arg, BOOL wait)
@@ -106,12 +136,38 @@ namespace Private
 id CurrentThreadObject()
 {
     ThreadState& state = ThisThreadState();
-    if (!state.thread && !state.ending)
+    if (state.ending)
     {
-        InstallBuiltinClasses();
-        state.thread = IsProcessMainThread() ? MainThreadObject() : NewThread(false);
+        return state.thread;
+    }
+    InstallBuiltinClasses();
+    if (t_madeMain && !IsFirstThread())
+    {
+        // Borrowed, never the thread's own: its end does not finish the main loop.
+        return MainThreadObject();
+    }
+    if (!state.thread)
+    {
+        state.thread = IsFirstThread() ? MainThreadObject() : NewThread(false);
     }
     return state.thread;
+}
+
+void MakeCurrentThreadMain()
+{
+    t_madeMain = true;
+    g_mainLoopThread.store(IsFirstThread() ? 0 : ThisThreadId(), std::memory_order_release);
+}
+
+void ReturnMainLoopToFirstThread()
+{
+    g_mainLoopThread.store(0, std::memory_order_release);
+}
+
+bool RunsMainLoop()
+{
+    const long runner = g_mainLoopThread.load(std::memory_order_acquire);
+    return runner != 0 ? ThisThreadId() == runner : IsFirstThread();
 }
 
 namespace

@@ -9,7 +9,8 @@
 namespace Cocoa
 {
 
-// The main thread is the process's first thread. Each thread's NSThread is made on first use and finishes
+// The main thread is the process's first thread until a host's editor is embedded from another
+// (NSViewCreateInX11Window): that thread is then the main thread. Each thread's NSThread is made on first use and finishes
 // when the thread ends: work still queued for it is then dropped and its waiters released.
 Class NSThreadClass();
 

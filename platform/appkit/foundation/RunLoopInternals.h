@@ -31,6 +31,12 @@ struct PerformWait
         std::unique_lock guard(lock);
         doneSignal.wait(guard, [this] { return done; });
     }
+    // True when signalled within the time.
+    template <class Duration> bool WaitFor(Duration time)
+    {
+        std::unique_lock guard(lock);
+        return doneSignal.wait_for(guard, time, [this] { return done; });
+    }
 };
 
 // [target sel:arg], or [target sel] for a selector without an argument (the object is then not passed).
@@ -58,6 +64,15 @@ size_t PendingPerformCount(CFRunLoopRef rl);
 // The calling thread's NSThread (made on first use) and the main thread's; both not retained for the caller.
 id CurrentThreadObject();
 id MainThreadObject();
+// Linux hosts may drive a plug-in's editor from a thread other than the process's first. The thread that
+// embeds an editor in a host's window is made main: from then on it shares the main NSThread with the first
+// thread (objects either makes bind to the main loop), and it runs the main loop (events, drawing, work
+// posted to the main thread) until the last embedded window goes and the loop returns to the first thread.
+// A sharing thread that does not run the loop posts its waiting work there instead of running it inline.
+void MakeCurrentThreadMain();
+void ReturnMainLoopToFirstThread();
+// Whether the calling thread runs the main loop now.
+bool RunsMainLoop();
 CFRunLoopRef RunLoopOfThread(id thread);
 id NSRunLoopOfThread(id thread);
 // A new NSRunLoop (retained) for the loop.

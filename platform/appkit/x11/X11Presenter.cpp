@@ -244,7 +244,7 @@ public:
     void Moved(id window) override
     {
         auto it = m_windows.find(window);
-        if (it == m_windows.end() || !it->second.xwindow || it->second.hostWindow)
+        if (it == m_windows.end() || !it->second.xwindow)
         {
             return;
         }
@@ -253,6 +253,12 @@ public:
         int width = 0;
         int height = 0;
         Place(window, &x, &y, &width, &height);
+        if (it->second.hostWindow)
+        {
+            // Inside a host's window only the size is ours; the host sizes its own window to it.
+            x = 0;
+            y = 0;
+        }
         XMoveResizeWindow(m_display, it->second.xwindow, x, y, static_cast<unsigned>(width),
                           static_cast<unsigned>(height));
         it->second.requested.emplace_back(width, height);
@@ -264,9 +270,15 @@ public:
         auto it = m_windows.find(window);
         if (it != m_windows.end())
         {
+            const bool embedded = it->second.hostWindow != 0;
             Destroy(it->second);
             m_windows.erase(it);
             XFlush(m_display);
+            if (embedded && std::none_of(m_windows.begin(), m_windows.end(),
+                                         [](const auto& entry) { return entry.second.hostWindow != 0; }))
+            {
+                Private::ReturnMainLoopToFirstThread();
+            }
         }
         if (m_mouseWindow == window)
         {
@@ -459,8 +471,9 @@ public:
             Private::kAllocMsg(static_cast<id>(NSWindowClass())),
             sel_registerName("initWithContentRect:styleMask:backing:defer:"), NSMakeRect(0, 0, width, height),
             NSWindowStyleMaskBorderless, 2, NO);
+        // The view keeps the size its code gives it: the host fits its window to the editor, and some hosts
+        // also fit it to our window, so following the host's size as well would make the two chase each other.
         m_windows[window].hostWindow = hostWindow;
-        XSelectInput(m_display, hostWindow, StructureNotifyMask);
         kOrderFrontMsg(window, nullptr);
         return Private::kContentView(window);
     }
@@ -608,18 +621,6 @@ private:
         return nullptr;
     }
 
-    id EmbeddedIn(Window host) const
-    {
-        for (const auto& [window, shown] : m_windows)
-        {
-            if (shown.hostWindow == host)
-            {
-                return window;
-            }
-        }
-        return nullptr;
-    }
-
     // A pixel of the content area becomes the base point the toolkit's row rule turns back into it.
     NSPoint BasePoint(id window, int column, int row)
     {
@@ -640,17 +641,6 @@ private:
 
     void Handle(XEvent& event)
     {
-        if (event.type == ConfigureNotify)
-        {
-            if (id embedded = EmbeddedIn(event.xconfigure.window))
-            {
-                Resize(embedded, event.xconfigure.width, event.xconfigure.height);
-                auto& shown = m_windows[embedded];
-                XResizeWindow(m_display, shown.xwindow, static_cast<unsigned>(event.xconfigure.width),
-                              static_cast<unsigned>(event.xconfigure.height));
-                return;
-            }
-        }
         id window = WindowFor(event.xany.window);
         if (!window)
         {
@@ -920,6 +910,9 @@ IWindowPresenter* WindowPresenter()
 
 id NSViewCreateInX11Window(unsigned long hostWindow)
 {
+    // The host's UI thread is the one that hands us its window: from now on the main loop (events, drawing,
+    // work posted to the main thread) runs there, when the host idles the editor.
+    Private::MakeCurrentThreadMain();
     CX11Presenter* presenter = X11Presenter();
     return presenter && hostWindow ? presenter->Embed(hostWindow) : nullptr;
 }

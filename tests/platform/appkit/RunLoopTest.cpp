@@ -2,6 +2,7 @@
 #include "tests/platform/appkit/CountedClass.h"
 
 #include "platform/appkit/foundation/NSThread.h"
+#include "platform/appkit/foundation/RunLoopInternals.h"
 #include "platform/appkit/runtime/Message.h"
 #include "platform/appkit/testing/FakeClock.h"
 #include "platform/appkit/testing/MessageRecorder.h"
@@ -296,6 +297,63 @@ TEST(RunLoopTest, ThreadsHaveTheirOwnLoopsAndTheMainThreadIsKnown)
     constexpr TMessage<BOOL()> kIsFinished("isFinished");
     EXPECT_EQ(kIsFinished(other), YES);
     Release(other);
+}
+
+// The OS thread a perform ran on.
+std::thread::id g_performedOn;
+void RecordPerformThread(id, SEL)
+{
+    g_performedOn = std::this_thread::get_id();
+}
+
+TEST(RunLoopTest, AThreadMadeMainRunsTheMainLoopWhileTheFirstThreadSharesTheMainThread)
+{
+    constexpr TMessage<id()> kCurrentThread("currentThread");
+    constexpr TMessage<BOOL()> kIsMainThread("isMainThread");
+    constexpr TMessage<void(SEL, id, BOOL)> kPerformOnMain("performSelectorOnMainThread:withObject:waitUntilDone:");
+    id threadClass = static_cast<id>(NSThreadClass());
+    id main = kCurrentThread(threadClass);
+    CFRunLoopRef mainLoop = CFRunLoopGetMain();
+    Class cls = objc_allocateClassPair(NSObjectClass(), "RunLoopTest_ThreadRecorder", 0);
+    class_addMethod(cls, sel_registerName("record"), imp_implementationWithFunction(RecordPerformThread), "v@:");
+    objc_registerClassPair(cls);
+    id target = class_createInstance(cls, 0);
+
+    std::atomic<bool> taken{false};
+    std::atomic<bool> done{false};
+    std::thread::id uiId;
+    std::thread ui(
+        [&]
+        {
+            uiId = std::this_thread::get_id();
+            EXPECT_EQ(kIsMainThread(threadClass), NO);
+            Private::MakeCurrentThreadMain();
+            EXPECT_EQ(kCurrentThread(threadClass), main);
+            EXPECT_EQ(CFRunLoopGetCurrent(), mainLoop);
+            EXPECT_TRUE(Private::RunsMainLoop());
+            taken = true;
+            while (!done)
+                CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false);
+        });
+    while (!taken)
+        std::this_thread::yield();
+    // The first thread still shares the main thread, and what it makes binds to the main loop; but the work it
+    // waits for runs where the loop runs now.
+    EXPECT_EQ(kCurrentThread(threadClass), main);
+    EXPECT_EQ(CFRunLoopGetCurrent(), mainLoop);
+    EXPECT_FALSE(Private::RunsMainLoop());
+    kPerformOnMain(target, sel_registerName("record"), nullptr, YES);
+    EXPECT_EQ(g_performedOn, uiId);
+
+    // Once the loop comes back, the first thread runs waiting work at once again.
+    done = true;
+    ui.join();
+    Private::ReturnMainLoopToFirstThread();
+    EXPECT_TRUE(Private::RunsMainLoop());
+    kPerformOnMain(target, sel_registerName("record"), nullptr, YES);
+    EXPECT_EQ(g_performedOn, std::this_thread::get_id());
+    Release(target);
+    objc_disposeClassPair(cls);
 }
 
 class PerformTest : public ::testing::Test

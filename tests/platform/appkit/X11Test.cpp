@@ -147,6 +147,13 @@ protected:
         CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.2, false);
     }
 
+    std::pair<int, int> XSize(Window window)
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, window, &attributes);
+        return {attributes.width, attributes.height};
+    }
+
     bool Mapped(Window window)
     {
         XWindowAttributes attributes{};
@@ -267,7 +274,7 @@ TEST_F(X11Test, TheScreenShowsTheWindowsPixels)
     Release(window);
 }
 
-TEST_F(X11Test, AViewInAForeignWindowDrawsThereFollowsItsSizeAndGetsItsEvents)
+TEST_F(X11Test, AViewInAForeignWindowDrawsThereKeepsItsOwnSizeAndGetsItsEvents)
 {
     Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 200, 200, 100, 70, 0, 0, 0);
     XMapWindow(m_display, host);
@@ -303,11 +310,17 @@ TEST_F(X11Test, AViewInAForeignWindowDrawsThereFollowsItsSizeAndGetsItsEvents)
     EXPECT_EQ(First("mouseDown:")->local.x, 30);
     EXPECT_EQ(First("mouseDown:")->local.y, 9);
 
-    // The host resizes its window: the view follows.
-    XResizeWindow(m_display, host, 140, 90);
+    // The view's code sizes it, the X window follows at the host's corner; a host resizing its own window
+    // (fitting it to ours) changes nothing of ours.
+    constexpr TMessage<void(NSSize)> kSetContentSize("setContentSize:");
+    kSetContentSize(window, NSSize{140, 90});
+    ASSERT_TRUE(RunUntil([&] { return XSize(xwindow) == std::make_pair(140, 90); }));
+    XResizeWindow(m_display, host, 146, 96);
     XSync(m_display, False);
-    ASSERT_TRUE(RunUntil([&] { return kFrame(view).size.width == 140; }));
+    Settle();
+    EXPECT_EQ(kFrame(view).size.width, 140);
     EXPECT_EQ(kFrame(view).size.height, 90);
+    EXPECT_EQ(XSize(xwindow), std::make_pair(140, 90));
 
     kClose(window);
     XDestroyWindow(m_display, host);
