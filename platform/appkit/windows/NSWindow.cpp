@@ -113,12 +113,21 @@ void PostNotification(id name, id object)
                              object);
 }
 
+// The largest window side the window server keeps pixels for, as on the Mac: a larger window is shown (and
+// drawn) cut to it, so that no size asked of a window exhausts the memory.
+constexpr CGFloat kMaxBackingSide = 10000.0;
+
+int BackingSide(CGFloat side)
+{
+    return side > 0 ? static_cast<int>(std::ceil(std::min(side, kMaxBackingSide))) : 0; // NaN too: none
+}
+
 // The backing memory follows the content size; a new size redraws everything.
 void SizeBacking(WindowBody& body)
 {
     NSRect content = ContentForFrame(body.frame, body.style);
-    int width = std::max(0, static_cast<int>(std::ceil(content.size.width)));
-    int height = std::max(0, static_cast<int>(std::ceil(content.size.height)));
+    int width = BackingSide(content.size.width);
+    int height = BackingSide(content.size.height);
     if (body.context && width == body.backingWidth && height == body.backingHeight)
     {
         return;

@@ -4,8 +4,11 @@
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/testing/MessageRecorder.h"
 #include "platform/appkit/testing/WindowDriver.h"
+#include "platform/appkit/windows/NSWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace AppKitFixtures;
 using Cocoa::Testing::CMessageRecorder;
@@ -161,6 +164,33 @@ TEST_F(WindowTest, FrameAddsATitleBarAndResizingKeepsTheTopEdge)
     }
     id screen = kObjectAtIndex(kScreens(static_cast<id>(NSScreenClass())), 0);
     EXPECT_TRUE(NSEqualRects(kFrame(screen), NSMakeRect(0, 0, 1920, 1080)));
+}
+
+// Whatever size is asked of a window, its pixels stay within what the window server keeps (10000 a side), so a
+// skin asking for a huge window cannot exhaust the memory.
+TEST_F(WindowTest, HugeOrNonsenseSizesKeepABoundedBacking)
+{
+    struct Case
+    {
+        NSSize size;
+        int width;
+        int height;
+    };
+    const CGFloat nan = std::nan("");
+    for (Case c : {Case{NSSize{1 << 20, 1 << 20}, 10000, 10000}, Case{NSSize{3e9, 40}, 10000, 40},
+                   Case{NSSize{nan, 30}, 0, 30}, Case{NSSize{-5, 20}, 0, 20}})
+    {
+        id window = kInitWindow(kAlloc(static_cast<id>(NSWindowClass())), NSMakeRect(0, 0, 10, 10),
+                                NSWindowStyleMaskBorderless, 2, YES);
+        kSetContentSize(window, c.size);
+        const uint32_t* pixels = nullptr;
+        int width = -1;
+        int height = -1;
+        NSWindowGetPixels(window, &pixels, &width, &height);
+        EXPECT_EQ(width, c.width) << c.size.width << " x " << c.size.height;
+        EXPECT_EQ(height, c.height) << c.size.width << " x " << c.size.height;
+        kClose(window);
+    }
 }
 
 TEST_F(WindowTest, ClosingPostsWillCloseDetachesFromTheParentAndReleases)
