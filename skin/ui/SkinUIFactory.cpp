@@ -1,9 +1,9 @@
 #include "skin/ui/SkinUIFactory.h"
 
 #include "core/attributes/AttributeHelpers.h"
+#include "datamodel/skinwrappers/WindowWrappers.h"
 #include "graphics/elements/ColorDrawer.h"
 #include "gui/lightwidgets/GraphicsLightWidgets.h"
-#include "skin/ui/Exposures.h"
 
 #include <cstring>
 
@@ -166,10 +166,9 @@ bool CSkinUIFactory::OpenSkin(const IConstNamedAttributes& attributes)
     const char* opacity = attributes.GetValue("window.opacity");
     if (opacity != nullptr && *opacity != 0)
         m_window->SetOpacity(ReadOpacity(attributes, "window.opacity"));
-    ISkinModel& model = m_window->GetSkinUI()->GetSkinModel();
-    const Exposures::CTarget target{model, *model.GetExposure()};
-    result = Exposures::ExposeWindowOpacity(target, *m_window) && result;
-    result = Exposures::ExposeWindowLoaded(target, *m_window) && result;
+    auto exposer = m_handler.Exposer(attributes);
+    result = DataModel::SkinWrappers::ExposeWindowOpacity(exposer, *m_window) && result;
+    result = DataModel::SkinWrappers::ExposeWindowLoaded(exposer, *m_window) && result;
     return result;
 }
 

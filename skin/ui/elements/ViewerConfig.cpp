@@ -38,7 +38,7 @@ bool CSkinUIElementsHandler::ReadViewerConfig(DataModel::Controls::IParamViewerC
     config.SetZoomPositions(
         !Containers::IsAttributeEqual(attributes, Prefixed(prefix, "zoom_positions").GetText(), "false"));
     config.SetLogScale(Containers::IsAttributeEqual(attributes, Prefixed(prefix, "scale").GetText(), "log"));
-    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    auto exposer = Exposer(attributes);
     const bool exposed = DataModel::SkinWrappers::ExposeAxis(exposer, prefix, config, attributes);
     return reverse && exposed;
 }
@@ -46,7 +46,7 @@ bool CSkinUIElementsHandler::ReadViewerConfig(DataModel::Controls::IParamViewerC
 bool CSkinUIElementsHandler::ExposeControlValue(DataModel::Controls::CParamControl& control,
                                                 const IConstNamedAttributes& attributes, const char* prefix)
 {
-    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    auto exposer = Exposer(attributes);
     return DataModel::SkinWrappers::ExposeControlValue(exposer, prefix, control);
 }
 
@@ -54,7 +54,7 @@ bool CSkinUIElementsHandler::ReadParamViewerAttributes(DataModel::Controls::IPar
                                                        const IConstNamedAttributes& attributes)
 {
     const bool read = ReadViewerConfig(viewer, attributes, nullptr);
-    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    auto exposer = Exposer(attributes);
     return DataModel::SkinWrappers::ExposeViewerValue(exposer, viewer) && read;
 }
 
