@@ -1,3 +1,4 @@
+#include "graphics/drawers/ImageGraphics.h"
 #include "graphics/images/Image.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "skin/ui/elements/Resources.h"
@@ -247,6 +248,39 @@ TEST_F(SkinElementsTest, ImageTakesItsFileSizeAndTilesWithFreeWidth)
     EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x, y) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x + 1, y) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x + 2, y) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(SkinElementsTest, TheSkinsBackgroundImageSizesTheSkinUnlessTiled)
+{
+    // rgb-3x2.png starts with a red, a green and a blue pixel.
+    Copy("rgb-3x2.png", "back.png");
+    const auto pixel = [this](int x, int y) { return Cocoa::Testing::WindowPixel(m_window, x, y) & 0xFFFFFF; };
+    ASSERT_TRUE(Open("single.xml", R"(<SKIN background_image="back.png" background_color="#FF8000"/>)"));
+    EXPECT_EQ(SizeText(m_skin->GetSize()), "3x2");
+    EXPECT_EQ(pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(pixel(2, 0), 0x0000FFu);
+    Close();
+
+    // Tiles have no size of their own: the skin takes its content's.
+    ASSERT_TRUE(Open("tiled.xml", R"(<SKIN background_image="back.png" repeat="true"><BOX w="7" h="5"/></SKIN>)"));
+    EXPECT_EQ(SizeText(m_skin->GetSize()), "7x5");
+    Close();
+
+    // Stretching wins over tiling; drawn by the window itself without light mode.
+    ASSERT_TRUE(Open("stretched.xml", R"(<SKIN light_mode="false" background_image="back.png" repeat="true"
+        stretch="true" width="30" height="20"/>)"));
+    ASSERT_NE(dynamic_cast<Graphics::CImageGraphics*>(m_skin->GetGraphics()), nullptr);
+    EXPECT_EQ(dynamic_cast<Graphics::CImageGraphics*>(m_skin->GetGraphics())->GetDrawMode(),
+              Graphics::CImageGraphics::kStretch);
+    EXPECT_EQ(SizeText(m_skin->GetSize()), "30x20");
+    EXPECT_EQ(pixel(4, 4), 0xFF0000u);
+    EXPECT_EQ(pixel(25, 4), 0x0000FFu);
+    Close();
+
+    // An image that cannot be read leaves the colour.
+    ASSERT_TRUE(Open("missing.xml",
+                     R"(<SKIN background_image="missing.png" background_color="#FF8000" width="4" height="4"/>)"));
+    EXPECT_EQ(pixel(3, 3), 0xFF8000u);
 }
 
 TEST_F(SkinElementsTest, TextSizing)
