@@ -166,6 +166,26 @@ TEST_F(SkinElementsTest, ExposesTheControlPositionAsValueWhenAskedFor)
     EXPECT_EQ(Param("k.offset"), nullptr);
 }
 
+// The elements of a collection item expose what the enclosing skin asks for, layout and controls alike.
+TEST_F(SkinElementsTest, ElementsOfACollectionItemExposeWhatTheSkinAsksFor)
+{
+    ASSERT_TRUE(Open("item.xml", R"(<SKIN><EXPOSED_OBJECTS object_ids="r.spacing;k.value;k.visible"/>
+        <PARAM id="p" min="-10" max="10" default="0"/>
+        <COLLECTION id="list" count="1"><ROW id="r" spacing="3">
+            <IMAGE_PARAM_KNOB id="k" param_id="p" images_count="3"/></ROW></COLLECTION></SKIN>)"));
+    ModelTypes::ParamCapture* value = Param("k.value");
+    ASSERT_NE(value, nullptr);
+    value->SetValue(0.0f);
+    EXPECT_FLOAT_EQ(Param("p")->GetValue(), -10.0f);
+    ASSERT_NE(Param("r.spacing"), nullptr);
+    EXPECT_EQ(Param("r.spacing")->GetValue(), 3.0f);
+    ModelTypes::ParamCapture* visible = Param("k.visible");
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->GetValue(), 1.0f);
+    visible->SetValue(0.0f);
+    EXPECT_EQ(visible->GetValue(), 0.0f);
+}
+
 // A test element that loads the state image of its "parts" (separated by '|') and records the image's size.
 Core::C2DSize s_loadedSize;
 bool s_loadedMasked = false;
