@@ -17,13 +17,13 @@ namespace Orvik::DataModel::SkinWrappers
 // change made to the window by other means is seen at the next read only. Writes reach the window
 // unclamped.
 template <class Window>
-using TWindowOpacityWrapper = TCaptureValueWrapper<Window, Objects::IConstParamInfo, Objects::CParamInfo, float,
-                                                   float, Core::CEventProvider>;
+using TWindowOpacityWrapper = TCaptureValueWrapper<Window, Objects::IConstParamInfo, Objects::CParamInfo,
+                                                   float, float, Core::CEventProvider>;
 
 // "window.loaded": read-only 1 while the skin is loaded, else 0; follows the window's loaded-changed event.
 template <class Window>
-using TWindowLoadedWrapper =
-    TConstCaptureValueWrapper<Window, Objects::IConstParamInfo, Objects::CParamInfo, bool, Core::CEventProvider>;
+using TWindowLoadedWrapper = TConstCaptureValueWrapper<Window, Objects::IConstParamInfo, Objects::CParamInfo,
+                                                       bool, Core::CEventProvider>;
 
 // "Window Opacity", 0 to 1, float, shown with two decimals; the default is the window's opacity now.
 CPropertyDescription WindowOpacityDescription();

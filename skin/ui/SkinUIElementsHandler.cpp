@@ -1,8 +1,8 @@
 #include "skin/ui/SkinUIElementsHandler.h"
 
 #include "core/attributes/AttributeHelpers.h"
-#include "graphics/fonts/FontManager.h"
 #include "datamodel/skinwrappers/LayoutWrappers.h"
+#include "graphics/fonts/FontManager.h"
 #include "skin/ui/SkinUICollectionItemFactory.h"
 #include "skin/ui/elements/ElementCreators.h"
 #include "skin/ui/elements/Resources.h"
@@ -424,13 +424,12 @@ bool CSkinUIElementsHandler::EndElement()
     return true;
 }
 
-DataModel::SkinWrappers::CPropertyExposer CSkinUIElementsHandler::Exposer(
-    const IConstNamedAttributes& attributes)
+DataModel::SkinWrappers::CPropertyExposer
+CSkinUIElementsHandler::Exposer(const IConstNamedAttributes& attributes)
 {
     ISkinUI* asked = m_parentUI != nullptr ? m_parentUI : m_skinUI;
-    return DataModel::SkinWrappers::CPropertyExposer(m_skinUI->GetSkinModel(),
-                                                     *asked->GetSkinModel().GetExposure(),
-                                                     attributes.GetValue("id"));
+    return DataModel::SkinWrappers::CPropertyExposer(
+        m_skinUI->GetSkinModel(), *asked->GetSkinModel().GetExposure(), attributes.GetValue("id"));
 }
 
 // -----------------------------------------------------------------------------------------------------------

@@ -3,8 +3,8 @@
 #include "core/attributes/AttributeHelpers.h"
 #include "datamodel/skinwrappers/WindowWrappers.h"
 #include "graphics/drawers/ImageGraphics.h"
-#include "graphics/images/Image.h"
 #include "graphics/elements/ColorDrawer.h"
+#include "graphics/images/Image.h"
 #include "gui/lightwidgets/GraphicsLightWidgets.h"
 
 #include <cstring>
@@ -184,7 +184,8 @@ Graphics::I2DGraphics* CSkinUIFactory::ReadBackground(const IConstNamedAttribute
         // No image, or one that could not be read: the plain colour, which has no natural size.
         delete hitTest;
         return new Graphics::CColorDrawer(
-            Containers::GetColorAttribute(attributes, "background_color", Graphics::CRGBColor(0, 0, 0)), true);
+            Containers::GetColorAttribute(attributes, "background_color", Graphics::CRGBColor(0, 0, 0)),
+            true);
     }
     auto* graphics = new Graphics::CImageGraphics;
     graphics->SetImage(*image, hitTest);

@@ -91,8 +91,8 @@ TEST_F(WindowStateTest, TheExposedOpacityNotifiesItsOwnWritesOnly)
 
     Runtime::IDynamicObject* loaded = Model().GetDictionary()->Find("window.loaded");
     ASSERT_NE(loaded, nullptr);
-    auto* flag =
-        static_cast<ModelTypes::ConstParamCapture*>(loaded->GetInterface(Runtime::TypeIds::kConstParamCapture));
+    auto* flag = static_cast<ModelTypes::ConstParamCapture*>(
+        loaded->GetInterface(Runtime::TypeIds::kConstParamCapture));
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->GetValue(), 1.0f);
     EXPECT_EQ(flag->GetInfo().GetDefault(), 0.0f);

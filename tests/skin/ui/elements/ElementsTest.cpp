@@ -274,7 +274,8 @@ TEST_F(SkinElementsTest, TheSkinsBackgroundImageSizesTheSkinUnlessTiled)
 {
     // rgb-3x2.png starts with a red, a green and a blue pixel.
     Copy("rgb-3x2.png", "back.png");
-    const auto pixel = [this](int x, int y) { return Cocoa::Testing::WindowPixel(m_window, x, y) & 0xFFFFFF; };
+    const auto pixel = [this](int x, int y)
+    { return Cocoa::Testing::WindowPixel(m_window, x, y) & 0xFFFFFF; };
     ASSERT_TRUE(Open("single.xml", R"(<SKIN background_image="back.png" background_color="#FF8000"/>)"));
     EXPECT_EQ(SizeText(m_skin->GetSize()), "3x2");
     EXPECT_EQ(pixel(0, 0), 0xFF0000u);
@@ -282,7 +283,8 @@ TEST_F(SkinElementsTest, TheSkinsBackgroundImageSizesTheSkinUnlessTiled)
     Close();
 
     // Tiles have no size of their own: the skin takes its content's.
-    ASSERT_TRUE(Open("tiled.xml", R"(<SKIN background_image="back.png" repeat="true"><BOX w="7" h="5"/></SKIN>)"));
+    ASSERT_TRUE(
+        Open("tiled.xml", R"(<SKIN background_image="back.png" repeat="true"><BOX w="7" h="5"/></SKIN>)"));
     EXPECT_EQ(SizeText(m_skin->GetSize()), "7x5");
     Close();
 
@@ -298,8 +300,9 @@ TEST_F(SkinElementsTest, TheSkinsBackgroundImageSizesTheSkinUnlessTiled)
     Close();
 
     // An image that cannot be read leaves the colour.
-    ASSERT_TRUE(Open("missing.xml",
-                     R"(<SKIN background_image="missing.png" background_color="#FF8000" width="4" height="4"/>)"));
+    ASSERT_TRUE(
+        Open("missing.xml",
+             R"(<SKIN background_image="missing.png" background_color="#FF8000" width="4" height="4"/>)"));
     EXPECT_EQ(pixel(3, 3), 0xFF8000u);
 }
 
