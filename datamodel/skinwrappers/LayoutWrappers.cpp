@@ -64,14 +64,8 @@ bool ExposeEnum(CPropertyExposer& exposer, const char* word, const CPropertyDesc
     return exposer.ExposeParam(nullptr, word, description, [=] { return new Wrapper(*owner); });
 }
 
-template <class Cell, class Wrapper>
-bool ExposeVisible(CPropertyExposer& exposer, Cell& cell, ILayoutOptions* options,
-                   const Containers::IConstNamedAttributes& attributes)
+template <class Wrapper, class Cell> bool ExposeVisible(CPropertyExposer& exposer, Cell& cell)
 {
-    const bool group = ExposeGroupLayout(exposer, cell, attributes);
-    const bool placed = ExposeLayoutOptions(exposer, options);
-    if (!group || !placed)
-        return false;
     return ExposePlain<Wrapper>(exposer, "visible",
                                 ListDescription(nullptr, 1.0f, kParamTypeBool, "Hide;Show"), &cell,
                                 &Cell::GetWidgetVisible, &Cell::SetWidgetVisible);
@@ -129,17 +123,14 @@ bool ExposeGroupLayout(CPropertyExposer& exposer, CGroupLayoutCell& cell,
                                         &cell, &CGroupLayoutCell::GetSpacing, &CGroupLayoutCell::SetSpacing);
 }
 
-bool ExposeWidgetCell(CPropertyExposer& exposer, GUI::CLightWidgetLayoutCell& cell, ILayoutOptions* options,
-                      const Containers::IConstNamedAttributes& attributes)
+bool ExposeCellVisible(CPropertyExposer& exposer, GUI::CLightWidgetLayoutCell& cell)
 {
-    return ExposeVisible<GUI::CLightWidgetLayoutCell, CLightWidgetVisibleWrapper>(exposer, cell, options,
-                                                                                  attributes);
+    return ExposeVisible<CLightWidgetVisibleWrapper>(exposer, cell);
 }
 
-bool ExposeWidgetCell(CPropertyExposer& exposer, GUI::CWidgetLayoutCell& cell, ILayoutOptions* options,
-                      const Containers::IConstNamedAttributes& attributes)
+bool ExposeCellVisible(CPropertyExposer& exposer, GUI::CWidgetLayoutCell& cell)
 {
-    return ExposeVisible<GUI::CWidgetLayoutCell, CWidgetVisibleWrapper>(exposer, cell, options, attributes);
+    return ExposeVisible<CWidgetVisibleWrapper>(exposer, cell);
 }
 
 } // namespace Orvik::DataModel::SkinWrappers

@@ -74,12 +74,8 @@ bool ExposeGroupCell(CPropertyExposer& exposer, Layout::IGroupLayoutCell& cell,
 bool ExposeGroupLayout(CPropertyExposer& exposer, Layout::CGroupLayoutCell& cell,
                        const Containers::IConstNamedAttributes& attributes);
 
-// The whole layout of a widget element: ExposeGroupLayout on its cell and ExposeLayoutOptions on the options
-// under which the cell was added (null without enclosing group), both run; when both succeeded, the cell's
-// "visible". False when any registration was refused; "visible" is then not exposed.
-bool ExposeWidgetCell(CPropertyExposer& exposer, GUI::CLightWidgetLayoutCell& cell,
-                      Layout::ILayoutOptions* options, const Containers::IConstNamedAttributes& attributes);
-bool ExposeWidgetCell(CPropertyExposer& exposer, GUI::CWidgetLayoutCell& cell,
-                      Layout::ILayoutOptions* options, const Containers::IConstNamedAttributes& attributes);
+// "visible" of a widget's cell.
+bool ExposeCellVisible(CPropertyExposer& exposer, GUI::CLightWidgetLayoutCell& cell);
+bool ExposeCellVisible(CPropertyExposer& exposer, GUI::CWidgetLayoutCell& cell);
 
 } // namespace Orvik::DataModel::SkinWrappers

@@ -6,7 +6,14 @@
 namespace Orvik::DataModel::SkinWrappers
 {
 
-CPropertyExposer::CPropertyExposer(SkinEngine::ISkinModel& model, const char* id) : m_model(&model), m_id(id)
+CPropertyExposer::CPropertyExposer(SkinEngine::ISkinModel& model, const char* id)
+    : CPropertyExposer(model, *model.GetExposure(), id)
+{
+}
+
+CPropertyExposer::CPropertyExposer(SkinEngine::ISkinModel& model, SkinEngine::ISkinModelExposure& exposure,
+                                   const char* id)
+    : m_model(&model), m_exposure(&exposure), m_id(id)
 {
 }
 

@@ -39,8 +39,12 @@ struct CPropertyDescription
 class CPropertyExposer
 {
 public:
-    // id: the element's "id" attribute; null or empty for none. Copied.
+    // id: the element's "id" attribute; null or empty for none. Copied. The skin asks through the model's
+    // own exposure.
     CPropertyExposer(SkinEngine::ISkinModel& model, const char* id);
+    // The skin asks through another exposure than the model's: a collection item registers in a model of
+    // its own what its enclosing skin asks for. Both must outlive the exposer.
+    CPropertyExposer(SkinEngine::ISkinModel& model, SkinEngine::ISkinModelExposure& exposure, const char* id);
 
     CPropertyExposer(const CPropertyExposer&) = delete;
     CPropertyExposer& operator=(const CPropertyExposer&) = delete;
@@ -73,7 +77,7 @@ public:
         if (!HasId())
             return true;
         const char* identifier = MakeIdentifier(prefix, property);
-        if (m_model->GetExposure()->GetObjectExposure(identifier) == 0)
+        if (m_exposure->GetObjectExposure(identifier) == 0)
             return true;
         auto* wrapper = create();
         DescribeText(wrapper->GetInfo(), identifier);
@@ -106,7 +110,7 @@ private:
     template <bool Settable, class Create>
     bool Expose(const char* identifier, const CPropertyDescription& description, Create create)
     {
-        const int mask = m_model->GetExposure()->GetParamExposure(identifier);
+        const int mask = m_exposure->GetParamExposure(identifier);
         if (mask == 0)
             return true;
         auto* wrapper = create();
@@ -118,6 +122,7 @@ private:
     }
 
     SkinEngine::ISkinModel* m_model;
+    SkinEngine::ISkinModelExposure* m_exposure;
     Core::CCharString m_id;
     Core::CCharString m_identifier;
 };

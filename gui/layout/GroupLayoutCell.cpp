@@ -257,6 +257,15 @@ ILayoutCell* CGroupLayoutCell::GetCurrentCell()
     return std::prev(m_insertionPoint)->cell;
 }
 
+std::vector<ILayoutCell*> CGroupLayoutCell::GetChildren() const
+{
+    std::vector<ILayoutCell*> children;
+    for (const CLayoutChildEntry& entry : m_children)
+        if (entry.cell != nullptr)
+            children.push_back(entry.cell);
+    return children;
+}
+
 void CGroupLayoutCell::Clear()
 {
     // The entries leave the group before any child is cleared or deleted: a child's Clear may climb back into

@@ -4,6 +4,7 @@
 #include "gui/layout/LayoutCell.h"
 
 #include <list>
+#include <vector>
 
 namespace Orvik::Layout
 {
@@ -49,6 +50,8 @@ public:
     int GetVMargin() const override { return m_vMargin; }
     // Measures the children (re-measuring them first when recurse is true) into the natural size.
     virtual void ComputeNaturalSize(bool recurse) = 0;
+    // The child cells in their order (a table's row after row).
+    virtual std::vector<ILayoutCell*> GetChildren() const = 0;
 
     void UpdateSize() override;
 
@@ -112,6 +115,7 @@ public:
     void SetActive(bool active) override;
     void ComputeNaturalSize(bool recurse) override;
     void Arrange(const Core::C2DPoint& position) override;
+    std::vector<ILayoutCell*> GetChildren() const override;
 
     void SetSpacing(int spacing);
     int GetSpacing() const { return m_spacing; }

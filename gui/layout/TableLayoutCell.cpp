@@ -174,6 +174,16 @@ ILayoutCell* CTableLayoutCell::GetCurrentCell()
     return std::prev(m_cellInsertionPoint)->cell;
 }
 
+std::vector<ILayoutCell*> CTableLayoutCell::GetChildren() const
+{
+    std::vector<ILayoutCell*> children;
+    for (const CRow* row : m_rows)
+        for (const CLayoutChildEntry& entry : row->m_cells)
+            if (entry.cell != nullptr)
+                children.push_back(entry.cell);
+    return children;
+}
+
 void CTableLayoutCell::Clear()
 {
     // The rows leave the table before any is deleted, so an update climbing back in meets none of them.

@@ -67,6 +67,7 @@ public:
     void SetActive(bool active) override;
     void ComputeNaturalSize(bool recurse) override;
     void Arrange(const Core::C2DPoint& position) override;
+    std::vector<ILayoutCell*> GetChildren() const override;
 
     int GetColumnCount() const { return m_columnCount; }
     int GetRowCount() const { return m_rowCount; }

@@ -1,6 +1,7 @@
 #include "skin/ui/SkinUIElementsHandler.h"
 
 #include "core/attributes/AttributeHelpers.h"
+#include "datamodel/skinwrappers/LayoutWrappers.h"
 #include "graphics/fonts/FontManager.h"
 #include "skin/ui/SkinUICollectionItemFactory.h"
 #include "skin/ui/elements/ElementCreators.h"
@@ -438,17 +439,12 @@ bool CSkinUIElementsHandler::EndElement()
     return true;
 }
 
-const char* CSkinUIElementsHandler::Id(const IConstNamedAttributes& attributes) const
+DataModel::SkinWrappers::CPropertyExposer
+CSkinUIElementsHandler::Exposer(const IConstNamedAttributes& attributes)
 {
-    const char* id = attributes.GetValue("id");
-    return id != nullptr ? id : "";
-}
-
-Exposures::CTarget CSkinUIElementsHandler::ExposureTarget()
-{
-    // A collection item's elements are asked for by the names its skin's exposure holds.
     ISkinUI* asked = m_parentUI != nullptr ? m_parentUI : m_skinUI;
-    return {m_skinUI->GetSkinModel(), *asked->GetSkinModel().GetExposure()};
+    return DataModel::SkinWrappers::CPropertyExposer(
+        m_skinUI->GetSkinModel(), *asked->GetSkinModel().GetExposure(), attributes.GetValue("id"));
 }
 
 // -----------------------------------------------------------------------------------------------------------
@@ -477,7 +473,8 @@ bool CSkinUIElementsHandler::ReadLayoutOptions(Layout::ILayoutOptions* options,
     if (EndsWithPercent(attributes.GetValue("height")) && ReadLeadingNumber(attributes, "height", number))
         options->SetHeightFraction(number * 0.01f);
     options->SetFlex(Containers::GetFloatAttribute(attributes, "flex", 0.0f));
-    return Exposures::ExposeLayoutOptions(ExposureTarget(), Id(attributes), options);
+    auto exposer = Exposer(attributes);
+    return DataModel::SkinWrappers::ExposeLayoutOptions(exposer, options);
 }
 
 bool CSkinUIElementsHandler::AddCellToContainer(Layout::IGroupLayoutCell* cell,
@@ -502,8 +499,11 @@ bool CSkinUIElementsHandler::AddCellToContainer(Layout::IGroupLayoutCell* cell,
     return result;
 }
 
-bool CSkinUIElementsHandler::ReadGroupCellAttributes(Layout::IGroupLayoutCell& cell,
-                                                     const IConstNamedAttributes& attributes)
+namespace
+{
+
+// Internal alignment (centred unless told otherwise) and display.
+void ApplyGroupCellAttributes(Layout::IGroupLayoutCell& cell, const IConstNamedAttributes& attributes)
 {
     int align[2] = {1, 1};
     if (Containers::IsAttributeEqual(attributes, "internal_h_align", "left"))
@@ -516,14 +516,24 @@ bool CSkinUIElementsHandler::ReadGroupCellAttributes(Layout::IGroupLayoutCell& c
         align[1] = 2;
     cell.SetInternalAlign(align);
     cell.SetVisible(!Containers::IsAttributeEqual(attributes, "display", "false"));
-    return Exposures::ExposeGroupCell(ExposureTarget(), Id(attributes), cell, attributes);
+}
+
+} // namespace
+
+bool CSkinUIElementsHandler::ReadGroupCellAttributes(Layout::IGroupLayoutCell& cell,
+                                                     const IConstNamedAttributes& attributes)
+{
+    ApplyGroupCellAttributes(cell, attributes);
+    auto exposer = Exposer(attributes);
+    return DataModel::SkinWrappers::ExposeGroupCell(exposer, cell, attributes);
 }
 
 bool CSkinUIElementsHandler::ReadGroupLayoutAttributes(Layout::CGroupLayoutCell& cell,
                                                        const IConstNamedAttributes& attributes)
 {
-    return ReadGroupCellAttributes(cell, attributes) &&
-           Exposures::ExposeGroupLayout(ExposureTarget(), Id(attributes), cell, attributes);
+    ApplyGroupCellAttributes(cell, attributes);
+    auto exposer = Exposer(attributes);
+    return DataModel::SkinWrappers::ExposeGroupLayout(exposer, cell, attributes);
 }
 
 namespace
@@ -652,7 +662,8 @@ Cell* CSkinUIElementsHandler::CreateCell(Widget& widget, const IConstNamedAttrib
     const bool added = AddCellToContainer(cell, attributes);
     if (!read || !added)
         return nullptr;
-    return Exposures::ExposeCellVisible(ExposureTarget(), Id(attributes), *cell) ? cell : nullptr;
+    auto exposer = Exposer(attributes);
+    return DataModel::SkinWrappers::ExposeCellVisible(exposer, *cell) ? cell : nullptr;
 }
 
 GUI::CWidgetLayoutCell* CSkinUIElementsHandler::CreateWidgetCell(GUI::IWidget& widget,

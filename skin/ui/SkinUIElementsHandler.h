@@ -4,6 +4,7 @@
 #include "core/geometry/2DSize.h"
 #include "core/log/MemMessageLog.h"
 #include "core/values/Connect.h"
+#include "datamodel/skinwrappers/PropertyExposer.h"
 #include "graphics/fonts/SharedFont.h"
 #include "gui/Cursor.h"
 #include "gui/GUIObject.h"
@@ -16,7 +17,6 @@
 #include "gui/lightwidgets/LightWidgetAdapter.h"
 #include "skin/language/SkinParser.h"
 #include "skin/language/factory/SkinModelFactory.h"
-#include "skin/ui/Exposures.h"
 #include "skin/ui/SkinUI.h"
 #include "skin/ui/SkinWidgetOpenList.h"
 #include "widgets/graphs/CurveViewer.h"
@@ -242,6 +242,9 @@ public:
     // exposures. Defined with the 3D elements.
     bool Read3DObjectAttributes(GUI::OpenGL::I3DObject& object,
                                 const Containers::IConstNamedAttributes& attributes);
+    // The exposer of an element's properties, under its "id": it registers in this skin's model what the
+    // skin asks for (in a collection item, what the enclosing skin asks for).
+    DataModel::SkinWrappers::CPropertyExposer Exposer(const Containers::IConstNamedAttributes& attributes);
 
     // Logs a message of the skin (type 0 error, 1 warning, 2 information).
     void Log(int type, const char* text) { m_log->AddMessage(type, text, 0); }
@@ -272,8 +275,6 @@ private:
     void PopParent();
     bool OnCollectionOrForEachEnd(bool forEach);
     void DiscardQueue();
-    const char* Id(const Containers::IConstNamedAttributes& attributes) const;
-    Exposures::CTarget ExposureTarget();
 
     CSkinParser* m_parser;
     std::vector<Layout::IGroupLayoutCell*> m_containers;

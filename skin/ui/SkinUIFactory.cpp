@@ -1,9 +1,11 @@
 #include "skin/ui/SkinUIFactory.h"
 
 #include "core/attributes/AttributeHelpers.h"
+#include "datamodel/skinwrappers/WindowWrappers.h"
+#include "graphics/drawers/ImageGraphics.h"
 #include "graphics/elements/ColorDrawer.h"
+#include "graphics/images/Image.h"
 #include "gui/lightwidgets/GraphicsLightWidgets.h"
-#include "skin/ui/Exposures.h"
 
 #include <cstring>
 
@@ -113,11 +115,9 @@ bool CSkinUIFactory::OpenSkin(const IConstNamedAttributes& attributes)
         m_window->SetRefreshPriority(priority);
     }
 
-    // The background: a plain colour without natural size (images are read with the visual resources).
-    Graphics::I2DGraphics* background = new Graphics::CColorDrawer(
-        Containers::GetColorAttribute(attributes, "background_color", Graphics::CRGBColor(0, 0, 0)), true);
     Core::C2DSize size(0, 0);
-    const bool naturalSize = false;
+    bool naturalSize = false;
+    Graphics::I2DGraphics* background = ReadBackground(attributes, size, naturalSize);
 
     const int width = Containers::GetIntAttribute(attributes, "width", -1);
     const int height = Containers::GetIntAttribute(attributes, "height", -1);
@@ -166,11 +166,41 @@ bool CSkinUIFactory::OpenSkin(const IConstNamedAttributes& attributes)
     const char* opacity = attributes.GetValue("window.opacity");
     if (opacity != nullptr && *opacity != 0)
         m_window->SetOpacity(ReadOpacity(attributes, "window.opacity"));
-    ISkinModel& model = m_window->GetSkinUI()->GetSkinModel();
-    const Exposures::CTarget target{model, *model.GetExposure()};
-    result = Exposures::ExposeWindowOpacity(target, *m_window) && result;
-    result = Exposures::ExposeWindowLoaded(target, *m_window) && result;
+    auto exposer = m_handler.Exposer(attributes);
+    result = DataModel::SkinWrappers::ExposeWindowOpacity(exposer, *m_window) && result;
+    result = DataModel::SkinWrappers::ExposeWindowLoaded(exposer, *m_window) && result;
     return result;
+}
+
+Graphics::I2DGraphics* CSkinUIFactory::ReadBackground(const IConstNamedAttributes& attributes,
+                                                      Core::C2DSize& size, bool& naturalSize)
+{
+    Graphics::ISharedImage* image = nullptr;
+    Graphics::ISharedBitmap* hitTest = nullptr;
+    if (attributes.GetValue("background_image") != nullptr)
+        m_handler.LoadImageAttribute(attributes, "background_image", image, hitTest);
+    if (image == nullptr)
+    {
+        // No image, or one that could not be read: the plain colour, which has no natural size.
+        delete hitTest;
+        return new Graphics::CColorDrawer(
+            Containers::GetColorAttribute(attributes, "background_color", Graphics::CRGBColor(0, 0, 0)),
+            true);
+    }
+    auto* graphics = new Graphics::CImageGraphics;
+    graphics->SetImage(*image, hitTest);
+    const bool repeat = Containers::IsAttributeEqual(attributes, "repeat", "true");
+    if (repeat)
+        graphics->SetDrawMode(Graphics::CImageGraphics::kRepeat);
+    if (Containers::IsAttributeEqual(attributes, "stretch", "true"))
+        graphics->SetDrawMode(Graphics::CImageGraphics::kStretch);
+    // Tiles fill whatever size the skin takes; a single or stretched image starts at its own size.
+    naturalSize = !repeat;
+    if (naturalSize)
+        size = graphics->GetImageSize();
+    delete image;
+    delete hitTest;
+    return graphics;
 }
 
 bool CSkinUIFactory::OnSkinEnd()

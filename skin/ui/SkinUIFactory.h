@@ -41,6 +41,10 @@ public:
 
 private:
     void Log(int type, const char* text) { m_log->AddMessage(type, text, 0); }
+    // The skin's background (owned by the caller): the "background_image", tiled or stretched, or else the
+    // "background_color". An image that is not tiled gives the skin its size and sets naturalSize.
+    Graphics::I2DGraphics* ReadBackground(const Containers::IConstNamedAttributes& attributes,
+                                          Core::C2DSize& size, bool& naturalSize);
 
     CoreUtilities::CMemMessageLog* m_log;
     CSkinParser* m_parser;

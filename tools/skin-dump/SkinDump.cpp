@@ -1,5 +1,6 @@
 #include "tools/skin-dump/SkinDump.h"
 
+#include "gui/layout/GroupLayoutCell.h"
 #include "gui/lightwidgets/LightWidgetAdapter.h"
 #include "gui/osx/CocoaMessages.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
@@ -60,6 +61,17 @@ public:
         std::unique_ptr<Containers::TI2WaysIterator<GUI::ILightWidget>> children(widget.GetChildren());
         for (children->First(); !children->IsDone(); children->Next())
             Light(children->GetCurrentRef(), depth + 1);
+    }
+
+    // A cell and, below it, the cells of a group (a table's row after row).
+    void Cell(Layout::ILayoutCell& cell, int depth)
+    {
+        if (auto* placed = dynamic_cast<Layout::CLayoutCell*>(&cell))
+            Line(depth) << Rectangle(placed->GetPosition(), placed->GetSize())
+                        << (placed->IsVisible() ? "" : " not displayed") << "\n";
+        if (auto* group = dynamic_cast<Layout::CBaseGroupLayoutCell*>(&cell))
+            for (Layout::ILayoutCell* child : group->GetChildren())
+                Cell(*child, depth + 1);
     }
 
     std::ostringstream& Line(int depth)
@@ -125,9 +137,7 @@ std::string DumpSkin(const char* path)
         dump.Native(skin, 1);
         dump.m_out << "cells:\n";
         for (Layout::ILayoutCell* cell : skin.GetSkinData().GetLayoutCells())
-            if (auto* placed = dynamic_cast<Layout::CLayoutCell*>(cell))
-                dump.Line(1) << Rectangle(placed->GetPosition(), placed->GetSize())
-                             << (placed->IsVisible() ? "" : " not displayed") << "\n";
+            dump.Cell(*cell, 1);
         dump.m_out << "exposures:\n";
         CSkinModel& model = skin.GetSkinData().GetSkinModel();
         std::vector<std::string> ids;

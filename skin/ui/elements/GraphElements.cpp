@@ -82,7 +82,7 @@ Widget* NewParamInfoWidget(CSkinUIElementsHandler& handler, const IConstNamedAtt
 template <class Graph>
 bool ExposeGraph(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes, Graph& graph)
 {
-    DataModel::SkinWrappers::CPropertyExposer exposer(Model(handler), attributes.GetValue("id"));
+    DataModel::SkinWrappers::CPropertyExposer exposer = handler.Exposer(attributes);
     return DataModel::SkinWrappers::ExposeGraph(exposer, graph);
 }
 

@@ -147,8 +147,7 @@ bool OnXYZParamScratchPad(CSkinUIElementsHandler& handler, const IConstNamedAttr
         if (pixels != -1)
             (pad->*range.set)(pixels);
     }
-    DataModel::SkinWrappers::CPropertyExposer exposer(handler.GetSkinUI()->GetSkinModel(),
-                                                      attributes.GetValue("id"));
+    auto exposer = handler.Exposer(attributes);
     read = DataModel::SkinWrappers::ExposePixelRanges(exposer, *pad) && read;
     const bool placed = PlacePad(handler, pad, *pad->GetGraphics(), attributes);
     return read && placed;

@@ -112,7 +112,7 @@ bool CSkinUIElementsHandler::Read3DObjectAttributes(I3DObject& object,
                                ReadFloat(attributes, "y_position", 0.0f),
                                ReadFloat(attributes, "z_position", 0.0f)};
     object.SetPosition(position);
-    CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    CPropertyExposer exposer = Exposer(attributes);
     return DataModel::SkinWrappers::Expose3DObject(exposer, object);
 }
 
@@ -135,7 +135,7 @@ bool OnView3D(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attr
 
     bool exposed = true;
     const char* id = attributes.GetValue("id");
-    CPropertyExposer exposer(handler.GetSkinUI()->GetSkinModel(), id);
+    CPropertyExposer exposer = handler.Exposer(attributes);
     if (exposer.HasId())
     {
         exposed = DataModel::SkinWrappers::ExposeViewScale(exposer, *viewer);
@@ -170,7 +170,7 @@ bool OnColorSurface3D(CSkinUIElementsHandler& handler, const IConstNamedAttribut
     surface->SetHighColor(
         Containers::GetColorAttribute(attributes, "high_color", Graphics::CRGBColor(255, 255, 255)));
     surface->SetDrawStyle(ReadDrawStyleAttribute(attributes, nullptr));
-    CPropertyExposer exposer(handler.GetSkinUI()->GetSkinModel(), attributes.GetValue("id"));
+    CPropertyExposer exposer = handler.Exposer(attributes);
     const bool exposed = DataModel::SkinWrappers::ExposeDrawStyle(exposer, *surface);
     return axes && read && exposed;
 }
@@ -196,7 +196,7 @@ bool OnXYCurves3D(CSkinUIElementsHandler& handler, const IConstNamedAttributes& 
     curves->SetColor(
         Containers::GetColorAttribute(attributes, "color", UnpackColor(handler.CurrentTextColor())));
     curves->SetPositionsCount(Containers::GetIntAttribute(attributes, "positions_count", 1024));
-    CPropertyExposer exposer(handler.GetSkinUI()->GetSkinModel(), attributes.GetValue("id"));
+    CPropertyExposer exposer = handler.Exposer(attributes);
     const bool exposed = DataModel::SkinWrappers::ExposePositionsCount(exposer, *curves);
     return xAxes && read && yAxes && exposed;
 }

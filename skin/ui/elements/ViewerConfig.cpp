@@ -38,7 +38,7 @@ bool CSkinUIElementsHandler::ReadViewerConfig(DataModel::Controls::IParamViewerC
     config.SetZoomPositions(
         !Containers::IsAttributeEqual(attributes, Prefixed(prefix, "zoom_positions").GetText(), "false"));
     config.SetLogScale(Containers::IsAttributeEqual(attributes, Prefixed(prefix, "scale").GetText(), "log"));
-    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    auto exposer = Exposer(attributes);
     const bool exposed = DataModel::SkinWrappers::ExposeAxis(exposer, prefix, config, attributes);
     return reverse && exposed;
 }
@@ -50,7 +50,7 @@ bool CSkinUIElementsHandler::ReadCurveViewerAxes(DataModel::Controls::ICurveView
     const bool y = ReadViewerConfig(viewer.GetYConfig(), attributes, Prefixed(prefix, "y_").GetText());
     // Both viewers of a two-curve element follow the one attribute, so it takes no prefix.
     viewer.SetVertical(Containers::IsAttributeEqual(attributes, "orientation", "vertical"));
-    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    DataModel::SkinWrappers::CPropertyExposer exposer = Exposer(attributes);
     const bool exposed = DataModel::SkinWrappers::ExposeOrientation(exposer, prefix, viewer);
     return x && y && exposed;
 }
@@ -68,7 +68,7 @@ bool CSkinUIElementsHandler::ReadSurfaceViewerAxes(DataModel::Controls::ISurface
 bool CSkinUIElementsHandler::ExposeControlValue(DataModel::Controls::CParamControl& control,
                                                 const IConstNamedAttributes& attributes, const char* prefix)
 {
-    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    auto exposer = Exposer(attributes);
     return DataModel::SkinWrappers::ExposeControlValue(exposer, prefix, control);
 }
 
@@ -76,7 +76,7 @@ bool CSkinUIElementsHandler::ReadParamViewerAttributes(DataModel::Controls::IPar
                                                        const IConstNamedAttributes& attributes)
 {
     const bool read = ReadViewerConfig(viewer, attributes, nullptr);
-    DataModel::SkinWrappers::CPropertyExposer exposer(m_skinUI->GetSkinModel(), attributes.GetValue("id"));
+    auto exposer = Exposer(attributes);
     return DataModel::SkinWrappers::ExposeViewerValue(exposer, viewer) && read;
 }
 

@@ -231,11 +231,11 @@ TEST(LayoutWrappersTest, DescriptionsTakeTheCellsValuesAndTheSkinsRanges)
     p.attributes.SetValue("min_spacing", "5");
     CBoxWidget knob({30, 20});
     auto* knobCell = new GUI::CLightWidgetLayoutCell(knob, 0, 0, 0, Layout::kVertical);
-    Layout::ILayoutOptions* knobOptions = p.panel->AddCell(knobCell, CLayoutOptions(), true);
+    p.panel->AddCell(knobCell, CLayoutOptions(), true);
     CSkin skin;
     ASSERT_TRUE(p.Expose(skin, {"panel.*", "knob1.visible"}));
     CPropertyExposer knobExposer(skin.model, "knob1");
-    ASSERT_TRUE(ExposeWidgetCell(knobExposer, *knobCell, knobOptions, CNamedAttributes()));
+    ASSERT_TRUE(ExposeCellVisible(knobExposer, *knobCell));
 
     const Testing::CDescriptionCase cases[] = {
         {"panel.h_margin", "H Margin", -100, 100, 3, 1, 7, "7"},
@@ -276,13 +276,13 @@ TEST(LayoutWrappersTest, ARefusedIdentifierEndsTheStep)
     for (const char* id : {"panel.internal_h_align", "panel.display", "panel.layout_type", "panel.spacing"})
         EXPECT_FALSE(skin.Has(id)) << id;
 
-    // A widget cell whose options step fails still makes its group exposures, but not "visible".
+    // The options step of a widget cell stops at its refused "v_align"; its group step is one of its own.
     CPropertyExposer knobExposer(skin.model, "knob");
-    EXPECT_FALSE(ExposeWidgetCell(knobExposer, *knobCell, knobOptions, CNamedAttributes()));
+    EXPECT_TRUE(ExposeGroupLayout(knobExposer, *knobCell, CNamedAttributes()));
+    EXPECT_FALSE(ExposeLayoutOptions(knobExposer, knobOptions));
     EXPECT_TRUE(skin.Has("knob.spacing"));
     EXPECT_TRUE(skin.Has("knob.h_align"));
     EXPECT_FALSE(skin.Has("knob.flex"));
-    EXPECT_FALSE(skin.Has("knob.visible"));
     EXPECT_EQ(skin.log.GetCountOfType(0), 2);
 }
 
@@ -324,18 +324,17 @@ TEST(LayoutWrappersTest, VisibleShowsAndHidesTheWidgetInItsPlace)
     GUI::Testing::CFakeWidget box({40, 20}, 0);
     CGroupLayoutCell row(0, 0, 0, 0, 0, Layout::kHorizontal);
     auto* lampCell = new GUI::CLightWidgetLayoutCell(lamp, 0, 0, 0, Layout::kVertical);
-    Layout::ILayoutOptions* lampOptions = row.AddCell(lampCell, CLayoutOptions(), true);
+    row.AddCell(lampCell, CLayoutOptions(), true);
     auto* boxCell = new GUI::CWidgetLayoutCell(box, 0, 0, 0, Layout::kVertical);
-    Layout::ILayoutOptions* boxOptions = row.AddCell(boxCell, CLayoutOptions(), true);
+    row.AddCell(boxCell, CLayoutOptions(), true);
     auto* knobCell = new GUI::CLightWidgetLayoutCell(knob, 0, 0, 0, Layout::kVertical);
     row.AddCell(knobCell, CLayoutOptions(), true);
-    CNamedAttributes attributes;
     CSkin skin;
     skin.Ask({"lamp.visible", "box.visible"});
     CPropertyExposer lampExposer(skin.model, "lamp");
     CPropertyExposer boxExposer(skin.model, "box");
-    ASSERT_TRUE(ExposeWidgetCell(lampExposer, *lampCell, lampOptions, attributes));
-    ASSERT_TRUE(ExposeWidgetCell(boxExposer, *boxCell, boxOptions, attributes));
+    ASSERT_TRUE(ExposeCellVisible(lampExposer, *lampCell));
+    ASSERT_TRUE(ExposeCellVisible(boxExposer, *boxCell));
     row.SetActive(true);
     const Core::C2DPoint knobAt = knob.GetPosition();
     auto* lampVisible = skin.Param("lamp.visible");

@@ -1,5 +1,6 @@
 #include "datamodel/skinwrappers/PropertyExposer.h"
 
+#include "datamodel/skinwrappers/WindowWrappers.h"
 #include "datamodel/wrappers/CaptureValueWrapper.h"
 #include "tests/datamodel/skinwrappers/SkinWrappersFixture.h"
 #include "tests/datamodel/support/ConvertText.h"
@@ -40,25 +41,15 @@ TEST(PropertyExposerTest, DescriptionsTakeTheirTextsRangeDefaultAndTypeInThatOrd
     skin.Ask({"window.opacity", "window.loaded", "view.x_positions_count", "view.draw_style"});
     CPropertyExposer window(skin.model, nullptr);
 
-    CPropertyDescription opacity;
-    opacity.name = "Window Opacity";
-    opacity.max = 1.0f;
-    opacity.format = "%.2f";
-    EXPECT_TRUE(window.ExposeParamAs("window.opacity", opacity,
+    EXPECT_TRUE(window.ExposeParamAs("window.opacity", WindowOpacityDescription(),
                                      [&view]
                                      {
                                          return new TViewWrapper<float>(&view, &CView::GetLevel,
                                                                         &CView::SetLevel, nullptr, nullptr,
                                                                         nullptr, nullptr, nullptr);
                                      }));
-    CPropertyDescription loaded;
-    loaded.name = "Window Loaded";
-    loaded.max = 1.0f;
-    loaded.type = Objects::kParamTypeBool;
-    loaded.valueList = "Not loaded;Loaded";
-    loaded.defaultFromOwner = false;
     EXPECT_TRUE(window.ExposeConstParamAs(
-        "window.loaded", loaded,
+        "window.loaded", WindowLoadedDescription(),
         [&view] { return new CLoadedWrapper(&view, &CView::IsLoaded, nullptr, nullptr, nullptr); }));
 
     // An integer described without list or format keeps the float description's two decimals.
@@ -99,6 +90,27 @@ TEST(PropertyExposerTest, DescriptionsTakeTheirTextsRangeDefaultAndTypeInThatOrd
     EXPECT_EQ(ConvertText(*skin.ConstParam("view.draw_style")->GetInfo().GetValueToText(), 0.0f),
               "Out Of Bounds");
     EXPECT_EQ(skin.Param("window.loaded"), nullptr);
+}
+
+// A collection item registers in its own model what its enclosing skin asks for.
+TEST(PropertyExposerTest, AnotherExposureMayDecideWhatIsRegistered)
+{
+    CView view;
+    CSkin item, enclosing;
+    item.Ask({"view.level"});
+    enclosing.Ask({"view.count"});
+    CPropertyExposer exposer(item.model, *enclosing.model.GetExposure(), "view");
+    CPropertyDescription description;
+    const auto wrap = [&view]
+    {
+        return new TViewWrapper<float>(&view, &CView::GetLevel, &CView::SetLevel, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr);
+    };
+    EXPECT_TRUE(exposer.ExposeParam(nullptr, "level", description, wrap));
+    EXPECT_TRUE(exposer.ExposeParam(nullptr, "count", description, wrap));
+    EXPECT_FALSE(item.Has("view.level"));
+    EXPECT_TRUE(item.Has("view.count"));
+    EXPECT_FALSE(enclosing.Has("view.count"));
 }
 
 } // namespace

@@ -71,6 +71,33 @@ TEST_F(WindowStateTest, OpacityReachesTheHostWindowAndFiresOnChangeOnly)
     EXPECT_EQ(m_skin->GetOpacity(), 1.0f);
 }
 
+TEST_F(WindowStateTest, TheExposedOpacityNotifiesItsOwnWritesOnly)
+{
+    ASSERT_TRUE(Open("exposed.xml", R"(<SKIN window.opacity="0.5" width="20" height="20">
+        <EXPOSED_OBJECTS object_ids="window.opacity;window.loaded"/></SKIN>)"));
+    ModelTypes::ParamCapture* opacity = Param("window.opacity");
+    ASSERT_NE(opacity, nullptr);
+    CCounter changes;
+    opacity->GetValueChangedEvent()->AddListener(&changes);
+    opacity->SetValue(0.25f);
+    opacity->SetValue(0.25f);
+    EXPECT_EQ(changes.count, 2);
+    EXPECT_FLOAT_EQ(m_skin->GetOpacity(), 0.25f);
+    // The window's opacity changed by other means is read, not announced.
+    m_skin->SetOpacity(0.75f);
+    EXPECT_EQ(changes.count, 2);
+    EXPECT_FLOAT_EQ(opacity->GetValue(), 0.75f);
+    opacity->GetValueChangedEvent()->RemoveListener(&changes);
+
+    Runtime::IDynamicObject* loaded = Model().GetDictionary()->Find("window.loaded");
+    ASSERT_NE(loaded, nullptr);
+    auto* flag = static_cast<ModelTypes::ConstParamCapture*>(
+        loaded->GetInterface(Runtime::TypeIds::kConstParamCapture));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->GetValue(), 1.0f);
+    EXPECT_EQ(flag->GetInfo().GetDefault(), 0.0f);
+}
+
 TEST_F(WindowStateTest, AGestureThatChangesPersistentValuesRecordsOneUndoStep)
 {
     CHistory history;

@@ -1,3 +1,4 @@
+#include "graphics/drawers/ImageGraphics.h"
 #include "graphics/images/Image.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "skin/ui/elements/Resources.h"
@@ -174,6 +175,26 @@ TEST_F(SkinElementsTest, ExposesTheControlPositionAsValueWhenAskedFor)
     EXPECT_EQ(Param("k.offset"), nullptr);
 }
 
+// The elements of a collection item expose what the enclosing skin asks for, layout and controls alike.
+TEST_F(SkinElementsTest, ElementsOfACollectionItemExposeWhatTheSkinAsksFor)
+{
+    ASSERT_TRUE(Open("item.xml", R"(<SKIN><EXPOSED_OBJECTS object_ids="r.spacing;k.value;k.visible"/>
+        <PARAM id="p" min="-10" max="10" default="0"/>
+        <COLLECTION id="list" count="1"><ROW id="r" spacing="3">
+            <IMAGE_PARAM_KNOB id="k" param_id="p" images_count="3"/></ROW></COLLECTION></SKIN>)"));
+    ModelTypes::ParamCapture* value = Param("k.value");
+    ASSERT_NE(value, nullptr);
+    value->SetValue(0.0f);
+    EXPECT_FLOAT_EQ(Param("p")->GetValue(), -10.0f);
+    ASSERT_NE(Param("r.spacing"), nullptr);
+    EXPECT_EQ(Param("r.spacing")->GetValue(), 3.0f);
+    ModelTypes::ParamCapture* visible = Param("k.visible");
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->GetValue(), 1.0f);
+    visible->SetValue(0.0f);
+    EXPECT_EQ(visible->GetValue(), 0.0f);
+}
+
 // A test element that loads the state image of its "parts" (separated by '|') and records the image's size.
 Core::C2DSize s_loadedSize;
 bool s_loadedMasked = false;
@@ -256,6 +277,42 @@ TEST_F(SkinElementsTest, ImageTakesItsFileSizeAndTilesWithFreeWidth)
     EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x, y) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x + 1, y) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(Cocoa::Testing::WindowPixel(m_window, x + 2, y) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(SkinElementsTest, TheSkinsBackgroundImageSizesTheSkinUnlessTiled)
+{
+    // rgb-3x2.png starts with a red, a green and a blue pixel.
+    Copy("rgb-3x2.png", "back.png");
+    const auto pixel = [this](int x, int y)
+    { return Cocoa::Testing::WindowPixel(m_window, x, y) & 0xFFFFFF; };
+    ASSERT_TRUE(Open("single.xml", R"(<SKIN background_image="back.png" background_color="#FF8000"/>)"));
+    EXPECT_EQ(SizeText(m_skin->GetSize()), "3x2");
+    EXPECT_EQ(pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(pixel(2, 0), 0x0000FFu);
+    Close();
+
+    // Tiles have no size of their own: the skin takes its content's.
+    ASSERT_TRUE(
+        Open("tiled.xml", R"(<SKIN background_image="back.png" repeat="true"><BOX w="7" h="5"/></SKIN>)"));
+    EXPECT_EQ(SizeText(m_skin->GetSize()), "7x5");
+    Close();
+
+    // Stretching wins over tiling; drawn by the window itself without light mode.
+    ASSERT_TRUE(Open("stretched.xml", R"(<SKIN light_mode="false" background_image="back.png" repeat="true"
+        stretch="true" width="30" height="20"/>)"));
+    ASSERT_NE(dynamic_cast<Graphics::CImageGraphics*>(m_skin->GetGraphics()), nullptr);
+    EXPECT_EQ(dynamic_cast<Graphics::CImageGraphics*>(m_skin->GetGraphics())->GetDrawMode(),
+              Graphics::CImageGraphics::kStretch);
+    EXPECT_EQ(SizeText(m_skin->GetSize()), "30x20");
+    EXPECT_EQ(pixel(4, 4), 0xFF0000u);
+    EXPECT_EQ(pixel(25, 4), 0x0000FFu);
+    Close();
+
+    // An image that cannot be read leaves the colour.
+    ASSERT_TRUE(
+        Open("missing.xml",
+             R"(<SKIN background_image="missing.png" background_color="#FF8000" width="4" height="4"/>)"));
+    EXPECT_EQ(pixel(3, 3), 0xFF8000u);
 }
 
 TEST_F(SkinElementsTest, TextSizing)
