@@ -2,6 +2,7 @@
 
 #include "core/attributes/AttributeHelpers.h"
 #include "datamodel/skinwrappers/LayoutWrappers.h"
+#include "datamodel/skinwrappers/WidgetWrappers.h"
 #include "graphics/fonts/FontManager.h"
 #include "skin/ui/SkinUICollectionItemFactory.h"
 #include "skin/ui/elements/ElementCreators.h"
@@ -783,7 +784,8 @@ bool CSkinUIElementsHandler::ReadWidgetAttributes(GUI::IWidget& widget,
     if (m_skinUI->GetLevel() > 1)
         widget.SetAsyncInvalidate(true);
     m_modelFactory.ReadEnabledAttribute(widget, attributes, "");
-    return true;
+    DataModel::SkinWrappers::CPropertyExposer exposer = Exposer(attributes);
+    return DataModel::SkinWrappers::ExposeWidgetProperties(exposer, widget);
 }
 
 bool CSkinUIElementsHandler::ReadLightWidgetAttributes(GUI::ILightWidget& widget,
@@ -799,7 +801,8 @@ bool CSkinUIElementsHandler::ReadLightWidgetAttributes(GUI::ILightWidget& widget
     }
     else if (Containers::IsAttributeEqual(attributes, "anti_flicker", "true"))
         widget.SetBuffered(true);
-    return true;
+    DataModel::SkinWrappers::CPropertyExposer exposer = Exposer(attributes);
+    return DataModel::SkinWrappers::ExposeWidgetProperties(exposer, widget);
 }
 
 // -----------------------------------------------------------------------------------------------------------

@@ -175,6 +175,30 @@ TEST_F(SkinElementsTest, ExposesTheControlPositionAsValueWhenAskedFor)
     EXPECT_EQ(Param("k.offset"), nullptr);
 }
 
+// Every widget element with an id offers its opacity and focus (and its read-only mouse-over) when the skin
+// asks for them; the opacity's default is the one its attribute gave.
+TEST_F(SkinElementsTest, WidgetsExposeTheirOpacityAndFocusWhenAskedFor)
+{
+    ASSERT_TRUE(Open("widget.xml", R"(<SKIN><EXPOSED_OBJECTS object_ids="t.opacity;t.focus;e.opacity"/>
+        <STRING id="s"/><TEXT id="t" text="x" opacity="50%"/><TEXT id="u" text="y"/>
+        <TEXT_EDIT_BOX id="e" string_id="s"/></SKIN>)"));
+    ModelTypes::ParamCapture* opacity = Param("t.opacity");
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_FLOAT_EQ(opacity->GetValue(), 0.5f);
+    EXPECT_FLOAT_EQ(opacity->GetInfo().GetDefault(), 0.5f);
+    GUI::ILightWidget* text = LightWidget(0);
+    ASSERT_NE(text, nullptr);
+    opacity->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(text->GetOpacity(), 0.25f);
+    ModelTypes::ParamCapture* focus = Param("t.focus");
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FLOAT_EQ(focus->GetValue(), 0.0f);
+    ASSERT_NE(Param("e.opacity"), nullptr) << "native widgets too";
+    EXPECT_FLOAT_EQ(Param("e.opacity")->GetValue(), 1.0f);
+    EXPECT_EQ(Param("u.opacity"), nullptr) << "nothing asked, nothing made";
+    EXPECT_EQ(Param("e.focus"), nullptr);
+}
+
 // The elements of a collection item expose what the enclosing skin asks for, layout and controls alike.
 TEST_F(SkinElementsTest, ElementsOfACollectionItemExposeWhatTheSkinAsksFor)
 {
