@@ -96,8 +96,20 @@ std::string Markup(const std::string& text)
 class CWriter
 {
 public:
-    explicit CWriter(cairo_t* cr) : m_cr(cr), m_layout(pango_cairo_create_layout(cr)) {}
-    ~CWriter() { g_object_unref(m_layout); }
+    explicit CWriter(cairo_t* cr)
+        : m_cr(cr), m_layout(pango_cairo_create_layout(cr)), m_footLayout(pango_cairo_create_layout(cr))
+    {
+        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 8");
+        pango_layout_set_font_description(m_footLayout, font);
+        pango_font_description_free(font);
+        pango_layout_set_width(m_footLayout, static_cast<int>(kTextWidth * PANGO_SCALE));
+        pango_layout_set_alignment(m_footLayout, PANGO_ALIGN_CENTER);
+    }
+    ~CWriter()
+    {
+        g_object_unref(m_footLayout);
+        g_object_unref(m_layout);
+    }
     CWriter(const CWriter&) = delete;
     CWriter& operator=(const CWriter&) = delete;
 
@@ -151,18 +163,13 @@ public:
     void Finish() { Foot(); }
 
 private:
+    // The page number, in a layout of its own: a page may end while the next block's layout is ready.
     void Foot()
     {
-        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 8");
-        pango_layout_set_font_description(m_layout, font);
-        pango_font_description_free(font);
-        pango_layout_set_width(m_layout, static_cast<int>(kTextWidth * PANGO_SCALE));
-        pango_layout_set_alignment(m_layout, PANGO_ALIGN_CENTER);
-        pango_layout_set_text(m_layout, std::to_string(m_page).c_str(), -1);
+        pango_layout_set_text(m_footLayout, std::to_string(m_page).c_str(), -1);
         cairo_set_source_rgb(m_cr, 0.45, 0.45, 0.5);
         cairo_move_to(m_cr, kMargin, kFootY);
-        pango_cairo_show_layout(m_cr, m_layout);
-        pango_layout_set_alignment(m_layout, PANGO_ALIGN_LEFT);
+        pango_cairo_show_layout(m_cr, m_footLayout);
     }
 
     void NewPage()
@@ -175,6 +182,7 @@ private:
 
     cairo_t* m_cr;
     PangoLayout* m_layout;
+    PangoLayout* m_footLayout;
     double m_y = kMargin;
     int m_page = 1;
 };
