@@ -1,6 +1,5 @@
 // Opening the editor with the factory skin (its knobs, switches and texts bound to the chorus's nine parameters)
 // into a window until its first pixels can be read, then closing it.
-#include "audio/plugin/config/AudioPluginDefaultSettings.h"
 #include "gui/osx/CocoaMessages.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "platform/appkit/testing/WindowDriver.h"
@@ -28,17 +27,9 @@ void EditorOpenToFirstPixels(benchmark::State& state)
         return;
     }
     // The stereo plug-in's data folder as the build stages it, with the factory skin and its images.
-    Audio::Plugin::CFolderFilePaths paths(ORVIK_PLUGIN_DATA_DIR, preferences);
-    Audio::Plugin::CAudioPluginDefaultSettings settings(&paths);
-    Audio::Plugin::CChorusInputParams params;
-    Audio::Plugin::CCountingHistory history;
-    Audio::Plugin::CGUIConnections connections;
-    connections.defaultSettings = &settings;
-    connections.dataPath = &paths;
-    connections.inputParams = &params;
-    connections.historyManager = &history;
+    Audio::Plugin::CChorusEditorConnections connected(ORVIK_PLUGIN_DATA_DIR, preferences);
     Audio::Plugin::CAudioPluginSkinGUI editor;
-    editor.SetConnections(&connections);
+    editor.SetConnections(&connected.connections);
     using namespace GUI::OSX;
     Cocoa::id window = GUI::Testing::NewWindow(700, 300);
     // A skin that fails to bind would be measured as a fast failure: check once before timing.

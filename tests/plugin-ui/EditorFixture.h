@@ -1,7 +1,5 @@
 #pragma once
 
-#include "audio/plugin/config/AudioPluginDataPath.h"
-#include "audio/plugin/config/AudioPluginDefaultSettings.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "plugin-ui/editor/AudioPluginSkinGUI.h"
 #include "serialization/memory/MemDataObject.h"
@@ -53,17 +51,9 @@ protected:
     {
         Cocoa::Script::Reset();
         Cocoa::Script::SetScriptOnly(true);
-        m_data = m_folder.Path() + "/data";
         std::filesystem::create_directories(m_data);
         std::filesystem::create_directories(m_folder.Path() + "/prefs");
         std::filesystem::copy(kFactorySkins, m_data + "/Skins");
-        const std::string prefs = m_folder.Path() + "/prefs";
-        m_paths = std::make_unique<CFolderFilePaths>(m_data.c_str(), prefs.c_str());
-        m_settings = std::make_unique<CAudioPluginDefaultSettings>(m_paths.get());
-        m_connections.defaultSettings = m_settings.get();
-        m_connections.dataPath = m_paths.get();
-        m_connections.inputParams = &m_params;
-        m_connections.historyManager = &m_history;
         m_window = GUI::Testing::NewWindow(600, 400);
         Connect();
     }
@@ -100,12 +90,12 @@ protected:
     }
 
     Orvik::Testing::CTemporaryFolder m_folder;
-    std::string m_data;
-    std::unique_ptr<CFolderFilePaths> m_paths;
-    CChorusInputParams m_params;
-    CCountingHistory m_history;
-    std::unique_ptr<CAudioPluginDefaultSettings> m_settings;
-    CGUIConnections m_connections;
+    std::string m_data = m_folder.Path() + "/data";
+    CChorusEditorConnections m_connected{m_data.c_str(), (m_folder.Path() + "/prefs").c_str()};
+    CAudioPluginDefaultSettings* m_settings = &m_connected.settings;
+    CChorusInputParams& m_params = m_connected.params;
+    CCountingHistory& m_history = m_connected.history;
+    CGUIConnections& m_connections = m_connected.connections;
     Cocoa::id m_window = nullptr;
     std::unique_ptr<CAudioPluginSkinGUI> m_editor = std::make_unique<CAudioPluginSkinGUI>();
 };

@@ -19,4 +19,13 @@ CChorusInputParams::CChorusInputParams()
         param.SetValue(param.GetDefault());
 }
 
+CChorusEditorConnections::CChorusEditorConnections(const char* dataFolder, const char* preferencesFolder)
+    : paths(dataFolder, preferencesFolder), settings(&paths)
+{
+    connections.defaultSettings = &settings;
+    connections.dataPath = &paths;
+    connections.inputParams = &params;
+    connections.historyManager = &history;
+}
+
 } // namespace Orvik::Audio::Plugin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/plugin/config/AudioPluginDataPath.h"
+#include "audio/plugin/config/AudioPluginDefaultSettings.h"
 #include "audio/plugin/gui/PluginGUI.h"
 #include "core/events/EventProvider.h"
 #include "datamodel/capture/CaptureParam.h"
@@ -66,6 +67,21 @@ public:
 private:
     Core::CEventProvider m_redo;
     Core::CEventProvider m_undo;
+};
+
+// What an editor outside a host connects to: the files below a data folder with the global preferences in
+// another folder, the global settings over them, the chorus's parameters and a counting history.
+struct CChorusEditorConnections
+{
+    CChorusEditorConnections(const char* dataFolder, const char* preferencesFolder);
+    CChorusEditorConnections(const CChorusEditorConnections&) = delete;
+    CChorusEditorConnections& operator=(const CChorusEditorConnections&) = delete;
+
+    CFolderFilePaths paths;
+    CAudioPluginDefaultSettings settings;
+    CChorusInputParams params;
+    CCountingHistory history;
+    CGUIConnections connections;
 };
 
 } // namespace Orvik::Audio::Plugin

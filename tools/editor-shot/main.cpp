@@ -6,7 +6,6 @@
 // The editor opens the data folder's factory skin (Skins/default.xml). Exit status 0 when the skin loaded
 // without any message box and the picture was written, 1 otherwise (the boxes go to the standard error), 2
 // on a usage error. The global preferences it writes go to a temporary folder, removed afterwards.
-#include "audio/plugin/config/AudioPluginDefaultSettings.h"
 #include "gui/osx/CocoaMessages.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "platform/appkit/testing/WindowDriver.h"
@@ -34,17 +33,9 @@ inline constinit const GUI::OSX::TMessage<void(NSSize)> kSetContentSize("setCont
 
 int Shoot(const char* dataFolder, const char* png, const std::string& preferences)
 {
-    Audio::Plugin::CFolderFilePaths paths(dataFolder, preferences.c_str());
-    Audio::Plugin::CAudioPluginDefaultSettings settings(&paths);
-    Audio::Plugin::CChorusInputParams params;
-    Audio::Plugin::CCountingHistory history;
-    Audio::Plugin::CGUIConnections connections;
-    connections.defaultSettings = &settings;
-    connections.dataPath = &paths;
-    connections.inputParams = &params;
-    connections.historyManager = &history;
+    Audio::Plugin::CChorusEditorConnections connected(dataFolder, preferences.c_str());
     Audio::Plugin::CAudioPluginSkinGUI editor;
-    editor.SetConnections(&connections);
+    editor.SetConnections(&connected.connections);
 
     NSApplicationLoad();
     id window = kInitWindow(GUI::OSX::kAlloc(reinterpret_cast<id>(NSWindowClass())), NSMakeRect(0, 0, 800, 600),
