@@ -3,6 +3,8 @@
 #include "core/strings/CharString.h"
 
 #include <iterator>
+#include <memory>
+#include <set>
 #include <regex>
 
 namespace Orvik::Audio::Plugin::Testing
@@ -49,6 +51,27 @@ TEST(FactorySkinTest, EveryFileItNamesExistsInBothDataFolders)
             EXPECT_TRUE(std::filesystem::exists(folder + "/" + (*it)[1].str())) << plugin << ": " << (*it)[1];
         EXPECT_GT(named, 0);
     }
+}
+
+// The factory skin binds the nine parameters and the menu (besides undo and redo) and nothing else, and uses
+// no font file, no cursor file and no 3D view.
+TEST_F(EditorTest, TheFactorySkinBindsOnlyTheParametersAndTheEditorsActions)
+{
+    ASSERT_TRUE(Open());
+    std::set<std::string> ids;
+    std::unique_ptr<Containers::TIConstValueIterator<const char*>> names(
+        m_editor->GetSkinWindow().GetSkinData().GetSkinModel().GetDictionary()->GetIdIterator());
+    for (names->First(); !names->IsDone(); names->Next())
+        ids.insert(names->GetCurrent());
+    std::set<std::string> expected = {"OpenMenu", "Undo", "Redo", "model_thread"};
+    for (int i = 0; i < m_params.GetCount(); ++i)
+        expected.insert("dsp.input" + std::to_string(i));
+    EXPECT_EQ(ids, expected);
+
+    std::ifstream in(kFactorySkin);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* unwanted : {"LOAD_FONT", "cursor", "VIEW_3D"})
+        EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted;
 }
 
 TEST_F(EditorTest, AMissingPresetSkinFallsBackToTheGlobalSkinAfterTheUserCancels)
