@@ -142,6 +142,10 @@ public:
             NewPage();
         if (m_y > kMargin)
             m_y += style.before;
+        // A list ends with the space a paragraph leaves.
+        if (m_y > kMargin && m_previous == EKind::Item && block.kind != EKind::Item)
+            m_y += 4;
+        m_previous = block.kind;
         cairo_set_source_rgb(m_cr, 0.1, 0.1, 0.12);
         if (block.kind == EKind::Item)
         {
@@ -185,6 +189,7 @@ private:
     PangoLayout* m_footLayout;
     double m_y = kMargin;
     int m_page = 1;
+    EKind m_previous = EKind::Title;
 };
 
 } // namespace
