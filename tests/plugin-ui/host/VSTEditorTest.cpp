@@ -78,6 +78,9 @@ protected:
         m_display = XOpenDisplay(nullptr);
         if (m_display == nullptr)
             GTEST_SKIP() << "no display";
+        // The windows of every test here would cover another's, so they take turns with all that drive the
+        // display's pointer.
+        TakeThePointer();
         const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/" + GetParam() + ".so";
         m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_library, nullptr) << dlerror();
@@ -92,7 +95,8 @@ protected:
             close(m_pointerLock); // releases the lock
     }
 
-    // The pointer is the display's, one for all: tests of other processes that drive it take turns.
+    // The pointer is the display's, one for all: tests of other processes (ctest runs them in parallel) that
+    // drive it or show windows where it goes take turns.
     void TakeThePointer()
     {
         const char* name = std::getenv("DISPLAY");
@@ -246,12 +250,11 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
     int minor = 0;
     if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
         GTEST_SKIP() << "no XTest on this display";
-    TakeThePointer();
     AEffect* effect = NewEffect();
     ASSERT_NE(effect, nullptr);
     Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, kSkinWidth, kSkinHeight, 0, 0,
                                       0);
-    XMapWindow(m_display, host);
+    XMapRaised(m_display, host);
     XSync(m_display, False);
     void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
     ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, view, 0.0f), 1);
