@@ -252,8 +252,9 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
         GTEST_SKIP() << "no XTest on this display";
     AEffect* effect = NewEffect();
     ASSERT_NE(effect, nullptr);
-    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, kSkinWidth, kSkinHeight, 0, 0,
-                                      0);
+    // Away from the corner where the other tests put their windows.
+    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 640, 360, kSkinWidth, kSkinHeight,
+                                      0, 0, 0);
     XMapRaised(m_display, host);
     XSync(m_display, False);
     void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
