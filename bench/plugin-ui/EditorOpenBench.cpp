@@ -1,11 +1,11 @@
-// Opening the editor with the factory skin into a window until its first pixels can be read, then closing it.
-#include "audio/plugin/config/AudioPluginDataPath.h"
-#include "audio/plugin/config/AudioPluginDefaultSettings.h"
+// Opening the editor with the factory skin (its knobs, switches and texts bound to the chorus's nine parameters)
+// into a window until its first pixels can be read, then closing it.
 #include "gui/osx/CocoaMessages.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "plugin-ui/editor/AudioPluginSkinGUI.h"
 #include "tests/gui/CocoaFixtures.h"
+#include "tools/editor-shot/ChorusEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +17,6 @@ namespace
 
 using namespace Orvik;
 
-class CBenchPaths : public Audio::Plugin::CAudioPluginFilePathsBase
-{
-public:
-    CBenchPaths(const char* data, const char* preferences) { SetPaths(data, preferences); }
-};
-
 void EditorOpenToFirstPixels(benchmark::State& state)
 {
     Cocoa::Script::SetScriptOnly(true);
@@ -32,16 +26,18 @@ void EditorOpenToFirstPixels(benchmark::State& state)
         state.SkipWithError("no temporary folder");
         return;
     }
-    // The factory skin of the source tree stands for the data folder's.
-    CBenchPaths paths(ORVIK_FACTORY_DATA_DIR, preferences);
-    Audio::Plugin::CAudioPluginDefaultSettings settings(&paths);
-    Audio::Plugin::CGUIConnections connections;
-    connections.defaultSettings = &settings;
-    connections.dataPath = &paths;
+    // The stereo plug-in's data folder as the build stages it, with the factory skin and its images.
+    Audio::Plugin::CChorusEditorConnections connected(ORVIK_PLUGIN_DATA_DIR, preferences);
     Audio::Plugin::CAudioPluginSkinGUI editor;
-    editor.SetConnections(&connections);
+    editor.SetConnections(&connected.connections);
     using namespace GUI::OSX;
-    Cocoa::id window = GUI::Testing::NewWindow(600, 300);
+    Cocoa::id window = GUI::Testing::NewWindow(700, 300);
+    // A skin that fails to bind would be measured as a fast failure: check once before timing.
+    editor.OpenInView(kContentView(window));
+    const bool clean = editor.GetSkinWindow().IsLoaded() && Cocoa::Script::AlertsShown().empty();
+    editor.Close();
+    if (!clean)
+        state.SkipWithError("the factory skin did not load cleanly");
     for (auto _ : state)
     {
         editor.OpenInView(kContentView(window));

@@ -12,7 +12,9 @@
 #include "gui/dialogs/FileDialog.h"
 #include "gui/menus/Menu.h"
 #include "gui/osx/CocoaMessages.h"
+#include "gui/osx/OSXThreadInvoker.h"
 #include "gui/osx/SystemServices.h"
+#include "platform/appkit/foundation/NSThread.h"
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/x11/X11Window.h"
 #include "plugin-ui/settings/PluginSettingsDialog.h"
@@ -135,10 +137,10 @@ void CAudioPluginSkinGUI::UnhookModel()
     }
 }
 
-void CAudioPluginSkinGUI::DestroyUndoActions()
+void CAudioPluginSkinGUI::TakeUndoActions(std::unique_ptr<IConstAction>& undo, std::unique_ptr<IConstAction>& redo)
 {
-    m_redoAction.reset();
-    m_undoAction.reset();
+    redo = std::move(m_redoAction);
+    undo = std::move(m_undoAction);
 }
 
 void CAudioPluginSkinGUI::OnIdle()
@@ -149,11 +151,17 @@ void CAudioPluginSkinGUI::OnIdle()
 
 void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connections)
 {
+    // The old undo and redo actions go after the lock is released: destroying one waits for a run of it that
+    // was posted to the window's thread, and that run (an undo restoring the program state, whose editor
+    // state comes back to this editor) takes the lock. They still go before this returns, while the history
+    // they call is alive.
+    std::unique_ptr<IConstAction> oldUndo;
+    std::unique_ptr<IConstAction> oldRedo;
     CLockGuard guard(m_lock);
     UnhookModel();
     m_isolationWidget.DestroyNative();
     m_skinWindow.DestroyNative();
-    DestroyUndoActions();
+    TakeUndoActions(oldUndo, oldRedo);
     CGUIConnections copy;
     if (connections != nullptr)
     {
@@ -324,9 +332,25 @@ private:
 
 } // namespace
 
+bool CAudioPluginSkinGUI::OnWindowThread()
+{
+    auto* invoker = dynamic_cast<GUI::COSXThreadInvoker*>(&m_skinWindow.GetThreadInvoker());
+    Cocoa::id thread = invoker != nullptr ? invoker->GetThread() : nullptr;
+    return thread != nullptr &&
+           thread == GUI::OSX::kCurrentThread(reinterpret_cast<Cocoa::id>(Cocoa::NSThreadClass()));
+}
+
 void CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work)
 {
     CStateWork locked(m_stateLock, work);
+    // On the window's thread, with a view, the work runs at once under the state lock, as a posted run would,
+    // without the editor lock: it may be running inside a posted call (an undo restoring the program state)
+    // whose invoker a thread holding the editor lock may be waiting for.
+    if (OnWindowThread() && HasView())
+    {
+        locked.Execute();
+        return;
+    }
     {
         // While no view exists the work runs here; holding the lock keeps Open from creating one meanwhile.
         CLockGuard guard(m_lock);

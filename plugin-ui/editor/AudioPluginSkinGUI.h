@@ -113,13 +113,17 @@ private:
     void OnPresetInputCCEdited();
     void OnPresetOutputCCEdited();
     void RunOnWindowThread(Core::ICommand& work);
+    // True on the thread that the skin window's view lives on.
+    bool OnWindowThread();
     bool HasView() const { return m_skinWindow.IsCreated(); }
     void GlobalSkinFile(Core::CCharString& path) const;
     void DefaultSkinFile(Core::CCharString& path) const;
     void ShowError(const char* text, const char* title);
     void ShowInfo(const char* text, const char* title);
     void UnhookModel();
-    void DestroyUndoActions();
+    // Hands the undo and redo actions over to the caller, who destroys them outside the lock.
+    void TakeUndoActions(std::unique_ptr<DataModel::Objects::IConstAction>& undo,
+                         std::unique_ptr<DataModel::Objects::IConstAction>& redo);
     void CloseHostWindow();
     // The window in the host's window takes the editor's size; the host fits its own window around it.
     void FitHostWindow();

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "audio/plugin/config/AudioPluginDataPath.h"
-#include "audio/plugin/config/AudioPluginDefaultSettings.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "plugin-ui/editor/AudioPluginSkinGUI.h"
 #include "serialization/memory/MemDataObject.h"
 #include "tests/gui/CocoaFixtures.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/editor-shot/ChorusEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +17,9 @@
 namespace Orvik::Audio::Plugin::Testing
 {
 
-inline const std::string kRepoRoot = ORVIK_SOURCE_DIR;
-inline const std::string kFactorySkin = kRepoRoot + "/audio/vst/plugins/data/Skins/default.xml";
-
-class CTestPaths : public CAudioPluginFilePathsBase
-{
-public:
-    CTestPaths(const std::string& data, const std::string& preferences)
-    {
-        SetPaths(data.c_str(), preferences.c_str());
-    }
-};
+// The factory skin with its images, as the build stages them in the stereo plug-in's data folder.
+inline const std::string kFactorySkins = std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo data/Skins";
+inline const std::string kFactorySkin = kFactorySkins + "/default.xml";
 
 // The editor's own boxes; the skin window's parsing reports that come before them are left out.
 inline std::vector<std::string> Alerts()
@@ -50,30 +41,9 @@ inline std::vector<std::string> PanelTitles()
     return titles;
 }
 
-// A history manager that counts the checkpoints asked of it.
-class CFakeHistory : public Serialization::IHistoryManager
-{
-public:
-    bool CanRedo() const override { return false; }
-    bool CanUndo() const override { return false; }
-    void Redo() override {}
-    void Undo() override {}
-    void SaveState() override { ++checkpoints; }
-    void UpdateCurrentState() override { ++updates; }
-    void Clear() override {}
-    Core::IEventProvider* GetRedoChangedEvent() override { return &m_redo; }
-    Core::IEventProvider* GetUndoChangedEvent() override { return &m_undo; }
-
-    int checkpoints = 0;
-    int updates = 0;
-
-private:
-    Core::CEventProvider m_redo;
-    Core::CEventProvider m_undo;
-};
-
-// An editor connected to global settings over a temporary data folder whose factory skin is the real one,
-// opened into a test window. Main thread.
+// An editor connected to global settings over a temporary data folder whose factory skin is the real one, to
+// the chorus's parameters and to a history (the skin's undo and redo buttons need one), opened into a test
+// window. Main thread.
 class EditorTest : public ::testing::Test
 {
 protected:
@@ -81,14 +51,9 @@ protected:
     {
         Cocoa::Script::Reset();
         Cocoa::Script::SetScriptOnly(true);
-        m_data = m_folder.Path() + "/data";
-        std::filesystem::create_directories(m_data + "/Skins");
+        std::filesystem::create_directories(m_data);
         std::filesystem::create_directories(m_folder.Path() + "/prefs");
-        std::filesystem::copy_file(kFactorySkin, m_data + "/Skins/default.xml");
-        m_paths = std::make_unique<CTestPaths>(m_data, m_folder.Path() + "/prefs");
-        m_settings = std::make_unique<CAudioPluginDefaultSettings>(m_paths.get());
-        m_connections.defaultSettings = m_settings.get();
-        m_connections.dataPath = m_paths.get();
+        std::filesystem::copy(kFactorySkins, m_data + "/Skins");
         m_window = GUI::Testing::NewWindow(600, 400);
         Connect();
     }
@@ -125,10 +90,12 @@ protected:
     }
 
     Orvik::Testing::CTemporaryFolder m_folder;
-    std::string m_data;
-    std::unique_ptr<CTestPaths> m_paths;
-    std::unique_ptr<CAudioPluginDefaultSettings> m_settings;
-    CGUIConnections m_connections;
+    std::string m_data = m_folder.Path() + "/data";
+    CChorusEditorConnections m_connected{m_data.c_str(), (m_folder.Path() + "/prefs").c_str()};
+    CAudioPluginDefaultSettings* m_settings = &m_connected.settings;
+    CChorusInputParams& m_params = m_connected.params;
+    CCountingHistory& m_history = m_connected.history;
+    CGUIConnections& m_connections = m_connected.connections;
     Cocoa::id m_window = nullptr;
     std::unique_ptr<CAudioPluginSkinGUI> m_editor = std::make_unique<CAudioPluginSkinGUI>();
 };

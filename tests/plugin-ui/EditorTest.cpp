@@ -3,6 +3,8 @@
 #include "core/strings/CharString.h"
 
 #include <iterator>
+#include <memory>
+#include <set>
 #include <regex>
 
 namespace Orvik::Audio::Plugin::Testing
@@ -10,34 +12,66 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
+// No box at all: neither the editor's nor a parsing report (error, warning or information).
 TEST_F(EditorTest, OpensTheFactorySkinWithoutAnyBox)
 {
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(Cocoa::Script::AlertsShown().empty());
     EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
     int32_t width = 0;
     int32_t height = 0;
     m_editor->GetSize(width, height);
-    EXPECT_EQ(width, 520);
-    EXPECT_EQ(height, 220);
+    EXPECT_EQ(width, 652);
+    EXPECT_EQ(height, 240);
     EXPECT_TRUE(m_editor->UsesGlobalSkin());
     EXPECT_EQ(std::string(m_editor->GetSkinFile()), m_data + "/Skins/default.xml");
     // Opening again only re-parents; nothing is reloaded.
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(Cocoa::Script::AlertsShown().empty());
     EXPECT_FALSE(m_editor->Open(nullptr));
 }
 
-// Every file the factory skin names (images, included files) ships beside it.
-TEST(FactorySkinTest, EveryFileItNamesExists)
+// Both plug-ins stage the same factory skin, and every file it names (images, included files) ships beside it.
+TEST(FactorySkinTest, EveryFileItNamesExistsInBothDataFolders)
 {
-    std::ifstream in(kFactorySkin);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto read = [](const std::string& path)
+    {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string text = read(kFactorySkin);
     ASSERT_FALSE(text.empty());
     const std::regex fileValue(R"re("([^"]+\.(png|bmp|jpg|xml|ttf|model))")re");
-    const std::string folder = std::filesystem::path(kFactorySkin).parent_path().string();
-    for (std::sregex_iterator it(text.begin(), text.end(), fileValue), end; it != end; ++it)
-        EXPECT_TRUE(std::filesystem::exists(folder + "/" + (*it)[1].str())) << (*it)[1].str();
+    for (const char* plugin : {"ChorusStereo", "ChorusMono"})
+    {
+        const std::string folder = std::string(ORVIK_PLUGIN_DIR) + "/" + plugin + " data/Skins";
+        EXPECT_EQ(read(folder + "/default.xml"), text) << plugin;
+        int named = 0;
+        for (std::sregex_iterator it(text.begin(), text.end(), fileValue), end; it != end; ++it, ++named)
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + (*it)[1].str())) << plugin << ": " << (*it)[1];
+        EXPECT_GT(named, 0);
+    }
+}
+
+// The factory skin binds the nine parameters and the menu (besides undo and redo) and nothing else, and uses
+// no font file, no cursor file and no 3D view.
+TEST_F(EditorTest, TheFactorySkinBindsOnlyTheParametersAndTheEditorsActions)
+{
+    ASSERT_TRUE(Open());
+    std::set<std::string> ids;
+    std::unique_ptr<Containers::TIConstValueIterator<const char*>> names(
+        m_editor->GetSkinWindow().GetSkinData().GetSkinModel().GetDictionary()->GetIdIterator());
+    for (names->First(); !names->IsDone(); names->Next())
+        ids.insert(names->GetCurrent());
+    std::set<std::string> expected = {"OpenMenu", "Undo", "Redo", "model_thread"};
+    for (int i = 0; i < m_params.GetCount(); ++i)
+        expected.insert("dsp.input" + std::to_string(i));
+    EXPECT_EQ(ids, expected);
+
+    std::ifstream in(kFactorySkin);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* unwanted : {"LOAD_FONT", "cursor", "VIEW_3D"})
+        EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted;
 }
 
 TEST_F(EditorTest, AMissingPresetSkinFallsBackToTheGlobalSkinAfterTheUserCancels)

@@ -3,6 +3,7 @@
 #include "serialization/xml/XmlDataObject.h"
 #include "tests/plugin-ui/EditorFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -61,7 +62,6 @@ protected:
         const auto& menus = Cocoa::Script::MenusShown();
         return menus.empty() ? std::vector<std::string>{} : menus.back().titles;
     }
-    CFakeHistory m_history;
     CNamedPreset m_first{"Warm"};
     CNamedPreset m_second{"Wide"};
     CPresetList m_presets;
@@ -78,11 +78,11 @@ TEST_F(MenuTest, EntriesFollowTheConnections)
         return head;
     };
     ASSERT_TRUE(Open());
-    EXPECT_EQ(MenuTitles(), with({"Set Preset Skin...", "Use Global Skin", "", ""}));
-
-    m_connections.historyManager = &m_history;
-    Connect();
     EXPECT_EQ(MenuTitles(), with({"Set Preset Skin...", "Use Global Skin", "", "Undo", "Redo", ""}));
+
+    m_connections.historyManager = nullptr;
+    Connect();
+    EXPECT_EQ(MenuTitles(), with({"Set Preset Skin...", "Use Global Skin", "", ""}));
 
     CProgramState state(*m_editor);
     m_connections.historyManager = nullptr;
@@ -100,6 +100,22 @@ TEST_F(MenuTest, EntriesFollowTheConnections)
     // An empty collection gives no submenu.
     m_presets.presets.clear();
     EXPECT_EQ(MenuTitles(), with({"Set Preset Skin...", "Use Global Skin", "", ""}));
+}
+
+// "User Manual" is offered only while the data folder holds the manual; the build stages it there.
+TEST_F(MenuTest, UserManualAppearsWhenTheDataFolderHoldsIt)
+{
+    ASSERT_TRUE(Open());
+    const std::vector<std::string> without = MenuTitles();
+    EXPECT_EQ(std::count(without.begin(), without.end(), "User Manual"), 0);
+    const std::string staged = std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo data/manual.pdf";
+    ASSERT_TRUE(std::filesystem::exists(staged));
+    std::filesystem::copy_file(staged, m_data + "/manual.pdf");
+    const std::vector<std::string> with = MenuTitles();
+    const auto manual = std::find(with.begin(), with.end(), "User Manual");
+    ASSERT_NE(manual, with.end());
+    EXPECT_EQ(*(manual + 1), "Check for Updates");
+    EXPECT_EQ(with.size(), without.size() + 1);
 }
 
 TEST_F(MenuTest, FactoryPresetLoadsAndRecordsACheckpoint)
@@ -198,6 +214,8 @@ TEST_F(MenuTest, ActionsReachOnlySkinsThatAskForThemAndOnlyWhenTheyCanRun)
         <EXPOSED_OBJECTS object_ids="OpenMenu;Undo;SavePreset;LoadPreset"/></SKIN>)");
     auto exposed = [&](const char* name)
     { return m_editor->GetSkinWindow().GetSkinData().GetSkinModel().GetDictionary()->Find(name) != nullptr; };
+    m_connections.historyManager = nullptr;
+    Connect();
     SetPresetSkin(skin);
     ASSERT_TRUE(Open());
     EXPECT_TRUE(exposed("OpenMenu"));

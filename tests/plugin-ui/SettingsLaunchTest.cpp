@@ -1,5 +1,4 @@
 #include "audio/plugin/settings/MIDIController.h"
-#include "datamodel/capture/CaptureParam.h"
 #include "datamodel/descriptions/ParamInfo.h"
 #include "datamodel/values/Bool.h"
 #include "gui/osx/CocoaMessages.h"
@@ -19,30 +18,6 @@ namespace
 {
 
 using namespace Cocoa;
-
-// Two named parameters, for the MIDI input page.
-class CTwoParams : public IInputParams
-{
-public:
-    CTwoParams()
-    {
-        m_params[0].SetName("Rate");
-        m_params[1].SetName("Depth");
-    }
-    int GetCount() const override { return 2; }
-    const DataModel::TICaptureObject<float, DataModel::Objects::IConstParamInfo>&
-    GetConstItem(int index) const override
-    {
-        return m_params[index];
-    }
-    DataModel::TICaptureObject<float, DataModel::Objects::IConstParamInfo>& GetItem(int index) override
-    {
-        return m_params[index];
-    }
-
-private:
-    DataModel::Objects::CCaptureParam m_params[2];
-};
 
 struct CCounter : public Core::ICommand
 {
@@ -133,19 +108,18 @@ std::string ReadAll(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A fully connected editor, open over the factory skin, with the flags and the MIDI controller of a
-// two-parameter plug-in.
+// A fully connected editor, open over the factory skin, with the flags and the MIDI controller of the
+// chorus's nine parameters.
 class SettingsLaunchTest : public EditorTest
 {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        // The global settings hold MIDI input settings for the two parameters.
+        // The global settings hold MIDI input settings for the nine parameters.
         CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo>
-            inputs(2), outputs;
+            inputs(m_params.GetCount()), outputs;
         m_settings->Init(inputs, outputs);
-        m_connections.inputParams = &m_params;
         m_connections.midiController = &m_controller;
         m_connections.midiInputDefault = &m_useGlobalInput;
         m_connections.midiOutputDefault = &m_useGlobalOutput;
@@ -175,12 +149,10 @@ protected:
     }
     std::string SkinName() { return m_editor->GetSkinWindow().GetName(); }
 
-    CTwoParams m_params;
-    CMIDIController m_controller{2, 0};
+    CMIDIController m_controller{m_params.GetCount(), 0};
     DataModel::Objects::CBool m_useGlobalInput{false};
     DataModel::Objects::CBool m_useGlobalOutput{false};
     DataModel::Objects::CBool m_useGlobalAutomation{false};
-    CFakeHistory m_history;
     CCounter m_stateChanged;
     std::string m_prefs;
 };
@@ -219,7 +191,7 @@ TEST_F(SettingsLaunchTest, CancelChangesNothingInEitherMode)
 
 TEST_F(SettingsLaunchTest, PresetUseGlobalMIDIInputTakesTheGlobalSettings)
 {
-    CMIDICCSettings global(2);
+    CMIDICCSettings global(m_params.GetCount());
     global.GetItem(0).SetNumber(30);
     m_settings->SetInputCCSettings(global);
     m_controller.GetInputCCSettings().GetItem(0).SetNumber(7);

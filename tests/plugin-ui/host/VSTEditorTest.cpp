@@ -3,14 +3,21 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The built plug-in libraries loaded as a host loads them, their editor opened through effEditOpen in an X
 // window this test makes. Needs a display (Xvfb in the test runs); skipped without one.
@@ -20,9 +27,40 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+// The factory skin's size and the places of two of its controls, in the editor's pixels.
+constexpr int kSkinWidth = 652;
+constexpr int kSkinHeight = 240;
+constexpr int kGainKnobX = 60;
+constexpr int kGainKnobY = 147;
+constexpr int kUndoButtonX = 383;
+constexpr int kUndoButtonY = 24;
+// Host index of "Gain": after "Bypass".
+constexpr VstInt32 kGain = 1;
+
+// What the plug-in told the host about its parameters, in order.
+struct HostCall
 {
+    VstInt32 opcode;
+    VstInt32 index;
+    float value;
+};
+std::mutex s_callsLock;
+std::vector<HostCall> s_calls;
+
+VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+{
+    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
+    {
+        std::lock_guard<std::mutex> guard(s_callsLock);
+        s_calls.push_back({opcode, index, opt});
+    }
     return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+std::vector<HostCall> HostCalls()
+{
+    std::lock_guard<std::mutex> guard(s_callsLock);
+    return s_calls;
 }
 
 using MainEntry = AEffect* (*)(audioMasterCallback);
@@ -33,9 +71,16 @@ protected:
     void SetUp() override
     {
         setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
+        {
+            std::lock_guard<std::mutex> guard(s_callsLock);
+            s_calls.clear();
+        }
         m_display = XOpenDisplay(nullptr);
         if (m_display == nullptr)
             GTEST_SKIP() << "no display";
+        // The windows of every test here would cover another's, so they take turns with all that drive the
+        // display's pointer.
+        TakeThePointer();
         const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/" + GetParam() + ".so";
         m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_library, nullptr) << dlerror();
@@ -46,6 +91,60 @@ protected:
             dlclose(m_library);
         if (m_display != nullptr)
             XCloseDisplay(m_display);
+        if (m_pointerLock >= 0)
+            close(m_pointerLock); // releases the lock
+    }
+
+    // The pointer is the display's, one for all: tests of other processes (ctest runs them in parallel) that
+    // drive it or show windows where it goes take turns.
+    void TakeThePointer()
+    {
+        const char* name = std::getenv("DISPLAY");
+        const std::string path = ::testing::TempDir() + "orvik-x11-test-" + (name ? name : "") + ".lock";
+        m_pointerLock = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (m_pointerLock >= 0)
+            flock(m_pointerLock, LOCK_EX);
+    }
+
+    AEffect* NewEffect()
+    {
+        auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
+        return entry != nullptr ? entry(&HostCallback) : nullptr;
+    }
+
+    // Idles the editor as a host does until the condition holds or two seconds passed.
+    static bool IdleUntil(AEffect* effect, const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    static void Idle(AEffect* effect, int milliseconds)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        IdleUntil(effect, [&] { return std::chrono::steady_clock::now() >= until; });
+    }
+
+    // XTest moves the pointer to the pixel of the window (or drags it there with the left button down).
+    void PointerTo(Window window, int x, int y)
+    {
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
+        XSync(m_display, False);
+    }
+    void Button(bool down)
+    {
+        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
+        XSync(m_display, False);
     }
 
     bool HasChild(Window window)
@@ -63,6 +162,7 @@ protected:
     Orvik::Testing::CTemporaryFolder m_folder;
     Display* m_display = nullptr;
     void* m_library = nullptr;
+    int m_pointerLock = -1;
 };
 
 TEST_P(VSTEditorTest, OpensTheFactorySkinInTheHostWindowAndClosesAgain)
@@ -84,8 +184,8 @@ TEST_P(VSTEditorTest, OpensTheFactorySkinInTheHostWindowAndClosesAgain)
         ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, view, 0.0f), 1);
         ASSERT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
         ASSERT_NE(rect, nullptr);
-        EXPECT_EQ(rect->right - rect->left, 520);
-        EXPECT_EQ(rect->bottom - rect->top, 220);
+        EXPECT_EQ(rect->right - rect->left, kSkinWidth);
+        EXPECT_EQ(rect->bottom - rect->top, kSkinHeight);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!HasChild(host) && std::chrono::steady_clock::now() < deadline)
         {
@@ -137,6 +237,97 @@ TEST_P(VSTEditorTest, ProgramChunkCarriesTheEditorStateIntoAFreshInstance)
             << restored;
         fresh->dispatcher(fresh, effClose, 0, 0, nullptr, 0.0f);
     }
+}
+
+// A drag on the Gain knob of the factory skin is one gesture for the host: one begin and one end edit around
+// the automated changes, the new value in the effect, and one undo step, which the skin's Undo button takes
+// back.
+TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
+{
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
+        GTEST_SKIP() << "no XTest on this display";
+    AEffect* effect = NewEffect();
+    ASSERT_NE(effect, nullptr);
+    // Away from the corner where the other tests put their windows.
+    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 640, 360, kSkinWidth, kSkinHeight,
+                                      0, 0, 0);
+    XMapRaised(m_display, host);
+    XSync(m_display, False);
+    void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, view, 0.0f), 1);
+    ASSERT_TRUE(IdleUntil(effect, [&] { return HasChild(host); }));
+    Idle(effect, 300);
+    const float before = effect->getParameter(effect, kGain);
+    ASSERT_TRUE(HostCalls().empty());
+
+    // Press on the knob and drag it 50 pixels up in small steps, as a hand would.
+    PointerTo(host, kGainKnobX, kGainKnobY);
+    Idle(effect, 50);
+    Button(true);
+    Idle(effect, 50);
+    for (int step = 1; step <= 10; ++step)
+    {
+        PointerTo(host, kGainKnobX, kGainKnobY - 5 * step);
+        Idle(effect, 20);
+    }
+    Button(false);
+    const auto ended = [] {
+        for (const HostCall& call : HostCalls())
+            if (call.opcode == audioMasterEndEdit)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(IdleUntil(effect, ended));
+    Idle(effect, 200);
+
+    const float after = effect->getParameter(effect, kGain);
+    EXPECT_GT(after, before + 0.05f);
+    const std::vector<HostCall> calls = HostCalls();
+    int begins = 0;
+    int ends = 0;
+    int automated = 0;
+    float lastAutomated = -1.0f;
+    for (const HostCall& call : calls)
+    {
+        EXPECT_EQ(call.index, kGain) << "opcode " << call.opcode;
+        if (call.opcode == audioMasterBeginEdit)
+        {
+            ++begins;
+            EXPECT_EQ(ends, 0) << "a begin after the end";
+        }
+        else if (call.opcode == audioMasterEndEdit)
+            ++ends;
+        else
+        {
+            ++automated;
+            EXPECT_EQ(begins, 1) << "a change outside the gesture";
+            EXPECT_EQ(ends, 0) << "a change outside the gesture";
+            lastAutomated = call.value;
+        }
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_GE(automated, 1);
+    EXPECT_FLOAT_EQ(lastAutomated, after);
+
+    // The drag was one step: one undo brings the value from before it back.
+    PointerTo(host, kUndoButtonX, kUndoButtonY);
+    Idle(effect, 50);
+    Button(true);
+    Idle(effect, 50);
+    Button(false);
+    EXPECT_TRUE(IdleUntil(effect, [&] { return effect->getParameter(effect, kGain) == before; }))
+        << effect->getParameter(effect, kGain) << " instead of " << before;
+
+    effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, VSTEditorTest, ::testing::Values("ChorusStereo", "ChorusMono"));
