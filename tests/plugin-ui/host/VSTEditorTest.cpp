@@ -9,14 +9,17 @@
 #include <unistd.h>
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The built plug-in libraries loaded as a host loads them, their editor opened through effEditOpen in an X
@@ -157,6 +160,61 @@ protected:
         if (children != nullptr)
             XFree(children);
         return count > 0;
+    }
+
+    // What the editor shows in the host's window: the pixels of the window it put there, with that window's
+    // size; no pixels while it has drawn nothing (its black background).
+    std::vector<unsigned long> Shown(Window host, std::pair<int, int>* size = nullptr)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(m_display, host, &root, &parent, &children, &count);
+        const Window child = count > 0 ? children[0] : 0;
+        if (children != nullptr)
+            XFree(children);
+        std::vector<unsigned long> pixels;
+        XWindowAttributes attributes{};
+        if (child == 0 || !XGetWindowAttributes(m_display, child, &attributes) ||
+            attributes.map_state != IsViewable)
+            return pixels;
+        if (size != nullptr)
+            *size = {attributes.width, attributes.height};
+        XImage* image = XGetImage(m_display, child, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        bool drawn = false;
+        for (int y = 0; y < attributes.height; ++y)
+        {
+            for (int x = 0; x < attributes.width; ++x)
+            {
+                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+                drawn = drawn || pixels.back() != 0;
+            }
+        }
+        XDestroyImage(image);
+        if (!drawn)
+            pixels.clear();
+        return pixels;
+    }
+
+    // Runs idle until the editor has drawn and two looks in a row agree; no pixels when it never drew.
+    std::vector<unsigned long> SettledPicture(Window host, const std::function<void()>& idle)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<unsigned long> last;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::vector<unsigned long> now = Shown(host);
+            if (!now.empty() && now == last)
+                return now;
+            last = std::move(now);
+        }
+        return {};
     }
 
     Orvik::Testing::CTemporaryFolder m_folder;
@@ -326,6 +384,71 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+}
+
+// Some hosts create the effect on their main thread but open, idle and close its editor on a thread of their
+// own, while their main thread goes on asking for chunks. The editor draws and answers there as it does when
+// one thread does everything, at its own size whatever the size of the host's window.
+TEST_P(VSTEditorTest, AnEditorDrivenFromAnotherThreadDrawsThereAndStillAnswersChunkRequests)
+{
+    AEffect* effect = NewEffect();
+    ASSERT_NE(effect, nullptr);
+    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 700, 300, 0, 0, 0);
+    XMapWindow(m_display, host);
+    XSync(m_display, False);
+    const auto dispatch = [effect](VstInt32 opcode, void* ptr = nullptr, VstInt32 index = 0)
+    { return effect->dispatcher(effect, opcode, index, 0, ptr, 0.0f); };
+    const auto open = [&]
+    {
+        ERect* rect = nullptr;
+        dispatch(effEditGetRect, &rect);
+        dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+    };
+    const auto close = [&]
+    {
+        dispatch(effEditClose);
+        dispatch(effEditIdle);
+    };
+
+    // The picture the editor draws when the host's main thread does everything.
+    open();
+    const std::vector<unsigned long> expected = SettledPicture(host, [&] { dispatch(effEditIdle); });
+    ASSERT_FALSE(expected.empty()) << "the editor drew nothing";
+    std::pair<int, int> size;
+    Shown(host, &size);
+    EXPECT_EQ(size, std::make_pair(kSkinWidth, kSkinHeight));
+    close();
+
+    // The same editor opened, idled and closed by a thread of the host's own.
+    std::atomic<bool> opened{false};
+    std::atomic<bool> stop{false};
+    std::thread ui(
+        [&]
+        {
+            open();
+            opened = true;
+            while (!stop)
+            {
+                dispatch(effEditIdle);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            close();
+        });
+    while (!opened)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::vector<unsigned long> shown = SettledPicture(host, [] {});
+    EXPECT_TRUE(shown == expected) << "the editor's picture differs when another thread drives it";
+
+    // Meanwhile the main thread asks for the program chunk, with the editor's state in it: the editor's thread
+    // answers it.
+    const std::string chunk = GetProgramChunk(effect);
+    EXPECT_NE(chunk.find("<useDefault>"), std::string::npos) << chunk;
+
+    stop = true;
+    ui.join();
+    dispatch(effClose);
     XDestroyWindow(m_display, host);
     XSync(m_display, False);
 }
