@@ -137,7 +137,8 @@ void CAudioPluginSkinGUI::UnhookModel()
     }
 }
 
-void CAudioPluginSkinGUI::TakeUndoActions(std::unique_ptr<IConstAction>& undo, std::unique_ptr<IConstAction>& redo)
+void CAudioPluginSkinGUI::TakeUndoActions(std::unique_ptr<IConstAction>& undo,
+                                          std::unique_ptr<IConstAction>& redo)
 {
     redo = std::move(m_redoAction);
     undo = std::move(m_undoAction);

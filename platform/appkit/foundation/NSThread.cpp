@@ -109,8 +109,8 @@ void PerformOnThread(id self, SEL, SEL sel, id thread, id arg, BOOL wait)
     }
     if (own && main)
     {
-        // A thread that shares the main thread but does not run its loop now: the loop's thread runs the work,
-        // unless the loop comes back to this thread meanwhile, which then runs it itself.
+        // A thread that shares the main thread but does not run its loop now: the loop's thread runs the
+        // work, unless the loop comes back to this thread meanwhile, which then runs it itself.
         while (!waiter->WaitFor(std::chrono::milliseconds(10)))
         {
             if (Private::RunsMainLoop())

@@ -170,7 +170,8 @@ class CX11Presenter final : public IWindowPresenter
     struct Presented
     {
         Window xwindow = 0;
-        Window hostWindow = 0; // the host's window it lives in, 0 for a top-level window
+        Window hostWindow = 0;    // the host's window it lives in, 0 for a top-level window
+        std::pair<int, int> size; // the X window's size as last asked
         GC gc = nullptr;
         std::deque<std::pair<int, int>> requested; // sizes asked of the server and not yet confirmed
     };
@@ -255,10 +256,16 @@ public:
         Place(window, &x, &y, &width, &height);
         if (it->second.hostWindow)
         {
-            // Inside a host's window only the size is ours; the host sizes its own window to it.
+            // Inside a host's window only the size is ours (the place follows the host, below); the host
+            // sizes its own window to it.
+            if (it->second.size == std::make_pair(width, height))
+            {
+                return;
+            }
             x = 0;
             y = 0;
         }
+        it->second.size = {width, height};
         XMoveResizeWindow(m_display, it->second.xwindow, x, y, static_cast<unsigned>(width),
                           static_cast<unsigned>(height));
         it->second.requested.emplace_back(width, height);
@@ -472,7 +479,8 @@ public:
             sel_registerName("initWithContentRect:styleMask:backing:defer:"), NSMakeRect(0, 0, width, height),
             NSWindowStyleMaskBorderless, 2, NO);
         // The view keeps the size its code gives it: the host fits its window to the editor, and some hosts
-        // also fit it to our window, so following the host's size as well would make the two chase each other.
+        // also fit it to our window, so following the host's size as well would make the two chase each
+        // other.
         m_windows[window].hostWindow = hostWindow;
         kOrderFrontMsg(window, nullptr);
         return Private::kContentView(window);
@@ -527,6 +535,7 @@ private:
                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                           CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
         shown.gc = XCreateGC(m_display, shown.xwindow, 0, nullptr);
+        shown.size = {width, height};
         if (!shown.hostWindow)
         {
             XSetWMProtocols(m_display, shown.xwindow, &m_deleteAtom, 1);
@@ -680,10 +689,14 @@ private:
             break;
         case ButtonPress:
         case ButtonRelease:
+            FollowHostPlace(window, event.xbutton.x_root - event.xbutton.x,
+                            event.xbutton.y_root - event.xbutton.y);
             Button(window, event.xbutton);
             break;
         case MotionNotify:
         {
+            FollowHostPlace(window, event.xmotion.x_root - event.xmotion.x,
+                            event.xmotion.y_root - event.xmotion.y);
             NSEventType type = NSEventTypeMouseMoved;
             if (event.xmotion.state & Button1Mask)
             {
@@ -754,6 +767,24 @@ private:
         content.origin.y += content.size.height - height;
         content.size = NSSize{static_cast<CGFloat>(width), static_cast<CGFloat>(height)};
         kSetFrameDisplay(window, kFrameRectForContentRect(window, content), YES);
+    }
+
+    // A window inside a host's goes where the host puts its own window: its frame, from which menus and
+    // panels are placed on the screen, follows the place each pointer event reports (rows from the top).
+    void FollowHostPlace(id window, int x, int y)
+    {
+        if (!m_windows[window].hostWindow)
+        {
+            return;
+        }
+        NSRect content = kContentRectForFrameRect(window, Private::kFrame(window));
+        const NSPoint origin{static_cast<CGFloat>(x), kScreenHeight - (y + content.size.height)};
+        if (content.origin.x == origin.x && content.origin.y == origin.y)
+        {
+            return;
+        }
+        content.origin = origin;
+        kSetFrameDisplay(window, kFrameRectForContentRect(window, content), NO);
     }
 
     void Button(id window, const XButtonEvent& button)

@@ -310,12 +310,14 @@ TEST(RunLoopTest, AThreadMadeMainRunsTheMainLoopWhileTheFirstThreadSharesTheMain
 {
     constexpr TMessage<id()> kCurrentThread("currentThread");
     constexpr TMessage<BOOL()> kIsMainThread("isMainThread");
-    constexpr TMessage<void(SEL, id, BOOL)> kPerformOnMain("performSelectorOnMainThread:withObject:waitUntilDone:");
+    constexpr TMessage<void(SEL, id, BOOL)> kPerformOnMain(
+        "performSelectorOnMainThread:withObject:waitUntilDone:");
     id threadClass = static_cast<id>(NSThreadClass());
     id main = kCurrentThread(threadClass);
     CFRunLoopRef mainLoop = CFRunLoopGetMain();
     Class cls = objc_allocateClassPair(NSObjectClass(), "RunLoopTest_ThreadRecorder", 0);
-    class_addMethod(cls, sel_registerName("record"), imp_implementationWithFunction(RecordPerformThread), "v@:");
+    class_addMethod(cls, sel_registerName("record"), imp_implementationWithFunction(RecordPerformThread),
+                    "v@:");
     objc_registerClassPair(cls);
     id target = class_createInstance(cls, 0);
 
@@ -337,8 +339,8 @@ TEST(RunLoopTest, AThreadMadeMainRunsTheMainLoopWhileTheFirstThreadSharesTheMain
         });
     while (!taken)
         std::this_thread::yield();
-    // The first thread still shares the main thread, and what it makes binds to the main loop; but the work it
-    // waits for runs where the loop runs now.
+    // The first thread still shares the main thread, and what it makes binds to the main loop; but the work
+    // it waits for runs where the loop runs now.
     EXPECT_EQ(kCurrentThread(threadClass), main);
     EXPECT_EQ(CFRunLoopGetCurrent(), mainLoop);
     EXPECT_FALSE(Private::RunsMainLoop());

@@ -166,8 +166,8 @@ TEST_F(WindowTest, FrameAddsATitleBarAndResizingKeepsTheTopEdge)
     EXPECT_TRUE(NSEqualRects(kFrame(screen), NSMakeRect(0, 0, 1920, 1080)));
 }
 
-// Whatever size is asked of a window, its pixels stay within what the window server keeps (10000 a side), so a
-// skin asking for a huge window cannot exhaust the memory.
+// Whatever size is asked of a window, its pixels stay within what the window server keeps (10000 a side), so
+// a skin asking for a huge window cannot exhaust the memory.
 TEST_F(WindowTest, HugeOrNonsenseSizesKeepABoundedBacking)
 {
     struct Case

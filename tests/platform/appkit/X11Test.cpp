@@ -309,6 +309,10 @@ TEST_F(X11Test, AViewInAForeignWindowDrawsThereKeepsItsOwnSizeAndGetsItsEvents)
     EXPECT_EQ(First("mouseDown:")->receiver, input);
     EXPECT_EQ(First("mouseDown:")->local.x, 30);
     EXPECT_EQ(First("mouseDown:")->local.y, 9);
+    // The window's frame is where the host put it on the screen, so that menus open beside the click.
+    constexpr TMessage<NSRect(NSRect)> kContentRect("contentRectForFrameRect:");
+    EXPECT_TRUE(
+        NSEqualRects(kContentRect(window, kFrame(window)), NSMakeRect(200, kScreenHeight - 270, 100, 70)));
 
     // The view's code sizes it, the X window follows at the host's corner; a host resizing its own window
     // (fitting it to ours) changes nothing of ours.

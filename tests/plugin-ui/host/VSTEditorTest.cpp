@@ -311,8 +311,8 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
     AEffect* effect = NewEffect();
     ASSERT_NE(effect, nullptr);
     // Away from the corner where the other tests put their windows.
-    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 640, 360, kSkinWidth, kSkinHeight,
-                                      0, 0, 0);
+    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 640, 360, kSkinWidth,
+                                      kSkinHeight, 0, 0, 0);
     XMapRaised(m_display, host);
     XSync(m_display, False);
     void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
@@ -333,7 +333,8 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
         Idle(effect, 20);
     }
     Button(false);
-    const auto ended = [] {
+    const auto ended = []
+    {
         for (const HostCall& call : HostCalls())
             if (call.opcode == audioMasterEndEdit)
                 return true;
@@ -441,8 +442,8 @@ TEST_P(VSTEditorTest, AnEditorDrivenFromAnotherThreadDrawsThereAndStillAnswersCh
     const std::vector<unsigned long> shown = SettledPicture(host, [] {});
     EXPECT_TRUE(shown == expected) << "the editor's picture differs when another thread drives it";
 
-    // Meanwhile the main thread asks for the program chunk, with the editor's state in it: the editor's thread
-    // answers it.
+    // Meanwhile the main thread asks for the program chunk, with the editor's state in it: the editor's
+    // thread answers it.
     const std::string chunk = GetProgramChunk(effect);
     EXPECT_NE(chunk.find("<useDefault>"), std::string::npos) << chunk;
 
