@@ -8,13 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,6 +23,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "tests/support/DisplayTurn.h"
 
 // Real windows on a real (virtual) screen: these run with DISPLAY set (tools/check.sh runs them under
 // xvfb-run) and skip without one.
@@ -89,14 +88,7 @@ protected:
             }
             GTEST_SKIP() << "no X display";
         }
-        // The pointer and the focus are the display's, one for all: tests of other processes (ctest runs
-        // them in parallel) take turns.
-        std::string lockPath = ::testing::TempDir() + "orvik-x11-test-" + name + ".lock";
-        m_lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        if (m_lock >= 0)
-        {
-            flock(m_lock, LOCK_EX);
-        }
+        m_turn.emplace();
         m_display = XOpenDisplay(name);
         if (!m_display)
         {
@@ -119,10 +111,7 @@ protected:
         {
             XCloseDisplay(m_display);
         }
-        if (m_lock >= 0)
-        {
-            close(m_lock); // releases the lock
-        }
+        m_turn.reset();
     }
 
     // Runs the main loop until the condition holds (or a few seconds passed).
@@ -163,14 +152,9 @@ protected:
     // XTest moves the pointer to the pixel of the X window and clicks the left button there.
     void ClickAt(Window window, int x, int y)
     {
-        int rootX = 0;
-        int rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
-        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XSync(m_display, False);
+        Orvik::Testing::MovePointerTo(m_display, window, x, y);
+        Orvik::Testing::PressLeftButton(m_display, true);
+        Orvik::Testing::PressLeftButton(m_display, false);
     }
 
     size_t CountOf(const char* selector)
@@ -220,7 +204,7 @@ protected:
     }
 
     Display* m_display = nullptr;
-    int m_lock = -1;
+    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
 };
 
 TEST_F(X11Test, AClickOnTheScreenReachesTheViewUnderItAtItsPixel)

@@ -3,20 +3,20 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include "tests/support/DisplayTurn.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -83,7 +83,7 @@ protected:
             GTEST_SKIP() << "no display";
         // The windows of every test here would cover another's, so they take turns with all that drive the
         // display's pointer.
-        TakeThePointer();
+        m_turn.emplace();
         const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/" + GetParam() + ".so";
         m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_library, nullptr) << dlerror();
@@ -94,19 +94,7 @@ protected:
             dlclose(m_library);
         if (m_display != nullptr)
             XCloseDisplay(m_display);
-        if (m_pointerLock >= 0)
-            close(m_pointerLock); // releases the lock
-    }
-
-    // The pointer is the display's, one for all: tests of other processes (ctest runs them in parallel) that
-    // drive it or show windows where it goes take turns.
-    void TakeThePointer()
-    {
-        const char* name = std::getenv("DISPLAY");
-        const std::string path = ::testing::TempDir() + "orvik-x11-test-" + (name ? name : "") + ".lock";
-        m_pointerLock = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        if (m_pointerLock >= 0)
-            flock(m_pointerLock, LOCK_EX);
+        m_turn.reset();
     }
 
     AEffect* NewEffect()
@@ -135,20 +123,8 @@ protected:
     }
 
     // XTest moves the pointer to the pixel of the window (or drags it there with the left button down).
-    void PointerTo(Window window, int x, int y)
-    {
-        int rootX = 0;
-        int rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
-        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
-        XSync(m_display, False);
-    }
-    void Button(bool down)
-    {
-        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
-        XSync(m_display, False);
-    }
+    void PointerTo(Window window, int x, int y) { Orvik::Testing::MovePointerTo(m_display, window, x, y); }
+    void Button(bool down) { Orvik::Testing::PressLeftButton(m_display, down); }
 
     bool HasChild(Window window)
     {
@@ -220,7 +196,7 @@ protected:
     Orvik::Testing::CTemporaryFolder m_folder;
     Display* m_display = nullptr;
     void* m_library = nullptr;
-    int m_pointerLock = -1;
+    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
 };
 
 TEST_P(VSTEditorTest, OpensTheFactorySkinInTheHostWindowAndClosesAgain)
