@@ -1,4 +1,4 @@
-#include "ViewFixtures.h"
+#include "tests/platform/appkit/ViewFixtures.h"
 
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
