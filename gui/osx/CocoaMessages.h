@@ -30,6 +30,8 @@ inline constinit const TMessage<id()> kInit("init");
 inline constinit const TMessage<id(NSRect)> kInitWithFrame("initWithFrame:");
 
 inline constinit const TMessage<id()> kCurrentThread("currentThread");
+inline constinit const TMessage<id()> kMainThread("mainThread");
+inline constinit const TMessage<BOOL()> kIsMainThread("isMainThread");
 // Strings and arrays.
 inline constinit const TMessage<NSUInteger()> kLength("length");
 inline constinit const TMessage<Cocoa::unichar(NSUInteger)> kCharacterAtIndex("characterAtIndex:");

@@ -337,8 +337,12 @@ bool CAudioPluginSkinGUI::OnWindowThread()
 {
     auto* invoker = dynamic_cast<GUI::COSXThreadInvoker*>(&m_skinWindow.GetThreadInvoker());
     Cocoa::id thread = invoker != nullptr ? invoker->GetThread() : nullptr;
-    return thread != nullptr &&
-           thread == GUI::OSX::kCurrentThread(reinterpret_cast<Cocoa::id>(Cocoa::NSThreadClass()));
+    const auto threadClass = reinterpret_cast<Cocoa::id>(Cocoa::NSThreadClass());
+    if (thread == nullptr || thread != GUI::OSX::kCurrentThread(threadClass))
+        return false;
+    // A host may drive the editor from a thread of its own while its first thread shares the main thread:
+    // only the thread that runs the main loop is the window's.
+    return thread != GUI::OSX::kMainThread(threadClass) || GUI::OSX::kIsMainThread(threadClass);
 }
 
 void CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work)

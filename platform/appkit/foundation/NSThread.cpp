@@ -70,9 +70,11 @@ id MainThread(id, SEL)
     return Private::MainThreadObject();
 }
 
+// A thread sharing the main thread without running its loop now is not the main thread: work for the main
+// thread does not run there.
 BOOL ClassIsMainThread(id, SEL)
 {
-    return Private::CurrentThreadObject() == Private::MainThreadObject() ? YES : NO;
+    return Private::CurrentThreadObject() == Private::MainThreadObject() && Private::RunsMainLoop() ? YES : NO;
 }
 
 BOOL IsMainThread(id self, SEL)

@@ -333,6 +333,7 @@ TEST(RunLoopTest, AThreadMadeMainRunsTheMainLoopWhileTheFirstThreadSharesTheMain
             EXPECT_EQ(kCurrentThread(threadClass), main);
             EXPECT_EQ(CFRunLoopGetCurrent(), mainLoop);
             EXPECT_TRUE(Private::RunsMainLoop());
+            EXPECT_EQ(kIsMainThread(threadClass), YES);
             taken = true;
             while (!done)
                 CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false);
@@ -344,6 +345,7 @@ TEST(RunLoopTest, AThreadMadeMainRunsTheMainLoopWhileTheFirstThreadSharesTheMain
     EXPECT_EQ(kCurrentThread(threadClass), main);
     EXPECT_EQ(CFRunLoopGetCurrent(), mainLoop);
     EXPECT_FALSE(Private::RunsMainLoop());
+    EXPECT_EQ(kIsMainThread(threadClass), NO) << "not the thread that runs the main loop";
     kPerformOnMain(target, sel_registerName("record"), nullptr, YES);
     EXPECT_EQ(g_performedOn, uiId);
 
@@ -352,6 +354,7 @@ TEST(RunLoopTest, AThreadMadeMainRunsTheMainLoopWhileTheFirstThreadSharesTheMain
     ui.join();
     Private::ReturnMainLoopToFirstThread();
     EXPECT_TRUE(Private::RunsMainLoop());
+    EXPECT_EQ(kIsMainThread(threadClass), YES);
     kPerformOnMain(target, sel_registerName("record"), nullptr, YES);
     EXPECT_EQ(g_performedOn, std::this_thread::get_id());
     Release(target);
