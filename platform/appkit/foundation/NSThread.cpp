@@ -74,7 +74,8 @@ id MainThread(id, SEL)
 // thread does not run there.
 BOOL ClassIsMainThread(id, SEL)
 {
-    return Private::CurrentThreadObject() == Private::MainThreadObject() && Private::RunsMainLoop() ? YES : NO;
+    const bool sharesMain = Private::CurrentThreadObject() == Private::MainThreadObject();
+    return sharesMain && Private::RunsMainLoop() ? YES : NO;
 }
 
 BOOL IsMainThread(id self, SEL)
