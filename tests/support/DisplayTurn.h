@@ -40,6 +40,16 @@ private:
     int m_lock = -1;
 };
 
+// Whether the display has the XTest extension that drives its pointer.
+inline bool HasXTest(Display* display)
+{
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    return XTestQueryExtension(display, &event, &error, &major, &minor);
+}
+
 // XTest moves the pointer to the pixel of the window.
 inline void MovePointerTo(Display* display, Window window, int x, int y)
 {

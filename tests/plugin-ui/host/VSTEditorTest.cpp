@@ -278,11 +278,7 @@ TEST_P(VSTEditorTest, ProgramChunkCarriesTheEditorStateIntoAFreshInstance)
 // back.
 TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
 {
-    int event = 0;
-    int error = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
+    if (!Orvik::Testing::HasXTest(m_display))
         GTEST_SKIP() << "no XTest on this display";
     AEffect* effect = NewEffect();
     ASSERT_NE(effect, nullptr);

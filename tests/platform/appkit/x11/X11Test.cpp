@@ -94,11 +94,7 @@ protected:
         {
             GTEST_SKIP() << "the X display does not open";
         }
-        int event = 0;
-        int error = 0;
-        int major = 0;
-        int minor = 0;
-        if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
+        if (!Orvik::Testing::HasXTest(m_display))
         {
             GTEST_SKIP() << "no XTest on this display";
         }
