@@ -235,6 +235,17 @@ TEST(DrawSurfaceTest, ShapesBeyondTheBackEndsRangeStillDrawWhatShows)
          [&red](IDrawSurface& s)
          { s.DrawImageStretched(*red, Rect(0, 0, 1, 1), Rect(-kFar, 0, 2 * kFar, 10)); },
          100},
+        // Text that cannot reach the surface shows nothing (it used to wrap into view).
+        {"text far away",
+         [](IDrawSurface& s)
+         {
+             CFont font = MakeFont(12);
+             s.SelectFont(font);
+             s.DrawTextAt("Far", Core::C2DPoint(-(1 << 30), 3));
+             s.DrawTextAt("Far", Core::C2DPoint(2 * kFar, 2 * kFar));
+             s.DrawTextAt("Far", Core::C2DPoint(3, INT32_MIN));
+         },
+         0},
     };
     for (const Case& c : cases)
     {
@@ -255,7 +266,8 @@ TEST(DrawSurfaceTest, ShapesBeyondTheBackEndsRangeStillDrawWhatShows)
         window->SetFillColor(CRGBColor(255, 0, 0));
         window->SetColor(CRGBColor(255, 0, 0));
         c.draw(*window);
-        EXPECT_EQ(static_cast<size_t>(std::count(memory.begin(), memory.end(), 0xFFFF0000u)), c.pixels);
+        EXPECT_EQ(memory.size() - static_cast<size_t>(std::count(memory.begin(), memory.end(), 0u)),
+                  c.pixels);
     }
 }
 
