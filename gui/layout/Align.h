@@ -31,7 +31,7 @@ inline int NormalizeAlign(int align)
 
 // Where an item of the given extent starts in a box at `start` of the given extent: at the start, centred or
 // at the end. `inset` is kept from the box's edges at the start and end (margins); the centred place ignores
-// it. Formed in 64 bits and saturated to the int range.
+// it. Formed in 64 bits and saturated to the int range (symmetric, as layout sums are).
 inline int AlignedStart(int align, int start, int boxExtent, int itemExtent, int inset)
 {
     int64_t result;
@@ -47,7 +47,7 @@ inline int AlignedStart(int align, int start, int boxExtent, int itemExtent, int
         result = int64_t{start} + (int64_t{boxExtent} - itemExtent) / 2;
         break;
     }
-    return result < INT32_MIN ? INT32_MIN : result > INT32_MAX ? INT32_MAX : static_cast<int>(result);
+    return result < -INT32_MAX ? -INT32_MAX : result > INT32_MAX ? INT32_MAX : static_cast<int>(result);
 }
 
 } // namespace Orvik::Core::Align

@@ -40,10 +40,11 @@ inline int LayoutPixelsOf(double pixels)
 }
 
 // A sum of layout numbers (sizes, positions, margins, spacings) formed in 64 bits: the children of a group
-// are not bounded in number, so the result saturates to the int range instead of wrapping.
+// are not bounded in number, so the result saturates instead of wrapping. The range is symmetric, so that
+// whoever negates a position (to translate back) cannot overflow either.
 inline int SaturateLayoutSum(int64_t sum)
 {
-    return sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : static_cast<int>(sum);
+    return sum < -INT32_MAX ? -INT32_MAX : sum > INT32_MAX ? INT32_MAX : static_cast<int>(sum);
 }
 
 class IGroupLayoutCell;
