@@ -10,6 +10,29 @@
 namespace Orvik::Graphics
 {
 
+namespace
+{
+
+// The bytes of one row of pixels as the pixel formats lay them out: grey and 24-bit rows are padded to whole
+// 32-bit words, 16-bit rows to an even number of pixels, 32-bit rows need no padding. 0 for any other depth.
+size_t RowBytes(size_t width, int bitsPerPixel)
+{
+    switch (bitsPerPixel)
+    {
+    case 8:
+    case 24:
+        return (width * static_cast<size_t>(bitsPerPixel) + 31) / 32 * 4;
+    case 16:
+        return 2 * (width + (width & 1));
+    case 32:
+        return 4 * width;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 CGContextRef CSharedContext::TakeContext()
 {
     CGContextRef context = m_context;
@@ -122,10 +145,10 @@ void CBitmap::Clear()
     if (memory == nullptr)
         return;
     const Core::C2DSize size = GetSize();
-    const int depth = GetBitsPerPixel();
-    if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+    if (size.width <= 0 || size.height <= 0)
         return;
-    std::memset(memory, 0, GetBitmapRowLength(size.width, depth) * static_cast<size_t>(size.height));
+    const size_t bytes = RowBytes(static_cast<size_t>(size.width), GetBitsPerPixel());
+    std::memset(memory, 0, bytes * static_cast<size_t>(size.height));
 }
 
 ISharedImage* CBitmap::CreateImage() const

@@ -2,14 +2,19 @@
 
 #include "graphics/bitmaps/Bitmap.h"
 #include "graphics/elements/2DGraphics.h"
+#include "graphics/images/Image.h"
 #include "graphics/images/ImageCatalog.h"
+
+#include <memory>
 
 namespace Orvik::Graphics
 {
 
 // Shows one image: unscaled at the element's origin, repeated as tiles over the element, or stretched to the
 // element's size. Stretching renders into a cached bitmap once per change of image or size; repaints copy
-// from the cache. Setting an image neither repaints nor resizes: the owner calls UpdateSize and repaints.
+// from the cache. Repeating a small image over a large area draws a cached tile made of many copies of it,
+// so the cost does not grow with the number of copies. Setting an image neither repaints nor resizes: the
+// owner calls UpdateSize and repaints.
 class CImageGraphics : public C2DGraphicsBase
 {
 public:
@@ -43,6 +48,12 @@ public:
 
 private:
     void DrawRepeated(IDrawSurface& surface, const Core::C2DRectangle& area);
+    // Lays the tiles of the grid anchored at the origin over the area; each tile is drawn by draw (surface,
+    // source, destination).
+    template <class DrawTile>
+    static void LayTiles(const Core::C2DSize& tile, const Core::C2DRectangle& area, DrawTile drawTile);
+    // The cached tile of many copies of the image for an area of the element; null when it cannot be made.
+    ISharedImage* UpdateRepeatTile();
     void DrawStretched(IDrawSurface& surface, const Core::C2DRectangle& area);
     void UpdateStretchCache();
 
@@ -50,6 +61,8 @@ private:
     int m_drawMode = kNormal;
     CDIBBitmap m_stretchCache{Core::C2DSize(0, 0), 32};
     bool m_cacheDirty = false;
+    std::unique_ptr<ISharedImage> m_repeatTile;
+    bool m_repeatTileDirty = true;
 };
 
 } // namespace Orvik::Graphics

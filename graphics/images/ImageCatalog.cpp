@@ -104,21 +104,42 @@ ISharedImage* CImageCatalog::GetImage(int i) const
     return element != nullptr ? &element->GetImage() : nullptr;
 }
 
+bool CImageElement::Holds(const ISharedImage& image, const ISharedBitmap* hitTestBitmap) const
+{
+    if (m_image->GetNativeImageConst() != image.GetNativeImageConst())
+        return false;
+    if (m_hitTestBitmap == nullptr || hitTestBitmap == nullptr)
+        return m_hitTestBitmap == hitTestBitmap;
+    return m_hitTestBitmap->GetNativeContext() == hitTestBitmap->GetNativeContext();
+}
+
 void CImageCatalog::SetNormalImage(int i, ISharedImage& image, ISharedBitmap* hitTestBitmap)
 {
     if (i < 0 || i >= GetCount())
         return;
-    // The old element goes first, so its shares are released before the new ones are taken.
-    SetElement(i, nullptr);
-    SetElement(i, new CNormalImageElement(image, hitTestBitmap));
+    const auto* current = dynamic_cast<const CNormalImageElement*>(m_elements[i]);
+    if (current != nullptr && current->Holds(image, hitTestBitmap))
+        return;
+    ReplaceElement(i, new CNormalImageElement(image, hitTestBitmap));
 }
 
 void CImageCatalog::SetAlphaImage(int i, ISharedImage& image, ISharedBitmap* hitTestBitmap, uint8_t alpha)
 {
     if (i < 0 || i >= GetCount())
         return;
-    SetElement(i, nullptr);
-    SetElement(i, new CAlphaImageElement(image, hitTestBitmap, alpha));
+    const auto* current = dynamic_cast<const CAlphaImageElement*>(m_elements[i]);
+    if (current != nullptr && current->GetAlpha() == alpha && current->Holds(image, hitTestBitmap))
+        return;
+    ReplaceElement(i, new CAlphaImageElement(image, hitTestBitmap, alpha));
+}
+
+void CImageCatalog::ReplaceElement(int i, CImageElement* element)
+{
+    // The new element has taken its shares before the old one goes: the image or bitmap given may be the
+    // old element's own shares, which die with it.
+    CImageElement* old = m_elements[i];
+    m_elements[i] = element;
+    delete old;
 }
 
 Core::C2DSize CImageCatalog::GetImageSize(int i) const

@@ -33,6 +33,9 @@ public:
 
     ISharedImage& GetImage() const { return *m_image; }
     ISharedBitmap* GetHitTestBitmap() const { return m_hitTestBitmap; }
+    // Whether the element shows the same native image with the same hit-test pixels (or, like the given
+    // one, none).
+    bool Holds(const ISharedImage& image, const ISharedBitmap* hitTestBitmap) const;
 
 protected:
     // Takes a share of the image and, when given, of the bitmap.
@@ -74,6 +77,7 @@ public:
     void DrawPart(IDrawSurface& surface, const Core::C2DRectangle& source,
                   const Core::C2DPoint& destination) override;
     bool HasTransparency() override { return true; }
+    uint8_t GetAlpha() const { return m_alpha; }
 
 private:
     uint8_t m_alpha;
@@ -100,7 +104,8 @@ public:
     ISharedImage* GetImage(int i) const;
 
     // Replaces slot i by an opaque element holding new shares of the image and bitmap; nothing (and no share
-    // taken) for an index outside the slots.
+    // taken) for an index outside the slots, or when the slot already shows that image and bitmap that way.
+    // The image and bitmap may be the slot's own shares.
     void SetNormalImage(int i, ISharedImage& image, ISharedBitmap* hitTestBitmap);
     // The same with an element drawn at a constant alpha.
     void SetAlphaImage(int i, ISharedImage& image, ISharedBitmap* hitTestBitmap, uint8_t alpha);
@@ -121,6 +126,8 @@ public:
 protected:
     CImageElement* GetElement(int i) const;
     void SetElement(int i, CImageElement* element);
+    // Puts the element in slot i, then deletes the one it replaces.
+    void ReplaceElement(int i, CImageElement* element);
 
     Core::TDynamicVector<CImageElement*, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_elements;
 };

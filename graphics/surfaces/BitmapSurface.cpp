@@ -3,6 +3,7 @@
 #include "graphics/native/GraphicsHelpers.h"
 
 #include "core/numbers/FloatToInt.h"
+#include "graphics/elements/Coordinates.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -113,9 +114,13 @@ CBitmapSurface::~CBitmapSurface()
 
 Core::C2DPoint CBitmapSurface::GetOrigin()
 {
+    // On the flipped context the translation set in user space is (tx, height - ty); it is floored, so a
+    // translation to the left or above lands on its own pixel, and saturated, so no sum of translations
+    // wraps.
     const CGAffineTransform ctm = CGContextGetCTM(GetNativeContext());
-    return Core::C2DPoint(Core::FloatToInt(ctm.tx + 0.5),
-                          m_bitmapView.GetSize().height - Core::FloatToInt(ctm.ty + 0.5));
+    const double height = m_bitmapView.GetSize().height;
+    return Core::C2DPoint(Core::FloatToInt(std::floor(ctm.tx)),
+                          Core::FloatToInt(std::floor(height - ctm.ty)));
 }
 
 template <class Format>
@@ -150,8 +155,9 @@ template <class Format> bool TDIBSurface<Format>::Prepare()
         return false;
     m_origin = GetOrigin();
     m_floatOrigin.Set(static_cast<float>(m_origin.x), static_cast<float>(m_origin.y));
-    m_clip = GetClipRectangle();
-    m_clip.Offset(m_origin);
+    const Core::C2DRectangle clip = GetClipRectangle();
+    m_clip.Set(SaturateCoordinate(int64_t{clip.x} + m_origin.x),
+               SaturateCoordinate(int64_t{clip.y} + m_origin.y), clip.width, clip.height);
     m_xmin = static_cast<float>(m_clip.x);
     m_xmax = static_cast<float>(int64_t{m_clip.x} + m_clip.width - 1);
     m_ymin = static_cast<float>(m_clip.y);
@@ -168,11 +174,14 @@ template <class Format> bool TDIBSurface<Format>::InClip(int64_t x, int64_t y) c
            y < m_format.height;
 }
 
-template <class Format> void TDIBSurface<Format>::HardLine(Core::C2DPoint from, Core::C2DPoint to, Pixel pen)
+template <class Format>
+void TDIBSurface<Format>::HardLine(const Core::C2DPoint& from, const Core::C2DPoint& to, Pixel pen)
 {
     const TClipBounds<int64_t> bounds{m_clip.x, int64_t{m_clip.x} + m_clip.width - 1, m_clip.y,
                                       int64_t{m_clip.y} + m_clip.height - 1};
-    int64_t x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
+    // User coordinates plus the origin, in 64 bits.
+    int64_t x0 = int64_t{from.x} + m_origin.x, y0 = int64_t{from.y} + m_origin.y;
+    int64_t x1 = int64_t{to.x} + m_origin.x, y1 = int64_t{to.y} + m_origin.y;
     if (!ClipLine(x0, y0, x1, y1, bounds))
         return;
 
@@ -222,6 +231,9 @@ template <class Format> void TDIBSurface<Format>::Blend(int64_t x, int64_t y, Pi
 template <class Format>
 void TDIBSurface<Format>::SmoothLine(float x0, float y0, float x1, float y1, Pixel pen)
 {
+    // NaN and infinities would defeat the clipping (NaN compares as inside every edge): nothing is drawn.
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return;
     if (!ClipLine(x0, y0, x1, y1, TClipBounds<float>{m_xmin, m_xmax, m_ymin, m_ymax}))
         return;
 
@@ -305,6 +317,8 @@ void TDIBSurface<Format>::SmoothLine(float x0, float y0, float x1, float y1, Pix
 
 template <class Format> void TDIBSurface<Format>::SmoothPoint(float x, float y, Pixel pen)
 {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
     const int32_t ix = Core::FloatToInt(x), iy = Core::FloatToInt(y);
     const float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
     const float full = kFullCoverage;
@@ -327,12 +341,8 @@ template <class Format> void TDIBSurface<Format>::SmoothPoint(float x, float y, 
 template <class Format>
 void TDIBSurface<Format>::DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to)
 {
-    if (!Prepare())
-        return;
-    Core::C2DPoint start = from, end = to;
-    start.Offset(m_origin);
-    end.Offset(m_origin);
-    HardLine(start, end, Format::PenValue(m_pen));
+    if (Prepare())
+        HardLine(from, to, Format::PenValue(m_pen));
 }
 
 template <class Format> void TDIBSurface<Format>::DrawPolyline(const Core::C2DPoint* points, int count)
@@ -341,12 +351,7 @@ template <class Format> void TDIBSurface<Format>::DrawPolyline(const Core::C2DPo
         return;
     const Pixel pen = Format::PenValue(m_pen);
     for (int i = 1; i < count; ++i)
-    {
-        Core::C2DPoint start = points[i - 1], end = points[i];
-        start.Offset(m_origin);
-        end.Offset(m_origin);
-        HardLine(start, end, pen);
-    }
+        HardLine(points[i - 1], points[i], pen);
 }
 
 template <class Format> void TDIBSurface<Format>::DrawPoint(const Core::C2DPoint& point)

@@ -16,7 +16,8 @@ public:
     CBitmapSurface(CGContextRef bitmapContext, CGContextRef nativeContext);
     ~CBitmapSurface() override;
 
-    // The translation set in user space: (tx, bitmap height - ty) of the context's transformation.
+    // The translation set in user space, (tx, bitmap height - ty) of the context's transformation, floored
+    // and saturated to the integer range.
     Core::C2DPoint GetOrigin() override;
     IBitmap* GetBitmap() override { return &m_bitmapView; }
     IBitmap* GetBitmapConst() override { return &m_bitmapView; }
@@ -52,7 +53,8 @@ private:
     // Fetches the origin and clip of the context; false when there is no pixel memory.
     bool Prepare();
     bool InClip(int64_t x, int64_t y) const;
-    void HardLine(Core::C2DPoint from, Core::C2DPoint to, Pixel pen);
+    // From and to in user coordinates; the origin is added here.
+    void HardLine(const Core::C2DPoint& from, const Core::C2DPoint& to, Pixel pen);
     void HardPoint(const Core::C2DPoint& point, Pixel pen);
     void SmoothLine(float x0, float y0, float x1, float y1, Pixel pen);
     void SmoothPoint(float x, float y, Pixel pen);

@@ -7,6 +7,7 @@
 #include "graphics/surfaces/BitmapSurface.h"
 
 #include "core/numbers/FloatToInt.h"
+#include "graphics/elements/Coordinates.h"
 
 #include <cmath>
 #include <memory>
@@ -51,6 +52,12 @@ float AppliedEscapement(const IFont* font)
 {
     const float escapement = font != nullptr ? font->GetEscapement() : 0.0f;
     return std::isfinite(escapement) ? escapement : 0.0f;
+}
+
+// NaN and infinite coordinates draw nothing.
+bool IsFinite(const Core::C2DFloatPoint& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y);
 }
 
 } // namespace
@@ -123,8 +130,8 @@ void CDrawSurface::DrawRectangle(const Core::C2DRectangle& rectangle)
 {
     if (rectangle.width == 0 || rectangle.height == 0)
         return;
-    const int32_t right = rectangle.x + rectangle.width - 1;
-    const int32_t bottom = rectangle.y + rectangle.height - 1;
+    const int32_t right = SaturateCoordinate(int64_t{rectangle.x} + rectangle.width - 1);
+    const int32_t bottom = SaturateCoordinate(int64_t{rectangle.y} + rectangle.height - 1);
     const Core::C2DPoint topLeft(rectangle.x, rectangle.y), topRight(right, rectangle.y);
     const Core::C2DPoint bottomRight(right, bottom), bottomLeft(rectangle.x, bottom);
     DrawLine(topLeft, topRight);
@@ -135,6 +142,8 @@ void CDrawSurface::DrawRectangle(const Core::C2DRectangle& rectangle)
 
 void CDrawSurface::DrawLineF(const Core::C2DFloatPoint& from, const Core::C2DFloatPoint& to)
 {
+    if (!IsFinite(from) || !IsFinite(to))
+        return;
     const CGPoint points[2] = {
         CGPointMake(static_cast<double>(from.x) + 0.5, static_cast<double>(from.y) + 0.5),
         CGPointMake(static_cast<double>(to.x) + 0.5, static_cast<double>(to.y) + 0.5)};
@@ -149,6 +158,8 @@ void CDrawSurface::DrawPolylineF(const Core::C2DFloatPoint* points, int count)
 
 void CDrawSurface::DrawPointF(const Core::C2DFloatPoint& point)
 {
+    if (!IsFinite(point))
+        return;
     const double x = point.x, y = point.y;
     const CGPoint points[2] = {CGPointMake(x + 1.0, y + 0.5), CGPointMake(x + 0.5, y + 0.5)};
     CGContextStrokeLineSegments(m_context, points, 2);
@@ -412,8 +423,9 @@ void CDrawSurface::Translate(const Core::C2DPoint& offset)
 
 Core::C2DPoint CDrawSurface::GetOrigin()
 {
+    // Floored and saturated like a bitmap surface's origin, so the two stay opposites of each other.
     const CGAffineTransform ctm = CGContextGetCTM(m_context);
-    return Core::C2DPoint(-Core::FloatToInt(ctm.tx + 0.5), -Core::FloatToInt(ctm.ty + 0.5));
+    return Core::C2DPoint(Core::FloatToInt(std::floor(-ctm.tx)), Core::FloatToInt(std::floor(-ctm.ty)));
 }
 
 Core::C2DRectangle CDrawSurface::GetClipRectangle()

@@ -147,7 +147,7 @@ public:
     Core::C2DSize GetFormattedTextExtent(const char* text, const CTextFormat& format,
                                          int widthLimit) override;
     void Translate(const Core::C2DPoint& offset) override;
-    // The negated translation of the context's transformation.
+    // The negated translation of the context's transformation, floored and saturated to the integer range.
     Core::C2DPoint GetOrigin() override;
     Core::C2DRectangle GetClipRectangle() override;
     void ClipToRectangle(const Core::C2DRectangle& rectangle) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Orvik::Core::Align
 {
 
@@ -29,18 +31,23 @@ inline int NormalizeAlign(int align)
 
 // Where an item of the given extent starts in a box at `start` of the given extent: at the start, centred or
 // at the end. `inset` is kept from the box's edges at the start and end (margins); the centred place ignores
-// it.
+// it. Formed in 64 bits and saturated to the int range (symmetric, as layout sums are).
 inline int AlignedStart(int align, int start, int boxExtent, int itemExtent, int inset)
 {
+    int64_t result;
     switch (NormalizeAlign(align))
     {
     case 0:
-        return start + inset;
+        result = int64_t{start} + inset;
+        break;
     case 2:
-        return start + boxExtent - itemExtent - inset;
+        result = int64_t{start} + boxExtent - itemExtent - inset;
+        break;
     default:
-        return start + (boxExtent - itemExtent) / 2;
+        result = int64_t{start} + (int64_t{boxExtent} - itemExtent) / 2;
+        break;
     }
+    return result < -INT32_MAX ? -INT32_MAX : result > INT32_MAX ? INT32_MAX : static_cast<int>(result);
 }
 
 } // namespace Orvik::Core::Align

@@ -43,6 +43,13 @@ int Alignment(const CLayoutOptions& options, int axis)
     return axis == 0 ? options.GetHAlign() : options.GetVAlign();
 }
 
+// The child's flex share, within the layout's bound; NaN counts as none.
+float FlexOf(const CLayoutOptions& options)
+{
+    const float flex = options.GetFlex();
+    return flex == flex ? ClampLayoutFactor(flex) : 0.0f;
+}
+
 // The nearest integer, halves away from zero.
 int RoundShare(float share)
 {
@@ -169,12 +176,12 @@ bool CBaseGroupLayoutCell::ApplyFractions(const CLayoutChildEntry& entry, const 
 {
     const Core::C2DSize current = entry.cell->GetSize();
     Core::C2DSize size = current;
-    const float widthFraction = entry.options.GetWidthFraction();
-    const float heightFraction = entry.options.GetHeightFraction();
+    const float widthFraction = ClampLayoutFactor(entry.options.GetWidthFraction());
+    const float heightFraction = ClampLayoutFactor(entry.options.GetHeightFraction());
     if (widthFraction >= 0)
-        size.width = Core::FloatToInt(static_cast<float>(box.width) * widthFraction);
+        size.width = LayoutPixelsOf(static_cast<float>(box.width) * widthFraction);
     if (heightFraction >= 0)
-        size.height = Core::FloatToInt(static_cast<float>(box.height) * heightFraction);
+        size.height = LayoutPixelsOf(static_cast<float>(box.height) * heightFraction);
     if (!size.Differs(current))
         return false;
     entry.cell->SetSize(size);
@@ -183,7 +190,7 @@ bool CBaseGroupLayoutCell::ApplyFractions(const CLayoutChildEntry& entry, const 
 
 int CBaseGroupLayoutCell::InternalOffset(int axis) const
 {
-    const int difference = Along(GetSize(), axis) - Along(m_naturalSize, axis);
+    const int64_t difference = int64_t{Along(GetSize(), axis)} - Along(m_naturalSize, axis);
     if (difference == 0)
         return 0;
     switch (Core::Align::NormalizeAlign(axis == 0 ? m_internalHAlign : m_internalVAlign))
@@ -191,9 +198,9 @@ int CBaseGroupLayoutCell::InternalOffset(int axis) const
     case 0:
         return 0;
     case 2:
-        return difference;
+        return SaturateLayoutSum(difference);
     default:
-        return difference / 2;
+        return SaturateLayoutSum(difference / 2);
     }
 }
 
@@ -320,8 +327,9 @@ Core::C2DSize CGroupLayoutCell::MeasureRun(bool recurse, int axis)
     const Core::C2DSize margins(GetHMargin(), GetVMargin());
     const int mainMargin = Along(margins, axis);
     const int crossMargin = Along(margins, cross);
-    int run = mainMargin;
-    int crossExtent = 0;
+    // Sums in 64 bits: the children are not bounded in number.
+    int64_t run = mainMargin;
+    int64_t crossExtent = 0;
     bool any = false;
     for (const CLayoutChildEntry& entry : m_children)
     {
@@ -332,13 +340,13 @@ Core::C2DSize CGroupLayoutCell::MeasureRun(bool recurse, int axis)
         const Core::C2DSize size = MeasuredSize(entry);
         const Core::C2DPoint& given = entry.options.position;
         if (PositionGiven(entry.options, axis))
-            run = Along(given, axis) + Along(size, axis);
+            run = int64_t{Along(given, axis)} + Along(size, axis);
         else
             run += Along(size, axis);
         run += m_spacing;
-        const int extent = PositionGiven(entry.options, cross)
-                               ? Along(size, cross) + Along(given, cross) + crossMargin
-                               : Along(size, cross) + 2 * crossMargin;
+        const int64_t extent = PositionGiven(entry.options, cross)
+                                   ? int64_t{Along(size, cross)} + Along(given, cross) + crossMargin
+                                   : int64_t{Along(size, cross)} + 2 * int64_t{crossMargin};
         crossExtent = any ? std::max(crossExtent, extent) : extent;
         any = true;
     }
@@ -346,8 +354,8 @@ Core::C2DSize CGroupLayoutCell::MeasureRun(bool recurse, int axis)
         run -= m_spacing;
     run += mainMargin;
     Core::C2DSize natural;
-    Along(natural, axis) = run;
-    Along(natural, cross) = crossExtent;
+    Along(natural, axis) = SaturateLayoutSum(run);
+    Along(natural, cross) = SaturateLayoutSum(crossExtent);
     return natural;
 }
 
@@ -365,10 +373,10 @@ Core::C2DSize CGroupLayoutCell::MeasureStack(bool recurse)
         const Core::C2DSize size = MeasuredSize(entry);
         for (int axis = 0; axis < 2; ++axis)
         {
-            const int extent =
+            const int extent = SaturateLayoutSum(
                 PositionGiven(entry.options, axis)
-                    ? Along(entry.options.position, axis) + Along(margins, axis) + Along(size, axis)
-                    : Along(size, axis) + 2 * Along(margins, axis);
+                    ? int64_t{Along(entry.options.position, axis)} + Along(margins, axis) + Along(size, axis)
+                    : int64_t{Along(size, axis)} + 2 * int64_t{Along(margins, axis)});
             Along(natural, axis) = any ? std::max(Along(natural, axis), extent) : extent;
         }
         any = true;
@@ -382,7 +390,8 @@ void CGroupLayoutCell::Arrange(const Core::C2DPoint& position)
     const int type = NormalizeLayoutType(m_layoutType);
 
     const Core::C2DSize size = GetSize();
-    const Core::C2DSize box(size.width - 2 * GetHMargin(), size.height - 2 * GetVMargin());
+    const Core::C2DSize box(SaturateLayoutSum(int64_t{size.width} - 2 * int64_t{GetHMargin()}),
+                            SaturateLayoutSum(int64_t{size.height} - 2 * int64_t{GetVMargin()}));
     bool changed = false;
     float flexSum = 0;
     for (const CLayoutChildEntry& entry : m_children)
@@ -390,7 +399,7 @@ void CGroupLayoutCell::Arrange(const Core::C2DPoint& position)
         if (!TakesPart(entry))
             continue;
         changed = ApplyFractions(entry, box) || changed;
-        flexSum += entry.options.GetFlex();
+        flexSum += FlexOf(entry.options);
     }
     if (changed)
         ComputeNaturalSize(false);
@@ -414,7 +423,7 @@ void CGroupLayoutCell::DistributeFlex(int axis, float flexSum)
     { return std::find(stopped.begin(), stopped.end(), &entry) != stopped.end(); };
     for (size_t pass = 0; pass <= m_children.size() && flexSum != 0; ++pass)
     {
-        const int free = Along(GetSize(), axis) - Along(GetNaturalSize(), axis);
+        const int64_t free = int64_t{Along(GetSize(), axis)} - Along(GetNaturalSize(), axis);
         if (free == 0)
             return;
         const float unit = static_cast<float>(free) / flexSum;
@@ -423,7 +432,7 @@ void CGroupLayoutCell::DistributeFlex(int axis, float flexSum)
         bool stoppedAny = false;
         for (const CLayoutChildEntry& entry : m_children)
         {
-            const float flex = entry.options.GetFlex();
+            const float flex = FlexOf(entry.options);
             if (!TakesPart(entry) || flex == 0 || isStopped(entry))
                 continue;
             const float share = unit * flex + carry;
@@ -437,7 +446,9 @@ void CGroupLayoutCell::DistributeFlex(int axis, float flexSum)
                 flexSum -= flex;
                 stoppedAny = true;
             }
-            Along(size, axis) = static_cast<int>(std::clamp<int64_t>(extent, 0, INT32_MAX));
+            // A grown child keeps within the layout's bound (or the size it already had).
+            const int64_t largest = std::max<int64_t>(Along(size, axis), kMaxLayoutPixels);
+            Along(size, axis) = static_cast<int>(std::clamp<int64_t>(extent, 0, largest));
             if (size.Differs(entry.cell->GetSize()))
             {
                 entry.cell->SetSize(size);
@@ -456,7 +467,7 @@ void CGroupLayoutCell::PlaceRun(const Core::C2DPoint& position, int axis)
     const int cross = 1 - axis;
     const Core::C2DSize margins(GetHMargin(), GetVMargin());
     const Core::C2DSize size = GetSize();
-    int run = Along(position, axis) + Along(margins, axis) + InternalOffset(axis);
+    int64_t run = int64_t{Along(position, axis)} + Along(margins, axis) + InternalOffset(axis);
     for (const CLayoutChildEntry& entry : m_children)
     {
         if (entry.cell == nullptr)
@@ -468,16 +479,18 @@ void CGroupLayoutCell::PlaceRun(const Core::C2DPoint& position, int axis)
         }
         const Core::C2DSize childSize = entry.cell->GetSize();
         Core::C2DPoint point;
-        Along(point, axis) = PositionGiven(entry.options, axis)
-                                 ? Along(position, axis) + Along(entry.options.position, axis)
-                                 : run;
-        Along(point, cross) = PositionGiven(entry.options, cross)
-                                  ? Along(position, cross) + Along(entry.options.position, cross)
-                                  : Core::Align::AlignedStart(Alignment(entry.options, cross),
-                                                              Along(position, cross), Along(size, cross),
-                                                              Along(childSize, cross), Along(margins, cross));
+        Along(point, axis) =
+            SaturateLayoutSum(PositionGiven(entry.options, axis)
+                                  ? int64_t{Along(position, axis)} + Along(entry.options.position, axis)
+                                  : run);
+        Along(point, cross) =
+            PositionGiven(entry.options, cross)
+                ? SaturateLayoutSum(int64_t{Along(position, cross)} + Along(entry.options.position, cross))
+                : Core::Align::AlignedStart(Alignment(entry.options, cross), Along(position, cross),
+                                            Along(size, cross), Along(childSize, cross),
+                                            Along(margins, cross));
         entry.cell->Arrange(point);
-        run = Along(point, axis) + Along(childSize, axis) + m_spacing;
+        run = int64_t{Along(point, axis)} + Along(childSize, axis) + m_spacing;
     }
 }
 
@@ -493,11 +506,12 @@ void CGroupLayoutCell::PlaceStack(const Core::C2DPoint& position)
         Core::C2DPoint point;
         for (int axis = 0; axis < 2; ++axis)
         {
-            Along(point, axis) = PositionGiven(entry.options, axis)
-                                     ? Along(position, axis) + Along(entry.options.position, axis)
-                                     : Core::Align::AlignedStart(
-                                           Alignment(entry.options, axis), Along(position, axis),
-                                           Along(size, axis), Along(childSize, axis), Along(margins, axis));
+            Along(point, axis) =
+                PositionGiven(entry.options, axis)
+                    ? SaturateLayoutSum(int64_t{Along(position, axis)} + Along(entry.options.position, axis))
+                    : Core::Align::AlignedStart(Alignment(entry.options, axis), Along(position, axis),
+                                                Along(size, axis), Along(childSize, axis),
+                                                Along(margins, axis));
         }
         entry.cell->Arrange(point);
     }

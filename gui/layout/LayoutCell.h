@@ -6,6 +6,8 @@
 #include "graphics/elements/2DGraphics.h"
 #include "gui/layout/LayoutOptions.h"
 
+#include <cstdint>
+
 namespace Orvik::Layout
 {
 
@@ -17,6 +19,32 @@ inline int ClampLayoutPixels(int pixels)
     return pixels < -kMaxLayoutPixels  ? -kMaxLayoutPixels
            : pixels > kMaxLayoutPixels ? kMaxLayoutPixels
                                        : pixels;
+}
+
+// Fractions and flex shares are floats of any magnitude as a skin writes them: they keep within the same
+// bound before they take part in any product or sum. NaN passes as it is (a NaN fraction counts as unset).
+inline float ClampLayoutFactor(float factor)
+{
+    constexpr float kBound = static_cast<float>(kMaxLayoutPixels);
+    return factor < -kBound ? -kBound : factor > kBound ? kBound : factor;
+}
+
+// Pixels computed in floating point (a fraction of a box), truncated and kept within the bound.
+inline int LayoutPixelsOf(double pixels)
+{
+    if (!(pixels == pixels))
+        return 0;
+    return pixels < -kMaxLayoutPixels  ? -kMaxLayoutPixels
+           : pixels > kMaxLayoutPixels ? kMaxLayoutPixels
+                                       : static_cast<int>(pixels);
+}
+
+// A sum of layout numbers (sizes, positions, margins, spacings) formed in 64 bits: the children of a group
+// are not bounded in number, so the result saturates instead of wrapping. The range is symmetric, so that
+// whoever negates a position (to translate back) cannot overflow either.
+inline int SaturateLayoutSum(int64_t sum)
+{
+    return sum < -INT32_MAX ? -INT32_MAX : sum > INT32_MAX ? INT32_MAX : static_cast<int>(sum);
 }
 
 class IGroupLayoutCell;

@@ -1,6 +1,5 @@
 #include "gui/layout/TableLayoutCell.h"
 
-#include "core/numbers/FloatToInt.h"
 #include "gui/layout/Align.h"
 
 #include <algorithm>
@@ -11,7 +10,7 @@ namespace Orvik::Layout
 // ---- CRow ----
 
 CTableLayoutCell::CRow::CRow(CTableLayoutCell& table, const CTableRowHeight& height)
-    : m_fraction(height.fraction), m_size(height.size), m_table(&table)
+    : m_fraction(height.fraction), m_size(ClampLayoutPixels(height.size)), m_table(&table)
 {
 }
 
@@ -32,8 +31,8 @@ void CTableLayoutCell::CRow::Remove()
 
 CTableLayoutCell::CTableLayoutCell(int fixedWidth, int fixedHeight, int hMargin, int vMargin, int hSpacing,
                                    int vSpacing)
-    : CBaseGroupLayoutCell(hMargin, vMargin), m_hSpacing(hSpacing), m_vSpacing(vSpacing),
-      m_rowInsertionPoint(m_rows.end())
+    : CBaseGroupLayoutCell(hMargin, vMargin), m_hSpacing(ClampLayoutPixels(hSpacing)),
+      m_vSpacing(ClampLayoutPixels(vSpacing)), m_rowInsertionPoint(m_rows.end())
 {
     SetFixedSize(Core::C2DSize(fixedWidth, fixedHeight));
 }
@@ -242,18 +241,19 @@ void CTableLayoutCell::ComputeNaturalSize(bool recurse)
         ++r;
     }
 
-    Core::C2DSize natural((m_columnCount - 1) * m_hSpacing + 2 * GetHMargin(),
-                          (m_rowCount - 1) * m_vSpacing + 2 * GetVMargin());
-    for (int width : m_columnWidths)
-        natural.width += width;
+    // Sums in 64 bits: rows and columns are not bounded in number.
+    int64_t width = int64_t{m_columnCount - 1} * m_hSpacing + 2 * int64_t{GetHMargin()};
+    int64_t height = int64_t{m_rowCount - 1} * m_vSpacing + 2 * int64_t{GetVMargin()};
+    for (int column : m_columnWidths)
+        width += column;
     r = 0;
     for (const CRow* row : m_rows)
     {
         if (row->m_size >= 0 || !HasFraction(*row) || !recurse)
-            natural.height += m_rowHeights[r];
+            height += m_rowHeights[r];
         ++r;
     }
-    SetNaturalSize(natural);
+    SetNaturalSize(Core::C2DSize(SaturateLayoutSum(width), SaturateLayoutSum(height)));
 }
 
 void CTableLayoutCell::Arrange(const Core::C2DPoint& position)
@@ -264,7 +264,8 @@ void CTableLayoutCell::Arrange(const Core::C2DPoint& position)
         return;
 
     const Core::C2DSize size = GetSize();
-    const int innerWidth = size.width - 2 * GetHMargin();
+    const int innerWidth = SaturateLayoutSum(int64_t{size.width} - 2 * int64_t{GetHMargin()});
+    const int innerHeight = SaturateLayoutSum(int64_t{size.height} - 2 * int64_t{GetVMargin()});
     bool changed = false;
     size_t r = 0;
     for (const CRow* row : m_rows)
@@ -272,7 +273,7 @@ void CTableLayoutCell::Arrange(const Core::C2DPoint& position)
         if (HasFraction(*row))
         {
             m_rowHeights[r] =
-                Core::FloatToInt(static_cast<float>(size.height - 2 * GetVMargin()) * row->m_fraction);
+                LayoutPixelsOf(static_cast<float>(innerHeight) * ClampLayoutFactor(row->m_fraction));
             changed = true;
         }
         for (const CLayoutChildEntry& entry : row->m_cells)
@@ -285,12 +286,12 @@ void CTableLayoutCell::Arrange(const Core::C2DPoint& position)
     if (changed)
         ComputeNaturalSize(false);
 
-    int y = position.y + GetVMargin() + InternalOffset(1);
-    const int x0 = position.x + GetHMargin() + InternalOffset(0);
+    int64_t y = int64_t{position.y} + GetVMargin() + InternalOffset(1);
+    const int64_t x0 = int64_t{position.x} + GetHMargin() + InternalOffset(0);
     r = 0;
     for (const CRow* row : m_rows)
     {
-        int x = x0;
+        int64_t x = x0;
         size_t c = 0;
         for (const CLayoutChildEntry& entry : row->m_cells)
         {
@@ -303,14 +304,16 @@ void CTableLayoutCell::Arrange(const Core::C2DPoint& position)
             const int boxHeight = m_rowHeights[r];
             const Core::C2DSize childSize = entry.cell->GetSize();
             const Core::C2DPoint point(
-                Core::Align::AlignedStart(entry.options.GetHAlign(), x, boxWidth, childSize.width, 0),
-                Core::Align::AlignedStart(entry.options.GetVAlign(), y, boxHeight, childSize.height, 0));
+                Core::Align::AlignedStart(entry.options.GetHAlign(), SaturateLayoutSum(x), boxWidth,
+                                          childSize.width, 0),
+                Core::Align::AlignedStart(entry.options.GetVAlign(), SaturateLayoutSum(y), boxHeight,
+                                          childSize.height, 0));
             entry.cell->Arrange(point);
-            x += boxWidth + m_hSpacing;
+            x += int64_t{boxWidth} + m_hSpacing;
             ++c;
         }
         if (r + 1 < m_rowHeights.size())
-            y += m_rowHeights[r] + m_vSpacing;
+            y += int64_t{m_rowHeights[r]} + m_vSpacing;
         ++r;
     }
 }

@@ -115,9 +115,10 @@ void CWidgetLayoutCell::UpdateSize()
     const Core::C2DSize frame = m_widget->GetSize();
     Core::C2DSize size = GetSize();
     if (GetAutoWidth())
-        size.width = frame.width - client.width - client.x + size.width;
+        size.width = Layout::SaturateLayoutSum(int64_t{frame.width} - client.width - client.x + size.width);
     if (GetAutoHeight())
-        size.height = frame.height - client.height - client.y + size.height;
+        size.height =
+            Layout::SaturateLayoutSum(int64_t{frame.height} - client.height - client.y + size.height);
     SetSize(size);
     ClearDirty();
 }
@@ -125,16 +126,20 @@ void CWidgetLayoutCell::UpdateSize()
 void CWidgetLayoutCell::Arrange(const Core::C2DPoint& position)
 {
     m_widget->Show(m_widgetVisible && IsDisplayed());
-    Core::C2DPoint point = position;
+    int64_t x = position.x, y = position.y;
     if (m_widget->GetNativeView() != nullptr && m_parentWidget != nullptr)
-        point.Offset(m_parentWidget->GetPositionInHost());
+    {
+        const Core::C2DPoint host = m_parentWidget->GetPositionInHost();
+        x += host.x;
+        y += host.y;
+    }
     if (IWidget* nativeParent = m_widget->GetParent())
     {
         const Core::C2DRectangle client = nativeParent->GetClientRect();
-        point.x -= client.x;
-        point.y -= client.y;
+        x -= client.x;
+        y -= client.y;
     }
-    m_widget->SetPosition(point);
+    m_widget->SetPosition(Core::C2DPoint(Layout::SaturateLayoutSum(x), Layout::SaturateLayoutSum(y)));
     m_widget->SetSize(GetSize());
     m_inner.SetSize(m_widget->GetClientSize());
     CGroupLayoutCell::Arrange(Core::C2DPoint(0, 0));

@@ -71,6 +71,83 @@ bool IsFiniteRect(const CGRect& rect)
            std::isfinite(rect.size.height);
 }
 
+// Cairo keeps path coordinates in 24.8 fixed point: a shape that reaches 2^23 device pixels wraps and draws
+// nothing (or garbage). Shapes are therefore cut to what the clip can show, in user space, before Cairo sees
+// them; the margin keeps anti-aliased edges and stroke ends outside the visible part as they were.
+constexpr double kCutMargin = 2.0;
+
+struct CUserBox
+{
+    double x1, y1, x2, y2;
+};
+
+// The user-space bounding box of the clip, widened by the margin.
+CUserBox VisibleBox(CGContextRef context, double margin)
+{
+    CUserBox box;
+    cairo_clip_extents(context->cairo, &box.x1, &box.y1, &box.x2, &box.y2);
+    return CUserBox{box.x1 - margin, box.y1 - margin, box.x2 + margin, box.y2 + margin};
+}
+
+// The rectangle with positive sizes, as CoreGraphics standardises it.
+CGRect Standardized(const CGRect& rect)
+{
+    CGRect result = rect;
+    if (result.size.width < 0)
+    {
+        result.origin.x += result.size.width;
+        result.size.width = -result.size.width;
+    }
+    if (result.size.height < 0)
+    {
+        result.origin.y += result.size.height;
+        result.size.height = -result.size.height;
+    }
+    return result;
+}
+
+// The part of the (finite) rectangle inside the box; a size of 0 when they do not meet.
+CGRect CutToBox(const CGRect& rect, const CUserBox& box)
+{
+    const CGRect r = Standardized(rect);
+    const double x1 = std::fmax(r.origin.x, box.x1), y1 = std::fmax(r.origin.y, box.y1);
+    const double x2 = std::fmin(r.origin.x + r.size.width, box.x2);
+    const double y2 = std::fmin(r.origin.y + r.size.height, box.y2);
+    if (!(x2 > x1 && y2 > y1))
+        return CGRectMake(std::fmin(std::fmax(r.origin.x, box.x1), box.x2),
+                          std::fmin(std::fmax(r.origin.y, box.y1), box.y2), 0, 0);
+    return CGRectMake(x1, y1, x2 - x1, y2 - y1);
+}
+
+// Cuts the segment to the box (Liang-Barsky); false when nothing of it lies inside.
+bool CutSegmentToBox(CGPoint& a, CGPoint& b, const CUserBox& box)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.x1, box.x2 - a.x, a.y - box.y1, box.y2 - a.y};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (p[i] == 0)
+        {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::fmax(t0, t);
+        else
+            t1 = std::fmin(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const CGPoint start = a;
+    a = CGPoint{start.x + t0 * dx, start.y + t0 * dy};
+    b = CGPoint{start.x + t1 * dx, start.y + t1 * dy};
+    return true;
+}
+
 } // namespace
 
 CGContext::~CGContext()
@@ -427,7 +504,10 @@ void CGContextClipToRect(CGContextRef context, CGRect rect)
         return;
     cairo_new_path(context->cairo);
     if (IsFiniteRect(rect))
-        cairo_rectangle(context->cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    {
+        const CGRect cut = CutToBox(rect, VisibleBox(context, kCutMargin));
+        cairo_rectangle(context->cairo, cut.origin.x, cut.origin.y, cut.size.width, cut.size.height);
+    }
     cairo_clip(context->cairo);
 }
 
@@ -475,12 +555,20 @@ void CGContextStrokeLineSegments(CGContextRef context, const CGPoint* points, si
     if (context == nullptr || points == nullptr || count < 2)
         return;
     cairo_t* cairo = context->cairo;
+    const CUserBox box = VisibleBox(context, context->state.lineWidth + kCutMargin);
     context->BeginDrawing();
     cairo_new_path(cairo);
     for (size_t i = 0; i + 1 < count; i += 2)
     {
-        cairo_move_to(cairo, points[i].x, points[i].y);
-        cairo_line_to(cairo, points[i + 1].x, points[i + 1].y);
+        CGPoint from = points[i], to = points[i + 1];
+        if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y))
+            continue;
+        // A segment cut at the box keeps its direction, so its butt ends stay outside what can show.
+        const bool point = from.x == to.x && from.y == to.y;
+        if (!CutSegmentToBox(from, to, box) || (!point && from.x == to.x && from.y == to.y))
+            continue;
+        cairo_move_to(cairo, from.x, from.y);
+        cairo_line_to(cairo, to.x, to.y);
     }
     SetSource(cairo, context->state.stroke, context->state.alpha);
     cairo_set_line_width(cairo, context->state.lineWidth);
@@ -493,10 +581,13 @@ void CGContextFillRect(CGContextRef context, CGRect rect)
 {
     if (context == nullptr || !IsFiniteRect(rect))
         return;
+    const CGRect cut = CutToBox(rect, VisibleBox(context, kCutMargin));
+    if (cut.size.width == 0 || cut.size.height == 0)
+        return;
     cairo_t* cairo = context->cairo;
     context->BeginDrawing();
     cairo_new_path(cairo);
-    cairo_rectangle(cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_rectangle(cairo, cut.origin.x, cut.origin.y, cut.size.width, cut.size.height);
     SetSource(cairo, context->state.fill, context->state.alpha);
     cairo_set_antialias(cairo, context->state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_fill(cairo);
@@ -508,14 +599,19 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image)
     if (context == nullptr || image == nullptr || !IsFiniteRect(rect) || rect.size.width == 0 ||
         rect.size.height == 0)
         return;
+    // The image's rectangle is cut to what can show before it becomes the clip; only the pattern's own
+    // matrix (which Cairo keeps in floating point) spans the whole rectangle.
+    const CGRect cut = CutToBox(rect, VisibleBox(context, kCutMargin));
+    if (cut.size.width == 0 || cut.size.height == 0)
+        return;
     cairo_t* cairo = context->cairo;
     context->BeginDrawing();
     cairo_save(cairo);
+    cairo_new_path(cairo);
+    cairo_rectangle(cairo, cut.origin.x, cut.origin.y, cut.size.width, cut.size.height);
+    cairo_clip(cairo);
     cairo_translate(cairo, rect.origin.x, rect.origin.y + rect.size.height);
     cairo_scale(cairo, rect.size.width / image->width, -rect.size.height / image->height);
-    cairo_new_path(cairo);
-    cairo_rectangle(cairo, 0, 0, image->width, image->height);
-    cairo_clip(cairo);
     cairo_set_source_surface(cairo, image->surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_BILINEAR);

@@ -208,6 +208,28 @@ CGRect CTLineGetImageBounds(CTLineRef line, CGContextRef)
                       line->ink.height / scale);
 }
 
+namespace
+{
+
+// Whether the line, at the context's text position, can reach the clip. Cairo keeps glyph positions in 24.8
+// fixed point: a line placed 2^23 device pixels away or more would wrap into view, so a line that cannot show
+// is not handed to it (nor one at a NaN position).
+bool ReachesClip(const CTLine& line, CGContextRef context)
+{
+    const CGAffineTransform& m = context->textMatrix;
+    const double ink = (std::fabs(line.ink.x) + std::fabs(line.ink.y) + line.ink.width + line.ink.height) /
+                       static_cast<double>(PANGO_SCALE);
+    const double reach = (std::fabs(line.width) + line.ascent + line.descent + ink) *
+                             (std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d)) +
+                         2.0;
+    double x1, y1, x2, y2;
+    cairo_clip_extents(context->cairo, &x1, &y1, &x2, &y2);
+    const CGPoint p = context->textPosition;
+    return p.x >= x1 - reach && p.x <= x2 + reach && p.y >= y1 - reach && p.y <= y2 + reach;
+}
+
+} // namespace
+
 void CTLineDraw(CTLineRef line, CGContextRef context)
 {
     if (line == nullptr || context == nullptr || !line->font->drawable || line->text.empty())
@@ -215,6 +237,8 @@ void CTLineDraw(CTLineRef line, CGContextRef context)
     const CGAffineTransform& m = context->textMatrix;
     if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) ||
         m.a * m.d - m.b * m.c == 0)
+        return;
+    if (!ReachesClip(*line, context))
         return;
     PangoLayout* layout = line->Layout(context->state.antialias);
     cairo_t* cairo = context->cairo;

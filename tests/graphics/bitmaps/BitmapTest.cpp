@@ -34,6 +34,35 @@ TEST(BitmapTest, ClearZeroesTheRowsOfEveryDepth)
     }
 }
 
+// A view that reports 24 bits per pixel, as a bitmap over a context made by CoreGraphics code of its own
+// would: its rows are 3 bytes a pixel, padded to whole words.
+class C24BitView : public CBitmapAdapter
+{
+public:
+    using CBitmapAdapter::CBitmapAdapter;
+    int GetBitsPerPixel() const override { return 24; }
+};
+
+TEST(BitmapTest, ClearOfA24BitBitmapStopsAtItsOwnRows)
+{
+    // 5 pixels of 3 bytes make rows of 16 bytes; the memory behind (a 32-bit context's, 20 bytes a row) is
+    // larger, so whatever Clear writes past 2 x 16 bytes lands where a real 24-bit bitmap has no memory.
+    CGContextRef context = CreateBitmapContext(Core::C2DSize(5, 2), 32);
+    ASSERT_NE(context, nullptr);
+    unsigned char* data = GetBitmapContextData(context);
+    std::memset(data, 0xAB, 40);
+    {
+        C24BitView view(context);
+        view.Clear();
+        view.DetachContext();
+    }
+    for (size_t i = 0; i < 32; ++i)
+        EXPECT_EQ(data[i], 0) << "byte " << i;
+    for (size_t i = 32; i < 40; ++i)
+        EXPECT_EQ(data[i], 0xAB) << "byte " << i;
+    ReleaseBitmapContext(context);
+}
+
 TEST(BitmapTest, DepthRequestsAndEmptyBitmaps)
 {
     CDIBBitmap mask(Core::C2DSize(10, 10), 1);

@@ -96,6 +96,98 @@ TEST(ImageGraphicsTest, RepeatModeTilesExactlyTheAreaOnAGridAtTheOrigin)
     EXPECT_FALSE(graphics.HitTest(C2DPoint(-1, 5)));
 }
 
+// A recording surface whose clip is the given rectangle.
+class CClippedRecordingSurface : public Testing::CRecordingSurface
+{
+public:
+    explicit CClippedRecordingSurface(const C2DRectangle& clip) : m_clip(clip) {}
+    C2DRectangle GetClipRectangle() override { return m_clip; }
+
+private:
+    C2DRectangle m_clip;
+};
+
+// A 2 x 2 image of four colours.
+std::unique_ptr<ISharedImage> MakeChequer()
+{
+    CDIBBitmap bitmap(C2DSize(2, 2), 32);
+    std::unique_ptr<IRGBPixelAccess> access{bitmap.CreatePixelAccess()};
+    access->SetPixel(C2DPoint(0, 0), CRGBColor(255, 0, 0));
+    access->SetPixel(C2DPoint(1, 0), CRGBColor(0, 255, 0));
+    access->SetPixel(C2DPoint(0, 1), CRGBColor(0, 0, 255));
+    access->SetPixel(C2DPoint(1, 1), CRGBColor(255, 255, 255));
+    return std::unique_ptr<ISharedImage>(bitmap.CreateImage());
+}
+
+TEST(ImageGraphicsTest, RepeatingATinyImageOverALargeAreaTakesAFewDraws)
+{
+    std::unique_ptr<ISharedImage> dot = MakeImage(1, 1, CRGBColor(200, 10, 10));
+    CImageGraphics graphics;
+    graphics.SetImage(*dot, nullptr);
+    graphics.SetDrawMode(CImageGraphics::kRepeat);
+    graphics.SetSize(C2DSize(1000, 1000));
+
+    // A million copies become one draw of a tile of copies; its pixels are the image's.
+    CClippedRecordingSurface surface(Rect(0, 0, 1000, 1000));
+    graphics.Draw(surface, nullptr);
+    ASSERT_EQ(surface.calls.size(), 1u);
+    EXPECT_EQ(surface.calls[0].name, "DrawImage");
+    EXPECT_EQ(surface.calls[0].numbers, (std::vector<int>{0, 0, 0, 0, 1000, 1000}));
+
+    // Only what the clip shows is tiled, so even an element far larger than any window costs a few draws.
+    graphics.SetSize(C2DSize(1 << 20, 1 << 20));
+    CClippedRecordingSurface window(Rect(300, 200, 1920, 1080));
+    graphics.Draw(window, nullptr);
+    EXPECT_LE(window.calls.size(), 9u);
+    int64_t covered = 0;
+    for (const CSurfaceCall& call : window.calls)
+        covered += int64_t{call.numbers[4]} * call.numbers[5];
+    EXPECT_EQ(covered, 1920 * 1080);
+}
+
+TEST(ImageGraphicsTest, TileOfCopiesDrawsWhatTheCopiesDraw)
+{
+    // A four-colour image and the same at alpha 128 over grey: the element drawn over a large area through
+    // the tile of copies, compared with the image's pixels and with the same rows drawn copy by copy.
+    std::unique_ptr<ISharedImage> chequer = MakeChequer();
+    for (int alpha : {-1, 128})
+    {
+        SCOPED_TRACE(alpha);
+        CImageGraphics graphics;
+        if (alpha < 0)
+            graphics.SetImage(*chequer, nullptr);
+        else
+            graphics.SetAlphaImage(*chequer, nullptr, static_cast<uint8_t>(alpha));
+        graphics.SetDrawMode(CImageGraphics::kRepeat);
+        graphics.SetSize(C2DSize(120, 90));
+        Testing::CCanvas tiled(120, 90, 32);
+        Testing::CCanvas reference(120, 90, 32);
+        tiled.Fill(CRGBColor(100, 100, 100));
+        reference.Fill(CRGBColor(100, 100, 100));
+        const C2DRectangle area = Rect(3, 1, 117, 89);
+        CSimple2DRegion region(area);
+        graphics.Draw(*tiled.surface, &region);
+        // Strips of one row and up to 64 pixels are drawn copy by copy.
+        for (int y = 1; y < 90; ++y)
+            for (int x = 3; x < 120; x += 64)
+            {
+                CSimple2DRegion strip(Rect(x, y, std::min(64, 120 - x), 1));
+                graphics.Draw(*reference.surface, &strip);
+            }
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 120; ++x)
+            {
+                ASSERT_EQ(tiled.Word(x, y), reference.Word(x, y)) << x << "," << y;
+                if (alpha < 0 && x >= 3 && y >= 1)
+                {
+                    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+                    ASSERT_EQ(tiled.Word(x, y) & 0xFFFFFF, colours[(y % 2) * 2 + x % 2]) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(tiled.Word(2, 5), reference.Word(0, 0));
+    }
+}
+
 TEST(ImageGraphicsTest, RepeatModeWithAnEmptyImageDrawsAndHitsNothing)
 {
     CSharedImage empty(nullptr);

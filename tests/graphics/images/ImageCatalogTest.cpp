@@ -85,6 +85,37 @@ TEST(ImageCatalogTest, SlotsHoldSharesAndReleaseThemWhenReplaced)
     EXPECT_EQ(image->GetShareCount(), 1);
 }
 
+TEST(ImageCatalogTest, SettingASlotToWhatItHoldsChangesNothing)
+{
+    std::unique_ptr<ISharedImage> image = MakeImage(4, 4);
+    CDIBBitmap bitmap(C2DSize(4, 4), 8);
+    CImageCatalog catalog(2);
+    catalog.SetNormalImage(0, *image, &bitmap);
+    catalog.SetAlphaImage(1, *image, nullptr, 40);
+    ISharedImage* normal = catalog.GetImage(0);
+    ISharedImage* alpha = catalog.GetImage(1);
+
+    // The slot's own shares handed back (ASan: nothing is used after it was freed).
+    catalog.SetNormalImage(0, *catalog.GetImage(0), &bitmap);
+    catalog.SetAlphaImage(1, *catalog.GetImage(1), nullptr, 40);
+    catalog.SetNormalImage(0, *image, &bitmap);
+    EXPECT_EQ(catalog.GetImage(0), normal);
+    EXPECT_EQ(catalog.GetImage(1), alpha);
+    EXPECT_EQ(image->GetShareCount(), 3);
+    EXPECT_EQ(bitmap.GetShareCount(), 2);
+
+    // The own share with another alpha or without the bitmap replaces the element and keeps the image alive.
+    catalog.SetAlphaImage(1, *catalog.GetImage(1), nullptr, 90);
+    catalog.SetNormalImage(0, *catalog.GetImage(0), nullptr);
+    EXPECT_EQ(image->GetShareCount(), 3);
+    EXPECT_EQ(bitmap.GetShareCount(), 1);
+    CRecordingSurface surface;
+    catalog.DrawImagePart(1, surface, Rect(0, 0, 4, 4), C2DPoint(0, 0));
+    EXPECT_EQ(surface.calls, (std::vector<CSurfaceCall>{{"DrawImageAlpha", {0, 0, 0, 0, 4, 4, 90}}}));
+    EXPECT_EQ(surface.calls[0].object, image->GetNativeImage());
+    EXPECT_TRUE(catalog.IsSameImage(0, 1));
+}
+
 TEST(ImageCatalogTest, IsSameImageComparesNativeImages)
 {
     std::unique_ptr<ISharedImage> first = MakeImage(4, 4);

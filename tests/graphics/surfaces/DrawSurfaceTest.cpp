@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,140 @@ TEST(DrawSurfaceTest, OriginsOfWindowAndBitmapSurfacesHaveOppositeSigns)
     canvas.surface->Translate(Core::C2DPoint(10, 20));
     EXPECT_EQ(canvas.surface->GetOrigin().x, 10);
     EXPECT_EQ(canvas.surface->GetOrigin().y, 20);
+}
+
+TEST(DrawSurfaceTest, OriginsAreTheTranslationFloored)
+{
+    // Translations to the left of or above the surface, and below a bitmap's height.
+    struct Case
+    {
+        Core::C2DPoint translation;
+        Core::C2DPoint bitmapOrigin;
+    };
+    for (const Case& c :
+         {Case{{-5, 0}, {-5, 0}}, Case{{0, -7}, {0, -7}}, Case{{3, 12}, {3, 12}}, Case{{-1, 25}, {-1, 25}}})
+    {
+        SCOPED_TRACE(testing::Message() << c.translation.x << "," << c.translation.y);
+        CCanvas canvas(10, 10, 32);
+        canvas.surface->Translate(c.translation);
+        EXPECT_EQ(canvas.surface->GetOrigin().x, c.bitmapOrigin.x);
+        EXPECT_EQ(canvas.surface->GetOrigin().y, c.bitmapOrigin.y);
+
+        CGContextRef plain = CreateBitmapContext(Core::C2DSize(4, 4), 32);
+        CDrawSurface identity(plain);
+        identity.Translate(c.translation);
+        EXPECT_EQ(identity.GetOrigin().x, -c.translation.x);
+        EXPECT_EQ(identity.GetOrigin().y, -c.translation.y);
+        unsigned char* memory = GetBitmapContextData(identity.DetachNativeContext());
+        CGContextRelease(plain);
+        delete[] memory;
+    }
+
+    // The rasteriser and CoreGraphics put the same user pixel in the same place.
+    CCanvas canvas(10, 10, 32);
+    canvas.surface->Translate(Core::C2DPoint(-5, -3));
+    canvas.surface->SetFillColor(CRGBColor(0, 0, 255));
+    canvas.surface->FillRectangle(Rect(6, 4, 1, 1));
+    canvas.surface->SetColor(CRGBColor(255, 0, 0));
+    canvas.surface->DrawPoint(Core::C2DPoint(6, 4));
+    canvas.surface->DrawLine(Core::C2DPoint(6, 4), Core::C2DPoint(6, 4));
+    EXPECT_EQ(canvas.PixelsOtherThan(0), (std::set<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(canvas.Word(1, 1), 0xFFFF0000u);
+}
+
+TEST(DrawSurfaceTest, TranslationsSaturateInsteadOfWrapping)
+{
+    CCanvas canvas(10, 10, 32);
+    canvas.surface->SetColor(CRGBColor(255, 0, 0));
+    canvas.surface->Translate(Core::C2DPoint(INT32_MAX, INT32_MAX));
+    canvas.surface->Translate(Core::C2DPoint(INT32_MAX, INT32_MAX));
+    EXPECT_EQ(canvas.surface->GetOrigin().x, INT32_MAX);
+    EXPECT_EQ(canvas.surface->GetOrigin().y, INT32_MAX);
+    // Far beyond the bitmap: nothing is drawn (and, under UBSan, no sum overflows).
+    canvas.surface->DrawLine(Core::C2DPoint(INT32_MAX, 0), Core::C2DPoint(INT32_MAX, INT32_MAX));
+    canvas.surface->DrawPolyline(std::vector<Core::C2DPoint>{{0, INT32_MAX}, {INT32_MAX, 0}}.data(), 2);
+    canvas.surface->DrawRectangle(Rect(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX));
+    EXPECT_TRUE(canvas.PixelsOtherThan(0).empty());
+    canvas.surface->Translate(Core::C2DPoint(-INT32_MAX, -INT32_MAX));
+    canvas.surface->Translate(Core::C2DPoint(-INT32_MAX, -INT32_MAX));
+    canvas.surface->Translate(Core::C2DPoint(INT32_MIN, INT32_MIN));
+    EXPECT_EQ(canvas.surface->GetOrigin().x, INT32_MIN);
+    EXPECT_EQ(canvas.surface->GetOrigin().y, INT32_MIN);
+    canvas.surface->Translate(Core::C2DPoint(INT32_MIN, INT32_MIN));
+    EXPECT_EQ(canvas.surface->GetOrigin().x, INT32_MIN);
+    EXPECT_EQ(canvas.surface->GetOrigin().y, INT32_MIN);
+    canvas.surface->DrawLine(Core::C2DPoint(INT32_MIN, 0), Core::C2DPoint(INT32_MIN, INT32_MIN));
+    EXPECT_TRUE(canvas.PixelsOtherThan(0).empty());
+}
+
+TEST(DrawSurfaceTest, ShapesBeyondTheBackEndsRangeStillDrawWhatShows)
+{
+    // The drawing back end cannot hold coordinates from 2^23 on; such shapes are cut to what can show.
+    constexpr int kFar = 1 << 23;
+    std::unique_ptr<ISharedImage> red;
+    {
+        CCanvas source(1, 1, 32);
+        source.Fill(CRGBColor(255, 0, 0));
+        red.reset(source.bitmap.CreateImage());
+    }
+    struct Case
+    {
+        const char* name;
+        std::function<void(IDrawSurface&)> draw;
+        size_t pixels;
+    };
+    const Case cases[] = {
+        {"fill from the origin", [](IDrawSurface& s) { s.FillRectangle(Rect(0, 0, kFar, kFar)); }, 100},
+        {"fill across", [](IDrawSurface& s) { s.FillRectangle(Rect(-kFar, 2, 2 * kFar, 3)); }, 30},
+        {"fill of the integer range",
+         [](IDrawSurface& s) { s.FillRectangle(Rect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX, INT32_MAX)); },
+         100},
+        {"fill after a far clip",
+         [](IDrawSurface& s)
+         {
+             s.ClipToRectangle(Rect(-kFar, -kFar, 2 * kFar, 2 * kFar));
+             s.FillRectangle(Rect(0, 0, 5, 5));
+         },
+         25},
+        {"line", [](IDrawSurface& s) { s.DrawLine(Core::C2DPoint(-kFar, 3), Core::C2DPoint(kFar, 3)); }, 10},
+        {"image stretched across",
+         [&red](IDrawSurface& s)
+         { s.DrawImageStretched(*red, Rect(0, 0, 1, 1), Rect(-kFar, 0, 2 * kFar, 10)); },
+         100},
+        // Text that cannot reach the surface shows nothing (it used to wrap into view).
+        {"text far away",
+         [](IDrawSurface& s)
+         {
+             CFont font = MakeFont(12);
+             s.SelectFont(font);
+             s.DrawTextAt("Far", Core::C2DPoint(-(1 << 30), 3));
+             s.DrawTextAt("Far", Core::C2DPoint(2 * kFar, 2 * kFar));
+             s.DrawTextAt("Far", Core::C2DPoint(3, INT32_MIN));
+         },
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A bitmap surface (fills and images on CoreGraphics, lines rasterised) and a window's surface
+        // (everything on CoreGraphics).
+        CCanvas canvas(10, 10, 32);
+        canvas.surface->SetFillColor(CRGBColor(255, 0, 0));
+        canvas.surface->SetColor(CRGBColor(255, 0, 0));
+        c.draw(*canvas.surface);
+        EXPECT_EQ(canvas.PixelsOtherThan(0).size(), c.pixels);
+
+        std::vector<uint32_t> memory(100, 0);
+        CGContextRef context = CGWindowContextCreate(memory.data(), 10, 10, 40);
+        CGContextTranslateCTM(context, 0, 10);
+        CGContextScaleCTM(context, 1, -1);
+        std::unique_ptr<IAdaptedDrawSurface> window(CreateDrawSurface(context));
+        window->SetFillColor(CRGBColor(255, 0, 0));
+        window->SetColor(CRGBColor(255, 0, 0));
+        c.draw(*window);
+        EXPECT_EQ(memory.size() - static_cast<size_t>(std::count(memory.begin(), memory.end(), 0u)),
+                  c.pixels);
+    }
 }
 
 TEST(DrawSurfaceTest, FillsAreClippedAndStateIsRestored)

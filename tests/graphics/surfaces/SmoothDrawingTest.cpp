@@ -1,8 +1,12 @@
 #include "SurfaceTestSupport.h"
 
+#include "graphics/native/GraphicsHelpers.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Orvik::Graphics
 {
@@ -175,6 +179,39 @@ TEST(SmoothDrawingTest, EndCapBeyondTheEdgeGetsNoWrappedCoverage)
     canvas.surface->DrawLineF(At(1, 3), At(8.7f, 0));
     EXPECT_EQ(canvas.Word(9, 1), kBlack);
     EXPECT_NE(canvas.Word(9, 0), kBlack);
+}
+
+TEST(SmoothDrawingTest, NonFiniteCoordinatesDrawNothing)
+{
+    const float nan = NAN, inf = INFINITY;
+    const std::vector<std::vector<Core::C2DFloatPoint>> lines = {
+        {At(nan, 3), At(5, 5)},    {At(2, 3), At(inf, inf)},     {At(-inf, 3), At(inf, 3)},
+        {At(4, nan), At(4, 8)},    {At(nan, nan), At(nan, nan)}, {At(1, 1), At(nan, 5), At(8, 8)},
+        {At(3, -inf), At(3, inf)},
+    };
+    const std::vector<Core::C2DFloatPoint> points = {At(nan, 3), At(3, nan), At(inf, 3), At(-inf, -inf)};
+    // The rasterising surface and a CoreGraphics one over the same kind of bitmap.
+    for (bool rasterised : {true, false})
+    {
+        SCOPED_TRACE(rasterised ? "rasterised" : "CoreGraphics");
+        CBlackCanvas canvas;
+        CDrawSurface plain(CreateFlippedBitmapContext(Core::C2DSize(10, 10), 32));
+        IDrawSurface& surface = rasterised ? *canvas.surface : static_cast<IDrawSurface&>(plain);
+        unsigned char* memory = static_cast<unsigned char*>(CGBitmapContextGetData(plain.GetNativeContext()));
+        surface.SetColor(CRGBColor(255, 255, 255));
+        for (const auto& line : lines)
+            surface.DrawPolylineF(line.data(), static_cast<int>(line.size()));
+        for (const auto& line : lines)
+            surface.DrawLineF(line[0], line[1]);
+        surface.DrawPointsF(points.data(), static_cast<int>(points.size()));
+        for (const auto& point : points)
+            surface.DrawPointF(point);
+        if (rasterised)
+            EXPECT_EQ(canvas.PixelsOtherThan(kBlack), Pixels());
+        else
+            EXPECT_EQ(std::count(memory, memory + 400, 0), 400);
+        ReleaseBitmapContext(plain.DetachNativeContext());
+    }
 }
 
 } // namespace

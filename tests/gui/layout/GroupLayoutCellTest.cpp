@@ -611,5 +611,123 @@ TEST(GroupLayoutTest, HugeMarginsSpacingsAndSizesAreBoundedSoTheSumsCannotOverfl
     }
 }
 
+TEST(GroupLayoutTest, SkinNumbersOfAnyMagnitudeKeepWithinTheBound)
+{
+    // What a skin can write: a cell "1e30%" wide (or tall) beside one of flex -3, flexes of huge, tiny and
+    // infinite size. Fractions and flexes saturate at the bound before any sum: children never wrap to the
+    // other end of the integer range (and, under UBSan, no sum overflows).
+    constexpr int kBound = kMaxLayoutPixels;
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::function<void(CLayoutOptions&)> first, second;
+    };
+    auto fraction = [](float f)
+    { return [f](CLayoutOptions& o) { o.SetWidthFraction(f), o.SetHeightFraction(f); }; };
+    auto flex = [](float f) { return [f](CLayoutOptions& o) { o.SetFlex(f); }; };
+    const Case cases[] = {
+        {"row, 1e30% beside flex -3", kHorizontal, fraction(1e28f), flex(-3)},
+        {"column, 1e30% beside flex -3", kVertical, fraction(1e28f), flex(-3)},
+        {"stack, 1e30%", kStack, fraction(1e28f), flex(-3)},
+        {"row, infinite fraction", kHorizontal, fraction(INFINITY), fraction(1e28f)},
+        {"row, huge flexes", kHorizontal, flex(1e30f), flex(-1e30f + 1e24f)},
+        {"row, infinite flex", kHorizontal, flex(INFINITY), flex(1)},
+        {"column, tiny flex", kVertical, flex(1e-30f), flex(1e-30f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CGroupLayoutCell group(200, 100, 5, 5, 4, c.type);
+        CTestLeaf first({10, 10});
+        CTestLeaf second({20, 20});
+        CLayoutOptions firstOptions, secondOptions;
+        c.first(firstOptions);
+        c.second(secondOptions);
+        group.AddCell(&first, firstOptions, false);
+        group.AddCell(&second, secondOptions, false);
+        group.SetAutoSize(false);
+        group.SetActive(true);
+        for (const CTestLeaf* leaf : {&first, &second})
+        {
+            const Rect rect = RectOf(*leaf);
+            EXPECT_LE(std::abs(rect.width), kBound) << rect;
+            EXPECT_LE(std::abs(rect.height), kBound) << rect;
+            EXPECT_LE(std::abs(int64_t{rect.x}), 4 * int64_t{kBound}) << rect;
+            EXPECT_LE(std::abs(int64_t{rect.y}), 4 * int64_t{kBound}) << rect;
+        }
+        if (c.type == kHorizontal)
+        {
+            EXPECT_GE(RectOf(second).x, RectOf(first).x);
+        }
+        else if (c.type == kVertical)
+        {
+            EXPECT_GE(RectOf(second).y, RectOf(first).y);
+        }
+        group.RemoveCell(&first, false);
+        group.RemoveCell(&second, false);
+    }
+
+    // The skin's own case in numbers: the fraction's cell takes the bound, the flexible one keeps to 0.
+    CGroupLayoutCell row(200, 100, 5, 5, 4, kHorizontal);
+    CTestLeaf wide({10, 10});
+    CTestLeaf shrinking({20, 10});
+    row.AddCell(
+        &wide,
+        []
+        {
+            CLayoutOptions o;
+            o.SetWidthFraction(1e28f);
+            return o;
+        }(),
+        false);
+    row.AddCell(
+        &shrinking,
+        []
+        {
+            CLayoutOptions o;
+            o.SetFlex(-3);
+            return o;
+        }(),
+        false);
+    row.SetAutoSize(false);
+    row.SetActive(true);
+    EXPECT_EQ(RectOf(wide), (Rect{5, 45, kBound, 10}));
+    EXPECT_EQ(RectOf(shrinking).x, 5 + kBound + 4);
+    EXPECT_GE(RectOf(shrinking).width, 0);
+    row.RemoveCell(&wide, false);
+    row.RemoveCell(&shrinking, false);
+}
+
+TEST(GroupLayoutTest, RunsOfManyLargeChildrenSaturateInsteadOfWrapping)
+{
+    // 3000 children each as wide as the bound (a full-width fraction of a row at the bound) run past the
+    // integer range: their positions climb and stop at its end rather than wrapping around.
+    CGroupLayoutCell row(kMaxLayoutPixels, 10, 0, 0, kMaxLayoutPixels, kHorizontal);
+    std::vector<std::unique_ptr<CTestLeaf>> leaves;
+    CLayoutOptions full;
+    full.SetWidthFraction(1.0f);
+    for (int i = 0; i < 3000; ++i)
+    {
+        leaves.push_back(std::make_unique<CTestLeaf>(Core::C2DSize(1, 1)));
+        row.AddCell(leaves.back().get(), full, false);
+    }
+    row.SetAutoSize(false);
+    row.SetActive(true);
+    int previous = INT32_MIN;
+    for (const auto& leaf : leaves)
+    {
+        EXPECT_EQ(leaf->GetSize().width, kMaxLayoutPixels);
+        ASSERT_GE(leaf->GetPosition().x, previous);
+        previous = leaf->GetPosition().x;
+    }
+    EXPECT_EQ(previous, INT32_MAX);
+    // Measured with the same sums: the natural width (2999 spacings at the bound) saturates too.
+    row.SetAutoSize(true);
+    EXPECT_EQ(row.GetSize().width, INT32_MAX);
+    for (const auto& leaf : leaves)
+        row.RemoveCell(leaf.get(), false);
+}
+
 } // namespace
 } // namespace Orvik::Layout

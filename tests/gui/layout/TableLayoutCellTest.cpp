@@ -205,5 +205,42 @@ TEST(TableLayoutTest, ClearAndDestructionDeleteOwnedCells)
     EXPECT_EQ(destroyed, 3);
 }
 
+TEST(TableLayoutTest, SpacingsFractionsAndRowHeightsKeepWithinTheBound)
+{
+    // Spacings set from code are bounded like a group's; a row "1e30%" high and a cell "1e30%" wide take the
+    // bound; the cells after them are placed past them, never wrapped around the integer range.
+    constexpr int kBound = kMaxLayoutPixels;
+    TableFixture f(2, 3, INT32_MAX, INT32_MAX);
+    CTableRowHeight huge;
+    huge.fraction = 1e28f;
+    f.table.AddRow(huge);
+    CLayoutOptions wide = Aligned(0, 0);
+    wide.SetWidthFraction(1e28f);
+    CTestLeaf* a = f.Add({10, 10}, wide);
+    CTestLeaf* b = f.Add({10, 10});
+    CTableRowHeight tall;
+    tall.size = INT32_MAX;
+    f.table.AddRow(tall);
+    CTestLeaf* c = f.Add({10, 10});
+    f.table.AddRow({});
+    CTestLeaf* d = f.Add({10, 10});
+    f.table.SetFixedSize(Core::C2DSize(100, 100));
+    f.table.SetAutoSize(false);
+    f.table.SetActive(true);
+
+    EXPECT_EQ(RectOf(*a), (Rect{2, 3, kBound, 10}));
+    // The first column is as wide as its widest measured cell (the fraction's counts 0), then a spacing.
+    EXPECT_EQ(RectOf(*b), (Rect{2 + 10 + kBound, 3, 10, 10}));
+    EXPECT_EQ(RectOf(*c), (Rect{2, 3 + kBound + kBound, 10, 10}));
+    EXPECT_EQ(RectOf(*d), (Rect{2, 3 + 4 * kBound, 10, 10}));
+
+    // Measured, the natural size saturates where its sums would leave the integer range.
+    for (int i = 0; i < 3000; ++i)
+        f.table.AddRow(tall);
+    f.table.SetAutoSize(true);
+    EXPECT_EQ(f.table.GetSize().height, INT32_MAX);
+    EXPECT_GE(RectOf(*d).y, RectOf(*c).y);
+}
+
 } // namespace
 } // namespace Orvik::Layout
