@@ -144,6 +144,13 @@ void CLightWidgetInput::CMouseTarget::Release(const IMouseEvent& event, Call cal
     ILightWidget* widget = Target(event);
     if (widget != nullptr)
     {
+        // A release can arrive away from the pressed widget with no drag reporting the way out: the widget
+        // learns that the pointer left it before it hears the release.
+        if (widget == hover && widget->IsMouseOver() && !HitsAt(*widget, event))
+        {
+            hover = nullptr;
+            SendLeave(*widget, Translated(event, *widget));
+        }
         Send(*widget, call, event);
         // The press may have ended the widget's place in the tree: only a capture still held gets the click.
         if (widget == manager->capture)

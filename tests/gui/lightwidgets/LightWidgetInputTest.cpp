@@ -159,6 +159,14 @@ TEST(LightWidgetInputTest, APressThatIsTheFirstPointerEventTakesTheHoverSoTheDra
     EXPECT_FALSE(other.a.IsMouseOver());
     EXPECT_EQ(other.b.Log(), (Log{"enter 5,5", "down 5,5", "up 5,5", "click 5,5"}));
     EXPECT_EQ(other.input.GetHover(), &other.b);
+
+    // Released away from the widget with no drag in between: it hears the leave before the release.
+    Host still;
+    still.Mouse().OnLeftButtonDown(CMouse(15, 15, true));
+    still.Mouse().OnLeftButtonUp(CMouse(55, 15));
+    EXPECT_EQ(still.a.Log(), (Log{"enter 5,5", "down 5,5", "leave 45,5", "up 45,5", "click 45,5"}));
+    EXPECT_FALSE(still.a.IsMouseOver());
+    EXPECT_EQ(still.input.GetHover(), nullptr);
 }
 
 TEST(LightWidgetInputTest, DoubleClickAndTheRightButtonWhileTheLeftIsHeld)
@@ -176,7 +184,7 @@ TEST(LightWidgetInputTest, DoubleClickAndTheRightButtonWhileTheLeftIsHeld)
     // Once the host holds the native focus, every press hands the widget the focus again directly.
     EXPECT_EQ(h.a.Log(),
               (Log{"enter 2,2", "down 2,2", "up 2,2", "click 2,2", "double 2,2", "down 2,2", "focus",
-                   "rdown 50,2", "focus", "rup 50,2", "rclick 50,2", "up 50,2", "click 50,2"}));
+                   "rdown 50,2", "focus", "leave 50,2", "rup 50,2", "rclick 50,2", "up 50,2", "click 50,2"}));
     EXPECT_TRUE(h.b.Log().empty());
     EXPECT_EQ(h.input.GetInputManager().GetCapture(), nullptr);
 }

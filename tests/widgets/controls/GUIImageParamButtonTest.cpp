@@ -136,6 +136,14 @@ TEST(GUIImageParamButtonTest, InItsHostAPressAsTheFirstPointerEventClicksOnlyWhe
         EXPECT_EQ(b.button.GetState()->GetValue(),
                   inside ? GUI::IWidgetBase::kMouseOver : GUI::IWidgetBase::kFocus);
     }
+
+    // Released outside with no drag reported in between: no step either.
+    Button b(2);
+    GUI::CLightWidgetAdapter host(&b.button, false);
+    host.GetMouseTarget().OnLeftButtonDown(CMouse(5, 5));
+    host.GetMouseTarget().OnLeftButtonUp(CRelease(50, 5));
+    EXPECT_EQ(b.Value(), 0.0f);
+    EXPECT_FALSE(b.button.IsMouseOver());
 }
 
 TEST(GUIImageParamButtonTest, OptionClickResetsWithoutShowingPushedAndRightButtonResetsInAGesture)
