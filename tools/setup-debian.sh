@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config git file
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks (gdb: the release check reads the plug-ins' symbols through their debug links)
+  libgtest-dev libgmock-dev libbenchmark-dev gdb
   # fuzzing (tools/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
   clang-14 libclang-rt-14-dev llvm-14
   # framework dependencies

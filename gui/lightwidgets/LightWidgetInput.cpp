@@ -119,8 +119,24 @@ void CLightWidgetInput::CMouseTarget::Press(const IMouseEvent& event, Call call)
 {
     ILightWidget* widget = Target(event);
     manager->SetCapture(widget);
-    if (widget != nullptr)
-        Send(*widget, call, event);
+    if (widget == nullptr)
+        return;
+    // A press can be the first pointer event the host sees (the pointer arrived with no motion reported, or
+    // came from a window that had the grab). The pressed widget takes the pointer over as a move would have
+    // given it, so that the drag reports its leave and the widget's entry does not come in the middle of
+    // the press.
+    if (hover != widget && HitsAt(*widget, event))
+    {
+        if (ILightWidget* left = hover)
+        {
+            hover = nullptr;
+            const Private::CEvent bare(event.GetNativeEvent());
+            SendLeave(*left, bare);
+        }
+        hover = widget;
+        Send(*widget, &IMouseTarget::OnMouseEnter, event);
+    }
+    Send(*widget, call, event);
 }
 
 void CLightWidgetInput::CMouseTarget::Release(const IMouseEvent& event, Call call, Call click)
@@ -128,6 +144,13 @@ void CLightWidgetInput::CMouseTarget::Release(const IMouseEvent& event, Call cal
     ILightWidget* widget = Target(event);
     if (widget != nullptr)
     {
+        // A release can arrive away from the pressed widget with no drag reporting the way out: the widget
+        // learns that the pointer left it before it hears the release.
+        if (widget == hover && widget->IsMouseOver() && !HitsAt(*widget, event))
+        {
+            hover = nullptr;
+            SendLeave(*widget, Translated(event, *widget));
+        }
         Send(*widget, call, event);
         // The press may have ended the widget's place in the tree: only a capture still held gets the click.
         if (widget == manager->capture)

@@ -50,6 +50,16 @@ Layout::CGroupLayoutCell* NewEmptyCell()
     return new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kVertical);
 }
 
+// Disabled, a range text fades half-way into the page's background, as the system's controls grey theirs.
+Graphics::CRGBColor DisabledTextColor()
+{
+    const Graphics::CRGBColor text = Sys::SystemColor(0);
+    const Graphics::CRGBColor background = Sys::SystemColor(2);
+    const auto half = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a + b) / 2); };
+    return Graphics::CRGBColor(half(text.r, background.r), half(text.g, background.g),
+                               half(text.b, background.b));
+}
+
 } // namespace
 
 CMIDICCSettingsPane::CMIDICCSettingsPane(CConstMIDICCMessageTimerProxy* lastMessage, CParamInfoList params,
@@ -284,10 +294,14 @@ void CMIDICCSettingsPane::AddParamRow(Layout::CTableLayoutCell& table, int index
         format.horizontalAlignment = 2;
         drawer.SetTextFormat(format);
         drawer.SetAutoSize(false, true);
+        text->GetTextGraphics().SetTextColor(Sys::PushableWidget::kDisabled, DisabledTextColor());
         text->SetCursor(&resizeCursor);
         text->SetSize(Core::C2DSize(70, 14));
         text->SetPixelRange(100);
         GetContentWidget().GetLightWidget()->AddChild(text, true);
+        // The widget's own state gives the disabled look and keeps the pointer out; the control's keeps
+        // the value still whatever reaches it.
+        BindToUseGlobal(*text);
         BindToUseGlobal(text->GetControl());
         table.AddCell(new GUI::CLightWidgetLayoutCell(*text, 0, 0, 0, Layout::kVertical), centred, true);
     }

@@ -19,6 +19,13 @@ int RoundedRange(float range)
     return Core::FloatToInt(static_cast<double>(range) + 0.5);
 }
 
+// A fine drag slows both axes together, each by its own ratio, even one that could not take a fine step
+// count of its own: the pointer keeps one direction while Shift is held.
+float DragFineFactor(const Controls::IParamControl& control)
+{
+    return control.GetFineRatio() > 0 ? 1.0f / static_cast<float>(control.GetFineRatio()) : 1.0f;
+}
+
 } // namespace
 
 // ---- mouse ----
@@ -73,8 +80,8 @@ void CScratchPadMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
             m_startX = m_x->GetPosition();
             m_startY = m_y->GetPosition();
         }
-        const float fx = fine ? FineFactor(*m_x) : 1.0f;
-        const float fy = fine ? FineFactor(*m_y) : 1.0f;
+        const float fx = fine ? DragFineFactor(*m_x) : 1.0f;
+        const float fy = fine ? DragFineFactor(*m_y) : 1.0f;
         const Core::C2DPoint point = event.GetPosition();
         if (m_xRange != 0.0f)
             m_x->SetPosition(m_startX + static_cast<float>(point.x - m_anchor.x) * fx / m_xRange);

@@ -210,13 +210,8 @@ template <int kStates> void TGUISkinParamLinearMeterGraphics<kStates>::SetSize(c
     const int64_t given = std::max(0, horizontal ? size.width : size.height);
     const int64_t thumb = horizontal ? m_thumb.GetSize().width : m_thumb.GetSize().height;
     const int64_t centre = horizontal ? ThumbCenterX() : ThumbCenterY();
-    // The thumb's leading part overhangs the margin at the track's left or top end, its trailing part the
-    // other: before and after on a horizontal track, after and before on a vertical one.
-    const int64_t lead = horizontal ? m_track.GetMarginBefore() : m_track.GetMarginAfter();
-    const int64_t trail = horizontal ? m_track.GetMarginAfter() : m_track.GetMarginBefore();
-    int64_t length = given;
-    if (thumb != 0)
-        length += std::min<int64_t>(0, lead - centre) + std::min<int64_t>(0, trail + 1 - thumb + centre);
+    // The track keeps what the thumb does not overhang, by the rule that gives the natural size.
+    const int64_t length = given - ComputeThumbOverhang(m_track, thumb, centre);
     Core::C2DSize track = m_track.GetSize();
     (horizontal ? track.width : track.height) = ToInt(std::max<int64_t>(0, length));
     m_track.SetSize(track);

@@ -26,16 +26,18 @@ int64_t Across(int64_t track, int64_t trackCentre, int64_t thumb, int64_t thumbC
     return std::max(thumb - thumbCentre, track - trackCentre) + std::max(thumbCentre, trackCentre);
 }
 
-// Along the track: the overhang of the thumb beyond each end of the fill range.
-int64_t Along(int64_t track, int64_t thumb, int64_t thumbCentre, int64_t before, int64_t after)
-{
-    if (thumb == 0)
-        return track;
-    return track + std::max<int64_t>(thumbCentre - before, 0) +
-           std::max<int64_t>(thumb - 1 - thumbCentre - after, 0);
-}
-
 } // namespace
+
+int64_t ComputeThumbOverhang(const CMultiBitmapLinearDrawer& track, int64_t thumbLength, int64_t thumbCentre)
+{
+    if (thumbLength == 0)
+        return 0;
+    const bool horizontal = track.IsHorizontal();
+    const int64_t lead = horizontal ? track.GetMarginBefore() : track.GetMarginAfter();
+    const int64_t trail = horizontal ? track.GetMarginAfter() : track.GetMarginBefore();
+    return std::max<int64_t>(thumbCentre - lead, 0) +
+           std::max<int64_t>(thumbLength - 1 - thumbCentre - trail, 0);
+}
 
 Core::C2DSize ComputeLinearMeterSize(const CMultiBitmapLinearDrawer& track, const Core::C2DSize& thumbSize,
                                      const Core::C2DPoint& trackCenter, const Core::C2DPoint& thumbCenter)
@@ -45,13 +47,11 @@ Core::C2DSize ComputeLinearMeterSize(const CMultiBitmapLinearDrawer& track, cons
     const int64_t tcy = Centre(trackCenter.y, trackSize.height);
     const int64_t kcx = Centre(thumbCenter.x, thumbSize.width);
     const int64_t kcy = Centre(thumbCenter.y, thumbSize.height);
-    const int64_t before = track.GetMarginBefore();
-    const int64_t after = track.GetMarginAfter();
     if (track.IsHorizontal())
-        return Core::C2DSize(Limited(Along(trackSize.width, thumbSize.width, kcx, before, after)),
+        return Core::C2DSize(Limited(trackSize.width + ComputeThumbOverhang(track, thumbSize.width, kcx)),
                              Limited(Across(trackSize.height, tcy, thumbSize.height, kcy)));
     return Core::C2DSize(Limited(Across(trackSize.width, tcx, thumbSize.width, kcx)),
-                         Limited(Along(trackSize.height, thumbSize.height, kcy, before, after)));
+                         Limited(trackSize.height + ComputeThumbOverhang(track, thumbSize.height, kcy)));
 }
 
 } // namespace Orvik::DataModel::GUIWidgets

@@ -65,16 +65,17 @@ void CParamTextControl::SetValue(const char* text)
     double number = 0.0;
     const int consumed = Core::CCharString::ParseDouble(text, number);
     m_text.Assign(text);
-    // strtod reads "nan" as a number; a NaN has no place in the range and would reach the parameter as is.
-    if (consumed > 0 && !std::isnan(number))
+    // strtod reads "nan", "inf" and "-inf" as numbers; none of them names a value in the range (a NaN would
+    // reach the parameter as is, an infinity would pick an end of the range), so they change nothing.
+    if (consumed > 0 && std::isfinite(number))
     {
         const Objects::IConstParamInfo& info = m_settable->GetInfo();
-        float value = static_cast<float>(number);
-        if (value < info.GetMin())
-            value = info.GetMin();
-        if (value > info.GetMax())
-            value = info.GetMax();
-        m_settable->SetValue(value);
+        // Clamped before narrowing: a number beyond float's range has no float to become.
+        if (number < info.GetMin())
+            number = info.GetMin();
+        if (number > info.GetMax())
+            number = info.GetMax();
+        m_settable->SetValue(static_cast<float>(number));
     }
     m_textChanged.Notify();
     Update();

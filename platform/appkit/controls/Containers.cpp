@@ -15,6 +15,7 @@
 #include "platform/appkit/controls/Drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Cocoa
@@ -222,6 +223,7 @@ void ScrollScrollWheel(id self, SEL, id event)
 
 inline constexpr CGFloat kTabStripHeight = 24;
 inline constexpr CGFloat kTabWidth = 90;
+inline constexpr CGFloat kTabLabelPadding = 10;
 
 struct TabItemBody
 {
@@ -412,12 +414,25 @@ id TabSelected(id self, SEL)
     return Tab::Of(self).selected;
 }
 
+// A tab is as wide as its label needs, and never narrower than kTabWidth; the tabs sit side by side.
+CGFloat TabLabelWidth(id item)
+{
+    return std::max(kTabWidth,
+                    std::ceil(Private::TextWidth(Private::TextOf(TabItem::Of(item).label), nullptr)) +
+                        2 * kTabLabelPadding);
+}
+
 NSRect TabLabelRect(id self, size_t index)
 {
     NSRect bounds = Private::kBounds(self);
     CGFloat y = Private::kIsFlipped(self) ? bounds.origin.y : NSMaxY(bounds) - kTabStripHeight;
-    return NSMakeRect(bounds.origin.x + static_cast<CGFloat>(index) * kTabWidth, y, kTabWidth,
-                      kTabStripHeight);
+    const auto& items = Tab::Of(self).items;
+    CGFloat x = bounds.origin.x;
+    for (size_t i = 0; i < index && i < items.size(); ++i)
+    {
+        x += TabLabelWidth(items[i]);
+    }
+    return NSMakeRect(x, y, index < items.size() ? TabLabelWidth(items[index]) : kTabWidth, kTabStripHeight);
 }
 
 void TabMouseDown(id self, SEL, id event)

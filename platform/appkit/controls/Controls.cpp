@@ -656,8 +656,12 @@ void ButtonDrawRect(id self, SEL, NSRect)
         CGFloat side = std::min<CGFloat>(12, std::min(bounds.size.width, bounds.size.height));
         NSRect box =
             NSMakeRect(bounds.origin.x + 1, bounds.origin.y + (bounds.size.height - side) / 2, side, side);
-        Private::FillBox(port, box, body.highlighted ? Private::kPressedColour : Private::kFieldColour);
-        Private::FrameBox(port, box, Private::kEdgeColour);
+        // A disabled box greys like its title: face-coloured, with a faint frame.
+        Private::FillBox(port, box,
+                         body.highlighted ? Private::kPressedColour
+                         : body.enabled   ? Private::kFieldColour
+                                          : Private::kFaceColour);
+        Private::FrameBox(port, box, body.enabled ? Private::kEdgeColour : Private::kDisabledTextColour);
         if (body.state != NSOffState)
         {
             NSRect mark = NSMakeRect(box.origin.x + 3, box.origin.y + 3, side - 6, side - 6);

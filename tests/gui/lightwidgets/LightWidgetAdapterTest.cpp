@@ -137,7 +137,8 @@ TEST_F(LightWidgetAdapterTest, ClicksGoToTheWidgetUnderThePointerAndDragsStayWit
 {
     CWindowDriver driver(m_window);
     driver.Click(21, 15);
-    EXPECT_EQ(red->mouse.log, (Log{"down 11,5", "up 11,5", "click 11,5"}));
+    // The press is the first pointer event: the widget is entered first, as a move there would have done.
+    EXPECT_EQ(red->mouse.log, (Log{"enter 11,5", "down 11,5", "up 11,5", "click 11,5"}));
     EXPECT_TRUE(green->mouse.log.empty());
     EXPECT_EQ(adapter->GetInputManager().GetCapture(), nullptr);
 
@@ -145,8 +146,8 @@ TEST_F(LightWidgetAdapterTest, ClicksGoToTheWidgetUnderThePointerAndDragsStayWit
     red->mouse.log.clear();
     driver.Click(10, 15);
     driver.Click(9, 15);
-    EXPECT_EQ(red->mouse.log, (Log{"down 0,5", "up 0,5", "click 0,5"}));
-    EXPECT_EQ(root->mouse.log, (Log{"down 9,15", "up 9,15", "click 9,15"}));
+    EXPECT_EQ(red->mouse.log, (Log{"down 0,5", "up 0,5", "click 0,5", "leave"}));
+    EXPECT_EQ(root->mouse.log, (Log{"enter 9,15", "down 9,15", "up 9,15", "click 9,15"}));
 
     // Pressed on green, released far outside it: green alone hears the drag, its leave and the click.
     red->mouse.log.clear();
@@ -155,8 +156,9 @@ TEST_F(LightWidgetAdapterTest, ClicksGoToTheWidgetUnderThePointerAndDragsStayWit
     driver.MouseDrag(112, 20);
     driver.MouseDrag(20, 80);
     driver.MouseUp(20, 80);
-    EXPECT_EQ(green->mouse.log, (Log{"down 10,10", "enter 12,10", "drag 12,10", "drag -80,70", "leave",
+    EXPECT_EQ(green->mouse.log, (Log{"enter 10,10", "down 10,10", "drag 12,10", "drag -80,70", "leave",
                                      "up -80,70", "click -80,70"}));
+    EXPECT_FALSE(green->IsMouseOver());
     EXPECT_TRUE(red->mouse.log.empty());
 }
 

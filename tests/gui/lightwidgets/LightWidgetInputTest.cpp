@@ -130,10 +130,43 @@ TEST(LightWidgetInputTest, PressDragOutAndReleaseStayWithThePressedWidget)
     // The press asks the host for the native focus; the widget learns of it when the native view's own
     // focus call follows, which this host does not make.
     EXPECT_TRUE(h.host.focused);
-    EXPECT_EQ(h.a.Log(), (Log{"down 5,5", "enter 10,10", "drag 10,10", "drag 45,5", "leave 45,5", "drag 50,5",
+    EXPECT_EQ(h.a.Log(), (Log{"enter 5,5", "down 5,5", "drag 10,10", "drag 45,5", "leave 45,5", "drag 50,5",
                               "up 50,5", "click 50,5"}));
     EXPECT_TRUE(h.b.Log().empty());
     EXPECT_EQ(h.input.GetInputManager().GetCapture(), nullptr);
+}
+
+TEST(LightWidgetInputTest, APressThatIsTheFirstPointerEventTakesTheHoverSoTheDragLeavesAgain)
+{
+    // Straight from the press to a drag outside: the widget learns that the pointer left it.
+    Host h;
+    h.Mouse().OnLeftButtonDown(CMouse(15, 15, true));
+    EXPECT_EQ(h.input.GetHover(), &h.a);
+    h.Mouse().OnMouseDrag(CMouse(55, 15, true));
+    EXPECT_FALSE(h.a.IsMouseOver());
+    h.Mouse().OnLeftButtonUp(CMouse(55, 15));
+    EXPECT_EQ(h.a.Log(), (Log{"enter 5,5", "down 5,5", "drag 45,5", "leave 45,5", "up 45,5", "click 45,5"}));
+    EXPECT_FALSE(h.a.IsMouseOver());
+    EXPECT_EQ(h.input.GetHover(), nullptr);
+    EXPECT_TRUE(h.b.Log().empty());
+
+    // A press on B while A still holds the hover moves it, as a move there would have.
+    Host other;
+    other.Mouse().OnMouseEnter(CMouse(15, 15));
+    other.Mouse().OnLeftButtonDown(CMouse(55, 15, true));
+    other.Mouse().OnLeftButtonUp(CMouse(55, 15));
+    EXPECT_EQ(other.a.Log(), (Log{"enter 5,5", "leave"}));
+    EXPECT_FALSE(other.a.IsMouseOver());
+    EXPECT_EQ(other.b.Log(), (Log{"enter 5,5", "down 5,5", "up 5,5", "click 5,5"}));
+    EXPECT_EQ(other.input.GetHover(), &other.b);
+
+    // Released away from the widget with no drag in between: it hears the leave before the release.
+    Host still;
+    still.Mouse().OnLeftButtonDown(CMouse(15, 15, true));
+    still.Mouse().OnLeftButtonUp(CMouse(55, 15));
+    EXPECT_EQ(still.a.Log(), (Log{"enter 5,5", "down 5,5", "leave 45,5", "up 45,5", "click 45,5"}));
+    EXPECT_FALSE(still.a.IsMouseOver());
+    EXPECT_EQ(still.input.GetHover(), nullptr);
 }
 
 TEST(LightWidgetInputTest, DoubleClickAndTheRightButtonWhileTheLeftIsHeld)
@@ -149,8 +182,9 @@ TEST(LightWidgetInputTest, DoubleClickAndTheRightButtonWhileTheLeftIsHeld)
     EXPECT_EQ(h.input.GetInputManager().GetCapture(), &h.a);
     h.Mouse().OnLeftButtonUp(CMouse(60, 12));
     // Once the host holds the native focus, every press hands the widget the focus again directly.
-    EXPECT_EQ(h.a.Log(), (Log{"down 2,2", "up 2,2", "click 2,2", "double 2,2", "down 2,2", "focus",
-                              "rdown 50,2", "focus", "rup 50,2", "rclick 50,2", "up 50,2", "click 50,2"}));
+    EXPECT_EQ(h.a.Log(),
+              (Log{"enter 2,2", "down 2,2", "up 2,2", "click 2,2", "double 2,2", "down 2,2", "focus",
+                   "rdown 50,2", "focus", "leave 50,2", "rup 50,2", "rclick 50,2", "up 50,2", "click 50,2"}));
     EXPECT_TRUE(h.b.Log().empty());
     EXPECT_EQ(h.input.GetInputManager().GetCapture(), nullptr);
 }
@@ -177,7 +211,7 @@ TEST(LightWidgetInputTest, TopmostChildFirstColumnAndRowAndDisabledWidgets)
     h.b.SetPosition(Core::C2DPoint(20, 10));
     h.Mouse().OnLeftButtonDown(CMouse(25, 15, true));
     h.Mouse().OnLeftButtonUp(CMouse(25, 15));
-    EXPECT_EQ(h.b.Log(), (Log{"down 5,5", "up 5,5", "click 5,5"}));
+    EXPECT_EQ(h.b.Log(), (Log{"enter 5,5", "down 5,5", "up 5,5", "click 5,5"}));
     EXPECT_TRUE(h.a.Log().empty());
 
     // A child's first column and row are its own.

@@ -8,11 +8,14 @@
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "platform/appkit/testing/WindowDriver.h"
+#include "widgets/controls/GUIParamTextControl.h"
 #include "widgets/system/GUISysParamCheckBox.h"
 #include "widgets/system/GUISysParamTextEditBox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -453,18 +456,169 @@ TEST_F(SettingsDialogTest, BrowseTakesTheChosenFileAndCancelKeepsThePath)
 }
 
 #ifdef ORVIK_TEST_OUTPUT_DIR
+// A rectangle of a window's content pixels, columns and rows counted from the top left, right and bottom
+// excluded.
+struct SPixels
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Where the rectangle (position, size) of the view's own coordinates, top-left based, shows in the window.
+SPixels InWindow(Cocoa::id window, Cocoa::id view, Core::C2DPoint position, Core::C2DSize size)
+{
+    const NSRect bounds = GUI::OSX::kBounds(view);
+    const auto y = [&](int fromTop)
+    {
+        return GUI::OSX::kIsFlipped(view) ? bounds.origin.y + fromTop
+                                          : bounds.origin.y + bounds.size.height - fromTop;
+    };
+    const NSPoint a =
+        GUI::OSX::kConvertPointToView(view, NSPoint{bounds.origin.x + position.x, y(position.y)}, nullptr);
+    const NSPoint b = GUI::OSX::kConvertPointToView(
+        view, NSPoint{bounds.origin.x + position.x + size.width, y(position.y + size.height)}, nullptr);
+    const CGFloat height = GUI::OSX::kFrame(GUI::OSX::kContentView(window)).size.height;
+    SPixels pixels;
+    pixels.left = static_cast<int>(std::min(a.x, b.x));
+    pixels.right = static_cast<int>(std::max(a.x, b.x));
+    pixels.top = static_cast<int>(height - std::max(a.y, b.y));
+    pixels.bottom = static_cast<int>(height - std::min(a.y, b.y));
+    return pixels;
+}
+
+SPixels InWindow(Cocoa::id window, GUI::CWidget& widget)
+{
+    return InWindow(window, widget.GetNativeView(), Core::C2DPoint(0, 0), widget.GetSize());
+}
+
+// The pixels of the rectangle, row by row.
+std::vector<uint32_t> Read(Cocoa::id window, const SPixels& area)
+{
+    std::vector<uint32_t> pixels;
+    for (int row = area.top; row < area.bottom; ++row)
+        for (int column = area.left; column < area.right; ++column)
+            pixels.push_back(Cocoa::Testing::WindowPixel(window, column, row));
+    return pixels;
+}
+
+uint32_t Brightness(uint32_t pixel)
+{
+    return ((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3;
+}
+
+// A page's table controls, where the window shows them: its native widgets and, on the MIDI pages, the
+// range texts (light widgets of the content).
+std::vector<SPixels> ControlAreas(Cocoa::id window, CSettingsPane& page,
+                                  const std::vector<GUI::CWidget*>& widgets)
+{
+    std::vector<SPixels> areas;
+    for (GUI::CWidget* widget : widgets)
+        areas.push_back(InWindow(window, *widget));
+    std::unique_ptr<Containers::TI2WaysIterator<GUI::ILightWidget>> children(
+        page.GetContentWidget().GetLightWidget()->GetChildren());
+    for (children->First(); !children->IsDone(); children->Next())
+        if (auto* text =
+                dynamic_cast<DataModel::GUIWidgets::CGUIParamTextControl*>(&children->GetCurrentRef()))
+            areas.push_back(InWindow(window, page.GetContentWidget().GetNativeView(),
+                                     text->GetPositionInHost(), text->GetSize()));
+    return areas;
+}
+
+std::vector<GUI::CWidget*> TableWidgets(CMIDICCSettingsPane& pane)
+{
+    std::vector<GUI::CWidget*> all{pane.GetAllRow().channel, pane.GetAllRow().enable,
+                                   pane.GetAllRow().response};
+    for (int i = 0; i < pane.GetRowCount(); ++i)
+        for (GUI::CWidget* w : {pane.GetRow(i)->channel, pane.GetRow(i)->number, pane.GetRow(i)->enable,
+                                pane.GetRow(i)->learn, pane.GetRow(i)->response})
+            all.push_back(w);
+    return all;
+}
+
+// Each page as the user sees it, with "Use global setting" off and then on: every control of the page's
+// table must look different once it is disabled, and every tab's label must show whole, inside its tab.
 TEST_F(SettingsDialogTest, EachPaneIsWrittenAsAPicture)
 {
     auto dialog = NewDialog(true);
     Open(*dialog);
     dialog->Show(true);
-    const char* names[] = {"skin", "midi-input", "midi-output", "automation"};
+    const Cocoa::id window = dialog->GetNativeHandle();
+    struct Page
+    {
+        const char* name;
+        CSettingsPane* pane;
+        std::vector<GUI::CWidget*> controls;
+    };
+    CAutomationSettingsPane& automation = dialog->GetAutomationPane();
+    std::vector<GUI::CWidget*> automationBoxes{automation.GetAllCheckBox()};
+    for (int i = 0; i < automation.GetRowCount(); ++i)
+        automationBoxes.push_back(automation.GetRowCheckBox(i));
+    const Page pages[] = {
+        {"skin",
+         &dialog->GetSkinPane(),
+         {&dialog->GetSkinPane().GetPathEditBox(), &dialog->GetSkinPane().GetBrowseButton()}},
+        {"midi-input", &dialog->GetMIDIInputPane(), TableWidgets(dialog->GetMIDIInputPane())},
+        {"midi-output", &dialog->GetMIDIOutputPane(), TableWidgets(dialog->GetMIDIOutputPane())},
+        {"automation", &automation, automationBoxes},
+    };
     for (int i = 0; i < 4; ++i)
     {
+        const Page& page = pages[i];
+        SCOPED_TRACE(page.name);
         kSelectTabAt(dialog->GetTabWidget().GetNativeView(), i);
-        const std::string path = std::string(ORVIK_TEST_OUTPUT_DIR) + "/settings-" + names[i] + ".png";
-        EXPECT_TRUE(Cocoa::Testing::WriteWindowPNG(dialog->GetNativeHandle(), path)) << path;
+        const std::string path = std::string(ORVIK_TEST_OUTPUT_DIR) + "/settings-" + page.name;
+        EXPECT_TRUE(Cocoa::Testing::WriteWindowPNG(window, path + ".png")) << path;
+        const std::vector<SPixels> areas = ControlAreas(window, *page.pane, page.controls);
+        ASSERT_GE(areas.size(), page.controls.size());
+        std::vector<std::vector<uint32_t>> enabled;
+        for (const SPixels& area : areas)
+            enabled.push_back(Read(window, area));
+
+        Click(page.pane->GetUseGlobalCheckBox());
+        EXPECT_TRUE(Cocoa::Testing::WriteWindowPNG(window, path + "-global.png")) << path;
+        for (size_t c = 0; c < areas.size(); ++c)
+        {
+            const SPixels& area = areas[c];
+            EXPECT_GT(area.right - area.left, 4) << "control " << c;
+            EXPECT_GT(area.bottom - area.top, 4) << "control " << c;
+            EXPECT_TRUE(Read(window, area) != enabled[c])
+                << "control " << c << " at " << area.left << "," << area.top << " looks the same disabled";
+        }
+        Click(page.pane->GetUseGlobalCheckBox());
+        for (size_t c = 0; c < areas.size(); ++c)
+            EXPECT_TRUE(Read(window, areas[c]) == enabled[c]) << "control " << c << " enabled again";
     }
+
+    // The tab strip: below its top edge, each tab is framed by two dark columns; its label's dark pixels
+    // keep clear of both, so none is cut.
+    const SPixels tabs = InWindow(window, dialog->GetTabWidget());
+    const int edgeRow = tabs.top + 3;
+    std::vector<int> edges;
+    for (int column = tabs.left; column < tabs.right; ++column)
+        if (Brightness(Cocoa::Testing::WindowPixel(window, column, edgeRow)) < 128)
+            edges.push_back(column);
+    ASSERT_GE(edges.size(), 5u) << "four framed tabs";
+    int labelled = 0;
+    for (size_t e = 0; e + 1 < edges.size(); ++e)
+    {
+        const int left = edges[e] + 1, right = edges[e + 1];
+        if (right - left < 20)
+            continue;
+        int first = -1, last = -1;
+        for (int column = left; column < right; ++column)
+            for (int row = tabs.top + 6; row < tabs.top + 20; ++row)
+                if (Brightness(Cocoa::Testing::WindowPixel(window, column, row)) < 128)
+                {
+                    if (first < 0)
+                        first = column;
+                    last = column;
+                }
+        if (first < 0)
+            continue;
+        ++labelled;
+        EXPECT_GE(first - left, 3) << "the label of the tab at " << left << " touches its left edge";
+        EXPECT_GE(right - 1 - last, 3) << "the label of the tab at " << left << " touches its right edge";
+    }
+    EXPECT_EQ(labelled, 4);
 }
 #endif
 

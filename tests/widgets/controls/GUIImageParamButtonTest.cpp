@@ -1,5 +1,6 @@
 #include "widgets/controls/GUIImageParamButton.h"
 
+#include "gui/lightwidgets/LightWidgetAdapter.h"
 #include "tests/widgets/PixelProbes.h"
 #include "tests/widgets/controls/ControlTestSupport.h"
 
@@ -101,6 +102,48 @@ TEST(GUIImageParamButtonTest, LeavingWhilePressedCancelsAndEnteringResumes)
     back.drive.Leave();
     back.drive.Enter();
     EXPECT_FALSE(back.Pushed());
+}
+
+// A release: no button down any more.
+class CRelease : public CMouse
+{
+public:
+    using CMouse::CMouse;
+    bool IsButtonDown(int) const override { return false; }
+    bool IsAnyButtonDown() const override { return false; }
+};
+
+TEST(GUIImageParamButtonTest, InItsHostAPressAsTheFirstPointerEventClicksOnlyWhenReleasedInside)
+{
+    for (bool inside : {false, true})
+    {
+        SCOPED_TRACE(inside ? "released inside" : "released outside");
+        Button b(2);
+        GUI::CLightWidgetAdapter host(&b.button, false);
+        GUI::IMouseTarget& mouse = host.GetMouseTarget();
+        mouse.OnLeftButtonDown(CMouse(5, 5));
+        EXPECT_TRUE(b.Pushed());
+        mouse.OnMouseDrag(CMouse(6, 5));
+        EXPECT_TRUE(b.Pushed()) << "a drag inside keeps the button pushed";
+        const int x = inside ? 7 : 50;
+        mouse.OnMouseDrag(CMouse(x, 5));
+        EXPECT_EQ(b.Pushed(), inside);
+        mouse.OnLeftButtonUp(CRelease(x, 5));
+        EXPECT_EQ(b.Value(), inside ? 1.0f : 0.0f);
+        EXPECT_FALSE(b.Pushed());
+        // Released outside, the hover look is gone.
+        EXPECT_EQ(b.button.IsMouseOver(), inside);
+        EXPECT_EQ(b.button.GetState()->GetValue(),
+                  inside ? GUI::IWidgetBase::kMouseOver : GUI::IWidgetBase::kFocus);
+    }
+
+    // Released outside with no drag reported in between: no step either.
+    Button b(2);
+    GUI::CLightWidgetAdapter host(&b.button, false);
+    host.GetMouseTarget().OnLeftButtonDown(CMouse(5, 5));
+    host.GetMouseTarget().OnLeftButtonUp(CRelease(50, 5));
+    EXPECT_EQ(b.Value(), 0.0f);
+    EXPECT_FALSE(b.button.IsMouseOver());
 }
 
 TEST(GUIImageParamButtonTest, OptionClickResetsWithoutShowingPushedAndRightButtonResetsInAGesture)

@@ -81,6 +81,24 @@ TEST(ParamScratchPadTest, ShiftDuringADragReanchorsBothAxesWithoutAJump)
     EXPECT_FALSE(p.pad.GetXControl().IsFineMode());
 }
 
+TEST(ParamScratchPadTest, AShiftDragSlowsBothAxesWhenOnlyOneCanBeFine)
+{
+    // So many steps on one axis that ten times as many fit no count: that axis refuses fine mode.
+    for (bool xRefuses : {true, false})
+    {
+        SCOPED_TRACE(xRefuses ? "x refuses fine mode" : "y refuses fine mode");
+        Pad p;
+        Controls::CParamControl& refusing = xRefuses ? p.pad.GetXControl() : p.pad.GetYControl();
+        refusing.SetPositionsCount(1000000000);
+        p.drive.Press(0, 40, kShift);
+        EXPECT_FALSE(refusing.IsFineMode());
+        EXPECT_TRUE((xRefuses ? p.pad.GetYControl() : p.pad.GetXControl()).IsFineMode());
+        p.drive.Drag(40, 0, kShift);
+        p.drive.Release(40, 0, kShift);
+        ExpectValues(p.Values(), 0.1f, 0.1f, 0.5f);
+    }
+}
+
 TEST(ParamScratchPadTest, OptionClickAndRightButtonResetAllThree)
 {
     Pad p(1, 0, 0);

@@ -201,6 +201,51 @@ TEST(SkinLinearParamSliderTest, VerticalThumbRunsFromMarginAfterAtTheTopToMargin
     EXPECT_NEAR(s.counted.param.GetValue(), 1.0f - 9.0f / (height - before - after), 1e-5);
 }
 
+TEST(SkinLinearParamSliderTest, FittingANaturalSizeKeepsTheTrackAndItsTravel)
+{
+    struct Case
+    {
+        const char* what;
+        bool horizontal;
+        C2DSize track;
+        C2DSize thumb;
+        int thumbCentre;
+        int before;
+        int after;
+    };
+    const Case cases[] = {
+        {"vertical, thumb centre near its top", false, {10, 100}, {11, 11}, 2, 10, 0},
+        {"vertical, thumb centre near its bottom", false, {10, 100}, {11, 11}, 8, 0, 10},
+        {"vertical, unequal margins", false, {10, 100}, {11, 11}, -1, 3, 7},
+        {"horizontal, thumb centre near its left", true, {100, 10}, {11, 11}, 2, 0, 10},
+        {"horizontal, unequal margins", true, {100, 10}, {11, 11}, -1, 7, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Slider s(c.horizontal, c.track, c.thumb, c.before, c.after, 1.0f);
+        auto& graphics = s.slider.GetSliderGraphics();
+        graphics.SetThumbCenter(c.horizontal ? C2DPoint(c.thumbCentre, -1) : C2DPoint(-1, c.thumbCentre));
+        s.Fit();
+        const C2DSize track = graphics.GetTrackDrawer().GetSize();
+        EXPECT_EQ(track.width, c.track.width);
+        EXPECT_EQ(track.height, c.track.height);
+        const int length = c.horizontal ? c.track.width : c.track.height;
+        EXPECT_EQ(graphics.GetTravelLength(), length - c.before - c.after);
+        // Both ends of the travel keep the whole thumb inside the graphics.
+        const C2DSize size = graphics.GetSize();
+        for (float value : {0.0f, 1.0f})
+        {
+            s.counted.param.SetValue(value);
+            const C2DPoint thumb = graphics.GetThumbOrigin();
+            EXPECT_GE(c.horizontal ? thumb.x : thumb.y, 0) << value;
+            EXPECT_LE(c.horizontal ? thumb.x + c.thumb.width : thumb.y + c.thumb.height,
+                      c.horizontal ? size.width : size.height)
+                << value;
+        }
+    }
+}
+
 TEST(SkinLinearParamSliderTest, HoverShowsTheHoverImagesAndNoPushedImageExists)
 {
     Slider s(true, C2DSize(40, 6), C2DSize(5, 6), 0, 0, 0.0f);

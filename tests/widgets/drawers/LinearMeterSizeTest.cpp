@@ -33,6 +33,17 @@ TEST(LinearMeterSizeTest, TrackAndThumbOnTheirCentres)
         {"margins take the overhang", true, {200, 10}, 10, 10, middle, {21, 30}, middle, {200, 30}},
         {"margins take part of it", true, {200, 10}, 4, 0, middle, {21, 8}, middle, {216, 10}},
         {"vertical track", false, {10, 200}, 4, 0, middle, {30, 21}, middle, {30, 216}},
+        // The value 0 end is at the bottom: the thumb's top part meets margin after, its bottom part margin
+        // before.
+        {"vertical, margins by the value ends",
+         false,
+         {10, 100},
+         10,
+         0,
+         middle,
+         {11, 11},
+         {-1, 2},
+         {11, 102}},
         {"vertical without thumb height", false, {10, 200}, 0, 0, middle, {30, 0}, middle, {30, 200}},
         {"given centres", true, {100, 20}, 0, 0, {-1, 5}, {10, 10}, {0, 0}, {109, 20}},
         {"a huge centre saturates",

@@ -107,6 +107,13 @@ TEST(ParamTextControlTest, TypedTextSetsTheClampedValue)
         {"", 5, {"", "5.00 ms"}},
         {"x1", 5, {"x1", "5.00 ms"}},
         {"nan", 5, {"nan", "5.00 ms"}},
+        {"-NaN(1)", 5, {"-NaN(1)", "5.00 ms"}},
+        {"inf", 5, {"inf", "5.00 ms"}},
+        {"-inf", 5, {"-inf", "5.00 ms"}},
+        {"Infinity ms", 5, {"Infinity ms", "5.00 ms"}},
+        // Finite, though beyond what a float holds: clamped like any other number.
+        {"1e300", 10, {"10.00 ms", "10.00 ms"}},
+        {"-1e300", 0, {"0.00 ms", "0.00 ms"}},
         {nullptr, 5, {"", "5.00 ms"}},
         {"5", 5, {"5", "5.00 ms"}},
     };
