@@ -9,9 +9,11 @@
 #include "math/functions/FunctionsLibrary.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -33,13 +35,53 @@ namespace
 
 using CDecibelTable = Orvik::Core::TLookupTable<float, Orvik::Core::TLinearInterpolator<float, float>>;
 
+constexpr int kDecibelPoints = 1024;
+constexpr float kLowestDecibels = -60.0f;
+constexpr float kHighestDecibels = 60.0f;
+
 // The shared objects of every chorus. Each is built on first use; the constructor of the first chorus uses
 // them all, so the audio thread never builds one.
 const CDecibelTable& DecibelTable()
 {
-    static const CDecibelTable s_table(1024, &Orvik::Math::FunctionsLibrary::FromdB, -60.0f, 60.0f);
+    static const CDecibelTable s_table(kDecibelPoints, &Orvik::Math::FunctionsLibrary::FromdB,
+                                       kLowestDecibels, kHighestDecibels);
     return s_table;
 }
+
+// The decibel table read exactly as its GetValue reads it, with the table's constants held in locals so that
+// a per-sample loop does not load them again after every store to a sample buffer.
+class CDecibelReader
+{
+public:
+    CDecibelReader() noexcept
+        : m_values(DecibelTable().GetValues()), m_last(DecibelTable().GetCount() - 1),
+          m_scale(static_cast<float>(kDecibelPoints - 1) / (kHighestDecibels - kLowestDecibels))
+    {
+    }
+
+    float operator()(float decibels) const noexcept
+    {
+        float clamped = decibels;
+        if (decibels > kHighestDecibels)
+        {
+            clamped = kHighestDecibels;
+        }
+        else if (!(decibels >= kLowestDecibels))
+        {
+            clamped = kLowestDecibels;
+        }
+        // Clamped, t lies within [0, N - 1] (with rounding, a hair above), where the plain conversion is
+        // exact.
+        const float t = (clamped - kLowestDecibels) * m_scale;
+        const int i = std::min(static_cast<int>(t), m_last);
+        return m_values[i] + (m_values[i + 1] - m_values[i]) * (t - static_cast<float>(i));
+    }
+
+private:
+    const float* m_values;
+    int m_last;
+    float m_scale;
+};
 
 CParamValueToText* Format(const char* format)
 {
@@ -228,16 +270,18 @@ void CChorus::UpdateInternals() noexcept
     m_pLFO->SetRate(m_sampleRate, row[kRate], row[kPhase]);
 }
 
-void CChorus::ApplyVariations(const IParamsVariations* variations, int orders) noexcept
+bool CChorus::ApplyVariations(const IParamsVariations* variations, int orders) noexcept
 {
+    bool converted = true;
     if (orders >= 1)
     {
         for (int k = 0; k < orders; ++k)
         {
-            Convert(variations->GetOrder(k), m_values[k]);
+            converted = Convert(variations->GetOrder(k), m_values[k]) && converted;
         }
         UpdateInternals();
     }
+    return converted;
 }
 
 int CChorus::OrdersOf(const IParamsVariations* variations) noexcept
@@ -277,6 +321,12 @@ void CChorus::ProcessStream(const IAudioStream& input, IAudioStream& output, int
     if (!m_line.GetData())
     {
         PassDry(in, inStride, out, outStride, n, orders);
+    }
+    else if (orders == 2 && inStride == 1 && outStride == 1 && m_sampleRate != 0.0)
+    {
+        SVoice voice = {in, out, m_line.GetData(), static_cast<unsigned>(m_line.GetWritePosition())};
+        RenderRamp<1>(&voice, n);
+        m_line.SetWritePosition(static_cast<int>(voice.position));
     }
     else if (orders >= 2)
     {
@@ -457,6 +507,227 @@ template <int Voices, bool Checked> void CChorus::RenderVoices(SVoice* voices, i
     m_pLFO->SetAccumulator(accumulator);
 }
 
+unsigned CChorus::MovingValues() const noexcept
+{
+    const Row& value = m_values[0];
+    const Row& slope = m_values[1];
+    // Adding an increment that leaves a value's bits as they are leaves them so at every later step too.
+    const auto moves = [&](int p)
+    { return std::bit_cast<uint32_t>(value[p] + slope[p]) != std::bit_cast<uint32_t>(value[p]); };
+    unsigned moving = kStill;
+    if (moves(kGain))
+    {
+        moving |= kMovesGain;
+    }
+    if (moves(kDry) || moves(kWet))
+    {
+        moving |= kMovesMix;
+    }
+    if (moves(kRate))
+    {
+        moving |= kMovesRate;
+    }
+    if (moves(kPhase))
+    {
+        moving |= kMovesPhase;
+    }
+    if (moves(kShape))
+    {
+        moving |= kMovesShape;
+    }
+    return moving;
+}
+
+bool CChorus::RampNeedsCheckedConversions(int n) const noexcept
+{
+    // After i steps a value lies within (|start| + i x |increment|) x (1 + 2^-24)^i, each step's rounding
+    // adding at most half a unit in the last place; 1.1 covers that up to 2^20 steps. From there on the
+    // bounds are those of RenderContiguous. NaN fails the comparisons.
+    constexpr int kLongest = 1 << 20;
+    constexpr double kSafe = 1e9;
+    if (n > kLongest)
+    {
+        return true;
+    }
+    const auto reach = [&](int p)
+    {
+        return (std::fabs(static_cast<double>(m_values[0][p])) +
+                n * std::fabs(static_cast<double>(m_values[1][p]))) *
+               1.1;
+    };
+    const CLFO& lfo = *m_pLFO;
+    const double size = lfo.GetTable().GetSize();
+    const double lastPosition =
+        std::fabs(lfo.GetAccumulator()) + n * size * reach(kRate) / m_sampleRate + size * reach(kPhase);
+    const double largestDelay = (reach(kDepth) * 1.01 + 1.01) * reach(kDelay);
+    return !(lastPosition < kSafe && largestDelay < kSafe);
+}
+
+template <int Voices> void CChorus::RenderRamp(SVoice* voices, int n) noexcept
+{
+    if (RampNeedsCheckedConversions(n))
+    {
+        RenderRampLoop<Voices, true, kMovesAll>(voices, n);
+        return;
+    }
+    // One loop for each group moving alone, one for anything else.
+    switch (MovingValues())
+    {
+    case kStill:
+        RenderRampLoop<Voices, false, kStill>(voices, n);
+        break;
+    case kMovesMix:
+        RenderRampLoop<Voices, false, kMovesMix>(voices, n);
+        break;
+    case kMovesGain:
+    case kMovesGain | kMovesMix:
+        RenderRampLoop<Voices, false, kMovesGain | kMovesMix>(voices, n);
+        break;
+    case kMovesRate:
+        RenderRampLoop<Voices, false, kMovesRate>(voices, n);
+        break;
+    case kMovesPhase:
+        RenderRampLoop<Voices, false, kMovesPhase>(voices, n);
+        break;
+    case kMovesShape:
+        RenderRampLoop<Voices, false, kMovesShape>(voices, n);
+        break;
+    default:
+        RenderRampLoop<Voices, false, kMovesAll>(voices, n);
+        break;
+    }
+}
+
+template <int Voices, bool Checked, unsigned Moving>
+void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
+{
+    // RenderVoices's loop under a ramp of two orders. The general loop integrates the working row after
+    // every sample and applies all of it again; here the row's values live in locals, and only the internal
+    // values that the moving ones feed are derived again, with the same arithmetic as UpdateInternals and
+    // the LFO's SetRate. The others keep what the block's start applied, which they would get again.
+    const unsigned lineMask = static_cast<unsigned>(m_line.GetMask());
+    const float* const sineTable = m_sine.GetTable().GetData();
+    const float* const triangleTable = m_triangle.GetTable().GetData();
+    const float* table = m_pLFO->GetTable().GetData();
+    const unsigned tableMask = static_cast<unsigned>(m_pLFO->GetTable().GetMask());
+    const int tableSize = m_pLFO->GetTable().GetSize();
+    const double sampleRate = m_sampleRate;
+    const CDecibelReader decibels;
+    double accumulator = m_pLFO->GetAccumulator();
+    double increment = m_pLFO->GetIncrement();
+    double offset = m_pLFO->GetPhaseOffset();
+    float dry = m_dryGain;
+    float wet = m_wetGain;
+
+    const float gainSlope = m_values[1][kGain];
+    const float drySlope = m_values[1][kDry];
+    const float wetSlope = m_values[1][kWet];
+    const float delaySlope = m_values[1][kDelay];
+    const float depthSlope = m_values[1][kDepth];
+    const float rateSlope = m_values[1][kRate];
+    const float phaseSlope = m_values[1][kPhase];
+    const float shapeSlope = m_values[1][kShape];
+    float gain = m_values[0][kGain];
+    float dryFraction = m_values[0][kDry];
+    float wetFraction = m_values[0][kWet];
+    float delay = m_values[0][kDelay];
+    float depth = m_values[0][kDepth];
+    float rate = m_values[0][kRate];
+    float phase = m_values[0][kPhase];
+    float shape = m_values[0][kShape];
+    float linear = 0.0f;
+    if constexpr ((Moving & kMovesMix) != 0)
+    {
+        linear = decibels(gain);
+    }
+
+    const float* in[Voices];
+    float* out[Voices];
+    float* line[Voices];
+    unsigned position[Voices];
+    for (int v = 0; v < Voices; ++v)
+    {
+        in[v] = voices[v].in;
+        out[v] = voices[v].out;
+        line[v] = voices[v].line;
+        position[v] = voices[v].position;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double p = accumulator + offset;
+        accumulator += increment;
+        const int j = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(p) : static_cast<int>(p);
+        const float lfoFraction = static_cast<float>(p - j);
+        const float t0 = table[static_cast<unsigned>(j) & tableMask];
+        const float t1 = table[(static_cast<unsigned>(j) + 1u) & tableMask];
+        const float modulation = t0 + (t1 - t0) * lfoFraction;
+
+        const float d = (modulation * depth + 1.0f) * delay;
+        const int k = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(d) : static_cast<int>(d);
+        const float fraction = d - static_cast<float>(k);
+        for (int v = 0; v < Voices; ++v)
+        {
+            const float x = in[v][i];
+            line[v][position[v]] = x;
+            const unsigned back = position[v] - static_cast<unsigned>(k);
+            const float a = line[v][back & lineMask];
+            const float b = line[v][(back - 1u) & lineMask];
+            out[v][i] = x * dry + (a + (b - a) * fraction) * wet;
+            position[v] = (position[v] + 1u) & lineMask;
+        }
+
+        // The next sample's values.
+        delay += delaySlope;
+        depth += depthSlope;
+        if constexpr ((Moving & kMovesGain) != 0)
+        {
+            gain += gainSlope;
+            linear = decibels(gain);
+        }
+        if constexpr ((Moving & (kMovesGain | kMovesMix)) != 0)
+        {
+            dryFraction += drySlope;
+            wetFraction += wetSlope;
+            dry = linear * dryFraction;
+            wet = linear * wetFraction;
+        }
+        if constexpr ((Moving & kMovesRate) != 0)
+        {
+            rate += rateSlope;
+            increment = tableSize * static_cast<double>(rate) / sampleRate;
+        }
+        if constexpr ((Moving & kMovesPhase) != 0)
+        {
+            phase += phaseSlope;
+            offset = static_cast<float>(tableSize) * phase;
+        }
+        if constexpr ((Moving & kMovesShape) != 0)
+        {
+            shape += shapeSlope;
+            table = shape >= 0.5f ? triangleTable : sineTable;
+        }
+    }
+    for (int v = 0; v < Voices; ++v)
+    {
+        voices[v].position = position[v];
+    }
+
+    // The row after the block's last step (a value that stood still has its start's bits), applied as the
+    // general loop applies it last.
+    Row& row = m_values[0];
+    row[kGain] = gain;
+    row[kDry] = dryFraction;
+    row[kWet] = wetFraction;
+    row[kDelay] = delay;
+    row[kDepth] = depth;
+    row[kRate] = rate;
+    row[kPhase] = phase;
+    row[kShape] = shape;
+    m_pLFO->SetAccumulator(accumulator);
+    UpdateInternals();
+}
+
 bool CChorus::IsInStepWith(const CChorus& other) const noexcept
 {
     const CLFO& lfo = *m_pLFO;
@@ -475,7 +746,7 @@ bool CChorus::ProcessPair(CChorus& left, CChorus& right, const IAudioStream& lef
                           int n, const IParamsVariations* variations) noexcept
 {
     const int orders = OrdersOf(variations);
-    if (orders >= 2 || n <= 0)
+    if (orders > 2 || n <= 0)
     {
         return false;
     }
@@ -488,9 +759,22 @@ bool CChorus::ProcessPair(CChorus& left, CChorus& right, const IAudioStream& lef
     {
         return false;
     }
-    left.ApplyVariations(variations, orders);
-    right.ApplyVariations(variations, orders);
-    if (!left.IsInStepWith(right))
+    const bool converted = left.ApplyVariations(variations, orders);
+    if (orders >= 1 && converted && right.m_sampleRate == left.m_sampleRate)
+    {
+        // The same orders convert into the same rows at the same sample rate: copy them.
+        std::copy(&left.m_values[0][0], &left.m_values[0][0] + orders * kParamCount, &right.m_values[0][0]);
+        right.UpdateInternals();
+    }
+    else
+    {
+        right.ApplyVariations(variations, orders);
+    }
+    // A ramp also needs the same working rows and sample rate.
+    const bool ramp = orders == 2;
+    if (!left.IsInStepWith(right) ||
+        (ramp && (left.m_sampleRate != right.m_sampleRate || left.m_sampleRate == 0.0 ||
+                  std::memcmp(left.m_values, right.m_values, 2 * sizeof(Row)) != 0)))
     {
         // The values are applied already; applying them again in the general path changes nothing.
         return false;
@@ -498,10 +782,20 @@ bool CChorus::ProcessPair(CChorus& left, CChorus& right, const IAudioStream& lef
     SVoice voices[2] = {
         {leftIn, leftOut, left.m_line.GetData(), static_cast<unsigned>(left.m_line.GetWritePosition())},
         {rightIn, rightOut, right.m_line.GetData(), static_cast<unsigned>(right.m_line.GetWritePosition())}};
-    left.RenderContiguous<2>(voices, n);
+    if (ramp)
+    {
+        left.RenderRamp<2>(voices, n);
+        std::copy(std::begin(left.m_values[0]), std::end(left.m_values[0]), std::begin(right.m_values[0]));
+        right.m_pLFO->SetAccumulator(left.m_pLFO->GetAccumulator());
+        right.UpdateInternals();
+    }
+    else
+    {
+        left.RenderContiguous<2>(voices, n);
+        right.m_pLFO->SetAccumulator(left.m_pLFO->GetAccumulator());
+    }
     left.m_line.SetWritePosition(static_cast<int>(voices[0].position));
     right.m_line.SetWritePosition(static_cast<int>(voices[1].position));
-    right.m_pLFO->SetAccumulator(left.m_pLFO->GetAccumulator());
     left.m_pLFO->WrapPhase();
     right.m_pLFO->WrapPhase();
     return true;

@@ -95,8 +95,9 @@ private:
     void UpdateInternals() noexcept;
     // Orders of the variations that the chorus uses: at most 3, 0 without variations.
     static int OrdersOf(const Orvik::Audio::DSP::IParamsVariations* variations) noexcept;
-    // Converts the orders into the working rows and applies row 0.
-    void ApplyVariations(const Orvik::Audio::DSP::IParamsVariations* variations, int orders) noexcept;
+    // Converts the orders into the working rows and applies row 0; false when an order had the wrong count
+    // (its row keeps its values).
+    bool ApplyVariations(const Orvik::Audio::DSP::IParamsVariations* variations, int orders) noexcept;
     // One block from one stream into another, through the loop that fits the streams and the ramp.
     void ProcessStream(const Orvik::Audio::DSP::IAudioStream& input, Orvik::Audio::DSP::IAudioStream& output,
                        int n, int orders) noexcept;
@@ -123,6 +124,28 @@ private:
     template <int Voices> void RenderContiguous(SVoice* voices, int n) noexcept;
     // Same parameters, LFO phase and delay line size and position.
     bool IsInStepWith(const CChorus& other) const noexcept;
+
+    // The groups of internal values that a ramp of two orders moves from sample to sample; delay and depth
+    // always move with it. A parameter whose increment leaves it unchanged (zero, or too small to change it
+    // at all) stands still for the whole block.
+    enum EMoving : unsigned
+    {
+        kStill = 0,
+        kMovesGain = 1u << 0,  // the decibel lookup, and with it both gains
+        kMovesMix = 1u << 1,   // the dry or the wet fraction
+        kMovesRate = 1u << 2,  // the LFO increment
+        kMovesPhase = 1u << 3, // the LFO phase offset
+        kMovesShape = 1u << 4, // the choice of the LFO table
+        kMovesAll = (1u << 5) - 1u,
+    };
+    unsigned MovingValues() const noexcept;
+    // Whether every LFO position and delay of a ramp of n samples could leave the range in which the
+    // processor's conversion to int is exact.
+    bool RampNeedsCheckedConversions(int n) const noexcept;
+    // The contiguous loop under a ramp of two orders for Voices choruses in step with this one; it picks the
+    // loop for what moves. Leaves this chorus's values, internals and LFO as the general loop would.
+    template <int Voices> void RenderRamp(SVoice* voices, int n) noexcept;
+    template <int Voices, bool Checked, unsigned Moving> void RenderRampLoop(SVoice* voices, int n) noexcept;
 
     float m_dryGain = 0.0f;
     float m_wetGain = 0.0f;

@@ -6,6 +6,13 @@
 // of its effect record, blocks of 64 and 512), so that the cost of the effect layer shows beside the
 // engine's.
 //
+// HostAutomation drives the loaded ChorusStereo.so and ChorusMono.so with the default program while the host
+// moves parameters: before every block it sets one parameter (or all eight) to the other end of a range, so
+// that every block ramps; "steady" rows set nothing. Only the processing call is timed, the parameter calls
+// are the host's and not part of the audio path; every row is timed the same way, so the ramp rows compare
+// with the steady rows beside them. Besides the mean, the rows report the median block's cost per channel
+// sample, which blocks interrupted by the scheduler do not move.
+//
 // PlainLoop is the yardstick: the same chorus written alone as one loop (one delay line, one LFO, the same
 // arithmetic, contiguous buffers, plain casts), with the state of a chorus set up the same way. The engine
 // should cost no more per channel sample.
@@ -14,7 +21,9 @@
 
 #include "platform/vst/AEffect.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
@@ -187,18 +196,20 @@ VstIntPtr BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-// The stereo plug-in's effect, resumed at 44.1 kHz for blocks of the given size; null when the library is
-// not there. The library stays loaded for the process.
-AEffect* LoadStereoPlugin(int block)
+// The effect of a plug-in library, resumed at 44.1 kHz for blocks of the given size; null when the library
+// is not there. The library stays loaded for the process.
+AEffect* LoadPlugin(const char* path, int block)
 {
-    static void* library = []
+    static const bool configured = []
     {
-        // The plug-in keeps its global preferences in a folder of its own for the run.
+        // The plug-ins keep their global preferences in a folder of their own for the run.
         static std::string config = "/tmp/chorus_bench_XXXXXX";
         if (mkdtemp(config.data()))
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        return dlopen(ORVIK_CHORUS_STEREO_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+        return true;
     }();
+    (void)configured;
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return nullptr;
     auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
@@ -209,6 +220,11 @@ AEffect* LoadStereoPlugin(int block)
     effect->dispatcher(effect, effSetBlockSize, 0, block, nullptr, 0.0f);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
     return effect;
+}
+
+AEffect* LoadStereoPlugin(int block)
+{
+    return LoadPlugin(ORVIK_CHORUS_STEREO_PLUGIN, block);
 }
 
 void HostStereoChorus(benchmark::State& state)
@@ -254,6 +270,182 @@ void HostArguments(benchmark::internal::Benchmark* benchmark)
     benchmark->ArgNames({"block", "fastLFO"});
 }
 
+// What moves in a HostAutomation row: nothing, one input parameter (its index), or all of them.
+constexpr int kSteady = -1;
+constexpr int kAllParameters = CChorus::kParamCount;
+const char* const kMovingNames[] = {"Gain", "Dry", "Wet", "Delay", "Depth", "Rate", "Phase", "Shape", "all"};
+
+// The two normalised values between which a moving parameter goes back and forth, one ramp per block: gain
+// -8 to +8 dB, dry and wet 30 to 70 %, delay 9 to 21 ms, depth 30 to 70 %, rate 6 to 14 Hz, phase 30 to 70 %,
+// and the shape across the switch from sine to triangle (and back) in the middle of every block.
+constexpr float kLow = 0.3f;
+constexpr float kHigh = 0.7f;
+
+void HostAutomation(benchmark::State& state, const char* library, int channels)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int moving = static_cast<int>(state.range(1));
+    AEffect* effect = LoadPlugin(library, n);
+    if (!effect)
+    {
+        state.SkipWithError("the plug-in library could not be loaded");
+        return;
+    }
+    std::vector<std::vector<float>> input;
+    std::vector<std::vector<float>> output;
+    std::vector<float*> inputs;
+    std::vector<float*> outputs;
+    for (int c = 0; c < channels; ++c)
+    {
+        input.push_back(Signal(n, c));
+        output.emplace_back(static_cast<size_t>(n));
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+        inputs.push_back(input[static_cast<size_t>(c)].data());
+        outputs.push_back(output[static_cast<size_t>(c)].data());
+    }
+    // Host parameter 0 is the bypass; the filter's parameters follow.
+    const int first = moving == kAllParameters ? 1 : moving + 1;
+    const int last = moving == kAllParameters ? CChorus::kParamCount : moving + 1;
+    // Blocks that the scheduler interrupted (the machine may be shared) take far longer than the others; the
+    // median block shows the cost of the processing itself.
+    std::vector<double> blockTimes;
+    blockTimes.reserve(1u << 22);
+    bool high = false;
+    for (auto _ : state)
+    {
+        if (moving != kSteady)
+        {
+            high = !high;
+            for (int index = first; index <= last; ++index)
+                effect->setParameter(effect, index, high ? kHigh : kLow);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        effect->processReplacing(effect, inputs.data(), outputs.data(), n);
+        benchmark::DoNotOptimize(outputs[0]);
+        benchmark::ClobberMemory();
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        if (blockTimes.size() < blockTimes.capacity())
+            blockTimes.push_back(seconds);
+    }
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    const double frames = static_cast<double>(state.iterations()) * n;
+    state.counters["ns_per_channel_sample"] =
+        benchmark::Counter(frames * channels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (!blockTimes.empty())
+    {
+        const auto middle = blockTimes.begin() + static_cast<std::ptrdiff_t>(blockTimes.size() / 2);
+        std::nth_element(blockTimes.begin(), middle, blockTimes.end());
+        state.counters["median_ns_per_channel_sample"] = *middle * 1e9 / (static_cast<double>(n) * channels);
+    }
+    state.SetLabel(moving == kSteady ? "steady" : kMovingNames[moving]);
+}
+
+void HostAutomationStereo(benchmark::State& state)
+{
+    HostAutomation(state, ORVIK_CHORUS_STEREO_PLUGIN, 2);
+}
+
+void HostAutomationMono(benchmark::State& state)
+{
+    HostAutomation(state, ORVIK_CHORUS_MONO_PLUGIN, 1);
+}
+
+void AutomationArguments(benchmark::internal::Benchmark* benchmark)
+{
+    for (int block : {64, 512})
+        for (int moving = kSteady; moving <= kAllParameters; ++moving)
+            benchmark->Args({block, moving});
+    benchmark->ArgNames({"block", "moving"});
+    benchmark->UseManualTime();
+}
+
+// The engine alone under the ramps of HostAutomation: each block ramps the moving parameters from one end
+// of their range to the other, as the plug-in's variations do, timed per block like HostAutomation.
+template <class Filter> void EngineAutomation(benchmark::State& state, int channels)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int moving = static_cast<int>(state.range(1));
+    Filter filter;
+    filter.Init(nullptr, true, kSampleRate);
+    const IConstParamInfos& infos = filter.GetInputParamsInfo();
+    CParamsValues ends[2] = {CParamsValues(CChorus::kParamCount), CParamsValues(CChorus::kParamCount)};
+    for (int p = 0; p < CChorus::kParamCount; ++p)
+    {
+        const Orvik::DataModel::Objects::IConstParamInfo& info = infos.GetConstItem(p);
+        const bool moves = moving == kAllParameters || moving == p;
+        for (int e = 0; e < 2; ++e)
+        {
+            const float normalised = moves ? (e == 0 ? kLow : kHigh) : kLow;
+            ends[e].SetValue(p, info.GetMin() + normalised * (info.GetMax() - info.GetMin()));
+        }
+    }
+    CParamsValues increments[2] = {CParamsValues(ends[1]), CParamsValues(ends[0])};
+    increments[0].MakeIncrement(ends[0], n);
+    increments[1].MakeIncrement(ends[1], n);
+    CParamsVariations variations(2, CChorus::kParamCount);
+    filter.SetInputParamsValues(ends[0]);
+
+    std::vector<std::vector<float>> input;
+    std::vector<std::vector<float>> output;
+    CAudioStream inStreams[2];
+    CAudioStream outStreams[2];
+    for (int c = 0; c < channels; ++c)
+    {
+        input.push_back(Signal(n, c));
+        output.emplace_back(static_cast<size_t>(n));
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+        inStreams[c].SetBuffer(input[static_cast<size_t>(c)].data(), n);
+        outStreams[c].SetBuffer(output[static_cast<size_t>(c)].data(), n);
+    }
+    const CAudioStreams inputs(channels, inStreams, false);
+    CAudioStreams outputs(channels, outStreams, false);
+    std::vector<double> blockTimes;
+    blockTimes.reserve(1u << 22);
+    int end = 0;
+    for (auto _ : state)
+    {
+        const IParamsVariations* ramp = nullptr;
+        if (moving != kSteady)
+        {
+            variations.SetOrdersCount(2);
+            variations.SetOrder(0, ends[end]);
+            variations.SetOrder(1, increments[end]);
+            end = 1 - end;
+            ramp = &variations;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        filter.Process(inputs, outputs, n, ramp);
+        benchmark::DoNotOptimize(output[0].data());
+        benchmark::ClobberMemory();
+        const auto stop = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(stop - start).count();
+        state.SetIterationTime(seconds);
+        if (blockTimes.size() < blockTimes.capacity())
+            blockTimes.push_back(seconds);
+    }
+    const auto middle = blockTimes.begin() + static_cast<std::ptrdiff_t>(blockTimes.size() / 2);
+    std::nth_element(blockTimes.begin(), middle, blockTimes.end());
+    state.counters["median_ns_per_channel_sample"] = *middle * 1e9 / (static_cast<double>(n) * channels);
+    state.SetLabel(moving == kSteady ? "steady" : kMovingNames[moving]);
+}
+
+void EngineAutomationStereo(benchmark::State& state)
+{
+    EngineAutomation<TStereoFromMonoFilter<CChorus>>(state, 2);
+}
+
+void EngineAutomationMono(benchmark::State& state)
+{
+    EngineAutomation<CChorus>(state, 1);
+}
+
 void MonoChorus(benchmark::State& state)
 {
     Bench<CChorus>(state, 1);
@@ -282,5 +474,9 @@ BENCHMARK(PlainLoop)->Apply(Arguments);
 BENCHMARK(MonoChorus)->Apply(Arguments);
 BENCHMARK(StereoChorus)->Apply(Arguments);
 BENCHMARK(HostStereoChorus)->Apply(HostArguments);
+BENCHMARK(HostAutomationStereo)->Apply(AutomationArguments);
+BENCHMARK(HostAutomationMono)->Apply(AutomationArguments);
+BENCHMARK(EngineAutomationStereo)->Apply(AutomationArguments);
+BENCHMARK(EngineAutomationMono)->Apply(AutomationArguments);
 
 BENCHMARK_MAIN();
