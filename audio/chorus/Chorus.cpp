@@ -17,6 +17,10 @@
 #include <iterator>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace PluginsFilters
 {
 
@@ -77,11 +81,72 @@ public:
         return m_values[i] + (m_values[i + 1] - m_values[i]) * (t - static_cast<float>(i));
     }
 
+    // The same for four values at once, with the same arithmetic in every lane.
+#if defined(__SSE2__)
+    __m128 Four(__m128 decibels) const noexcept
+    {
+        // max and min answer their second operand for a NaN, so a NaN becomes the lowest value, as above.
+        const __m128 clamped =
+            _mm_min_ps(_mm_max_ps(decibels, _mm_set1_ps(kLowestDecibels)), _mm_set1_ps(kHighestDecibels));
+        const __m128 t = _mm_mul_ps(_mm_sub_ps(clamped, _mm_set1_ps(kLowestDecibels)), _mm_set1_ps(m_scale));
+        const __m128i truncated = _mm_cvttps_epi32(t);
+        const __m128i last = _mm_set1_epi32(m_last);
+        const __m128i beyond = _mm_cmpgt_epi32(truncated, last);
+        const __m128i index = _mm_or_si128(_mm_and_si128(beyond, last), _mm_andnot_si128(beyond, truncated));
+        alignas(16) int i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+        const __m128 a = _mm_setr_ps(m_values[i[0]], m_values[i[1]], m_values[i[2]], m_values[i[3]]);
+        const __m128 b =
+            _mm_setr_ps(m_values[i[0] + 1], m_values[i[1] + 1], m_values[i[2] + 1], m_values[i[3] + 1]);
+        return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_sub_ps(t, _mm_cvtepi32_ps(index))));
+    }
+#endif
+
 private:
     const float* m_values;
     int m_last;
     float m_scale;
 };
+
+// The groups of internal values that a ramp moves (CChorus::MovingValues).
+enum EMoving : unsigned
+{
+    kStill = 0,
+    kMovesGain = 1u << 0,
+    kMovesMix = 1u << 1,
+    kMovesRate = 1u << 2,
+    kMovesPhase = 1u << 3,
+    kMovesShape = 1u << 4,
+    kMovesAll = (1u << 5) - 1u,
+};
+
+// A ramp is rendered in stretches of this many samples: first the LFO and the ramp's values for the whole
+// stretch (where each sample reads the delay line), then the gains, four samples at a time where the
+// processor allows, then the delay lines. Short chains of dependent steps per sample instead of one long one
+// let the processor work on more samples at once, which pays for the ramp's per-sample work.
+constexpr int kStretch = 64;
+
+// The dry and wet gains of count samples from the gain in decibels and the dry and wet fractions, with the
+// arithmetic of CChorus::UpdateInternals.
+void RampGains(const CDecibelReader& decibels, const float* gains, const float* dryFractions,
+               const float* wetFractions, float* dryGains, float* wetGains, int count) noexcept
+{
+    int j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= count; j += 4)
+    {
+        const __m128 linear = decibels.Four(_mm_load_ps(gains + j));
+        _mm_store_ps(dryGains + j, _mm_mul_ps(linear, _mm_load_ps(dryFractions + j)));
+        _mm_store_ps(wetGains + j, _mm_mul_ps(linear, _mm_load_ps(wetFractions + j)));
+    }
+#endif
+    for (; j < count; ++j)
+    {
+        const float linear = decibels(gains[j]);
+        dryGains[j] = linear * dryFractions[j];
+        wetGains[j] = linear * wetFractions[j];
+    }
+}
 
 CParamValueToText* Format(const char* format)
 {
@@ -601,10 +666,11 @@ template <int Voices> void CChorus::RenderRamp(SVoice* voices, int n) noexcept
 template <int Voices, bool Checked, unsigned Moving>
 void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
 {
-    // RenderVoices's loop under a ramp of two orders. The general loop integrates the working row after
-    // every sample and applies all of it again; here the row's values live in locals, and only the internal
-    // values that the moving ones feed are derived again, with the same arithmetic as UpdateInternals and
-    // the LFO's SetRate. The others keep what the block's start applied, which they would get again.
+    // RenderVoices's arithmetic under a ramp of two orders. The general loop integrates the working row
+    // after every sample and applies all of it again; here the row's values live in locals, and only the
+    // internal values that the moving ones feed are derived again, with the same arithmetic as
+    // UpdateInternals and the LFO's SetRate. The others keep what the block's start applied, which they
+    // would get again.
     const unsigned lineMask = static_cast<unsigned>(m_line.GetMask());
     const float* const sineTable = m_sine.GetTable().GetData();
     const float* const triangleTable = m_triangle.GetTable().GetData();
@@ -619,14 +685,15 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
     float dry = m_dryGain;
     float wet = m_wetGain;
 
-    const float gainSlope = m_values[1][kGain];
-    const float drySlope = m_values[1][kDry];
-    const float wetSlope = m_values[1][kWet];
-    const float delaySlope = m_values[1][kDelay];
-    const float depthSlope = m_values[1][kDepth];
-    const float rateSlope = m_values[1][kRate];
-    const float phaseSlope = m_values[1][kPhase];
-    const float shapeSlope = m_values[1][kShape];
+    const Row& slope = m_values[1];
+    const float gainSlope = slope[kGain];
+    const float drySlope = slope[kDry];
+    const float wetSlope = slope[kWet];
+    const float delaySlope = slope[kDelay];
+    const float depthSlope = slope[kDepth];
+    const float rateSlope = slope[kRate];
+    const float phaseSlope = slope[kPhase];
+    const float shapeSlope = slope[kShape];
     float gain = m_values[0][kGain];
     float dryFraction = m_values[0][kDry];
     float wetFraction = m_values[0][kWet];
@@ -635,82 +702,106 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
     float rate = m_values[0][kRate];
     float phase = m_values[0][kPhase];
     float shape = m_values[0][kShape];
-    float linear = 0.0f;
-    if constexpr ((Moving & kMovesMix) != 0)
-    {
-        linear = decibels(gain);
-    }
 
-    const float* in[Voices];
-    float* out[Voices];
-    float* line[Voices];
-    unsigned position[Voices];
-    for (int v = 0; v < Voices; ++v)
+    constexpr bool kGainsMove = (Moving & (kMovesGain | kMovesMix)) != 0;
+    // The gain's linear factor while the gain stands still.
+    const float linear = kGainsMove ? DecibelTable().GetValue(gain) : 0.0f;
+    int delays[kStretch];
+    float fractions[kStretch];
+    alignas(16) float gains[kStretch];
+    alignas(16) float dryFractions[kStretch];
+    alignas(16) float wetFractions[kStretch];
+    alignas(16) float dryGains[kStretch];
+    alignas(16) float wetGains[kStretch];
+    for (int start = 0; start < n; start += kStretch)
     {
-        in[v] = voices[v].in;
-        out[v] = voices[v].out;
-        line[v] = voices[v].line;
-        position[v] = voices[v].position;
-    }
+        const int length = std::min(kStretch, n - start);
 
-    for (int i = 0; i < n; ++i)
-    {
-        const double p = accumulator + offset;
-        accumulator += increment;
-        const int j = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(p) : static_cast<int>(p);
-        const float lfoFraction = static_cast<float>(p - j);
-        const float t0 = table[static_cast<unsigned>(j) & tableMask];
-        const float t1 = table[(static_cast<unsigned>(j) + 1u) & tableMask];
-        const float modulation = t0 + (t1 - t0) * lfoFraction;
-
-        const float d = (modulation * depth + 1.0f) * delay;
-        const int k = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(d) : static_cast<int>(d);
-        const float fraction = d - static_cast<float>(k);
-        for (int v = 0; v < Voices; ++v)
+        // The LFO and the ramp: where each sample reads the delay line, and its gains.
+        for (int j = 0; j < length; ++j)
         {
-            const float x = in[v][i];
-            line[v][position[v]] = x;
-            const unsigned back = position[v] - static_cast<unsigned>(k);
-            const float a = line[v][back & lineMask];
-            const float b = line[v][(back - 1u) & lineMask];
-            out[v][i] = x * dry + (a + (b - a) * fraction) * wet;
-            position[v] = (position[v] + 1u) & lineMask;
+            const double p = accumulator + offset;
+            accumulator += increment;
+            const int lfoIndex = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(p) : static_cast<int>(p);
+            const float lfoFraction = static_cast<float>(p - lfoIndex);
+            const float t0 = table[static_cast<unsigned>(lfoIndex) & tableMask];
+            const float t1 = table[(static_cast<unsigned>(lfoIndex) + 1u) & tableMask];
+            const float modulation = t0 + (t1 - t0) * lfoFraction;
+
+            const float d = (modulation * depth + 1.0f) * delay;
+            const int k = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(d) : static_cast<int>(d);
+            delays[j] = k;
+            fractions[j] = d - static_cast<float>(k);
+            if constexpr (kGainsMove)
+            {
+                gains[j] = gain;
+                dryFractions[j] = dryFraction;
+                wetFractions[j] = wetFraction;
+            }
+
+            // The next sample's values.
+            delay += delaySlope;
+            depth += depthSlope;
+            if constexpr (kGainsMove)
+            {
+                gain += gainSlope;
+                dryFraction += drySlope;
+                wetFraction += wetSlope;
+            }
+            if constexpr ((Moving & kMovesRate) != 0)
+            {
+                rate += rateSlope;
+                increment = tableSize * static_cast<double>(rate) / sampleRate;
+            }
+            if constexpr ((Moving & kMovesPhase) != 0)
+            {
+                phase += phaseSlope;
+                offset = static_cast<float>(tableSize) * phase;
+            }
+            if constexpr ((Moving & kMovesShape) != 0)
+            {
+                shape += shapeSlope;
+                table = shape >= 0.5f ? triangleTable : sineTable;
+            }
         }
 
-        // The next sample's values.
-        delay += delaySlope;
-        depth += depthSlope;
         if constexpr ((Moving & kMovesGain) != 0)
         {
-            gain += gainSlope;
-            linear = decibels(gain);
+            RampGains(decibels, gains, dryFractions, wetFractions, dryGains, wetGains, length);
         }
-        if constexpr ((Moving & (kMovesGain | kMovesMix)) != 0)
+        else if constexpr (kGainsMove)
         {
-            dryFraction += drySlope;
-            wetFraction += wetSlope;
-            dry = linear * dryFraction;
-            wet = linear * wetFraction;
+            for (int j = 0; j < length; ++j)
+            {
+                dryGains[j] = linear * dryFractions[j];
+                wetGains[j] = linear * wetFractions[j];
+            }
         }
-        if constexpr ((Moving & kMovesRate) != 0)
+
+        // The delay lines, each voice in turn.
+        for (int v = 0; v < Voices; ++v)
         {
-            rate += rateSlope;
-            increment = tableSize * static_cast<double>(rate) / sampleRate;
+            const float* const in = voices[v].in + start;
+            float* const out = voices[v].out + start;
+            float* const line = voices[v].line;
+            unsigned position = voices[v].position;
+            for (int j = 0; j < length; ++j)
+            {
+                const float x = in[j];
+                line[position] = x;
+                const unsigned back = position - static_cast<unsigned>(delays[j]);
+                const float a = line[back & lineMask];
+                const float b = line[(back - 1u) & lineMask];
+                if constexpr (kGainsMove)
+                {
+                    dry = dryGains[j];
+                    wet = wetGains[j];
+                }
+                out[j] = x * dry + (a + (b - a) * fractions[j]) * wet;
+                position = (position + 1u) & lineMask;
+            }
+            voices[v].position = position;
         }
-        if constexpr ((Moving & kMovesPhase) != 0)
-        {
-            phase += phaseSlope;
-            offset = static_cast<float>(tableSize) * phase;
-        }
-        if constexpr ((Moving & kMovesShape) != 0)
-        {
-            shape += shapeSlope;
-            table = shape >= 0.5f ? triangleTable : sineTable;
-        }
-    }
-    for (int v = 0; v < Voices; ++v)
-    {
-        voices[v].position = position[v];
     }
 
     // The row after the block's last step (a value that stood still has its start's bits), applied as the

@@ -125,19 +125,10 @@ private:
     // Same parameters, LFO phase and delay line size and position.
     bool IsInStepWith(const CChorus& other) const noexcept;
 
-    // The groups of internal values that a ramp of two orders moves from sample to sample; delay and depth
-    // always move with it. A parameter whose increment leaves it unchanged (zero, or too small to change it
-    // at all) stands still for the whole block.
-    enum EMoving : unsigned
-    {
-        kStill = 0,
-        kMovesGain = 1u << 0,  // the decibel lookup, and with it both gains
-        kMovesMix = 1u << 1,   // the dry or the wet fraction
-        kMovesRate = 1u << 2,  // the LFO increment
-        kMovesPhase = 1u << 3, // the LFO phase offset
-        kMovesShape = 1u << 4, // the choice of the LFO table
-        kMovesAll = (1u << 5) - 1u,
-    };
+    // The groups of internal values that a ramp of two orders moves from sample to sample (one bit each:
+    // the gains through the decibel lookup, the dry or wet fraction, the LFO rate, its phase, its shape);
+    // delay and depth always move with it. A parameter whose increment leaves it unchanged (zero, or too
+    // small to change it at all) stands still for the whole block.
     unsigned MovingValues() const noexcept;
     // Whether every LFO position and delay of a ramp of n samples could leave the range in which the
     // processor's conversion to int is exact.

@@ -7,11 +7,12 @@
 // engine's.
 //
 // HostAutomation drives the loaded ChorusStereo.so and ChorusMono.so with the default program while the host
-// moves parameters: before every block it sets one parameter (or all eight) to the other end of a range, so
-// that every block ramps; "steady" rows set nothing. Only the processing call is timed, the parameter calls
-// are the host's and not part of the audio path; every row is timed the same way, so the ramp rows compare
-// with the steady rows beside them. Besides the mean, the rows report the median block's cost per channel
-// sample, which blocks interrupted by the scheduler do not move.
+// moves parameters: one parameter (or all eight) goes to the other end of a range before every third block,
+// so that the block ramps, the next one lands on the values and the third is steady; "steady" rows move
+// nothing. Every block is timed alone (the parameter calls are the host's, not the audio path's); the rows
+// report the median ramp block and the median steady block per channel sample and their ratio, so the ramp's
+// cost is set against the steady cost of the same effect, measured a few microseconds apart.
+// EngineAutomation does the same with the filters alone.
 //
 // PlainLoop is the yardstick: the same chorus written alone as one loop (one delay line, one LFO, the same
 // arithmetic, contiguous buffers, plain casts), with the state of a chorus set up the same way. The engine
@@ -281,6 +282,99 @@ const char* const kMovingNames[] = {"Gain", "Dry", "Wet", "Delay", "Depth", "Rat
 constexpr float kLow = 0.3f;
 constexpr float kHigh = 0.7f;
 
+// The kinds of block in a row that moves parameters, in turn: a ramp towards the other end, the block that
+// lands on it (one order), a steady block. Steady rows have steady blocks only.
+enum EBlock
+{
+    kRampBlock = 0,
+    kLandingBlock = 1,
+    kSteadyBlock = 2,
+};
+
+EBlock BlockKind(int moving, int64_t block)
+{
+    return moving == kSteady ? kSteadyBlock : static_cast<EBlock>(block % 3);
+}
+
+// Times of single blocks, by kind. The median block is what a block costs: blocks that the scheduler
+// interrupted (the machine may be shared) take far longer and do not move it. The steady blocks of a row
+// that moves parameters run on the same effect, between its ramps, so their median is the steady cost next
+// to that row's ramp cost.
+class CBlockTimes
+{
+public:
+    CBlockTimes()
+    {
+        for (std::vector<double>& times : m_times)
+            times.reserve(1u << 21);
+    }
+
+    void Add(EBlock kind, double seconds)
+    {
+        std::vector<double>& times = m_times[kind];
+        if (times.size() < times.capacity())
+            times.push_back(seconds);
+    }
+
+    void Report(benchmark::State& state, int moving, int samples)
+    {
+        const double steady = Median(m_times[kSteadyBlock]) * 1e9 / samples;
+        state.counters["steady_ns"] = steady;
+        if (moving != kSteady)
+        {
+            const double ramp = Median(m_times[kRampBlock]) * 1e9 / samples;
+            state.counters["ramp_ns"] = ramp;
+            state.counters["ramp_ratio"] = ramp / steady;
+        }
+        state.SetLabel(moving == kSteady ? "steady" : kMovingNames[moving]);
+    }
+
+private:
+    static double Median(std::vector<double>& times)
+    {
+        if (times.empty())
+            return 0.0;
+        const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+        std::nth_element(times.begin(), middle, times.end());
+        return *middle;
+    }
+
+    std::vector<double> m_times[3];
+};
+
+// One block through process, timed alone.
+template <class Process> double TimeBlock(const Process& process)
+{
+    const auto start = std::chrono::steady_clock::now();
+    process();
+    benchmark::ClobberMemory();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// The channels' buffers of a row: each channel's input signal and an output.
+struct SBuffers
+{
+    SBuffers(int channels, int n)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            input.push_back(Signal(n, c));
+            output.emplace_back(static_cast<size_t>(n));
+        }
+        for (int c = 0; c < channels; ++c)
+        {
+            inputs.push_back(input[static_cast<size_t>(c)].data());
+            outputs.push_back(output[static_cast<size_t>(c)].data());
+        }
+    }
+
+    std::vector<std::vector<float>> input;
+    std::vector<std::vector<float>> output;
+    std::vector<float*> inputs;
+    std::vector<float*> outputs;
+};
+
 void HostAutomation(benchmark::State& state, const char* library, int channels)
 {
     const int n = static_cast<int>(state.range(0));
@@ -291,58 +385,30 @@ void HostAutomation(benchmark::State& state, const char* library, int channels)
         state.SkipWithError("the plug-in library could not be loaded");
         return;
     }
-    std::vector<std::vector<float>> input;
-    std::vector<std::vector<float>> output;
-    std::vector<float*> inputs;
-    std::vector<float*> outputs;
-    for (int c = 0; c < channels; ++c)
-    {
-        input.push_back(Signal(n, c));
-        output.emplace_back(static_cast<size_t>(n));
-    }
-    for (int c = 0; c < channels; ++c)
-    {
-        inputs.push_back(input[static_cast<size_t>(c)].data());
-        outputs.push_back(output[static_cast<size_t>(c)].data());
-    }
+    SBuffers buffers(channels, n);
     // Host parameter 0 is the bypass; the filter's parameters follow.
     const int first = moving == kAllParameters ? 1 : moving + 1;
     const int last = moving == kAllParameters ? CChorus::kParamCount : moving + 1;
-    // Blocks that the scheduler interrupted (the machine may be shared) take far longer than the others; the
-    // median block shows the cost of the processing itself.
-    std::vector<double> blockTimes;
-    blockTimes.reserve(1u << 22);
+    CBlockTimes times;
     bool high = false;
+    int64_t block = 0;
     for (auto _ : state)
     {
-        if (moving != kSteady)
+        const EBlock kind = BlockKind(moving, block++);
+        if (kind == kRampBlock)
         {
             high = !high;
             for (int index = first; index <= last; ++index)
                 effect->setParameter(effect, index, high ? kHigh : kLow);
         }
-        const auto start = std::chrono::steady_clock::now();
-        effect->processReplacing(effect, inputs.data(), outputs.data(), n);
-        benchmark::DoNotOptimize(outputs[0]);
-        benchmark::ClobberMemory();
-        const auto end = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(end - start).count();
+        const double seconds = TimeBlock(
+            [&] { effect->processReplacing(effect, buffers.inputs.data(), buffers.outputs.data(), n); });
         state.SetIterationTime(seconds);
-        if (blockTimes.size() < blockTimes.capacity())
-            blockTimes.push_back(seconds);
+        times.Add(kind, seconds);
     }
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-    const double frames = static_cast<double>(state.iterations()) * n;
-    state.counters["ns_per_channel_sample"] =
-        benchmark::Counter(frames * channels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (!blockTimes.empty())
-    {
-        const auto middle = blockTimes.begin() + static_cast<std::ptrdiff_t>(blockTimes.size() / 2);
-        std::nth_element(blockTimes.begin(), middle, blockTimes.end());
-        state.counters["median_ns_per_channel_sample"] = *middle * 1e9 / (static_cast<double>(n) * channels);
-    }
-    state.SetLabel(moving == kSteady ? "steady" : kMovingNames[moving]);
+    times.Report(state, moving, n * channels);
 }
 
 void HostAutomationStereo(benchmark::State& state)
@@ -364,8 +430,7 @@ void AutomationArguments(benchmark::internal::Benchmark* benchmark)
     benchmark->UseManualTime();
 }
 
-// The engine alone under the ramps of HostAutomation: each block ramps the moving parameters from one end
-// of their range to the other, as the plug-in's variations do, timed per block like HostAutomation.
+// The engine alone under the blocks of HostAutomation, with the variations that the plug-in builds.
 template <class Filter> void EngineAutomation(benchmark::State& state, int channels)
 {
     const int n = static_cast<int>(state.range(0));
@@ -380,60 +445,53 @@ template <class Filter> void EngineAutomation(benchmark::State& state, int chann
         const bool moves = moving == kAllParameters || moving == p;
         for (int e = 0; e < 2; ++e)
         {
-            const float normalised = moves ? (e == 0 ? kLow : kHigh) : kLow;
+            const float normalised = moves && e == 1 ? kHigh : kLow;
             ends[e].SetValue(p, info.GetMin() + normalised * (info.GetMax() - info.GetMin()));
         }
     }
+    // Ramp e goes from end e to the other end.
     CParamsValues increments[2] = {CParamsValues(ends[1]), CParamsValues(ends[0])};
     increments[0].MakeIncrement(ends[0], n);
     increments[1].MakeIncrement(ends[1], n);
     CParamsVariations variations(2, CChorus::kParamCount);
     filter.SetInputParamsValues(ends[0]);
 
-    std::vector<std::vector<float>> input;
-    std::vector<std::vector<float>> output;
+    SBuffers buffers(channels, n);
     CAudioStream inStreams[2];
     CAudioStream outStreams[2];
     for (int c = 0; c < channels; ++c)
     {
-        input.push_back(Signal(n, c));
-        output.emplace_back(static_cast<size_t>(n));
-    }
-    for (int c = 0; c < channels; ++c)
-    {
-        inStreams[c].SetBuffer(input[static_cast<size_t>(c)].data(), n);
-        outStreams[c].SetBuffer(output[static_cast<size_t>(c)].data(), n);
+        inStreams[c].SetBuffer(buffers.inputs[static_cast<size_t>(c)], n);
+        outStreams[c].SetBuffer(buffers.outputs[static_cast<size_t>(c)], n);
     }
     const CAudioStreams inputs(channels, inStreams, false);
     CAudioStreams outputs(channels, outStreams, false);
-    std::vector<double> blockTimes;
-    blockTimes.reserve(1u << 22);
+    CBlockTimes times;
     int end = 0;
+    int64_t block = 0;
     for (auto _ : state)
     {
-        const IParamsVariations* ramp = nullptr;
-        if (moving != kSteady)
+        const EBlock kind = BlockKind(moving, block++);
+        const IParamsVariations* blockVariations = nullptr;
+        if (kind == kRampBlock)
         {
             variations.SetOrdersCount(2);
             variations.SetOrder(0, ends[end]);
             variations.SetOrder(1, increments[end]);
             end = 1 - end;
-            ramp = &variations;
+            blockVariations = &variations;
         }
-        const auto start = std::chrono::steady_clock::now();
-        filter.Process(inputs, outputs, n, ramp);
-        benchmark::DoNotOptimize(output[0].data());
-        benchmark::ClobberMemory();
-        const auto stop = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(stop - start).count();
+        else if (kind == kLandingBlock)
+        {
+            variations.SetOrdersCount(1);
+            variations.SetOrder(0, ends[end]);
+            blockVariations = &variations;
+        }
+        const double seconds = TimeBlock([&] { filter.Process(inputs, outputs, n, blockVariations); });
         state.SetIterationTime(seconds);
-        if (blockTimes.size() < blockTimes.capacity())
-            blockTimes.push_back(seconds);
+        times.Add(kind, seconds);
     }
-    const auto middle = blockTimes.begin() + static_cast<std::ptrdiff_t>(blockTimes.size() / 2);
-    std::nth_element(blockTimes.begin(), middle, blockTimes.end());
-    state.counters["median_ns_per_channel_sample"] = *middle * 1e9 / (static_cast<double>(n) * channels);
-    state.SetLabel(moving == kSteady ? "steady" : kMovingNames[moving]);
+    times.Report(state, moving, n * channels);
 }
 
 void EngineAutomationStereo(benchmark::State& state)
