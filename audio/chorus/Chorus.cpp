@@ -95,14 +95,26 @@ public:
         const __m128i index = _mm_or_si128(_mm_and_si128(beyond, last), _mm_andnot_si128(beyond, truncated));
         alignas(16) int i[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
-        const __m128 a = _mm_setr_ps(m_values[i[0]], m_values[i[1]], m_values[i[2]], m_values[i[3]]);
+        // Each lane's two neighbouring table values in one load, then the first and the second of each pair.
+        const __m128d pairs01 = _mm_loadh_pd(_mm_load_sd(Pair(i[0])), Pair(i[1]));
+        const __m128d pairs23 = _mm_loadh_pd(_mm_load_sd(Pair(i[2])), Pair(i[3]));
+        const __m128 a =
+            _mm_shuffle_ps(_mm_castpd_ps(pairs01), _mm_castpd_ps(pairs23), _MM_SHUFFLE(2, 0, 2, 0));
         const __m128 b =
-            _mm_setr_ps(m_values[i[0] + 1], m_values[i[1] + 1], m_values[i[2] + 1], m_values[i[3] + 1]);
+            _mm_shuffle_ps(_mm_castpd_ps(pairs01), _mm_castpd_ps(pairs23), _MM_SHUFFLE(3, 1, 3, 1));
         return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_sub_ps(t, _mm_cvtepi32_ps(index))));
     }
 #endif
 
 private:
+#if defined(__SSE2__)
+    // The table values i and i + 1, as the bits of one double.
+    const double* Pair(int i) const noexcept
+    {
+        return reinterpret_cast<const double*>(m_values + i);
+    }
+#endif
+
     const float* m_values;
     int m_last;
     float m_scale;
@@ -127,7 +139,9 @@ enum EMoving : unsigned
 constexpr int kStretch = 64;
 
 // The dry and wet gains of count samples from the gain in decibels and the dry and wet fractions, with the
-// arithmetic of CChorus::UpdateInternals.
+// arithmetic of CChorus::UpdateInternals. Unless FractionsMove, the fractions point at one value each, in
+// force for every sample.
+template <bool FractionsMove>
 void RampGains(const CDecibelReader& decibels, const float* gains, const float* dryFractions,
                const float* wetFractions, float* dryGains, float* wetGains, int count) noexcept
 {
@@ -136,15 +150,17 @@ void RampGains(const CDecibelReader& decibels, const float* gains, const float* 
     for (; j + 4 <= count; j += 4)
     {
         const __m128 linear = decibels.Four(_mm_load_ps(gains + j));
-        _mm_store_ps(dryGains + j, _mm_mul_ps(linear, _mm_load_ps(dryFractions + j)));
-        _mm_store_ps(wetGains + j, _mm_mul_ps(linear, _mm_load_ps(wetFractions + j)));
+        const __m128 dry = FractionsMove ? _mm_load_ps(dryFractions + j) : _mm_set1_ps(*dryFractions);
+        const __m128 wet = FractionsMove ? _mm_load_ps(wetFractions + j) : _mm_set1_ps(*wetFractions);
+        _mm_store_ps(dryGains + j, _mm_mul_ps(linear, dry));
+        _mm_store_ps(wetGains + j, _mm_mul_ps(linear, wet));
     }
 #endif
     for (; j < count; ++j)
     {
         const float linear = decibels(gains[j]);
-        dryGains[j] = linear * dryFractions[j];
-        wetGains[j] = linear * wetFractions[j];
+        dryGains[j] = linear * (FractionsMove ? dryFractions[j] : *dryFractions);
+        wetGains[j] = linear * (FractionsMove ? wetFractions[j] : *wetFractions);
     }
 }
 
@@ -620,10 +636,12 @@ bool CChorus::RampNeedsCheckedConversions(int n) const noexcept
                 n * std::fabs(static_cast<double>(m_values[1][p]))) *
                1.1;
     };
+    // Sample rates are at least 1, so the increment never exceeds table size x rate.
     const CLFO& lfo = *m_pLFO;
     const double size = lfo.GetTable().GetSize();
+    const double perSample = m_sampleRate >= 1.0 ? 1.0 : 1.0 / m_sampleRate;
     const double lastPosition =
-        std::fabs(lfo.GetAccumulator()) + n * size * reach(kRate) / m_sampleRate + size * reach(kPhase);
+        std::fabs(lfo.GetAccumulator()) + n * size * reach(kRate) * perSample + size * reach(kPhase);
     const double largestDelay = (reach(kDepth) * 1.01 + 1.01) * reach(kDelay);
     return !(lastPosition < kSafe && largestDelay < kSafe);
 }
@@ -645,6 +663,8 @@ template <int Voices> void CChorus::RenderRamp(SVoice* voices, int n) noexcept
         RenderRampLoop<Voices, false, kMovesMix>(voices, n);
         break;
     case kMovesGain:
+        RenderRampLoop<Voices, false, kMovesGain>(voices, n);
+        break;
     case kMovesGain | kMovesMix:
         RenderRampLoop<Voices, false, kMovesGain | kMovesMix>(voices, n);
         break;
@@ -703,7 +723,9 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
     float phase = m_values[0][kPhase];
     float shape = m_values[0][kShape];
 
-    constexpr bool kGainsMove = (Moving & (kMovesGain | kMovesMix)) != 0;
+    constexpr bool kGainMoves = (Moving & kMovesGain) != 0;
+    constexpr bool kMixMoves = (Moving & kMovesMix) != 0;
+    constexpr bool kGainsMove = kGainMoves || kMixMoves;
     // The gain's linear factor while the gain stands still.
     const float linear = kGainsMove ? DecibelTable().GetValue(gain) : 0.0f;
     int delays[kStretch];
@@ -732,19 +754,30 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
             const int k = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(d) : static_cast<int>(d);
             delays[j] = k;
             fractions[j] = d - static_cast<float>(k);
-            if constexpr (kGainsMove)
+            if constexpr (kGainMoves)
             {
                 gains[j] = gain;
+            }
+            if constexpr (kGainMoves && kMixMoves)
+            {
                 dryFractions[j] = dryFraction;
                 wetFractions[j] = wetFraction;
+            }
+            else if constexpr (kMixMoves)
+            {
+                dryGains[j] = linear * dryFraction;
+                wetGains[j] = linear * wetFraction;
             }
 
             // The next sample's values.
             delay += delaySlope;
             depth += depthSlope;
-            if constexpr (kGainsMove)
+            if constexpr (kGainMoves)
             {
                 gain += gainSlope;
+            }
+            if constexpr (kMixMoves)
+            {
                 dryFraction += drySlope;
                 wetFraction += wetSlope;
             }
@@ -765,17 +798,11 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
             }
         }
 
-        if constexpr ((Moving & kMovesGain) != 0)
+        if constexpr (kGainMoves)
         {
-            RampGains(decibels, gains, dryFractions, wetFractions, dryGains, wetGains, length);
-        }
-        else if constexpr (kGainsMove)
-        {
-            for (int j = 0; j < length; ++j)
-            {
-                dryGains[j] = linear * dryFractions[j];
-                wetGains[j] = linear * wetFractions[j];
-            }
+            // Fractions that stand still are the row's, in force for every sample.
+            RampGains<kMixMoves>(decibels, gains, kMixMoves ? dryFractions : &dryFraction,
+                                 kMixMoves ? wetFractions : &wetFraction, dryGains, wetGains, length);
         }
 
         // The delay lines, each voice in turn.
