@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <typeinfo>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -319,19 +320,36 @@ void CChorus::SetInputParamsValues(const IConstParamsValues& values) noexcept
 
 bool CChorus::Convert(const IConstParamsValues& values, Row& row) const noexcept
 {
+    // The plug-in's own vectors (and its variations' orders) are read without a call per value: this runs
+    // for every order of every block that ramps.
+    if (typeid(values) == typeid(CParamsValues))
+    {
+        const auto& concrete = *static_cast<const CParamsValues*>(dynamic_cast<const void*>(&values));
+        if (concrete.CParamsValues::GetCount() != kParamCount)
+        {
+            return false;
+        }
+        ConvertRow([&](int p) { return concrete.CParamsValues::GetValue(p); }, row);
+        return true;
+    }
     if (values.GetCount() != kParamCount)
     {
         return false;
     }
-    row[kGain] = values.GetValue(kGain);
-    row[kDry] = values.GetValue(kDry) * 0.01f;
-    row[kWet] = values.GetValue(kWet) * 0.01f;
-    row[kDelay] = static_cast<float>(0.001 * m_sampleRate * values.GetValue(kDelay));
-    row[kDepth] = values.GetValue(kDepth) * 0.01f;
-    row[kRate] = values.GetValue(kRate);
-    row[kPhase] = values.GetValue(kPhase) * 0.01f;
-    row[kShape] = values.GetValue(kShape);
+    ConvertRow([&](int p) { return values.GetValue(p); }, row);
     return true;
+}
+
+template <class Read> void CChorus::ConvertRow(const Read& value, Row& row) const noexcept
+{
+    row[kGain] = value(kGain);
+    row[kDry] = value(kDry) * 0.01f;
+    row[kWet] = value(kWet) * 0.01f;
+    row[kDelay] = static_cast<float>(0.001 * m_sampleRate * value(kDelay));
+    row[kDepth] = value(kDepth) * 0.01f;
+    row[kRate] = value(kRate);
+    row[kPhase] = value(kPhase) * 0.01f;
+    row[kShape] = value(kShape);
 }
 
 void CChorus::UpdateInternals() noexcept

@@ -91,6 +91,8 @@ private:
 
     // Converts a vector of exactly eight plain values into a row; any other count leaves the row unchanged.
     bool Convert(const Orvik::Audio::DSP::IConstParamsValues& values, Row& row) const noexcept;
+    // Converts the eight values that value(index) reads into a row.
+    template <class Read> void ConvertRow(const Read& value, Row& row) const noexcept;
     // Applies row 0: gains, delay, depth, LFO shape (keeping its phase), rate and phase.
     void UpdateInternals() noexcept;
     // Orders of the variations that the chorus uses: at most 3, 0 without variations.
