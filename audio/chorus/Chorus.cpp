@@ -139,6 +139,60 @@ enum EMoving : unsigned
 // let the processor work on more samples at once, which pays for the ramp's per-sample work.
 constexpr int kStretch = 64;
 
+// Where count samples read the delay line (whole samples back, and the fraction towards the next one) from
+// their LFO positions (accumulator plus phase offset), tables, depths and delays in samples: the arithmetic
+// of RenderVoices, four samples at a time where the processor allows. Unless TablesMove, every sample reads
+// tables[0]. Positions and delays must lie well inside the int range.
+template <bool TablesMove>
+void DelayTaps(const double* positions, const float* const* tables, unsigned tableMask, const float* depths,
+               const float* delays, int* taps, float* fractions, int count) noexcept
+{
+    int j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= count; j += 4)
+    {
+        const __m128d p01 = _mm_load_pd(positions + j);
+        const __m128d p23 = _mm_load_pd(positions + j + 2);
+        const __m128i i01 = _mm_cvttpd_epi32(p01);
+        const __m128i i23 = _mm_cvttpd_epi32(p23);
+        const __m128 lfoFraction = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(i01))),
+                                                 _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(i23))));
+        alignas(16) unsigned index[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi64(i01, i23));
+        const float* const table0 = tables[TablesMove ? j : 0];
+        const float* const table1 = tables[TablesMove ? j + 1 : 0];
+        const float* const table2 = tables[TablesMove ? j + 2 : 0];
+        const float* const table3 = tables[TablesMove ? j + 3 : 0];
+        const __m128 a = _mm_setr_ps(table0[index[0] & tableMask], table1[index[1] & tableMask],
+                                     table2[index[2] & tableMask], table3[index[3] & tableMask]);
+        const __m128 b =
+            _mm_setr_ps(table0[(index[0] + 1u) & tableMask], table1[(index[1] + 1u) & tableMask],
+                        table2[(index[2] + 1u) & tableMask], table3[(index[3] + 1u) & tableMask]);
+        const __m128 modulation = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), lfoFraction));
+        const __m128 d =
+            _mm_mul_ps(_mm_add_ps(_mm_mul_ps(modulation, _mm_load_ps(depths + j)), _mm_set1_ps(1.0f)),
+                       _mm_load_ps(delays + j));
+        const __m128i k = _mm_cvttps_epi32(d);
+        _mm_store_si128(reinterpret_cast<__m128i*>(taps + j), k);
+        _mm_store_ps(fractions + j, _mm_sub_ps(d, _mm_cvtepi32_ps(k)));
+    }
+#endif
+    for (; j < count; ++j)
+    {
+        const double p = positions[j];
+        const int lfoIndex = static_cast<int>(p);
+        const float lfoFraction = static_cast<float>(p - lfoIndex);
+        const float* table = tables[TablesMove ? j : 0];
+        const float t0 = table[static_cast<unsigned>(lfoIndex) & tableMask];
+        const float t1 = table[(static_cast<unsigned>(lfoIndex) + 1u) & tableMask];
+        const float modulation = t0 + (t1 - t0) * lfoFraction;
+        const float d = (modulation * depths[j] + 1.0f) * delays[j];
+        const int k = static_cast<int>(d);
+        taps[j] = k;
+        fractions[j] = d - static_cast<float>(k);
+    }
+}
+
 // The dry and wet gains of count samples from the gain in decibels and the dry and wet fractions, with the
 // arithmetic of CChorus::UpdateInternals. Unless FractionsMove, the fractions point at one value each, in
 // force for every sample.
@@ -746,8 +800,13 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
     constexpr bool kGainsMove = kGainMoves || kMixMoves;
     // The gain's linear factor while the gain stands still.
     const float linear = kGainsMove ? DecibelTable().GetValue(gain) : 0.0f;
-    int delays[kStretch];
-    float fractions[kStretch];
+    constexpr bool kTablesMove = (Moving & kMovesShape) != 0;
+    alignas(16) int taps[kStretch];
+    alignas(16) float fractions[kStretch];
+    alignas(16) double positions[kStretch];
+    alignas(16) float depths[kStretch];
+    alignas(16) float delays[kStretch];
+    const float* tables[kStretch];
     alignas(16) float gains[kStretch];
     alignas(16) float dryFractions[kStretch];
     alignas(16) float wetFractions[kStretch];
@@ -762,16 +821,29 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
         {
             const double p = accumulator + offset;
             accumulator += increment;
-            const int lfoIndex = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(p) : static_cast<int>(p);
-            const float lfoFraction = static_cast<float>(p - lfoIndex);
-            const float t0 = table[static_cast<unsigned>(lfoIndex) & tableMask];
-            const float t1 = table[(static_cast<unsigned>(lfoIndex) + 1u) & tableMask];
-            const float modulation = t0 + (t1 - t0) * lfoFraction;
-
-            const float d = (modulation * depth + 1.0f) * delay;
-            const int k = Checked ? Orvik::Audio::DSP::Algorithm::Truncate(d) : static_cast<int>(d);
-            delays[j] = k;
-            fractions[j] = d - static_cast<float>(k);
+            if constexpr (Checked)
+            {
+                const int lfoIndex = Orvik::Audio::DSP::Algorithm::Truncate(p);
+                const float lfoFraction = static_cast<float>(p - lfoIndex);
+                const float t0 = table[static_cast<unsigned>(lfoIndex) & tableMask];
+                const float t1 = table[(static_cast<unsigned>(lfoIndex) + 1u) & tableMask];
+                const float modulation = t0 + (t1 - t0) * lfoFraction;
+                const float d = (modulation * depth + 1.0f) * delay;
+                const int k = Orvik::Audio::DSP::Algorithm::Truncate(d);
+                taps[j] = k;
+                fractions[j] = d - static_cast<float>(k);
+            }
+            else
+            {
+                // Where the sample reads the delay line follows below, for the whole stretch at once.
+                positions[j] = p;
+                depths[j] = depth;
+                delays[j] = delay;
+                if constexpr (kTablesMove)
+                {
+                    tables[j] = table;
+                }
+            }
             if constexpr (kGainMoves)
             {
                 gains[j] = gain;
@@ -816,6 +888,14 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
             }
         }
 
+        if constexpr (!Checked)
+        {
+            if constexpr (!kTablesMove)
+            {
+                tables[0] = table;
+            }
+            DelayTaps<kTablesMove>(positions, tables, tableMask, depths, delays, taps, fractions, length);
+        }
         if constexpr (kGainMoves)
         {
             // Fractions that stand still are the row's, in force for every sample.
@@ -834,7 +914,7 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
             {
                 const float x = in[j];
                 line[position] = x;
-                const unsigned back = position - static_cast<unsigned>(delays[j]);
+                const unsigned back = position - static_cast<unsigned>(taps[j]);
                 const float a = line[back & lineMask];
                 const float b = line[(back - 1u) & lineMask];
                 if constexpr (kGainsMove)
