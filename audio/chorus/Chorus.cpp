@@ -193,6 +193,87 @@ void DelayTaps(const double* positions, const float* const* tables, unsigned tab
     }
 }
 
+// Where the samples of a stretch read the delay line, and their gains.
+struct SDelayTaps
+{
+    const int* taps;
+    const float* fractions;
+    // Per sample, or null when the gains below hold for every sample.
+    const float* dryGains;
+    const float* wetGains;
+    float dry;
+    float wet;
+};
+
+// One voice's delay line over count samples: each input sample is written at the position, the line is read
+// taps[j] samples back and one further, interpolated by fractions[j] and mixed, out = x x dry +
+// interpolated x wet, as in RenderVoices. Four samples go at a time where the processor allows, as long as
+// none of the four reads a sample that the four write and the buffers do not overlap. Answers the position
+// after the last sample.
+unsigned DelayLine(const SDelayTaps& taps, const float* in, float* out, float* line, unsigned lineMask,
+                   unsigned position, int count) noexcept
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+    const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
+    const bool apart = in == out || address(out) + bytes <= address(in) || address(in) + bytes <= address(out);
+    // A tap within [4, size - 5] reads neither of the four samples written with it, whatever the position.
+    const int size = static_cast<int>(lineMask) + 1;
+    const __m128i lowest = _mm_set1_epi32(3);
+    const __m128i highest = _mm_set1_epi32(size - 4);
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(lineMask));
+    for (; apart && size >= 16 && j + 4 <= count; j += 4)
+    {
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taps.taps + j));
+        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(k, lowest), _mm_cmplt_epi32(k, highest));
+        if (_mm_movemask_epi8(inside) != 0xffff)
+        {
+            break;
+        }
+        const __m128 x = _mm_loadu_ps(in + j);
+        if (position + 3u <= lineMask)
+        {
+            _mm_storeu_ps(line + position, x);
+        }
+        else
+        {
+            for (unsigned l = 0; l < 4u; ++l)
+            {
+                line[(position + l) & lineMask] = in[j + static_cast<int>(l)];
+            }
+        }
+        const __m128i back = _mm_sub_epi32(
+            _mm_add_epi32(_mm_set1_epi32(static_cast<int>(position)), _mm_setr_epi32(0, 1, 2, 3)), k);
+        alignas(16) unsigned first[4];
+        alignas(16) unsigned second[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(first), _mm_and_si128(back, mask));
+        _mm_store_si128(reinterpret_cast<__m128i*>(second),
+                        _mm_and_si128(_mm_sub_epi32(back, _mm_set1_epi32(1)), mask));
+        const __m128 a = _mm_setr_ps(line[first[0]], line[first[1]], line[first[2]], line[first[3]]);
+        const __m128 b = _mm_setr_ps(line[second[0]], line[second[1]], line[second[2]], line[second[3]]);
+        const __m128 interpolated = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_loadu_ps(taps.fractions + j)));
+        const __m128 dry = taps.dryGains ? _mm_loadu_ps(taps.dryGains + j) : _mm_set1_ps(taps.dry);
+        const __m128 wet = taps.dryGains ? _mm_loadu_ps(taps.wetGains + j) : _mm_set1_ps(taps.wet);
+        _mm_storeu_ps(out + j, _mm_add_ps(_mm_mul_ps(x, dry), _mm_mul_ps(interpolated, wet)));
+        position = (position + 4u) & lineMask;
+    }
+#endif
+    for (; j < count; ++j)
+    {
+        const float x = in[j];
+        line[position] = x;
+        const unsigned back = position - static_cast<unsigned>(taps.taps[j]);
+        const float a = line[back & lineMask];
+        const float b = line[(back - 1u) & lineMask];
+        const float dry = taps.dryGains ? taps.dryGains[j] : taps.dry;
+        const float wet = taps.dryGains ? taps.wetGains[j] : taps.wet;
+        out[j] = x * dry + (a + (b - a) * taps.fractions[j]) * wet;
+        position = (position + 1u) & lineMask;
+    }
+    return position;
+}
+
 // The dry and wet gains of count samples from the gain in decibels and the dry and wet fractions, with the
 // arithmetic of CChorus::UpdateInternals. Unless FractionsMove, the fractions point at one value each, in
 // force for every sample.
@@ -904,28 +985,11 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
         }
 
         // The delay lines, each voice in turn.
+        const SDelayTaps stretchTaps = {taps, fractions, kGainsMove ? dryGains : nullptr, wetGains, dry, wet};
         for (int v = 0; v < Voices; ++v)
         {
-            const float* const in = voices[v].in + start;
-            float* const out = voices[v].out + start;
-            float* const line = voices[v].line;
-            unsigned position = voices[v].position;
-            for (int j = 0; j < length; ++j)
-            {
-                const float x = in[j];
-                line[position] = x;
-                const unsigned back = position - static_cast<unsigned>(taps[j]);
-                const float a = line[back & lineMask];
-                const float b = line[(back - 1u) & lineMask];
-                if constexpr (kGainsMove)
-                {
-                    dry = dryGains[j];
-                    wet = wetGains[j];
-                }
-                out[j] = x * dry + (a + (b - a) * fractions[j]) * wet;
-                position = (position + 1u) & lineMask;
-            }
-            voices[v].position = position;
+            voices[v].position = DelayLine(stretchTaps, voices[v].in + start, voices[v].out + start,
+                                           voices[v].line, lineMask, voices[v].position, length);
         }
     }
 
