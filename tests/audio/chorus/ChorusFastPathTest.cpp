@@ -536,3 +536,87 @@ TEST(ChorusFastPath, RampsPastTheIntRangeAndChannelsOutOfStepGiveTheGeneralLoops
         EXPECT_NE(joint.Output(0), joint.Output(1));
     }
 }
+
+namespace
+{
+
+// Feeds every channel from the buffer it writes to, as hosts that process in place do; channel c hears
+// signal c.
+class CInPlaceRecorder
+{
+public:
+    explicit CInPlaceRecorder(int channels) : m_channels(channels), m_output(channels) {}
+
+    void operator()(IFilter& filter, int n, const IParamsVariations* variations, bool silent)
+    {
+        std::vector<std::vector<float>> buffers(static_cast<size_t>(m_channels));
+        std::vector<CAudioStream> streams(static_cast<size_t>(m_channels));
+        for (int c = 0; c < m_channels; ++c)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                buffers[c].push_back(Sample(m_time + i, c));
+            }
+            streams[c].SetBuffer(buffers[c].data(), n);
+        }
+        CAudioStreams list(m_channels, streams.data(), false);
+        if (silent)
+        {
+            filter.ProcessWithoutInput(list, n, variations);
+        }
+        else
+        {
+            filter.Process(list, list, n, variations);
+        }
+        for (int c = 0; c < m_channels; ++c)
+        {
+            m_output[c].insert(m_output[c].end(), buffers[c].begin(), buffers[c].end());
+        }
+        m_time += n;
+    }
+
+    const std::vector<float>& Output(int channel) const { return m_output[channel]; }
+
+private:
+    int m_channels;
+    int64_t m_time = 0;
+    std::vector<std::vector<float>> m_output;
+};
+
+} // namespace
+
+TEST(ChorusFastPath, RampsAroundTheEndOfTheDelayLineAndInPlaceGiveTheGeneralLoopsSamples)
+{
+    // Delays around the delay line's size (4096 samples, 92.88 ms at 44.1 kHz) and down to none, so that
+    // the reads come close to the samples just written from both sides; the buffers are processed in place.
+    const auto aroundTheEnd = [](int parameter, int step)
+    {
+        const std::vector<float> targets[CChorus::kParamCount] = {
+            {0.0f, 3.0f},       {100.0f, 40.0f},
+            {70.0f, 100.0f},    {91.0f, 95.0f, 92.9f, 3.0f, 0.0f, 0.05f, 92.8f},
+            {1.0f, 5.0f, 0.0f}, {0.4f, 7.0f},
+            {0.0f, 30.0f},      {0.0f, 1.0f},
+        };
+        const std::vector<float>& list = targets[parameter];
+        return list[static_cast<size_t>(step + parameter) % list.size()];
+    };
+    using CStereo = TStereoFromMonoFilter<CChorus>;
+    for (unsigned moving : {1u << CChorus::kDelay, 0xffu})
+    {
+        CInPlaceRecorder inPlace(2);
+        CRecorder interleaved(2, 2);
+        CInPlaceRecorder monoInPlace(1);
+        CRecorder strided(1, 2);
+        CStereo a;
+        CStereo b;
+        CChorus c;
+        CChorus d;
+        PlayRamps(a, inPlace, moving, RampBlockSizes(), aroundTheEnd);
+        PlayRamps(b, interleaved, moving, RampBlockSizes(), aroundTheEnd);
+        PlayRamps(c, monoInPlace, moving, RampBlockSizes(), aroundTheEnd);
+        PlayRamps(d, strided, moving, RampBlockSizes(), aroundTheEnd);
+        ExpectSameBits(inPlace.Output(0), interleaved.Output(0), "left");
+        ExpectSameBits(inPlace.Output(1), interleaved.Output(1), "right");
+        ExpectSameBits(monoInPlace.Output(0), strided.Output(0), "mono");
+    }
+}
