@@ -508,8 +508,17 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
             if constexpr (!kTablesMove)
             {
                 tables[0] = table;
+                DelayTaps<false>(positions, tables, tableMask, depths, delays, taps, fractions, length);
             }
-            DelayTaps<kTablesMove>(positions, tables, tableMask, depths, delays, taps, fractions, length);
+            else if (tables[0] == tables[length - 1])
+            {
+                // The shape moves one way only, so the stretch that does not cross the switch reads one table.
+                DelayTaps<false>(positions, tables, tableMask, depths, delays, taps, fractions, length);
+            }
+            else
+            {
+                DelayTaps<true>(positions, tables, tableMask, depths, delays, taps, fractions, length);
+            }
         }
         if constexpr (kGainMoves)
         {
