@@ -68,22 +68,20 @@ public:
         alignas(16) int i[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
         // Each lane's two neighbouring table values in one load, then the first and the second of each pair.
-        const __m128d pairs01 = _mm_loadh_pd(_mm_load_sd(Pair(i[0])), Pair(i[1]));
-        const __m128d pairs23 = _mm_loadh_pd(_mm_load_sd(Pair(i[2])), Pair(i[3]));
-        const __m128 a =
-            _mm_shuffle_ps(_mm_castpd_ps(pairs01), _mm_castpd_ps(pairs23), _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 b =
-            _mm_shuffle_ps(_mm_castpd_ps(pairs01), _mm_castpd_ps(pairs23), _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 pairs01 = _mm_castsi128_ps(_mm_unpacklo_epi64(Pair(i[0]), Pair(i[1])));
+        const __m128 pairs23 = _mm_castsi128_ps(_mm_unpacklo_epi64(Pair(i[2]), Pair(i[3])));
+        const __m128 a = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 b = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
         return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_sub_ps(t, _mm_cvtepi32_ps(index))));
     }
 #endif
 
 private:
 #if defined(__SSE2__)
-    // The table values i and i + 1, as the bits of one double.
-    const double* Pair(int i) const noexcept
+    // The table values i and i + 1 in the low half (a load that needs no alignment).
+    __m128i Pair(int i) const noexcept
     {
-        return reinterpret_cast<const double*>(m_values + i);
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m_values + i));
     }
 #endif
 
@@ -512,7 +510,8 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
             }
             else if (tables[0] == tables[length - 1])
             {
-                // The shape moves one way only, so the stretch that does not cross the switch reads one table.
+                // The shape moves one way only, so the stretch that does not cross the switch reads one
+                // table.
                 DelayTaps<false>(positions, tables, tableMask, depths, delays, taps, fractions, length);
             }
             else
