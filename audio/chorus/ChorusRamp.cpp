@@ -108,6 +108,24 @@ enum EMoving : unsigned
 // let the processor work on more samples at once, which pays for the ramp's per-sample work.
 constexpr int kStretch = 64;
 
+#if defined(__SSE2__)
+// The floats at p[0] and p[1] in the low half (a load that needs no alignment).
+inline __m128i LoadPair(const float* p) noexcept
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// From four pairs (x0, y0) ... (x3, y3): first holds x0 to x3, second y0 to y3.
+inline void SplitPairs(__m128i pair0, __m128i pair1, __m128i pair2, __m128i pair3, __m128& first,
+                       __m128& second) noexcept
+{
+    const __m128 pairs01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair0, pair1));
+    const __m128 pairs23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair2, pair3));
+    first = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+    second = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
+}
+#endif
+
 // Where count samples read the delay line (whole samples back, and the fraction towards the next one) from
 // their LFO positions (accumulator plus phase offset), tables, depths and delays in samples: the arithmetic
 // of RenderVoices, four samples at a time where the processor allows. Unless TablesMove, every sample reads
@@ -118,6 +136,7 @@ void DelayTaps(const double* positions, const float* const* tables, unsigned tab
 {
     int j = 0;
 #if defined(__SSE2__)
+    const __m128i tableMaskVector = _mm_set1_epi32(static_cast<int>(tableMask));
     for (; j + 4 <= count; j += 4)
     {
         const __m128d p01 = _mm_load_pd(positions + j);
@@ -132,11 +151,24 @@ void DelayTaps(const double* positions, const float* const* tables, unsigned tab
         const float* const table1 = tables[TablesMove ? j + 1 : 0];
         const float* const table2 = tables[TablesMove ? j + 2 : 0];
         const float* const table3 = tables[TablesMove ? j + 3 : 0];
-        const __m128 a = _mm_setr_ps(table0[index[0] & tableMask], table1[index[1] & tableMask],
-                                     table2[index[2] & tableMask], table3[index[3] & tableMask]);
-        const __m128 b =
-            _mm_setr_ps(table0[(index[0] + 1u) & tableMask], table1[(index[1] + 1u) & tableMask],
-                        table2[(index[2] + 1u) & tableMask], table3[(index[3] + 1u) & tableMask]);
+        __m128 a;
+        __m128 b;
+        const __m128i wrapped =
+            _mm_cmpeq_epi32(_mm_and_si128(_mm_unpacklo_epi64(i01, i23), tableMaskVector), tableMaskVector);
+        if (_mm_movemask_epi8(wrapped) == 0)
+        {
+            // No lane reads the last point, so each lane's two points lie side by side.
+            SplitPairs(LoadPair(table0 + (index[0] & tableMask)), LoadPair(table1 + (index[1] & tableMask)),
+                       LoadPair(table2 + (index[2] & tableMask)), LoadPair(table3 + (index[3] & tableMask)),
+                       a, b);
+        }
+        else
+        {
+            a = _mm_setr_ps(table0[index[0] & tableMask], table1[index[1] & tableMask],
+                            table2[index[2] & tableMask], table3[index[3] & tableMask]);
+            b = _mm_setr_ps(table0[(index[0] + 1u) & tableMask], table1[(index[1] + 1u) & tableMask],
+                            table2[(index[2] + 1u) & tableMask], table3[(index[3] + 1u) & tableMask]);
+        }
         const __m128 modulation = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), lfoFraction));
         const __m128 d =
             _mm_mul_ps(_mm_add_ps(_mm_mul_ps(modulation, _mm_load_ps(depths + j)), _mm_set1_ps(1.0f)),
@@ -215,13 +247,25 @@ unsigned DelayLine(const SDelayTaps& taps, const float* in, float* out, float* l
         }
         const __m128i back = _mm_sub_epi32(
             _mm_add_epi32(_mm_set1_epi32(static_cast<int>(position)), _mm_setr_epi32(0, 1, 2, 3)), k);
-        alignas(16) unsigned first[4];
+        // The read k samples back and the one before it, side by side unless the first is at the line's
+        // start.
+        const __m128i before = _mm_and_si128(_mm_sub_epi32(back, _mm_set1_epi32(1)), mask);
         alignas(16) unsigned second[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(first), _mm_and_si128(back, mask));
-        _mm_store_si128(reinterpret_cast<__m128i*>(second),
-                        _mm_and_si128(_mm_sub_epi32(back, _mm_set1_epi32(1)), mask));
-        const __m128 a = _mm_setr_ps(line[first[0]], line[first[1]], line[first[2]], line[first[3]]);
-        const __m128 b = _mm_setr_ps(line[second[0]], line[second[1]], line[second[2]], line[second[3]]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(second), before);
+        __m128 a;
+        __m128 b;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(before, mask)) == 0)
+        {
+            SplitPairs(LoadPair(line + second[0]), LoadPair(line + second[1]), LoadPair(line + second[2]),
+                       LoadPair(line + second[3]), b, a);
+        }
+        else
+        {
+            alignas(16) unsigned first[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(first), _mm_and_si128(back, mask));
+            a = _mm_setr_ps(line[first[0]], line[first[1]], line[first[2]], line[first[3]]);
+            b = _mm_setr_ps(line[second[0]], line[second[1]], line[second[2]], line[second[3]]);
+        }
         const __m128 interpolated =
             _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_loadu_ps(taps.fractions + j)));
         const __m128 dry = taps.dryGains ? _mm_loadu_ps(taps.dryGains + j) : _mm_set1_ps(taps.dry);
