@@ -31,7 +31,9 @@ class CDecibelReader
 public:
     CDecibelReader() noexcept
         : m_values(DecibelTable().GetValues()), m_last(DecibelTable().GetCount() - 1),
-          m_scale(static_cast<float>(kDecibelPoints - 1) / (kHighestDecibels - kLowestDecibels))
+          m_scale(static_cast<float>(kDecibelPoints - 1) / (kHighestDecibels - kLowestDecibels)),
+          // The largest t comes from the highest value, rounding being monotonic.
+          m_beyondLast(static_cast<int>((kHighestDecibels - kLowestDecibels) * m_scale) > m_last)
     {
     }
 
@@ -61,10 +63,13 @@ public:
         const __m128 clamped =
             _mm_min_ps(_mm_max_ps(decibels, _mm_set1_ps(kLowestDecibels)), _mm_set1_ps(kHighestDecibels));
         const __m128 t = _mm_mul_ps(_mm_sub_ps(clamped, _mm_set1_ps(kLowestDecibels)), _mm_set1_ps(m_scale));
-        const __m128i truncated = _mm_cvttps_epi32(t);
-        const __m128i last = _mm_set1_epi32(m_last);
-        const __m128i beyond = _mm_cmpgt_epi32(truncated, last);
-        const __m128i index = _mm_or_si128(_mm_and_si128(beyond, last), _mm_andnot_si128(beyond, truncated));
+        __m128i index = _mm_cvttps_epi32(t);
+        if (m_beyondLast)
+        {
+            const __m128i last = _mm_set1_epi32(m_last);
+            const __m128i beyond = _mm_cmpgt_epi32(index, last);
+            index = _mm_or_si128(_mm_and_si128(beyond, last), _mm_andnot_si128(beyond, index));
+        }
         alignas(16) int i[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
         // Each lane's two neighbouring table values in one load, then the first and the second of each pair.
@@ -88,6 +93,8 @@ private:
     const float* m_values;
     int m_last;
     float m_scale;
+    // Whether t can reach past the last point, where the index is held at the last one.
+    bool m_beyondLast;
 };
 
 // The groups of internal values that a ramp moves (CChorus::MovingValues).
