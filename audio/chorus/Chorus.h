@@ -56,10 +56,11 @@ public:
     // Pushes n zeros into the delay line and moves the LFO on by the phase it gains in n samples.
     void Skip(int n) noexcept override;
 
-    // Processes one block of two choruses in one loop, reading the LFO once per sample for both, when that
-    // gives exactly what two separate calls of Process would: contiguous streams, no ramp, and the two
-    // choruses in step (same parameters, LFO phase and delay line position). Answers false, having applied
-    // at most the block's values, when the block needs the separate calls.
+    // Processes one block of two choruses in one loop, reading the LFO (and working out a ramp) once per
+    // sample for both, when that gives exactly what two separate calls of Process would: contiguous
+    // streams, at most a ramp of two orders, and the two choruses in step (same parameters, LFO phase and
+    // delay line position). Answers false, having applied at most the block's values, when the block needs
+    // the separate calls.
     static bool ProcessPair(CChorus& left, CChorus& right, const Orvik::Audio::DSP::IAudioStream& leftInput,
                             Orvik::Audio::DSP::IAudioStream& leftOutput,
                             const Orvik::Audio::DSP::IAudioStream& rightInput,
@@ -132,7 +133,7 @@ private:
     // delay and depth always move with it. A parameter whose increment leaves it unchanged (zero, or too
     // small to change it at all) stands still for the whole block.
     unsigned MovingValues() const noexcept;
-    // Whether every LFO position and delay of a ramp of n samples could leave the range in which the
+    // Whether an LFO position or a delay of a ramp of n samples could leave the range in which the
     // processor's conversion to int is exact.
     bool RampNeedsCheckedConversions(int n) const noexcept;
     // The contiguous loop under a ramp of two orders for Voices choruses in step with this one; it picks the
