@@ -1,5 +1,6 @@
 #include "audio/chorus/Chorus.h"
 
+#include "audio/chorus/DecibelTable.h"
 #include "audio/dsp/algorithm/Truncate.h"
 #include "audio/dsp/streams/StreamFunctions.h"
 #include "core/numbers/FloatToInt.h"
@@ -12,7 +13,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <typeinfo>
 #include <vector>
 
 namespace PluginsFilters
@@ -28,19 +31,25 @@ using Orvik::DataModel::Objects::IConstProductInfo;
 using Orvik::DataModel::Objects::kParamTypeFloat;
 using Orvik::DataModel::Objects::kParamTypeInt;
 
-namespace
+namespace Detail
 {
 
-using CDecibelTable = Orvik::Core::TLookupTable<float, Orvik::Core::TLinearInterpolator<float, float>>;
-
-// The shared objects of every chorus. Each is built on first use; the constructor of the first chorus uses
-// them all, so the audio thread never builds one.
 const CDecibelTable& DecibelTable()
 {
-    static const CDecibelTable s_table(1024, &Orvik::Math::FunctionsLibrary::FromdB, -60.0f, 60.0f);
+    static const CDecibelTable s_table(kDecibelPoints, &Orvik::Math::FunctionsLibrary::FromdB,
+                                       kLowestDecibels, kHighestDecibels);
     return s_table;
 }
 
+} // namespace Detail
+
+namespace
+{
+
+using Detail::DecibelTable;
+
+// The other shared objects of every chorus. Each is built on first use; the constructor of the first chorus
+// uses them all, so the audio thread never builds one.
 CParamValueToText* Format(const char* format)
 {
     return new CParamValueToText(format, false, "{value}");
@@ -196,19 +205,36 @@ void CChorus::SetInputParamsValues(const IConstParamsValues& values) noexcept
 
 bool CChorus::Convert(const IConstParamsValues& values, Row& row) const noexcept
 {
+    // The plug-in's own vectors (and its variations' orders) are read without a call per value: this runs
+    // for every order of every block that ramps.
+    if (typeid(values) == typeid(CParamsValues))
+    {
+        const auto& concrete = *static_cast<const CParamsValues*>(dynamic_cast<const void*>(&values));
+        if (concrete.CParamsValues::GetCount() != kParamCount)
+        {
+            return false;
+        }
+        ConvertRow([&](int p) { return concrete.CParamsValues::GetValue(p); }, row);
+        return true;
+    }
     if (values.GetCount() != kParamCount)
     {
         return false;
     }
-    row[kGain] = values.GetValue(kGain);
-    row[kDry] = values.GetValue(kDry) * 0.01f;
-    row[kWet] = values.GetValue(kWet) * 0.01f;
-    row[kDelay] = static_cast<float>(0.001 * m_sampleRate * values.GetValue(kDelay));
-    row[kDepth] = values.GetValue(kDepth) * 0.01f;
-    row[kRate] = values.GetValue(kRate);
-    row[kPhase] = values.GetValue(kPhase) * 0.01f;
-    row[kShape] = values.GetValue(kShape);
+    ConvertRow([&](int p) { return values.GetValue(p); }, row);
     return true;
+}
+
+template <class Read> void CChorus::ConvertRow(const Read& value, Row& row) const noexcept
+{
+    row[kGain] = value(kGain);
+    row[kDry] = value(kDry) * 0.01f;
+    row[kWet] = value(kWet) * 0.01f;
+    row[kDelay] = static_cast<float>(0.001 * m_sampleRate * value(kDelay));
+    row[kDepth] = value(kDepth) * 0.01f;
+    row[kRate] = value(kRate);
+    row[kPhase] = value(kPhase) * 0.01f;
+    row[kShape] = value(kShape);
 }
 
 void CChorus::UpdateInternals() noexcept
@@ -228,16 +254,18 @@ void CChorus::UpdateInternals() noexcept
     m_pLFO->SetRate(m_sampleRate, row[kRate], row[kPhase]);
 }
 
-void CChorus::ApplyVariations(const IParamsVariations* variations, int orders) noexcept
+bool CChorus::ApplyVariations(const IParamsVariations* variations, int orders) noexcept
 {
+    bool converted = true;
     if (orders >= 1)
     {
         for (int k = 0; k < orders; ++k)
         {
-            Convert(variations->GetOrder(k), m_values[k]);
+            converted = Convert(variations->GetOrder(k), m_values[k]) && converted;
         }
         UpdateInternals();
     }
+    return converted;
 }
 
 int CChorus::OrdersOf(const IParamsVariations* variations) noexcept
@@ -277,6 +305,12 @@ void CChorus::ProcessStream(const IAudioStream& input, IAudioStream& output, int
     if (!m_line.GetData())
     {
         PassDry(in, inStride, out, outStride, n, orders);
+    }
+    else if (orders == 2 && inStride == 1 && outStride == 1 && m_sampleRate != 0.0)
+    {
+        SVoice voice = {in, out, m_line.GetData(), static_cast<unsigned>(m_line.GetWritePosition())};
+        RenderRamp<1>(&voice, n);
+        m_line.SetWritePosition(static_cast<int>(voice.position));
     }
     else if (orders >= 2)
     {
@@ -475,7 +509,7 @@ bool CChorus::ProcessPair(CChorus& left, CChorus& right, const IAudioStream& lef
                           int n, const IParamsVariations* variations) noexcept
 {
     const int orders = OrdersOf(variations);
-    if (orders >= 2 || n <= 0)
+    if (orders > 2 || n <= 0)
     {
         return false;
     }
@@ -488,9 +522,22 @@ bool CChorus::ProcessPair(CChorus& left, CChorus& right, const IAudioStream& lef
     {
         return false;
     }
-    left.ApplyVariations(variations, orders);
-    right.ApplyVariations(variations, orders);
-    if (!left.IsInStepWith(right))
+    const bool converted = left.ApplyVariations(variations, orders);
+    if (orders >= 1 && converted && right.m_sampleRate == left.m_sampleRate)
+    {
+        // The same orders convert into the same rows at the same sample rate: copy them.
+        std::copy(&left.m_values[0][0], &left.m_values[0][0] + orders * kParamCount, &right.m_values[0][0]);
+        right.UpdateInternals();
+    }
+    else
+    {
+        right.ApplyVariations(variations, orders);
+    }
+    // A ramp also needs the same working rows and sample rate.
+    const bool ramp = orders == 2;
+    if (!left.IsInStepWith(right) ||
+        (ramp && (left.m_sampleRate != right.m_sampleRate || left.m_sampleRate == 0.0 ||
+                  std::memcmp(left.m_values, right.m_values, 2 * sizeof(Row)) != 0)))
     {
         // The values are applied already; applying them again in the general path changes nothing.
         return false;
@@ -498,10 +545,20 @@ bool CChorus::ProcessPair(CChorus& left, CChorus& right, const IAudioStream& lef
     SVoice voices[2] = {
         {leftIn, leftOut, left.m_line.GetData(), static_cast<unsigned>(left.m_line.GetWritePosition())},
         {rightIn, rightOut, right.m_line.GetData(), static_cast<unsigned>(right.m_line.GetWritePosition())}};
-    left.RenderContiguous<2>(voices, n);
+    if (ramp)
+    {
+        left.RenderRamp<2>(voices, n);
+        std::copy(std::begin(left.m_values[0]), std::end(left.m_values[0]), std::begin(right.m_values[0]));
+        right.m_pLFO->SetAccumulator(left.m_pLFO->GetAccumulator());
+        right.UpdateInternals();
+    }
+    else
+    {
+        left.RenderContiguous<2>(voices, n);
+        right.m_pLFO->SetAccumulator(left.m_pLFO->GetAccumulator());
+    }
     left.m_line.SetWritePosition(static_cast<int>(voices[0].position));
     right.m_line.SetWritePosition(static_cast<int>(voices[1].position));
-    right.m_pLFO->SetAccumulator(left.m_pLFO->GetAccumulator());
     left.m_pLFO->WrapPhase();
     right.m_pLFO->WrapPhase();
     return true;

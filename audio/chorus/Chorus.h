@@ -56,10 +56,11 @@ public:
     // Pushes n zeros into the delay line and moves the LFO on by the phase it gains in n samples.
     void Skip(int n) noexcept override;
 
-    // Processes one block of two choruses in one loop, reading the LFO once per sample for both, when that
-    // gives exactly what two separate calls of Process would: contiguous streams, no ramp, and the two
-    // choruses in step (same parameters, LFO phase and delay line position). Answers false, having applied
-    // at most the block's values, when the block needs the separate calls.
+    // Processes one block of two choruses in one loop, reading the LFO (and working out a ramp) once per
+    // sample for both, when that gives exactly what two separate calls of Process would: contiguous
+    // streams, at most a ramp of two orders, and the two choruses in step (same parameters, LFO phase and
+    // delay line position). Answers false, having applied at most the block's values, when the block needs
+    // the separate calls.
     static bool ProcessPair(CChorus& left, CChorus& right, const Orvik::Audio::DSP::IAudioStream& leftInput,
                             Orvik::Audio::DSP::IAudioStream& leftOutput,
                             const Orvik::Audio::DSP::IAudioStream& rightInput,
@@ -91,12 +92,15 @@ private:
 
     // Converts a vector of exactly eight plain values into a row; any other count leaves the row unchanged.
     bool Convert(const Orvik::Audio::DSP::IConstParamsValues& values, Row& row) const noexcept;
+    // Converts the eight values that value(index) reads into a row.
+    template <class Read> void ConvertRow(const Read& value, Row& row) const noexcept;
     // Applies row 0: gains, delay, depth, LFO shape (keeping its phase), rate and phase.
     void UpdateInternals() noexcept;
     // Orders of the variations that the chorus uses: at most 3, 0 without variations.
     static int OrdersOf(const Orvik::Audio::DSP::IParamsVariations* variations) noexcept;
-    // Converts the orders into the working rows and applies row 0.
-    void ApplyVariations(const Orvik::Audio::DSP::IParamsVariations* variations, int orders) noexcept;
+    // Converts the orders into the working rows and applies row 0; false when an order had the wrong count
+    // (its row keeps its values).
+    bool ApplyVariations(const Orvik::Audio::DSP::IParamsVariations* variations, int orders) noexcept;
     // One block from one stream into another, through the loop that fits the streams and the ramp.
     void ProcessStream(const Orvik::Audio::DSP::IAudioStream& input, Orvik::Audio::DSP::IAudioStream& output,
                        int n, int orders) noexcept;
@@ -123,6 +127,19 @@ private:
     template <int Voices> void RenderContiguous(SVoice* voices, int n) noexcept;
     // Same parameters, LFO phase and delay line size and position.
     bool IsInStepWith(const CChorus& other) const noexcept;
+
+    // The groups of internal values that a ramp of two orders moves from sample to sample (one bit each:
+    // the gains through the decibel lookup, the dry or wet fraction, the LFO rate, its phase, its shape);
+    // delay and depth always move with it. A parameter whose increment leaves it unchanged (zero, or too
+    // small to change it at all) stands still for the whole block.
+    unsigned MovingValues() const noexcept;
+    // Whether an LFO position or a delay of a ramp of n samples could leave the range in which the
+    // processor's conversion to int is exact.
+    bool RampNeedsCheckedConversions(int n) const noexcept;
+    // The contiguous loop under a ramp of two orders for Voices choruses in step with this one; it picks the
+    // loop for what moves. Leaves this chorus's values, internals and LFO as the general loop would.
+    template <int Voices> void RenderRamp(SVoice* voices, int n) noexcept;
+    template <int Voices, bool Checked, unsigned Moving> void RenderRampLoop(SVoice* voices, int n) noexcept;
 
     float m_dryGain = 0.0f;
     float m_wetGain = 0.0f;

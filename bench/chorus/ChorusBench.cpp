@@ -6,6 +6,14 @@
 // of its effect record, blocks of 64 and 512), so that the cost of the effect layer shows beside the
 // engine's.
 //
+// HostAutomation drives the loaded ChorusStereo.so and ChorusMono.so with the default program while the host
+// moves parameters: one parameter (or all eight) goes to the other end of a range before every third block,
+// so that the block ramps, the next one lands on the values and the third is steady; "steady" rows move
+// nothing. Every block is timed alone (the parameter calls are the host's, not the audio path's); the rows
+// report the median ramp block and the median steady block per channel sample and their ratio, so the ramp's
+// cost is set against the steady cost of the same effect, measured a few microseconds apart.
+// EngineAutomation does the same with the filters alone.
+//
 // PlainLoop is the yardstick: the same chorus written alone as one loop (one delay line, one LFO, the same
 // arithmetic, contiguous buffers, plain casts), with the state of a chorus set up the same way. The engine
 // should cost no more per channel sample.
@@ -14,7 +22,9 @@
 
 #include "platform/vst/AEffect.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
@@ -187,18 +197,20 @@ VstIntPtr BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-// The stereo plug-in's effect, resumed at 44.1 kHz for blocks of the given size; null when the library is
-// not there. The library stays loaded for the process.
-AEffect* LoadStereoPlugin(int block)
+// The effect of a plug-in library, resumed at 44.1 kHz for blocks of the given size; null when the library
+// is not there. The library stays loaded for the process.
+AEffect* LoadPlugin(const char* path, int block)
 {
-    static void* library = []
+    static const bool configured = []
     {
-        // The plug-in keeps its global preferences in a folder of its own for the run.
+        // The plug-ins keep their global preferences in a folder of their own for the run.
         static std::string config = "/tmp/chorus_bench_XXXXXX";
         if (mkdtemp(config.data()))
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        return dlopen(ORVIK_CHORUS_STEREO_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+        return true;
     }();
+    (void)configured;
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return nullptr;
     auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
@@ -209,6 +221,11 @@ AEffect* LoadStereoPlugin(int block)
     effect->dispatcher(effect, effSetBlockSize, 0, block, nullptr, 0.0f);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
     return effect;
+}
+
+AEffect* LoadStereoPlugin(int block)
+{
+    return LoadPlugin(ORVIK_CHORUS_STEREO_PLUGIN, block);
 }
 
 void HostStereoChorus(benchmark::State& state)
@@ -254,6 +271,239 @@ void HostArguments(benchmark::internal::Benchmark* benchmark)
     benchmark->ArgNames({"block", "fastLFO"});
 }
 
+// What moves in a HostAutomation row: nothing, one input parameter (its index), or all of them.
+constexpr int kSteady = -1;
+constexpr int kAllParameters = CChorus::kParamCount;
+const char* const kMovingNames[] = {"Gain", "Dry", "Wet", "Delay", "Depth", "Rate", "Phase", "Shape", "all"};
+
+// The two normalised values between which a moving parameter goes back and forth, one ramp per block: gain
+// -8 to +8 dB, dry and wet 30 to 70 %, delay 9 to 21 ms, depth 30 to 70 %, rate 6 to 14 Hz, phase 30 to 70 %,
+// and the shape across the switch from sine to triangle (and back) in the middle of every block.
+constexpr float kLow = 0.3f;
+constexpr float kHigh = 0.7f;
+
+// The kinds of block in a row that moves parameters, in turn: a ramp towards the other end, the block that
+// lands on it (one order), a steady block. Steady rows have steady blocks only.
+enum EBlock
+{
+    kRampBlock = 0,
+    kLandingBlock = 1,
+    kSteadyBlock = 2,
+};
+
+EBlock BlockKind(int moving, int64_t block)
+{
+    return moving == kSteady ? kSteadyBlock : static_cast<EBlock>(block % 3);
+}
+
+// Times of single blocks, by kind. The median block is what a block costs: blocks that the scheduler
+// interrupted (the machine may be shared) take far longer and do not move it. The steady blocks of a row
+// that moves parameters run on the same effect, between its ramps, so their median is the steady cost next
+// to that row's ramp cost.
+class CBlockTimes
+{
+public:
+    CBlockTimes()
+    {
+        for (std::vector<double>& times : m_times)
+            times.reserve(1u << 21);
+    }
+
+    void Add(EBlock kind, double seconds)
+    {
+        std::vector<double>& times = m_times[kind];
+        if (times.size() < times.capacity())
+            times.push_back(seconds);
+    }
+
+    void Report(benchmark::State& state, int moving, int samples)
+    {
+        const double steady = Median(m_times[kSteadyBlock]) * 1e9 / samples;
+        state.counters["steady_ns"] = steady;
+        if (moving != kSteady)
+        {
+            const double ramp = Median(m_times[kRampBlock]) * 1e9 / samples;
+            state.counters["ramp_ns"] = ramp;
+            state.counters["ramp_ratio"] = ramp / steady;
+        }
+        state.SetLabel(moving == kSteady ? "steady" : kMovingNames[moving]);
+    }
+
+private:
+    static double Median(std::vector<double>& times)
+    {
+        if (times.empty())
+            return 0.0;
+        const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+        std::nth_element(times.begin(), middle, times.end());
+        return *middle;
+    }
+
+    std::vector<double> m_times[3];
+};
+
+// One block through process, timed alone.
+template <class Process> double TimeBlock(const Process& process)
+{
+    const auto start = std::chrono::steady_clock::now();
+    process();
+    benchmark::ClobberMemory();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// The channels' buffers of a row: each channel's input signal and an output.
+struct SBuffers
+{
+    SBuffers(int channels, int n)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            input.push_back(Signal(n, c));
+            output.emplace_back(static_cast<size_t>(n));
+        }
+        for (int c = 0; c < channels; ++c)
+        {
+            inputs.push_back(input[static_cast<size_t>(c)].data());
+            outputs.push_back(output[static_cast<size_t>(c)].data());
+        }
+    }
+
+    std::vector<std::vector<float>> input;
+    std::vector<std::vector<float>> output;
+    std::vector<float*> inputs;
+    std::vector<float*> outputs;
+};
+
+void HostAutomation(benchmark::State& state, const char* library, int channels)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int moving = static_cast<int>(state.range(1));
+    AEffect* effect = LoadPlugin(library, n);
+    if (!effect)
+    {
+        state.SkipWithError("the plug-in library could not be loaded");
+        return;
+    }
+    SBuffers buffers(channels, n);
+    // Host parameter 0 is the bypass; the filter's parameters follow.
+    const int first = moving == kAllParameters ? 1 : moving + 1;
+    const int last = moving == kAllParameters ? CChorus::kParamCount : moving + 1;
+    CBlockTimes times;
+    bool high = false;
+    int64_t block = 0;
+    for (auto _ : state)
+    {
+        const EBlock kind = BlockKind(moving, block++);
+        if (kind == kRampBlock)
+        {
+            high = !high;
+            for (int index = first; index <= last; ++index)
+                effect->setParameter(effect, index, high ? kHigh : kLow);
+        }
+        const double seconds = TimeBlock(
+            [&] { effect->processReplacing(effect, buffers.inputs.data(), buffers.outputs.data(), n); });
+        state.SetIterationTime(seconds);
+        times.Add(kind, seconds);
+    }
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    times.Report(state, moving, n * channels);
+}
+
+void HostAutomationStereo(benchmark::State& state)
+{
+    HostAutomation(state, ORVIK_CHORUS_STEREO_PLUGIN, 2);
+}
+
+void HostAutomationMono(benchmark::State& state)
+{
+    HostAutomation(state, ORVIK_CHORUS_MONO_PLUGIN, 1);
+}
+
+void AutomationArguments(benchmark::internal::Benchmark* benchmark)
+{
+    for (int block : {64, 512})
+        for (int moving = kSteady; moving <= kAllParameters; ++moving)
+            benchmark->Args({block, moving});
+    benchmark->ArgNames({"block", "moving"});
+    benchmark->UseManualTime();
+}
+
+// The engine alone under the blocks of HostAutomation, with the variations that the plug-in builds.
+template <class Filter> void EngineAutomation(benchmark::State& state, int channels)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int moving = static_cast<int>(state.range(1));
+    Filter filter;
+    filter.Init(nullptr, true, kSampleRate);
+    const IConstParamInfos& infos = filter.GetInputParamsInfo();
+    CParamsValues ends[2] = {CParamsValues(CChorus::kParamCount), CParamsValues(CChorus::kParamCount)};
+    for (int p = 0; p < CChorus::kParamCount; ++p)
+    {
+        const Orvik::DataModel::Objects::IConstParamInfo& info = infos.GetConstItem(p);
+        const bool moves = moving == kAllParameters || moving == p;
+        for (int e = 0; e < 2; ++e)
+        {
+            const float normalised = moves && e == 1 ? kHigh : kLow;
+            ends[e].SetValue(p, info.GetMin() + normalised * (info.GetMax() - info.GetMin()));
+        }
+    }
+    // Ramp e goes from end e to the other end.
+    CParamsValues increments[2] = {CParamsValues(ends[1]), CParamsValues(ends[0])};
+    increments[0].MakeIncrement(ends[0], n);
+    increments[1].MakeIncrement(ends[1], n);
+    CParamsVariations variations(2, CChorus::kParamCount);
+    filter.SetInputParamsValues(ends[0]);
+
+    SBuffers buffers(channels, n);
+    CAudioStream inStreams[2];
+    CAudioStream outStreams[2];
+    for (int c = 0; c < channels; ++c)
+    {
+        inStreams[c].SetBuffer(buffers.inputs[static_cast<size_t>(c)], n);
+        outStreams[c].SetBuffer(buffers.outputs[static_cast<size_t>(c)], n);
+    }
+    const CAudioStreams inputs(channels, inStreams, false);
+    CAudioStreams outputs(channels, outStreams, false);
+    CBlockTimes times;
+    int end = 0;
+    int64_t block = 0;
+    for (auto _ : state)
+    {
+        const EBlock kind = BlockKind(moving, block++);
+        const IParamsVariations* blockVariations = nullptr;
+        if (kind == kRampBlock)
+        {
+            variations.SetOrdersCount(2);
+            variations.SetOrder(0, ends[end]);
+            variations.SetOrder(1, increments[end]);
+            end = 1 - end;
+            blockVariations = &variations;
+        }
+        else if (kind == kLandingBlock)
+        {
+            variations.SetOrdersCount(1);
+            variations.SetOrder(0, ends[end]);
+            blockVariations = &variations;
+        }
+        const double seconds = TimeBlock([&] { filter.Process(inputs, outputs, n, blockVariations); });
+        state.SetIterationTime(seconds);
+        times.Add(kind, seconds);
+    }
+    times.Report(state, moving, n * channels);
+}
+
+void EngineAutomationStereo(benchmark::State& state)
+{
+    EngineAutomation<TStereoFromMonoFilter<CChorus>>(state, 2);
+}
+
+void EngineAutomationMono(benchmark::State& state)
+{
+    EngineAutomation<CChorus>(state, 1);
+}
+
 void MonoChorus(benchmark::State& state)
 {
     Bench<CChorus>(state, 1);
@@ -282,5 +532,9 @@ BENCHMARK(PlainLoop)->Apply(Arguments);
 BENCHMARK(MonoChorus)->Apply(Arguments);
 BENCHMARK(StereoChorus)->Apply(Arguments);
 BENCHMARK(HostStereoChorus)->Apply(HostArguments);
+BENCHMARK(HostAutomationStereo)->Apply(AutomationArguments);
+BENCHMARK(HostAutomationMono)->Apply(AutomationArguments);
+BENCHMARK(EngineAutomationStereo)->Apply(AutomationArguments);
+BENCHMARK(EngineAutomationMono)->Apply(AutomationArguments);
 
 BENCHMARK_MAIN();

@@ -76,4 +76,42 @@ void CParamsValues::Assign(const IConstParamsValues& other) noexcept
     }
 }
 
+bool CParamsValues::Equals(const CParamsValues& other) const noexcept
+{
+    if (!m_pValues || other.m_count != m_count)
+    {
+        return false;
+    }
+    for (int i = 0; i < m_count; ++i)
+    {
+        if (!(m_pValues[i] == other.m_pValues[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CParamsValues::MakeIncrement(const CParamsValues& previous, int n) noexcept
+{
+    if (previous.m_count != m_count)
+    {
+        return;
+    }
+    const float factor = n != 0 ? 1.0f / static_cast<float>(n) : 0.0f;
+    for (int i = 0; i < m_count; ++i)
+    {
+        m_pValues[i] = (m_pValues[i] - previous.m_pValues[i]) * factor;
+    }
+}
+
+void CParamsValues::Assign(const CParamsValues& other) noexcept
+{
+    if (m_count < 1 || other.m_count != m_count)
+    {
+        return;
+    }
+    std::copy(other.m_pValues, other.m_pValues + m_count, m_pValues);
+}
+
 } // namespace Orvik::Audio::DSP

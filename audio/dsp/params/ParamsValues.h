@@ -45,6 +45,12 @@ public:
     // Copies the other's values when the counts are equal and at least 1.
     void Assign(const IConstParamsValues& other) noexcept;
 
+    // The same three for another vector of this kind, read straight from its array: the audio thread builds
+    // every block's variations with them.
+    bool Equals(const CParamsValues& other) const noexcept;
+    void MakeIncrement(const CParamsValues& previous, int n) noexcept;
+    void Assign(const CParamsValues& other) noexcept;
+
 private:
     float* m_pValues = nullptr;
     int m_count = 0;

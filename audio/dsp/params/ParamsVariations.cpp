@@ -60,6 +60,15 @@ void CParamsVariations::SetOrder(int k, const IConstParamsValues& values) noexce
     m_ppOrders[k]->Assign(values);
 }
 
+void CParamsVariations::SetOrder(int k, const CParamsValues& values) noexcept
+{
+    if (k < 0 || k >= m_capacity)
+    {
+        return;
+    }
+    m_ppOrders[k]->Assign(values);
+}
+
 void CParamsVariations::SetOrdersCount(int k) noexcept
 {
     m_count = std::clamp(k, 0, m_capacity);

@@ -36,6 +36,8 @@ public:
 
     // Copies values into order k when it exists and has the same count, at least 1.
     void SetOrder(int k, const IConstParamsValues& values) noexcept;
+    // The same from a vector of values of this kind, copied without a call per value.
+    void SetOrder(int k, const CParamsValues& values) noexcept;
     // Orders in force: k limited to [0, capacity].
     void SetOrdersCount(int k) noexcept;
     // Takes over the orders in force of other (as many as the capacity holds). Answers false, with no order

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -320,5 +321,302 @@ TEST(ChorusFastPath, ValuesBeyondTheIntRangeGiveTheGeneralLoopsSamples)
             }
         }
         ExpectSameBits(contiguous.Output(0), strided.Output(0), "extreme values");
+    }
+}
+
+namespace
+{
+
+// Plain values that a parameter's ramps head for in turn: across its range, past its ends, back to where it
+// was (so that some ramps of a moving parameter stand still) and, for the shape, across 0.5 mid-ramp.
+float Target(int parameter, int step)
+{
+    static const std::vector<float> targets[CChorus::kParamCount] = {
+        {-20.0f, 20.0f, -6.0f, 0.0f, 13.7f, -65.0f, 70.0f, -0.0f, 0.0f},
+        {100.0f, 0.0f, 37.0f, 100.0f, 55.5f, 55.5f},
+        {70.0f, 100.0f, 0.0f, 12.5f, 99.0f},
+        {20.0f, 0.0f, 30.0f, 7.77f, 0.01f, 29.9f, 29.9f},
+        {70.0f, 0.0f, 100.0f, 33.3f, 1.0f},
+        {0.4f, 20.0f, 0.0f, 3.3f, 10.0f, 0.01f},
+        {0.0f, 100.0f, 25.0f, 60.0f, 0.5f},
+        {0.0f, 1.0f, 0.3f, 0.7f, 1.0f, 1.0f, 0.0f, 0.5f},
+    };
+    const std::vector<float>& list = targets[parameter];
+    return list[static_cast<size_t>(step + parameter) % list.size()];
+}
+
+// Every block size from 1 to 130, then larger ones around the powers of two, up to 5000.
+std::vector<int> RampBlockSizes()
+{
+    std::vector<int> sizes;
+    for (int n = 1; n <= 130; ++n)
+    {
+        sizes.push_back(n);
+    }
+    for (int n :
+         {131, 200, 255, 256, 257, 511, 512, 513, 1000, 1024, 2047, 2048, 3000, 4095, 4096, 4097, 5000})
+    {
+        sizes.push_back(n);
+    }
+    return sizes;
+}
+
+// Plays blocks as the plug-in drives its filter while parameters move: each block ramps from the values
+// applied last to new targets of the moving parameters (two orders), every seventh block lands on the
+// values (one order) and every eleventh comes without variations. moving: one bit per parameter index.
+template <class Recorder>
+void PlayRamps(IFilter& filter, Recorder& record, unsigned moving, const std::vector<int>& sizes,
+               const std::function<float(int, int)>& target = Target)
+{
+    filter.Init(nullptr, true, 44100.0);
+    const IConstParamInfos& infos = filter.GetInputParamsInfo();
+    CParamsValues applied(CChorus::kParamCount);
+    for (int p = 0; p < CChorus::kParamCount; ++p)
+    {
+        applied.SetValue(p, infos.GetConstItem(p).GetDefault());
+    }
+    CParamsVariations variations(2, CChorus::kParamCount);
+    for (size_t b = 0; b < sizes.size(); ++b)
+    {
+        const int n = sizes[b];
+        if (b % 11 == 10)
+        {
+            record(filter, n, nullptr, false);
+            continue;
+        }
+        if (b % 7 == 6)
+        {
+            variations.SetOrdersCount(1);
+            variations.SetOrder(0, applied);
+            record(filter, n, &variations, false);
+            continue;
+        }
+        CParamsValues goal(applied);
+        for (int p = 0; p < CChorus::kParamCount; ++p)
+        {
+            if (moving & (1u << p))
+            {
+                goal.SetValue(p, target(p, static_cast<int>(b)));
+            }
+        }
+        CParamsValues increment(goal);
+        increment.MakeIncrement(applied, n);
+        variations.SetOrdersCount(2);
+        variations.SetOrder(0, applied);
+        variations.SetOrder(1, increment);
+        record(filter, n, &variations, false);
+        applied.Assign(goal);
+    }
+}
+
+// FNV-1a over the bits of the samples.
+uint64_t Hash(const std::vector<float>& samples)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (float sample : samples)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &sample, sizeof bits);
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            hash = (hash ^ ((bits >> (8 * byte)) & 0xffu)) * 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+struct SRampCase
+{
+    const char* name;
+    unsigned moving;
+    // The samples of the mono chorus and of the stereo chorus's left and right channels as the general loop
+    // has always computed them.
+    uint64_t mono;
+    uint64_t left;
+    uint64_t right;
+};
+
+const SRampCase kRampCases[] = {
+    {"Gain", 1u << CChorus::kGain, 0x5062fd35ab9c06f7ull, 0x5062fd35ab9c06f7ull, 0xc7b1a70b37aa376full},
+    {"Dry", 1u << CChorus::kDry, 0x32dc7b29b9e40969ull, 0x32dc7b29b9e40969ull, 0x0a1204386977fc2bull},
+    {"Wet", 1u << CChorus::kWet, 0x54a4f1e07db0b36dull, 0x54a4f1e07db0b36dull, 0x22e3fccce9c70e9dull},
+    {"Delay", 1u << CChorus::kDelay, 0x3c6f10435684cf83ull, 0x3c6f10435684cf83ull, 0x06cd4230fafa7c93ull},
+    {"Depth", 1u << CChorus::kDepth, 0xb5a5a8140ddc51d6ull, 0xb5a5a8140ddc51d6ull, 0x3277b616f0798ab3ull},
+    {"Rate", 1u << CChorus::kRate, 0x7cc7f9e3e7d70114ull, 0x7cc7f9e3e7d70114ull, 0x1496c172b92d47b0ull},
+    {"Phase", 1u << CChorus::kPhase, 0x443c152912484aefull, 0x443c152912484aefull, 0xdd0c6dc512718f78ull},
+    {"Shape", 1u << CChorus::kShape, 0x31d1b2b02dc35e97ull, 0x31d1b2b02dc35e97ull, 0xcfed3ee75d26203bull},
+    {"all", 0xffu, 0x950970463d0c1662ull, 0x950970463d0c1662ull, 0xd664e5666ce502adull},
+};
+
+} // namespace
+
+TEST(ChorusFastPath, RampsOfEveryParameterGiveTheGeneralLoopsSamples)
+{
+    using CStereo = TStereoFromMonoFilter<CChorus>;
+    const std::vector<int> sizes = RampBlockSizes();
+    for (const SRampCase& ramp : kRampCases)
+    {
+        CRecorder contiguous(1, 1);
+        CRecorder strided(1, 2);
+        CRecorder joint(2, 1);
+        CRecorder interleaved(2, 2);
+        CChorus a;
+        CChorus b;
+        CStereo c;
+        CStereo d;
+        PlayRamps(a, contiguous, ramp.moving, sizes);
+        PlayRamps(b, strided, ramp.moving, sizes);
+        PlayRamps(c, joint, ramp.moving, sizes);
+        PlayRamps(d, interleaved, ramp.moving, sizes);
+        SCOPED_TRACE(ramp.name);
+        ExpectSameBits(contiguous.Output(0), strided.Output(0), "mono");
+        ExpectSameBits(joint.Output(0), interleaved.Output(0), "left");
+        ExpectSameBits(joint.Output(1), interleaved.Output(1), "right");
+        EXPECT_EQ(Hash(strided.Output(0)), ramp.mono);
+        EXPECT_EQ(Hash(interleaved.Output(0)), ramp.left);
+        EXPECT_EQ(Hash(interleaved.Output(1)), ramp.right);
+    }
+}
+
+TEST(ChorusFastPath, RampsPastTheIntRangeAndChannelsOutOfStepGiveTheGeneralLoopsSamples)
+{
+    // Every parameter ramps to and from values that no int holds, non-finite ones and negative zeros.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto extreme = [&](int parameter, int step)
+    {
+        const std::vector<float> targets[CChorus::kParamCount] = {
+            {0.0f, -0.0f, 1e30f, -inf, nan, 3.0f},  {-0.0f, 100.0f, nan, 50.0f},
+            {70.0f, -0.0f, 1e30f, 20.0f},           {20.0f, 1e12f, -1e12f, 20.0f, nan, 5.0f, inf, 5.0f},
+            {70.0f, 1e9f, -inf, 100.0f, -0.0f},     {0.4f, 1e25f, 3.0f, nan, 0.0f, -0.0f, 2.0f},
+            {0.0f, 1e9f, 50.0f, -0.0f, nan, 10.0f}, {0.0f, nan, 1.0f, -inf, 0.5f, 0.49999997f},
+        };
+        const std::vector<float>& list = targets[parameter];
+        return list[static_cast<size_t>(step + parameter) % list.size()];
+    };
+    const std::vector<int> sizes = {1, 7, 64, 300, 5000, 64, 2, 513, 100, 100, 33, 4096, 1, 1, 1, 700};
+    {
+        CRecorder contiguous(1, 1);
+        CRecorder strided(1, 2);
+        CChorus a;
+        CChorus b;
+        PlayRamps(a, contiguous, 0xffu, sizes, extreme);
+        PlayRamps(b, strided, 0xffu, sizes, extreme);
+        ExpectSameBits(contiguous.Output(0), strided.Output(0), "mono, extreme values");
+    }
+
+    // The left chorus alone gets other values between two ramps, so the channels' LFOs part; every later
+    // ramp must still give each channel the general loop's samples.
+    using CStereo = TStereoFromMonoFilter<CChorus>;
+    for (unsigned moving : {1u << CChorus::kDepth, 0xffu})
+    {
+        CRecorder joint(2, 1);
+        CRecorder interleaved(2, 2);
+        const auto disturbed = [](CRecorder& recorder)
+        {
+            return [&recorder, calls = 0](IFilter& filter, int n, const IParamsVariations* variations,
+                                          bool silent) mutable
+            {
+                if (++calls == 40)
+                {
+                    dynamic_cast<CStereo&>(filter).GetLeft().SetInputParamsValues(
+                        Values({0, 80, 90, 12, 40, 3, 10, 0}));
+                }
+                recorder(filter, n, variations, silent);
+            };
+        };
+        CStereo a;
+        CStereo b;
+        auto jointDisturbed = disturbed(joint);
+        auto interleavedDisturbed = disturbed(interleaved);
+        PlayRamps(a, jointDisturbed, moving, RampBlockSizes());
+        PlayRamps(b, interleavedDisturbed, moving, RampBlockSizes());
+        ExpectSameBits(joint.Output(0), interleaved.Output(0), "left");
+        ExpectSameBits(joint.Output(1), interleaved.Output(1), "right");
+        EXPECT_NE(joint.Output(0), joint.Output(1));
+    }
+}
+
+namespace
+{
+
+// Feeds every channel from the buffer it writes to, as hosts that process in place do; channel c hears
+// signal c.
+class CInPlaceRecorder
+{
+public:
+    explicit CInPlaceRecorder(int channels) : m_channels(channels), m_output(channels) {}
+
+    void operator()(IFilter& filter, int n, const IParamsVariations* variations, bool silent)
+    {
+        std::vector<std::vector<float>> buffers(static_cast<size_t>(m_channels));
+        std::vector<CAudioStream> streams(static_cast<size_t>(m_channels));
+        for (int c = 0; c < m_channels; ++c)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                buffers[c].push_back(Sample(m_time + i, c));
+            }
+            streams[c].SetBuffer(buffers[c].data(), n);
+        }
+        CAudioStreams list(m_channels, streams.data(), false);
+        if (silent)
+        {
+            filter.ProcessWithoutInput(list, n, variations);
+        }
+        else
+        {
+            filter.Process(list, list, n, variations);
+        }
+        for (int c = 0; c < m_channels; ++c)
+        {
+            m_output[c].insert(m_output[c].end(), buffers[c].begin(), buffers[c].end());
+        }
+        m_time += n;
+    }
+
+    const std::vector<float>& Output(int channel) const { return m_output[channel]; }
+
+private:
+    int m_channels;
+    int64_t m_time = 0;
+    std::vector<std::vector<float>> m_output;
+};
+
+} // namespace
+
+TEST(ChorusFastPath, RampsAroundTheEndOfTheDelayLineAndInPlaceGiveTheGeneralLoopsSamples)
+{
+    // Delays around the delay line's size (4096 samples, 92.88 ms at 44.1 kHz) and down to none, so that
+    // the reads come close to the samples just written from both sides; the buffers are processed in place.
+    const auto aroundTheEnd = [](int parameter, int step)
+    {
+        const std::vector<float> targets[CChorus::kParamCount] = {
+            {0.0f, 3.0f},       {100.0f, 40.0f},
+            {70.0f, 100.0f},    {91.0f, 95.0f, 92.9f, 3.0f, 0.0f, 0.05f, 92.8f},
+            {1.0f, 5.0f, 0.0f}, {0.4f, 7.0f},
+            {0.0f, 30.0f},      {0.0f, 1.0f},
+        };
+        const std::vector<float>& list = targets[parameter];
+        return list[static_cast<size_t>(step + parameter) % list.size()];
+    };
+    using CStereo = TStereoFromMonoFilter<CChorus>;
+    for (unsigned moving : {1u << CChorus::kDelay, 0xffu})
+    {
+        CInPlaceRecorder inPlace(2);
+        CRecorder interleaved(2, 2);
+        CInPlaceRecorder monoInPlace(1);
+        CRecorder strided(1, 2);
+        CStereo a;
+        CStereo b;
+        CChorus c;
+        CChorus d;
+        PlayRamps(a, inPlace, moving, RampBlockSizes(), aroundTheEnd);
+        PlayRamps(b, interleaved, moving, RampBlockSizes(), aroundTheEnd);
+        PlayRamps(c, monoInPlace, moving, RampBlockSizes(), aroundTheEnd);
+        PlayRamps(d, strided, moving, RampBlockSizes(), aroundTheEnd);
+        ExpectSameBits(inPlace.Output(0), interleaved.Output(0), "left");
+        ExpectSameBits(inPlace.Output(1), interleaved.Output(1), "right");
+        ExpectSameBits(monoInPlace.Output(0), strided.Output(0), "mono");
     }
 }

@@ -59,6 +59,13 @@ TEST(VSTSteadyState, ProcessingAllocatesAndLocksNothing)
         {
             if (block % 10 == 0) // a ramp, then a bypass fade now and then
                 f.plug->GetInputAdapters().At(6).SetValue(static_cast<float>(block % 7));
+            if (block % 10 == 5) // each parameter ramping alone, then all of them at once
+            {
+                const int moving = block / 10 % 9;
+                for (int index = 1; index <= 8; ++index)
+                    if (moving == 8 || index == moving + 1)
+                        effect->setParameter(effect, index, block % 20 == 5 ? 0.25f : 0.75f);
+            }
             if (block % 50 == 25)
                 effect->setParameter(effect, 0, block % 100 == 25 ? 1.0f : 0.0f);
             // Only the audio call counts: the parameter calls above come from the host's other threads.

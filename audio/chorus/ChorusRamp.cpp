@@ -1,0 +1,607 @@
+// The chorus under a ramp of its parameters: the contiguous loops that move the internal values from
+// sample to sample as the general loop does, in stretches whose work goes a few samples at a time.
+#include "audio/chorus/Chorus.h"
+
+#include "audio/chorus/DecibelTable.h"
+#include "audio/dsp/algorithm/Truncate.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace PluginsFilters
+{
+
+using namespace Orvik::Audio::DSP;
+using Orvik::Audio::DSP::Algorithm::CLFO;
+using namespace Detail;
+
+namespace
+{
+
+// The decibel table read exactly as its GetValue reads it, with the table's constants held in locals so that
+// a per-sample loop does not load them again after every store to a sample buffer.
+class CDecibelReader
+{
+public:
+    CDecibelReader() noexcept
+        : m_values(DecibelTable().GetValues()), m_last(DecibelTable().GetCount() - 1),
+          m_scale(static_cast<float>(kDecibelPoints - 1) / (kHighestDecibels - kLowestDecibels)),
+          // The largest t comes from the highest value, rounding being monotonic.
+          m_beyondLast(static_cast<int>((kHighestDecibels - kLowestDecibels) * m_scale) > m_last)
+    {
+    }
+
+    float operator()(float decibels) const noexcept
+    {
+        float clamped = decibels;
+        if (decibels > kHighestDecibels)
+        {
+            clamped = kHighestDecibels;
+        }
+        else if (!(decibels >= kLowestDecibels))
+        {
+            clamped = kLowestDecibels;
+        }
+        // Clamped, t lies within [0, N - 1] (with rounding, a hair above), where the plain conversion is
+        // exact.
+        const float t = (clamped - kLowestDecibels) * m_scale;
+        const int i = std::min(static_cast<int>(t), m_last);
+        return m_values[i] + (m_values[i + 1] - m_values[i]) * (t - static_cast<float>(i));
+    }
+
+    // The same for four values at once, with the same arithmetic in every lane.
+#if defined(__SSE2__)
+    __m128 Four(__m128 decibels) const noexcept
+    {
+        // max and min answer their second operand for a NaN, so a NaN becomes the lowest value, as above.
+        const __m128 clamped =
+            _mm_min_ps(_mm_max_ps(decibels, _mm_set1_ps(kLowestDecibels)), _mm_set1_ps(kHighestDecibels));
+        const __m128 t = _mm_mul_ps(_mm_sub_ps(clamped, _mm_set1_ps(kLowestDecibels)), _mm_set1_ps(m_scale));
+        __m128i index = _mm_cvttps_epi32(t);
+        if (m_beyondLast)
+        {
+            const __m128i last = _mm_set1_epi32(m_last);
+            const __m128i beyond = _mm_cmpgt_epi32(index, last);
+            index = _mm_or_si128(_mm_and_si128(beyond, last), _mm_andnot_si128(beyond, index));
+        }
+        alignas(16) int i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+        // Each lane's two neighbouring table values in one load, then the first and the second of each pair.
+        const __m128 pairs01 = _mm_castsi128_ps(_mm_unpacklo_epi64(Pair(i[0]), Pair(i[1])));
+        const __m128 pairs23 = _mm_castsi128_ps(_mm_unpacklo_epi64(Pair(i[2]), Pair(i[3])));
+        const __m128 a = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 b = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
+        return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_sub_ps(t, _mm_cvtepi32_ps(index))));
+    }
+#endif
+
+private:
+#if defined(__SSE2__)
+    // The table values i and i + 1 in the low half (a load that needs no alignment).
+    __m128i Pair(int i) const noexcept
+    {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m_values + i));
+    }
+#endif
+
+    const float* m_values;
+    int m_last;
+    float m_scale;
+    // Whether t can reach past the last point, where the index is held at the last one.
+    bool m_beyondLast;
+};
+
+// The groups of internal values that a ramp moves (CChorus::MovingValues).
+enum EMoving : unsigned
+{
+    kStill = 0,
+    kMovesGain = 1u << 0,
+    kMovesMix = 1u << 1,
+    kMovesRate = 1u << 2,
+    kMovesPhase = 1u << 3,
+    kMovesShape = 1u << 4,
+    kMovesAll = (1u << 5) - 1u,
+};
+
+// A ramp is rendered in stretches of this many samples: first the LFO and the ramp's values for the whole
+// stretch (where each sample reads the delay line), then the gains, four samples at a time where the
+// processor allows, then the delay lines. Short chains of dependent steps per sample instead of one long one
+// let the processor work on more samples at once, which pays for the ramp's per-sample work.
+constexpr int kStretch = 64;
+
+#if defined(__SSE2__)
+// The floats at p[0] and p[1] in the low half (a load that needs no alignment).
+inline __m128i LoadPair(const float* p) noexcept
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// From four pairs (x0, y0) ... (x3, y3): first holds x0 to x3, second y0 to y3.
+inline void SplitPairs(__m128i pair0, __m128i pair1, __m128i pair2, __m128i pair3, __m128& first,
+                       __m128& second) noexcept
+{
+    const __m128 pairs01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair0, pair1));
+    const __m128 pairs23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair2, pair3));
+    first = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+    second = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
+}
+#endif
+
+// Where count samples read the delay line (whole samples back, and the fraction towards the next one) from
+// their LFO positions (accumulator plus phase offset), tables, depths and delays in samples: the arithmetic
+// of RenderVoices, four samples at a time where the processor allows. Unless TablesMove, every sample reads
+// tables[0]. Positions and delays must lie well inside the int range.
+template <bool TablesMove>
+void DelayTaps(const double* positions, const float* const* tables, unsigned tableMask, const float* depths,
+               const float* delays, int* taps, float* fractions, int count) noexcept
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i tableMaskVector = _mm_set1_epi32(static_cast<int>(tableMask));
+    for (; j + 4 <= count; j += 4)
+    {
+        const __m128d p01 = _mm_load_pd(positions + j);
+        const __m128d p23 = _mm_load_pd(positions + j + 2);
+        const __m128i i01 = _mm_cvttpd_epi32(p01);
+        const __m128i i23 = _mm_cvttpd_epi32(p23);
+        const __m128 lfoFraction = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(i01))),
+                                                 _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(i23))));
+        alignas(16) unsigned index[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi64(i01, i23));
+        const float* const table0 = tables[TablesMove ? j : 0];
+        const float* const table1 = tables[TablesMove ? j + 1 : 0];
+        const float* const table2 = tables[TablesMove ? j + 2 : 0];
+        const float* const table3 = tables[TablesMove ? j + 3 : 0];
+        __m128 a;
+        __m128 b;
+        const __m128i wrapped =
+            _mm_cmpeq_epi32(_mm_and_si128(_mm_unpacklo_epi64(i01, i23), tableMaskVector), tableMaskVector);
+        if (_mm_movemask_epi8(wrapped) == 0)
+        {
+            // No lane reads the last point, so each lane's two points lie side by side.
+            SplitPairs(LoadPair(table0 + (index[0] & tableMask)), LoadPair(table1 + (index[1] & tableMask)),
+                       LoadPair(table2 + (index[2] & tableMask)), LoadPair(table3 + (index[3] & tableMask)),
+                       a, b);
+        }
+        else
+        {
+            a = _mm_setr_ps(table0[index[0] & tableMask], table1[index[1] & tableMask],
+                            table2[index[2] & tableMask], table3[index[3] & tableMask]);
+            b = _mm_setr_ps(table0[(index[0] + 1u) & tableMask], table1[(index[1] + 1u) & tableMask],
+                            table2[(index[2] + 1u) & tableMask], table3[(index[3] + 1u) & tableMask]);
+        }
+        const __m128 modulation = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), lfoFraction));
+        const __m128 d =
+            _mm_mul_ps(_mm_add_ps(_mm_mul_ps(modulation, _mm_load_ps(depths + j)), _mm_set1_ps(1.0f)),
+                       _mm_load_ps(delays + j));
+        const __m128i k = _mm_cvttps_epi32(d);
+        _mm_store_si128(reinterpret_cast<__m128i*>(taps + j), k);
+        _mm_store_ps(fractions + j, _mm_sub_ps(d, _mm_cvtepi32_ps(k)));
+    }
+#endif
+    for (; j < count; ++j)
+    {
+        const double p = positions[j];
+        const int lfoIndex = static_cast<int>(p);
+        const float lfoFraction = static_cast<float>(p - lfoIndex);
+        const float* table = tables[TablesMove ? j : 0];
+        const float t0 = table[static_cast<unsigned>(lfoIndex) & tableMask];
+        const float t1 = table[(static_cast<unsigned>(lfoIndex) + 1u) & tableMask];
+        const float modulation = t0 + (t1 - t0) * lfoFraction;
+        const float d = (modulation * depths[j] + 1.0f) * delays[j];
+        const int k = static_cast<int>(d);
+        taps[j] = k;
+        fractions[j] = d - static_cast<float>(k);
+    }
+}
+
+// Where the samples of a stretch read the delay line, and their gains.
+struct SDelayTaps
+{
+    const int* taps;
+    const float* fractions;
+    // Per sample, or null when the gains below hold for every sample.
+    const float* dryGains;
+    const float* wetGains;
+    float dry;
+    float wet;
+};
+
+// One voice's delay line over count samples: each input sample is written at the position, the line is read
+// taps[j] samples back and one further, interpolated by fractions[j] and mixed, out = x x dry +
+// interpolated x wet, as in RenderVoices. Four samples go at a time where the processor allows, as long as
+// none of the four reads a sample that the four write and the buffers do not overlap. Answers the position
+// after the last sample.
+unsigned DelayLine(const SDelayTaps& taps, const float* in, float* out, float* line, unsigned lineMask,
+                   unsigned position, int count) noexcept
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+    const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
+    const bool apart =
+        in == out || address(out) + bytes <= address(in) || address(in) + bytes <= address(out);
+    // A tap within [4, size - 5] reads neither of the four samples written with it, whatever the position.
+    const int size = static_cast<int>(lineMask) + 1;
+    const __m128i lowest = _mm_set1_epi32(3);
+    const __m128i highest = _mm_set1_epi32(size - 4);
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(lineMask));
+    for (; apart && size >= 16 && j + 4 <= count; j += 4)
+    {
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taps.taps + j));
+        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(k, lowest), _mm_cmplt_epi32(k, highest));
+        if (_mm_movemask_epi8(inside) != 0xffff)
+        {
+            break;
+        }
+        const __m128 x = _mm_loadu_ps(in + j);
+        if (position + 3u <= lineMask)
+        {
+            _mm_storeu_ps(line + position, x);
+        }
+        else
+        {
+            for (unsigned l = 0; l < 4u; ++l)
+            {
+                line[(position + l) & lineMask] = in[j + static_cast<int>(l)];
+            }
+        }
+        const __m128i back = _mm_sub_epi32(
+            _mm_add_epi32(_mm_set1_epi32(static_cast<int>(position)), _mm_setr_epi32(0, 1, 2, 3)), k);
+        // The read k samples back and the one before it, side by side unless the first is at the line's
+        // start.
+        const __m128i before = _mm_and_si128(_mm_sub_epi32(back, _mm_set1_epi32(1)), mask);
+        alignas(16) unsigned second[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(second), before);
+        __m128 a;
+        __m128 b;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(before, mask)) == 0)
+        {
+            SplitPairs(LoadPair(line + second[0]), LoadPair(line + second[1]), LoadPair(line + second[2]),
+                       LoadPair(line + second[3]), b, a);
+        }
+        else
+        {
+            alignas(16) unsigned first[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(first), _mm_and_si128(back, mask));
+            a = _mm_setr_ps(line[first[0]], line[first[1]], line[first[2]], line[first[3]]);
+            b = _mm_setr_ps(line[second[0]], line[second[1]], line[second[2]], line[second[3]]);
+        }
+        const __m128 interpolated =
+            _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_loadu_ps(taps.fractions + j)));
+        const __m128 dry = taps.dryGains ? _mm_loadu_ps(taps.dryGains + j) : _mm_set1_ps(taps.dry);
+        const __m128 wet = taps.dryGains ? _mm_loadu_ps(taps.wetGains + j) : _mm_set1_ps(taps.wet);
+        _mm_storeu_ps(out + j, _mm_add_ps(_mm_mul_ps(x, dry), _mm_mul_ps(interpolated, wet)));
+        position = (position + 4u) & lineMask;
+    }
+#endif
+    for (; j < count; ++j)
+    {
+        const float x = in[j];
+        line[position] = x;
+        const unsigned back = position - static_cast<unsigned>(taps.taps[j]);
+        const float a = line[back & lineMask];
+        const float b = line[(back - 1u) & lineMask];
+        const float dry = taps.dryGains ? taps.dryGains[j] : taps.dry;
+        const float wet = taps.dryGains ? taps.wetGains[j] : taps.wet;
+        out[j] = x * dry + (a + (b - a) * taps.fractions[j]) * wet;
+        position = (position + 1u) & lineMask;
+    }
+    return position;
+}
+
+// The dry and wet gains of count samples from the gain in decibels and the dry and wet fractions, with the
+// arithmetic of CChorus::UpdateInternals. Unless FractionsMove, the fractions point at one value each, in
+// force for every sample.
+template <bool FractionsMove>
+void RampGains(const CDecibelReader& decibels, const float* gains, const float* dryFractions,
+               const float* wetFractions, float* dryGains, float* wetGains, int count) noexcept
+{
+    int j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= count; j += 4)
+    {
+        const __m128 linear = decibels.Four(_mm_load_ps(gains + j));
+        const __m128 dry = FractionsMove ? _mm_load_ps(dryFractions + j) : _mm_set1_ps(*dryFractions);
+        const __m128 wet = FractionsMove ? _mm_load_ps(wetFractions + j) : _mm_set1_ps(*wetFractions);
+        _mm_store_ps(dryGains + j, _mm_mul_ps(linear, dry));
+        _mm_store_ps(wetGains + j, _mm_mul_ps(linear, wet));
+    }
+#endif
+    for (; j < count; ++j)
+    {
+        const float linear = decibels(gains[j]);
+        dryGains[j] = linear * (FractionsMove ? dryFractions[j] : *dryFractions);
+        wetGains[j] = linear * (FractionsMove ? wetFractions[j] : *wetFractions);
+    }
+}
+
+} // namespace
+
+unsigned CChorus::MovingValues() const noexcept
+{
+    const Row& value = m_values[0];
+    const Row& slope = m_values[1];
+    // Adding an increment that leaves a value's bits as they are leaves them so at every later step too.
+    const auto moves = [&](int p)
+    { return std::bit_cast<uint32_t>(value[p] + slope[p]) != std::bit_cast<uint32_t>(value[p]); };
+    unsigned moving = kStill;
+    if (moves(kGain))
+    {
+        moving |= kMovesGain;
+    }
+    if (moves(kDry) || moves(kWet))
+    {
+        moving |= kMovesMix;
+    }
+    if (moves(kRate))
+    {
+        moving |= kMovesRate;
+    }
+    if (moves(kPhase))
+    {
+        moving |= kMovesPhase;
+    }
+    if (moves(kShape))
+    {
+        moving |= kMovesShape;
+    }
+    return moving;
+}
+
+bool CChorus::RampNeedsCheckedConversions(int n) const noexcept
+{
+    // After i steps a value lies within (|start| + i x |increment|) x (1 + 2^-24)^i, each step's rounding
+    // adding at most half a unit in the last place; 1.1 covers that up to 2^20 steps. From there on the
+    // bounds are those of RenderContiguous. NaN fails the comparisons.
+    constexpr int kLongest = 1 << 20;
+    constexpr double kSafe = 1e9;
+    if (n > kLongest)
+    {
+        return true;
+    }
+    const auto reach = [&](int p)
+    {
+        return (std::fabs(static_cast<double>(m_values[0][p])) +
+                n * std::fabs(static_cast<double>(m_values[1][p]))) *
+               1.1;
+    };
+    // Sample rates are at least 1, so the increment never exceeds table size x rate.
+    const CLFO& lfo = *m_pLFO;
+    const double size = lfo.GetTable().GetSize();
+    const double perSample = m_sampleRate >= 1.0 ? 1.0 : 1.0 / m_sampleRate;
+    const double lastPosition =
+        std::fabs(lfo.GetAccumulator()) + n * size * reach(kRate) * perSample + size * reach(kPhase);
+    const double largestDelay = (reach(kDepth) * 1.01 + 1.01) * reach(kDelay);
+    return !(lastPosition < kSafe && largestDelay < kSafe);
+}
+
+template <int Voices> void CChorus::RenderRamp(SVoice* voices, int n) noexcept
+{
+    if (RampNeedsCheckedConversions(n))
+    {
+        RenderRampLoop<Voices, true, kMovesAll>(voices, n);
+        return;
+    }
+    // One loop for each group moving alone, one for anything else.
+    switch (MovingValues())
+    {
+    case kStill:
+        RenderRampLoop<Voices, false, kStill>(voices, n);
+        break;
+    case kMovesMix:
+        RenderRampLoop<Voices, false, kMovesMix>(voices, n);
+        break;
+    case kMovesGain:
+        RenderRampLoop<Voices, false, kMovesGain>(voices, n);
+        break;
+    case kMovesGain | kMovesMix:
+        RenderRampLoop<Voices, false, kMovesGain | kMovesMix>(voices, n);
+        break;
+    case kMovesRate:
+        RenderRampLoop<Voices, false, kMovesRate>(voices, n);
+        break;
+    case kMovesPhase:
+        RenderRampLoop<Voices, false, kMovesPhase>(voices, n);
+        break;
+    case kMovesShape:
+        RenderRampLoop<Voices, false, kMovesShape>(voices, n);
+        break;
+    default:
+        RenderRampLoop<Voices, false, kMovesAll>(voices, n);
+        break;
+    }
+}
+
+template <int Voices, bool Checked, unsigned Moving>
+void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
+{
+    // RenderVoices's arithmetic under a ramp of two orders. The general loop integrates the working row
+    // after every sample and applies all of it again; here the row's values live in locals, and only the
+    // internal values that the moving ones feed are derived again, with the same arithmetic as
+    // UpdateInternals and the LFO's SetRate. The others keep what the block's start applied, which they
+    // would get again.
+    const unsigned lineMask = static_cast<unsigned>(m_line.GetMask());
+    const float* const sineTable = m_sine.GetTable().GetData();
+    const float* const triangleTable = m_triangle.GetTable().GetData();
+    const float* table = m_pLFO->GetTable().GetData();
+    const unsigned tableMask = static_cast<unsigned>(m_pLFO->GetTable().GetMask());
+    const int tableSize = m_pLFO->GetTable().GetSize();
+    const double sampleRate = m_sampleRate;
+    const CDecibelReader decibels;
+    double accumulator = m_pLFO->GetAccumulator();
+    double increment = m_pLFO->GetIncrement();
+    double offset = m_pLFO->GetPhaseOffset();
+    float dry = m_dryGain;
+    float wet = m_wetGain;
+
+    const Row& slope = m_values[1];
+    const float gainSlope = slope[kGain];
+    const float drySlope = slope[kDry];
+    const float wetSlope = slope[kWet];
+    const float delaySlope = slope[kDelay];
+    const float depthSlope = slope[kDepth];
+    const float rateSlope = slope[kRate];
+    const float phaseSlope = slope[kPhase];
+    const float shapeSlope = slope[kShape];
+    float gain = m_values[0][kGain];
+    float dryFraction = m_values[0][kDry];
+    float wetFraction = m_values[0][kWet];
+    float delay = m_values[0][kDelay];
+    float depth = m_values[0][kDepth];
+    float rate = m_values[0][kRate];
+    float phase = m_values[0][kPhase];
+    float shape = m_values[0][kShape];
+
+    constexpr bool kGainMoves = (Moving & kMovesGain) != 0;
+    constexpr bool kMixMoves = (Moving & kMovesMix) != 0;
+    constexpr bool kGainsMove = kGainMoves || kMixMoves;
+    // The gain's linear factor while the gain stands still.
+    const float linear = kGainsMove ? DecibelTable().GetValue(gain) : 0.0f;
+    constexpr bool kTablesMove = (Moving & kMovesShape) != 0;
+    alignas(16) int taps[kStretch];
+    alignas(16) float fractions[kStretch];
+    alignas(16) double positions[kStretch];
+    alignas(16) float depths[kStretch];
+    alignas(16) float delays[kStretch];
+    const float* tables[kStretch];
+    alignas(16) float gains[kStretch];
+    alignas(16) float dryFractions[kStretch];
+    alignas(16) float wetFractions[kStretch];
+    alignas(16) float dryGains[kStretch];
+    alignas(16) float wetGains[kStretch];
+    for (int start = 0; start < n; start += kStretch)
+    {
+        const int length = std::min(kStretch, n - start);
+
+        // The LFO and the ramp: where each sample reads the delay line, and its gains.
+        for (int j = 0; j < length; ++j)
+        {
+            const double p = accumulator + offset;
+            accumulator += increment;
+            if constexpr (Checked)
+            {
+                const int lfoIndex = Orvik::Audio::DSP::Algorithm::Truncate(p);
+                const float lfoFraction = static_cast<float>(p - lfoIndex);
+                const float t0 = table[static_cast<unsigned>(lfoIndex) & tableMask];
+                const float t1 = table[(static_cast<unsigned>(lfoIndex) + 1u) & tableMask];
+                const float modulation = t0 + (t1 - t0) * lfoFraction;
+                const float d = (modulation * depth + 1.0f) * delay;
+                const int k = Orvik::Audio::DSP::Algorithm::Truncate(d);
+                taps[j] = k;
+                fractions[j] = d - static_cast<float>(k);
+            }
+            else
+            {
+                // Where the sample reads the delay line follows below, for the whole stretch at once.
+                positions[j] = p;
+                depths[j] = depth;
+                delays[j] = delay;
+                if constexpr (kTablesMove)
+                {
+                    tables[j] = table;
+                }
+            }
+            if constexpr (kGainMoves)
+            {
+                gains[j] = gain;
+            }
+            if constexpr (kGainMoves && kMixMoves)
+            {
+                dryFractions[j] = dryFraction;
+                wetFractions[j] = wetFraction;
+            }
+            else if constexpr (kMixMoves)
+            {
+                dryGains[j] = linear * dryFraction;
+                wetGains[j] = linear * wetFraction;
+            }
+
+            // The next sample's values.
+            delay += delaySlope;
+            depth += depthSlope;
+            if constexpr (kGainMoves)
+            {
+                gain += gainSlope;
+            }
+            if constexpr (kMixMoves)
+            {
+                dryFraction += drySlope;
+                wetFraction += wetSlope;
+            }
+            if constexpr ((Moving & kMovesRate) != 0)
+            {
+                rate += rateSlope;
+                increment = tableSize * static_cast<double>(rate) / sampleRate;
+            }
+            if constexpr ((Moving & kMovesPhase) != 0)
+            {
+                phase += phaseSlope;
+                offset = static_cast<float>(tableSize) * phase;
+            }
+            if constexpr ((Moving & kMovesShape) != 0)
+            {
+                shape += shapeSlope;
+                table = shape >= 0.5f ? triangleTable : sineTable;
+            }
+        }
+
+        if constexpr (!Checked)
+        {
+            if constexpr (!kTablesMove)
+            {
+                tables[0] = table;
+                DelayTaps<false>(positions, tables, tableMask, depths, delays, taps, fractions, length);
+            }
+            else if (tables[0] == tables[length - 1])
+            {
+                // The shape moves one way only, so the stretch that does not cross the switch reads one
+                // table.
+                DelayTaps<false>(positions, tables, tableMask, depths, delays, taps, fractions, length);
+            }
+            else
+            {
+                DelayTaps<true>(positions, tables, tableMask, depths, delays, taps, fractions, length);
+            }
+        }
+        if constexpr (kGainMoves)
+        {
+            // Fractions that stand still are the row's, in force for every sample.
+            RampGains<kMixMoves>(decibels, gains, kMixMoves ? dryFractions : &dryFraction,
+                                 kMixMoves ? wetFractions : &wetFraction, dryGains, wetGains, length);
+        }
+
+        // The delay lines, each voice in turn.
+        const SDelayTaps stretchTaps = {taps, fractions, kGainsMove ? dryGains : nullptr, wetGains, dry, wet};
+        for (int v = 0; v < Voices; ++v)
+        {
+            voices[v].position = DelayLine(stretchTaps, voices[v].in + start, voices[v].out + start,
+                                           voices[v].line, lineMask, voices[v].position, length);
+        }
+    }
+
+    // The row after the block's last step (a value that stood still has its start's bits), applied as the
+    // general loop applies it last.
+    Row& row = m_values[0];
+    row[kGain] = gain;
+    row[kDry] = dryFraction;
+    row[kWet] = wetFraction;
+    row[kDelay] = delay;
+    row[kDepth] = depth;
+    row[kRate] = rate;
+    row[kPhase] = phase;
+    row[kShape] = shape;
+    m_pLFO->SetAccumulator(accumulator);
+    UpdateInternals();
+}
+
+template void CChorus::RenderRamp<1>(SVoice* voices, int n) noexcept;
+template void CChorus::RenderRamp<2>(SVoice* voices, int n) noexcept;
+
+} // namespace PluginsFilters
