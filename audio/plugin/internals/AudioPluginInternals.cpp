@@ -71,6 +71,7 @@ public:
     // "paramCount" says; the answer tells whether "paramCount" was there.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override
     {
+        m_read = true;
         const int count = m_params.GetCount() - 1;
         if (count < 1)
             return true;
@@ -86,8 +87,12 @@ public:
         return read;
     }
 
+    // Whether DeSerialize ran: an "inputParams" object was there, whatever it held.
+    bool WasRead() const { return m_read; }
+
 private:
     IInputParams& m_params;
+    bool m_read = false;
 };
 
 CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter,
@@ -339,7 +344,9 @@ bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream
         stream.ReadFloat("bypass", bypass);
         SetStoredParamValue(*params, 0, bypass);
         CInputParamsSerializer inputParams(*params);
-        if (!stream.ReadObject("inputParams", inputParams))
+        // Its answer only tells whether "paramCount" was there: stored values without it still apply.
+        stream.ReadObject("inputParams", inputParams);
+        if (!inputParams.WasRead())
         {
             // Missing or not an object: every parameter takes its default.
             const Serialization::CMemDataObject empty;
