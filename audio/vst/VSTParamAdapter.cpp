@@ -43,6 +43,9 @@ void CVSTParamAdapter::SetValue(float value)
     else
         m_effect->setParameter(m_hostIndex, normalised);
     m_valueChanged.Notify();
+    // Outside a gesture the host heard nothing of it.
+    if (m_hostForwarding && !m_capturing)
+        m_effect->OnUserChangedParameter();
 }
 
 void CVSTParamAdapter::SetFromHost(float normalised)

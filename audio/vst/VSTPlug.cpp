@@ -146,10 +146,13 @@ void CVSTPlug::Construct()
     setInitialDelay(m_filter->GetLatency());
     InitPrograms();
     PushOutputParams(false);
+    m_hostRefresh = std::make_unique<Core::TCommand<CVSTPlug>>(this, &CVSTPlug::RefreshHost);
+    m_internals->SetHostRefreshCommand(m_hostRefresh.get());
 }
 
 CVSTPlug::~CVSTPlug()
 {
+    m_internals->SetHostRefreshCommand(nullptr);
     if (editor)
     {
         delete editor;

@@ -274,6 +274,30 @@ const IConstProductInfo& CAudioPluginInternalsBase::GetProductInfo() const
     return empty;
 }
 
+void CAudioPluginInternalsBase::OnUserChangedParameter()
+{
+    if (m_userChangeDepth.load() > 0)
+    {
+        m_userChangePending.store(true);
+        return;
+    }
+    if (Core::ICommand* refresh = m_hostRefresh.load())
+        refresh->Execute();
+}
+
+void CAudioPluginInternalsBase::BeginUserChanges()
+{
+    m_userChangeDepth.fetch_add(1);
+}
+
+void CAudioPluginInternalsBase::EndUserChanges()
+{
+    if (m_userChangeDepth.fetch_sub(1) != 1 || !m_userChangePending.exchange(false))
+        return;
+    if (Core::ICommand* refresh = m_hostRefresh.load())
+        refresh->Execute();
+}
+
 void CAudioPluginInternalsBase::SetStoredParamValue(IInputParams& params, int index, float value)
 {
     if (index < 0 || index >= params.GetCount())
@@ -328,6 +352,8 @@ bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& strea
 
 bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream)
 {
+    // A preset, an undo step or a program: the host hears of it once, after every parameter took its value.
+    const CUserChangesScope oneChange(*this);
     int version = 0;
     stream.ReadInt("version", version);
 
