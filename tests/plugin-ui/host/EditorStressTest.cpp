@@ -1,0 +1,234 @@
+#include "platform/vst/AEffect.h"
+#include "platform/vst/ERect.h"
+#include "platform/vst/VstEvents.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+// After gtest: Xlib defines None and Bool as macros.
+#include <X11/Xlib.h>
+
+#include "tests/support/DisplayTurn.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The built plug-ins loaded as a host loads them: one host thread opens and closes the editor in an X window
+// of this test's over and over, while another streams control changes and processes audio without pause, as
+// a host does when the user plays a controller with the editor going up and down. Needs a display (Xvfb in
+// the test runs); skipped without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+constexpr int kEditorCycles = 500;
+
+std::atomic<long> s_eventsPassedOn{0};
+
+VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterProcessEvents)
+        s_eventsPassedOn.fetch_add(1);
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+using MainEntry = AEffect* (*)(audioMasterCallback);
+
+// A list of control changes over every controller, each with another value per block.
+class CControlChanges
+{
+public:
+    static constexpr int kCount = 32;
+
+    CControlChanges()
+    {
+        m_list.numEvents = kCount;
+        for (int i = 0; i < kCount; ++i)
+        {
+            m_events[i].type = kVstMidiType;
+            m_events[i].byteSize = kVstMidiEventByteSize;
+            m_list.events[i] = reinterpret_cast<VstEvent*>(&m_events[i]);
+        }
+    }
+
+    VstEvents* Next()
+    {
+        for (int i = 0; i < kCount; ++i)
+        {
+            m_events[i].midiData[0] = static_cast<char>(0xB0 + (m_round + i) % 16);
+            m_events[i].midiData[1] = static_cast<char>((m_round * 7 + i) % 128);
+            m_events[i].midiData[2] = static_cast<char>((m_round + i * 3) % 128);
+        }
+        ++m_round;
+        return reinterpret_cast<VstEvents*>(&m_list);
+    }
+
+private:
+    struct CList
+    {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[kCount];
+    };
+    CList m_list{};
+    VstMidiEvent m_events[kCount]{};
+    int m_round = 0;
+};
+
+class EditorStressTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr)
+            GTEST_SKIP() << "no display";
+        m_turn.emplace();
+        const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/" + GetParam() + ".so";
+        m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(m_library, nullptr) << dlerror();
+    }
+    void TearDown() override
+    {
+        if (m_library != nullptr)
+            dlclose(m_library);
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+        m_turn.reset();
+    }
+
+    bool HasChild(Window window)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(m_display, window, &root, &parent, &children, &count);
+        if (children != nullptr)
+            XFree(children);
+        return count > 0;
+    }
+
+    Orvik::Testing::CTemporaryFolder m_folder;
+    Display* m_display = nullptr;
+    void* m_library = nullptr;
+    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
+};
+
+TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn)
+{
+    auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    AEffect* effect = entry(&HostCallback);
+    ASSERT_NE(effect, nullptr);
+    const auto dispatch = [effect](VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
+                                   void* ptr = nullptr, float opt = 0.0f)
+    { return effect->dispatcher(effect, opcode, index, value, ptr, opt); };
+    dispatch(effOpen);
+    dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(effSetBlockSize, 0, 64);
+    dispatch(effMainsChanged, 0, 1);
+
+    // Map the first parameters to controllers (any channel) through a program, so that the control changes
+    // also move parameters that the editor shows.
+    std::string program;
+    {
+        void* data = nullptr;
+        const VstIntPtr size = dispatch(effGetChunk, 1, 0, &data);
+        ASSERT_GT(size, 0);
+        program.assign(static_cast<const char*>(data), static_cast<size_t>(size - 1));
+    }
+    const std::string useDefaults = "<MIDIInputDefault>1</MIDIInputDefault>";
+    const size_t at = program.find(useDefaults);
+    ASSERT_NE(at, std::string::npos) << program;
+    std::string mapping = "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings>";
+    for (int i = 1; i <= 4; ++i)
+        mapping += "<setting" + std::to_string(i) + "><channel>0</channel><version>1</version><number>" +
+                   std::to_string(i) + "</number><enabled>1</enabled><curve>Linear</curve><min>0</min>" +
+                   "<max>1</max></setting" + std::to_string(i) + ">";
+    mapping += "</MIDIInputSettings>";
+    program.replace(at, useDefaults.size(), mapping);
+    ASSERT_EQ(dispatch(effSetChunk, 1, static_cast<VstIntPtr>(program.size()), program.data()), 1);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            CControlChanges changes;
+            const int channels = std::max(effect->numInputs, effect->numOutputs);
+            std::vector<std::vector<float>> in(static_cast<size_t>(channels), std::vector<float>(64, 0.1f));
+            std::vector<std::vector<float>> out(static_cast<size_t>(channels), std::vector<float>(64, 0.0f));
+            std::vector<float*> inPointers;
+            std::vector<float*> outPointers;
+            for (int c = 0; c < channels; ++c)
+            {
+                inPointers.push_back(in[static_cast<size_t>(c)].data());
+                outPointers.push_back(out[static_cast<size_t>(c)].data());
+            }
+            while (!stop.load())
+            {
+                effect->dispatcher(effect, effProcessEvents, 0, 0, changes.Next(), 0.0f);
+                effect->processReplacing(effect, inPointers.data(), outPointers.data(), 64);
+                blocks.fetch_add(1);
+            }
+        });
+
+    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 700, 300, 0, 0, 0);
+    XMapWindow(m_display, host);
+    XSync(m_display, False);
+    void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
+    int shown = 0;
+    for (int cycle = 0; cycle < kEditorCycles; ++cycle)
+    {
+        ERect* rect = nullptr;
+        dispatch(effEditGetRect, 0, 0, &rect);
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, view), 1) << cycle;
+        // Every few cycles the editor stays until it is up and its timers have run a while; the others
+        // close it at once, in the middle of its start.
+        if (cycle % 10 == 0)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!HasChild(host) && std::chrono::steady_clock::now() < deadline)
+            {
+                dispatch(effEditIdle);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            shown += HasChild(host) ? 1 : 0;
+            for (int idle = 0; idle < 30; ++idle)
+            {
+                dispatch(effEditIdle);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        else
+        {
+            dispatch(effEditIdle);
+        }
+        dispatch(effEditClose);
+        dispatch(effEditIdle);
+    }
+    stop.store(true);
+    audio.join();
+
+    EXPECT_EQ(shown, kEditorCycles / 10);
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_GT(s_eventsPassedOn.load(), 0);
+    dispatch(effMainsChanged, 0, 0);
+    dispatch(effClose);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorStressTest, ::testing::Values("ChorusStereo", "ChorusMono"));
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
