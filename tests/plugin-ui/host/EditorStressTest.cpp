@@ -13,8 +13,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -226,6 +231,63 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
     dispatch(effClose);
     XDestroyWindow(m_display, host);
     XSync(m_display, False);
+}
+
+// An editor that opens with the global skin changes no global setting: the preferences file that another
+// process wrote stays byte for byte with its time, however often the editor opens and closes.
+TEST_P(EditorStressTest, OpeningAndClosingTheEditorLeavesTheGlobalPreferencesAsTheyWere)
+{
+    auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    AEffect* effect = entry(&HostCallback);
+    ASSERT_NE(effect, nullptr);
+    // The instance made the plug-in's preferences folder below the user's configuration folder.
+    std::string folder;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(m_folder.Path()))
+        if (item.is_directory() && item.path().filename() == GetParam())
+            folder = item.path().string();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/global.pref";
+    const std::string content =
+        "<GlobalSettings><version>2</version><inputCCSettings><itemCount>1</itemCount>"
+        "<item0><channel>3</channel><version>1</version><number>9</number>"
+        "<enabled>1</enabled><curve>Linear</curve><min>0</min><max>1</max></item0>"
+        "</inputCCSettings></GlobalSettings>\n";
+    std::ofstream(path, std::ios::binary) << content;
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 700, 300, 0, 0, 0);
+    XMapWindow(m_display, host);
+    XSync(m_display, False);
+    void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        ERect* rect = nullptr;
+        effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
+        ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, view, 0.0f), 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!HasChild(host) && std::chrono::steady_clock::now() < deadline)
+        {
+            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(HasChild(host));
+        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+        effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+    }
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+    std::ifstream file(path, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, content);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EditorStressTest, ::testing::Values("ChorusStereo", "ChorusMono"));
