@@ -34,6 +34,13 @@ namespace
 {
 
 constexpr int kEditorCycles = 500;
+// Every so many cycles the editor stays until it has drawn; drawing is slow under the sanitizers, so there
+// fewer cycles wait for it (all 500 still open and close).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kShownEvery = 100;
+#else
+constexpr int kShownEvery = 10;
+#endif
 
 std::atomic<long> s_eventsPassedOn{0};
 
@@ -199,7 +206,7 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
         ASSERT_EQ(dispatch(effEditOpen, 0, 0, view), 1) << cycle;
         // Every few cycles the editor stays until it is up and its timers have run a while; the others
         // close it at once, in the middle of its start.
-        if (cycle % 10 == 0)
+        if (cycle % kShownEvery == 0)
         {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (!HasChild(host) && std::chrono::steady_clock::now() < deadline)
@@ -224,7 +231,7 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
     stop.store(true);
     audio.join();
 
-    EXPECT_EQ(shown, kEditorCycles / 10);
+    EXPECT_EQ(shown, kEditorCycles / kShownEvery);
     EXPECT_GT(blocks.load(), 0);
     EXPECT_GT(s_eventsPassedOn.load(), 0);
     dispatch(effMainsChanged, 0, 0);
