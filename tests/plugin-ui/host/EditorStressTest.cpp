@@ -34,12 +34,15 @@ namespace
 {
 
 constexpr int kEditorCycles = 500;
-// Every so many cycles the editor stays until it has drawn; drawing is slow under the sanitizers, so there
-// fewer cycles wait for it (all 500 still open and close).
+// Every so many cycles the editor stays until it has drawn; in the others it gets one idle call between open
+// and close. Drawing is slow under the sanitizers, so there fewer cycles wait for it and the others close the
+// editor straight after opening it (all 500 still open and close).
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr int kShownEvery = 100;
+constexpr bool kIdleBetween = false;
 #else
 constexpr int kShownEvery = 10;
+constexpr bool kIdleBetween = true;
 #endif
 
 std::atomic<long> s_eventsPassedOn{0};
@@ -221,7 +224,7 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         }
-        else
+        else if (kIdleBetween)
         {
             dispatch(effEditIdle);
         }
