@@ -34,43 +34,42 @@ float CVSTParamAdapter::Normalise(float plain) const
 
 void CVSTParamAdapter::SetValue(float value)
 {
-    if (value == m_value)
+    if (m_value.exchange(value) == value)
         return;
-    m_value = value;
     const float normalised = Normalise(value);
     if (m_hostForwarding && m_capturing)
         m_effect->setParameterAutomated(m_hostIndex, normalised);
     else
         m_effect->setParameter(m_hostIndex, normalised);
     m_valueChanged.Notify();
+    // Outside a gesture the host heard nothing of it.
+    if (m_hostForwarding && !m_capturing)
+        m_effect->OnUserChangedParameter();
 }
 
 void CVSTParamAdapter::SetFromHost(float normalised)
 {
-    if (Normalise(m_value) == normalised)
+    if (Normalise(GetValue()) == normalised)
         return;
     const IConstParamInfo& info = GetInfo();
     const float plain = info.GetMin() + normalised * (info.GetMax() - info.GetMin());
-    if (plain == m_value)
+    if (m_value.exchange(plain) == plain)
         return;
-    m_value = plain;
     m_valueChanged.Notify();
 }
 
 void CVSTParamAdapter::BeginCapture()
 {
-    if (m_capturing)
+    if (m_capturing.exchange(true))
         return;
-    m_capturing = true;
     m_effect->beginEdit(m_hostIndex);
     m_beginCapture.Notify();
 }
 
 void CVSTParamAdapter::EndCapture()
 {
-    if (!m_capturing)
+    if (!m_capturing.exchange(false))
         return;
-    m_capturing = false;
     m_effect->endEdit(m_hostIndex);
     m_endCapture.Notify();
 }

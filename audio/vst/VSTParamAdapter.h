@@ -3,6 +3,7 @@
 #include "audio/plugin/gui/PluginGUI.h"
 #include "core/events/MTEventProvider.h"
 
+#include <atomic>
 #include <memory>
 
 namespace OrvikExt::VSTPlugin
@@ -16,8 +17,9 @@ class CVSTPlug;
 // become the host's beginEdit / endEdit. The effect and the description list are borrowed.
 //
 // Threads: SetValue and the gestures come from the user-interface thread or from state loading;
-// SetFromHost from the thread of the host's parameter call or, for outputs, the audio thread. The value is
-// one 32-bit float; no lock is taken here. Listeners may sit on any thread.
+// SetFromHost from the thread of the host's parameter call or, for outputs, the audio thread. The value and
+// the gesture flag are atomics, read by the editor's proxies on their own thread; no lock is taken here.
+// Listeners may sit on any thread.
 class CVSTParamAdapter
     : public virtual Orvik::DataModel::TICaptureObject<float, Orvik::DataModel::Objects::IConstParamInfo>
 {
@@ -32,27 +34,27 @@ public:
     void Bind(CVSTPlug* effect, const IConstParamInfos* infos, int infoIndex, int hostIndex);
 
     Orvik::Core::IEventProvider* GetValueChangedEvent() override { return &m_valueChanged; }
-    float GetValue() const override { return m_value; }
+    float GetValue() const override { return m_value.load(std::memory_order_relaxed); }
     Orvik::DataModel::Objects::IConstParamInfo& GetInfo() override;
     const Orvik::DataModel::Objects::IConstParamInfo& GetInfo() const override;
     void SetValue(float value) override;
     void BeginCapture() override;
     void EndCapture() override;
-    bool IsCapturing() const override { return m_capturing; }
+    bool IsCapturing() const override { return m_capturing.load(); }
     Orvik::Core::IEventProvider* GetBeginCaptureEvent() override { return &m_beginCapture; }
     Orvik::Core::IEventProvider* GetEndCaptureEvent() override { return &m_endCapture; }
 
     // The host side changed to the normalised value: store its plain value and tell the listeners; nothing
     // goes back to the effect.
     void SetFromHost(float normalised);
-    void SetHostForwarding(bool forward) { m_hostForwarding = forward; }
+    void SetHostForwarding(bool forward) { m_hostForwarding.store(forward); }
     int GetHostIndex() const { return m_hostIndex; }
 
 private:
     // (plain - min) / (max - min), 0 for an empty range.
     float Normalise(float plain) const;
 
-    bool m_hostForwarding = true;
+    std::atomic<bool> m_hostForwarding{true};
     int m_hostIndex = 0;
     int m_infoIndex = 0;
     CVSTPlug* m_effect = nullptr;
@@ -60,8 +62,8 @@ private:
     Orvik::System::CMTEventProvider m_valueChanged;
     Orvik::System::CMTEventProvider m_beginCapture;
     Orvik::System::CMTEventProvider m_endCapture;
-    bool m_capturing = false;
-    float m_value = 0.0f;
+    std::atomic<bool> m_capturing{false};
+    std::atomic<float> m_value{0.0f};
 };
 
 // The adapters of consecutive host parameters, one per description, owned; built once and never resized.

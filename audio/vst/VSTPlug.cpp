@@ -64,6 +64,21 @@ float ClampHostValue(float value)
     return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
 }
 
+// One control change read from the host's event list: plain values on the audio thread's stack, handed to the
+// last message in one go.
+class CReceivedControlChange : public virtual Audio::Plugin::IConstMIDICCMessage
+{
+public:
+    int GetChannel() const override { return channel; }
+    int GetNumber() const override { return number; }
+    int GetValue() const override { return value; }
+    Core::IEventProvider* GetChangedEvent() override { return nullptr; }
+
+    int channel = 0;
+    int number = 0;
+    int value = 0;
+};
+
 } // namespace
 
 CVSTPlug::CVSTPlug(audioMasterCallback audioMaster, IFilter* filter, IConstParamsValues* initValues,
@@ -131,10 +146,13 @@ void CVSTPlug::Construct()
     setInitialDelay(m_filter->GetLatency());
     InitPrograms();
     PushOutputParams(false);
+    m_hostRefresh = std::make_unique<Core::TCommand<CVSTPlug>>(this, &CVSTPlug::RefreshHost);
+    m_internals->SetHostRefreshCommand(m_hostRefresh.get());
 }
 
 CVSTPlug::~CVSTPlug()
 {
+    m_internals->SetHostRefreshCommand(nullptr);
     if (editor)
     {
         delete editor;
@@ -365,7 +383,7 @@ VstInt32 CVSTPlug::processEvents(VstEvents* events)
 {
     if (!events)
         return 1;
-    Audio::Plugin::CMIDICCMessage last;
+    CReceivedControlChange last;
     bool anyControlChange = false;
     auto& settings = m_internals->GetMIDIController().GetInputCCSettings();
     const Containers::TIConstVector<IConstParamInfo>& infos = m_internals->GetInputParamsInfo();
@@ -394,9 +412,9 @@ VstInt32 CVSTPlug::processEvents(VstEvents* events)
             const float normalised = range != 0.0f ? (plain - info.GetMin()) / range : plain - info.GetMin();
             setParameterAutomated(i, ClampHostValue(normalised));
         }
-        last.SetChannel(channel);
-        last.SetNumber(controller);
-        last.SetValue(value);
+        last.channel = channel;
+        last.number = controller;
+        last.value = value;
         anyControlChange = true;
     }
     sendVstEventsToHost(events);

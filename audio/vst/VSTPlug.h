@@ -95,6 +95,10 @@ public:
         return DeserializeState(stream);
     }
 
+    // A parameter object took a value from the user interface outside an edit gesture: the host is asked to
+    // read the parameters again, once per change (a preset or an undo step is one change).
+    void OnUserChangedParameter() { m_internals->OnUserChangedParameter(); }
+
     Orvik::Audio::Plugin::CAudioPluginInternalsBase& GetInternals() { return *m_internals; }
     CVSTParamsAdapter& GetInputAdapters() { return *m_inputAdapters; }
     CConstVSTParamsAdapter& GetOutputAdapters() { return *m_outputAdapters; }
@@ -128,6 +132,8 @@ private:
     void ReadOutputValues();
     void PrepareVariations(int frames);
     void FillMIDIEvent(VstMidiEvent& event, const Orvik::Audio::Plugin::IMIDICCSetting& setting, float plain);
+
+    void RefreshHost() { updateDisplay(); }
 
     void InitPrograms();
     bool LoadProgram(int index);
@@ -173,6 +179,7 @@ private:
     VstEvents* m_midiList = nullptr;
     std::unique_ptr<VstMidiEvent[]> m_midiEvents;
     Orvik::Core::CCharString m_chunk;
+    std::unique_ptr<Orvik::Core::ICommand> m_hostRefresh;
 };
 
 } // namespace OrvikExt::VSTPlugin

@@ -2,6 +2,8 @@
 
 #include "core/events/EventProvider.h"
 
+#include <atomic>
+
 namespace Orvik::DataModel::Objects
 {
 
@@ -21,7 +23,8 @@ public:
     virtual void SetValue(bool value) = 0;
 };
 
-// A bool that notifies only when it changes.
+// A bool that notifies only when it changes. The value may be read on any thread while one thread sets it;
+// the event is a plain one, for listeners on the setting thread.
 class CBool : public virtual IBool
 {
 public:
@@ -31,19 +34,18 @@ public:
     CBool(const CBool&) = delete;
     CBool& operator=(const CBool&) = delete;
 
-    bool GetValue() const override { return m_value; }
+    bool GetValue() const override { return m_value.load(); }
     Core::IEventProvider* GetChangedEvent() override { return &m_changed; }
 
     void SetValue(bool value) override
     {
-        if (value == m_value)
+        if (m_value.exchange(value) == value)
             return;
-        m_value = value;
         m_changed.Notify();
     }
 
 private:
-    bool m_value;
+    std::atomic<bool> m_value;
     Core::CEventProvider m_changed;
 };
 

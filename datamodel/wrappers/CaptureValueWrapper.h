@@ -4,6 +4,7 @@
 #include "core/numbers/FloatToInt.h"
 #include "datamodel/wrappers/CaptureObjectWrapper.h"
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -45,8 +46,9 @@ template <class TSet, class V> TSet ToOwner(V value)
 // end-capture events (each optional) are relayed as the wrapper's own. The wrapper starts with a blank
 // description that its creator fills through GetInfo. It never owns its owner: an owner must outlive the
 // wrapper or be detached first with Disconnect, after which the value is the description's default.
-// EventProvider only tells instances apart; the wrapper's own events are always plain providers. No lock:
-// the relays run on whichever thread notifies the owner's events.
+// EventProvider is the type of the wrapper's own events: an owner whose events fire on another thread than
+// the one where the wrapper's listeners come and go needs System::CMTEventProvider there. The relays run on
+// whichever thread notifies the owner's events.
 template <class Owner, class IInfo, class CInfo, class T, class EventProvider>
 class TConstCaptureValueWrapper
     : public virtual TIConstCaptureObjectWrapper<WrapperDetail::TModelValue<T>, IInfo>
@@ -157,13 +159,13 @@ private:
     Core::IEventProvider* m_ownerBeginCapture;
     Core::IEventProvider* m_ownerEndCapture;
     Core::IEventProvider* m_ownerValueChanged;
-    Core::CEventProvider m_valueChanged;
-    Core::CEventProvider m_beginCapture;
-    Core::CEventProvider m_endCapture;
+    EventProvider m_valueChanged;
+    EventProvider m_beginCapture;
+    EventProvider m_endCapture;
     Core::TCommand<TConstCaptureValueWrapper> m_valueListener;
     Core::TCommand<TConstCaptureValueWrapper> m_beginListener;
     Core::TCommand<TConstCaptureValueWrapper> m_endListener;
-    bool m_capturing = false;
+    std::atomic<bool> m_capturing{false};
 };
 
 // The settable counterpart: SetValue hands the value, converted to the owner's setter type, to the owner's

@@ -9,6 +9,10 @@
 #include "core/threads/CriticalSection.h"
 #include "datamodel/descriptions/ParamInfo.h"
 #include "serialization/streams/Serializable.h"
+#include "serialization/xml/XmlDataObject.h"
+
+#include <atomic>
+#include <vector>
 
 namespace Orvik::Audio::Plugin
 {
@@ -55,8 +59,16 @@ public:
 // defaults wherever it does not hold a valid value: values outside the range their reader accepts (a channel
 // outside 0..16, a controller outside 0..127, a non-finite or negative refresh rate) are ignored and a range
 // end outside its parameter's range is clamped into it. Problems that lose a setting or the file are told to
-// the message log, when one is set. The file is written whole to a temporary file beside it and then renamed
-// over it, so a reader never sees half a file.
+// the message log, when one is set.
+//
+// Other processes use the same file, so Save writes only what this process changed since it loaded: nothing
+// at all when no setting changed; otherwise the file is read again and only the settings changed here (each
+// MIDI or automation setting as a whole, and the skin path) are written over what it holds. A file that does
+// not parse is first renamed to its name with ".damaged" appended (replacing an older one), so the user's
+// settings are never silently lost. A symbolic link is followed: the file is written whole to a temporary
+// file beside the link's target, with the target's permissions, and then renamed over the target, so a reader
+// never sees half a file and the link stays. Processes that save at the same time take turns through a lock
+// on the target's folder.
 class CAudioPluginDefaultSettings : public virtual Serialization::ISerializable,
                                     public virtual IAudioPluginDefaultSettings
 {
@@ -85,13 +97,13 @@ public:
     void GetInputCCSettings(Containers::TIVector<IMIDICCSetting>& settings) override;
     void GetOutputCCSettings(Containers::TIVector<IMIDICCSetting>& settings) override;
     void GetAutomationSettings(Containers::TIVector<IAutomationSetting>& settings) override;
-    double GetOutputRefreshRate() const { return m_outputRefreshRate; }
+    double GetOutputRefreshRate() const { return m_outputRefreshRate.load(); }
     void GetDefaultSkinFile(char*& path) override;
     void ResetInputCCSettings(Containers::TIVector<IMIDICCSetting>& settings) override;
     void ResetOutputCCSettings(Containers::TIVector<IMIDICCSetting>& settings) override;
     void ResetAutomationSettings(Containers::TIVector<IAutomationSetting>& settings) override;
-    void SetDefaultOutputRefreshRate(double rate) { m_defaultOutputRefreshRate = rate; }
-    double GetDefaultOutputRefreshRate() const { return m_defaultOutputRefreshRate; }
+    void SetDefaultOutputRefreshRate(double rate) { m_defaultOutputRefreshRate.store(rate); }
+    double GetDefaultOutputRefreshRate() const { return m_defaultOutputRefreshRate.load(); }
     Core::IEventProvider* GetInputCCSettingsChangedEvent() override { return &m_inputChanged; }
     Core::IEventProvider* GetOutputCCSettingsChangedEvent() override { return &m_outputChanged; }
     Core::IEventProvider* GetAutomationSettingsChangedEvent() override { return &m_automationChanged; }
@@ -109,8 +121,28 @@ private:
     using CParamInfos = CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo,
                                                           DataModel::Objects::IConstParamInfo>;
 
+    // What changed since the last load or successful save: one flag per setting, and the skin path.
+    struct CChanges
+    {
+        std::vector<bool> input;
+        std::vector<bool> output;
+        std::vector<bool> automation;
+        bool skin = false;
+
+        bool Any() const;
+    };
+
     void Report(int type, const char* text);
     static void ClampRanges(CMIDICCSettings& settings, const CParamInfos& descriptions);
+    // Takes the changes noted so far and clears them.
+    CChanges TakeChanges();
+    // Puts back changes that a failed save did not write.
+    void KeepChanges(const CChanges& changes);
+    void ClearChanges();
+    // The document to write at the target: what the file holds now with the given changes of this process
+    // on top. False (with a report) when nothing should be written.
+    bool ComposeMerged(const char* target, const CChanges& changes, Serialization::CXmlDataObject& document);
+    bool WriteBeside(const char* target, const Serialization::CXmlDataObject& document);
 
     CMIDICCSettings m_inputDefaults;
     CMIDICCSettings m_outputDefaults;
@@ -128,10 +160,13 @@ private:
     mutable System::CCriticalSection m_automationLock;
     mutable System::CCriticalSection m_skinLock;
     Core::CCharString m_dataFolder;
-    double m_outputRefreshRate = 20.0;
-    double m_defaultOutputRefreshRate = 20.0;
+    // Every instance's construction sets and reads them, on whichever thread the host creates it.
+    std::atomic<double> m_outputRefreshRate{20.0};
+    std::atomic<double> m_defaultOutputRefreshRate{20.0};
     System::CCriticalSection m_logLock;
     Core::IMessageLog* m_log = nullptr;
+    // Each part under the lock of the data it marks.
+    CChanges m_changes;
 };
 
 } // namespace Orvik::Audio::Plugin

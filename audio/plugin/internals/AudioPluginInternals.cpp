@@ -71,6 +71,7 @@ public:
     // "paramCount" says; the answer tells whether "paramCount" was there.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override
     {
+        m_read = true;
         const int count = m_params.GetCount() - 1;
         if (count < 1)
             return true;
@@ -86,8 +87,12 @@ public:
         return read;
     }
 
+    // Whether DeSerialize ran: an "inputParams" object was there, whatever it held.
+    bool WasRead() const { return m_read; }
+
 private:
     IInputParams& m_params;
+    bool m_read = false;
 };
 
 CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter,
@@ -269,6 +274,30 @@ const IConstProductInfo& CAudioPluginInternalsBase::GetProductInfo() const
     return empty;
 }
 
+void CAudioPluginInternalsBase::OnUserChangedParameter()
+{
+    if (m_userChangeDepth.load() > 0)
+    {
+        m_userChangePending.store(true);
+        return;
+    }
+    if (Core::ICommand* refresh = m_hostRefresh.load())
+        refresh->Execute();
+}
+
+void CAudioPluginInternalsBase::BeginUserChanges()
+{
+    m_userChangeDepth.fetch_add(1);
+}
+
+void CAudioPluginInternalsBase::EndUserChanges()
+{
+    if (m_userChangeDepth.fetch_sub(1) != 1 || !m_userChangePending.exchange(false))
+        return;
+    if (Core::ICommand* refresh = m_hostRefresh.load())
+        refresh->Execute();
+}
+
 void CAudioPluginInternalsBase::SetStoredParamValue(IInputParams& params, int index, float value)
 {
     if (index < 0 || index >= params.GetCount())
@@ -323,6 +352,8 @@ bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& strea
 
 bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream)
 {
+    // A preset, an undo step or a program: the host hears of it once, after every parameter took its value.
+    const CUserChangesScope oneChange(*this);
     int version = 0;
     stream.ReadInt("version", version);
 
@@ -339,7 +370,9 @@ bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream
         stream.ReadFloat("bypass", bypass);
         SetStoredParamValue(*params, 0, bypass);
         CInputParamsSerializer inputParams(*params);
-        if (!stream.ReadObject("inputParams", inputParams))
+        // Its answer only tells whether "paramCount" was there: stored values without it still apply.
+        stream.ReadObject("inputParams", inputParams);
+        if (!inputParams.WasRead())
         {
             // Missing or not an object: every parameter takes its default.
             const Serialization::CMemDataObject empty;

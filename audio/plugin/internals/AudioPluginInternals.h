@@ -18,6 +18,7 @@
 #include "serialization/history/IncrementalHistoryManager.h"
 #include "serialization/xml/XmlDataObject.h"
 
+#include <atomic>
 #include <memory>
 
 namespace Orvik::Audio::Plugin
@@ -98,6 +99,16 @@ public:
     IInputParams* GetInputParams() { return m_connections.inputParams; }
     const CGUIConnections& GetGUIConnections() const { return m_connections; }
 
+    // The host's own view of the parameters goes stale when the user interface changes them outside an edit
+    // gesture (a preset, undo or redo, a reset to the default): the host never hears of such a change. The
+    // command (borrowed, may be null) asks the host to read the parameters again; it runs once per such
+    // change, on the thread that made it. A change made between BeginUserChanges and the matching
+    // EndUserChanges counts as one with the others of that span, announced at its end.
+    void SetHostRefreshCommand(Core::ICommand* command) { m_hostRefresh.store(command); }
+    void OnUserChangedParameter();
+    void BeginUserChanges();
+    void EndUserChanges();
+
     // Sets an input parameter to a plain value read from stored data: clamped to its description's range, NaN
     // giving the minimum. An index outside the parameters does nothing.
     static void SetStoredParamValue(IInputParams& params, int index, float value);
@@ -135,6 +146,25 @@ private:
     Core::ICommand* m_automationListener = nullptr;
     DSP::COutputDataSync m_outputDataSync;
     std::unique_ptr<IPresets> m_presets;
+    std::atomic<Core::ICommand*> m_hostRefresh{nullptr};
+    std::atomic<int> m_userChangeDepth{0};
+    std::atomic<bool> m_userChangePending{false};
+};
+
+// Makes the changes of its lifetime one change for the host.
+class CUserChangesScope
+{
+public:
+    explicit CUserChangesScope(CAudioPluginInternalsBase& internals) : m_internals(internals)
+    {
+        m_internals.BeginUserChanges();
+    }
+    ~CUserChangesScope() { m_internals.EndUserChanges(); }
+    CUserChangesScope(const CUserChangesScope&) = delete;
+    CUserChangesScope& operator=(const CUserChangesScope&) = delete;
+
+private:
+    CAudioPluginInternalsBase& m_internals;
 };
 
 // The internals bound to the process-wide static settings of the library that holds this code, with the

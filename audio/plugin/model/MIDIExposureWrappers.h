@@ -12,7 +12,9 @@ namespace Orvik::Audio::Plugin
 
 // The parameters through which a skin model sees the last received control change and the fields of the
 // MIDI control-change settings. The setting wrappers hear the settings' thread-safe change events on the
-// thread that changes a setting; the model reads them through timer proxies. No wrapper has gestures.
+// thread that changes a setting (the host's, when it loads a program) and relay them through thread-safe
+// events of their own, since the model's timer proxies join and leave those on the editor's thread. The
+// message wrappers listen to the message's timer proxy, on the proxy's own thread. No wrapper has gestures.
 using CMIDIMessageFieldWrapper =
     DataModel::TConstCaptureValueWrapper<IConstMIDICCMessage, DataModel::Objects::IConstParamInfo,
                                          DataModel::Objects::CParamInfo, int, Core::CEventProvider>;
@@ -21,7 +23,7 @@ using CMIDISettingIntWrapper =
                                     DataModel::Objects::CParamInfo, int, int, System::CMTEventProvider>;
 using CMIDISettingFloatWrapper =
     DataModel::TCaptureValueWrapper<IMIDICCSetting, DataModel::Objects::IConstParamInfo,
-                                    DataModel::Objects::CParamInfo, float, float, Core::CEventProvider>;
+                                    DataModel::Objects::CParamInfo, float, float, System::CMTEventProvider>;
 using CMIDISettingEnableWrapper =
     DataModel::TCaptureValueWrapper<Core::IEnable, DataModel::Objects::IConstParamInfo,
                                     DataModel::Objects::CParamInfo, bool, bool, System::CMTEventProvider>;

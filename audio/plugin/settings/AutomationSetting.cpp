@@ -9,9 +9,8 @@ namespace Orvik::Audio::Plugin
 
 void CAutomationSetting::Enable(bool enabled)
 {
-    if (enabled == m_enabled)
+    if (m_enabled.exchange(enabled) == enabled)
         return;
-    m_enabled = enabled;
     m_enableChanged.Notify();
     m_changed.Notify();
 }
@@ -20,17 +19,17 @@ bool CAutomationSetting::Serialize(Serialization::IWriteDataStream& stream) cons
 {
     const int version = 1;
     bool written = stream.WriteInt("version", version);
-    written = stream.WriteBool("enabled", m_enabled) && written;
+    written = stream.WriteBool("enabled", IsEnabled()) && written;
     return written;
 }
 
 bool CAutomationSetting::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    const bool before = m_enabled;
+    bool enabled = IsEnabled();
     int version = 1;
     bool read = stream.ReadInt("version", version);
-    read = stream.ReadBool("enabled", m_enabled) && read;
-    if (m_enabled != before)
+    read = stream.ReadBool("enabled", enabled) && read;
+    if (m_enabled.exchange(enabled) != enabled)
     {
         m_enableChanged.Notify();
         m_changed.Notify();

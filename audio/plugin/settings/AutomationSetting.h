@@ -6,6 +6,8 @@
 #include "core/values/Enable.h"
 #include "serialization/streams/Serializable.h"
 
+#include <atomic>
+
 namespace Orvik::Audio::Plugin
 {
 
@@ -17,7 +19,7 @@ public:
     virtual Core::IEventProvider* GetChangedEvent() = 0;
 };
 
-// The stored automation switch (enabled by default). The audio thread reads the one-byte flag without a
+// The stored automation switch (enabled by default). The audio thread reads the atomic flag without a
 // lock; the events fire on the writing thread, and only on a real change.
 class CAutomationSetting : public virtual IAutomationSetting, public virtual Serialization::ISerializable
 {
@@ -26,22 +28,22 @@ public:
     // Copies take the flag; the events are new and without listeners.
     CAutomationSetting(const CAutomationSetting& other) : CAutomationSetting()
     {
-        m_enabled = other.m_enabled;
+        m_enabled.store(other.IsEnabled());
     }
     explicit CAutomationSetting(const IAutomationSetting& other) : CAutomationSetting()
     {
-        m_enabled = other.IsEnabled();
+        m_enabled.store(other.IsEnabled());
     }
     // Takes the flag without firing; listeners stay.
     CAutomationSetting& operator=(const CAutomationSetting& other) { return Assign(other); }
     CAutomationSetting& Assign(const IAutomationSetting& other)
     {
-        m_enabled = other.IsEnabled();
+        m_enabled.store(other.IsEnabled());
         return *this;
     }
     ~CAutomationSetting() override = default;
 
-    bool IsEnabled() const override { return m_enabled; }
+    bool IsEnabled() const override { return m_enabled.load(std::memory_order_relaxed); }
     Core::IEventProvider* GetEnableChangedEvent() override { return &m_enableChanged; }
     void Enable(bool enabled) override;
     Core::IEventProvider* GetChangedEvent() override { return &m_changed; }
@@ -52,7 +54,7 @@ public:
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
 private:
-    bool m_enabled = true;
+    std::atomic<bool> m_enabled{true};
     System::CMTEventProvider m_enableChanged;
     System::CMTEventProvider m_changed;
 };

@@ -1,26 +1,31 @@
 #include "audio/plugin/settings/MIDICCMessage.h"
 
-#include "audio/plugin/settings/StoreIfChanged.h"
-
 namespace Orvik::Audio::Plugin
 {
 
+void CMIDICCMessage::Changed()
+{
+    m_changeCount.fetch_add(1, std::memory_order_acq_rel);
+    if (m_changed.IsHeard())
+        m_changed.Notify();
+}
+
 void CMIDICCMessage::SetChannel(int channel)
 {
-    if (StoreIfChanged(m_channel, channel))
-        m_changed.Notify();
+    if (m_channel.exchange(channel, std::memory_order_relaxed) != channel)
+        Changed();
 }
 
 void CMIDICCMessage::SetNumber(int number)
 {
-    if (StoreIfChanged(m_number, number))
-        m_changed.Notify();
+    if (m_number.exchange(number, std::memory_order_relaxed) != number)
+        Changed();
 }
 
 void CMIDICCMessage::SetValue(int value)
 {
-    if (StoreIfChanged(m_value, value))
-        m_changed.Notify();
+    if (m_value.exchange(value, std::memory_order_relaxed) != value)
+        Changed();
 }
 
 void CMIDICCMessage::SetMessage(const IConstMIDICCMessage& message, bool force)
@@ -28,21 +33,28 @@ void CMIDICCMessage::SetMessage(const IConstMIDICCMessage& message, bool force)
     const int value = message.GetValue();
     const int channel = message.GetChannel();
     const int number = message.GetNumber();
-    if (!force && number == m_number && value == m_value && channel == m_channel)
+    if (!force && number == GetNumber() && value == GetValue() && channel == GetChannel())
         return;
-    m_value = value;
-    m_number = number;
-    m_channel = channel;
-    m_changed.Notify();
+    m_value.store(value, std::memory_order_relaxed);
+    m_number.store(number, std::memory_order_relaxed);
+    m_channel.store(channel, std::memory_order_relaxed);
+    Changed();
 }
 
 CConstMIDICCMessageTimerProxy::CConstMIDICCMessageTimerProxy(IConstMIDICCMessage* source,
                                                              System::ITimerProvider* timerProvider)
-    : m_source(source), m_timerProvider(timerProvider)
+    : m_source(source), m_timerProvider(timerProvider), m_polled(dynamic_cast<const CMIDICCMessage*>(source))
 {
-    m_listener = new Core::TCommand<CConstMIDICCMessageTimerProxy>(
-        this, &CConstMIDICCMessageTimerProxy::OnSourceChanged);
-    m_source->GetChangedEvent()->AddListener(m_listener);
+    if (m_polled)
+    {
+        m_seenCount = m_polled->GetChangeCount();
+    }
+    else
+    {
+        m_listener = new Core::TCommand<CConstMIDICCMessageTimerProxy>(
+            this, &CConstMIDICCMessageTimerProxy::OnSourceChanged);
+        m_source->GetChangedEvent()->AddListener(m_listener);
+    }
     m_timer =
         new Core::TCommand<CConstMIDICCMessageTimerProxy>(this, &CConstMIDICCMessageTimerProxy::OnTimer);
     m_timerProvider->AddTimer(m_refreshTime, m_timer);
@@ -50,17 +62,18 @@ CConstMIDICCMessageTimerProxy::CConstMIDICCMessageTimerProxy(IConstMIDICCMessage
 
 CConstMIDICCMessageTimerProxy::~CConstMIDICCMessageTimerProxy()
 {
-    m_source->GetChangedEvent()->RemoveListenerRef(m_listener, true);
+    if (m_listener)
+        m_source->GetChangedEvent()->RemoveListenerRef(m_listener, true);
     m_timerProvider->RemoveTimer(m_timer, true);
 }
 
 void CConstMIDICCMessageTimerProxy::SetRefreshTime(int milliseconds)
 {
-    m_refreshTime = milliseconds;
+    m_refreshTime.store(milliseconds);
     m_timerProvider->RemoveTimer(m_timer, true);
     m_timer =
         new Core::TCommand<CConstMIDICCMessageTimerProxy>(this, &CConstMIDICCMessageTimerProxy::OnTimer);
-    m_timerProvider->AddTimer(m_refreshTime, m_timer);
+    m_timerProvider->AddTimer(milliseconds, m_timer);
 }
 
 void CConstMIDICCMessageTimerProxy::OnSourceChanged()
@@ -70,7 +83,14 @@ void CConstMIDICCMessageTimerProxy::OnSourceChanged()
 
 void CConstMIDICCMessageTimerProxy::OnTimer()
 {
-    if (m_sourceChanged.exchange(false, std::memory_order_acq_rel))
+    bool changed = m_sourceChanged.exchange(false, std::memory_order_acq_rel);
+    if (m_polled)
+    {
+        const unsigned count = m_polled->GetChangeCount();
+        changed = changed || count != m_seenCount;
+        m_seenCount = count;
+    }
+    if (changed)
         m_changed.Notify();
 }
 

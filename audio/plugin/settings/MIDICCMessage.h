@@ -2,6 +2,7 @@
 
 #include "core/events/Command.h"
 #include "core/events/EventProvider.h"
+#include "core/events/MTEventProvider.h"
 #include "core/threads/TimerProvider.h"
 #include "core/values/RefreshTime.h"
 
@@ -32,8 +33,11 @@ public:
     virtual void SetMessage(const IConstMIDICCMessage& message, bool force) = 0;
 };
 
-// The last control change an effect received. Written on the host's MIDI thread without a lock (each value is
-// one 32-bit int) and with a plain event provider: other threads read it through a timer proxy.
+// The last control change an effect received, written on the host's MIDI thread and read on others: each
+// value is an atomic int, and every change (a forced one too) also counts up the change count, which readers
+// on another thread poll instead of listening. The change event is thread-safe, so a listener may come and go
+// on any thread; it runs on the writing thread. Until a first listener comes the writer takes no lock at all;
+// a listener added while a change is being made may miss that one change.
 class CMIDICCMessage : public virtual IMIDICCMessage
 {
 public:
@@ -42,9 +46,9 @@ public:
     CMIDICCMessage& operator=(const CMIDICCMessage&) = delete;
     ~CMIDICCMessage() override = default;
 
-    int GetChannel() const override { return m_channel; }
-    int GetNumber() const override { return m_number; }
-    int GetValue() const override { return m_value; }
+    int GetChannel() const override { return m_channel.load(std::memory_order_relaxed); }
+    int GetNumber() const override { return m_number.load(std::memory_order_relaxed); }
+    int GetValue() const override { return m_value.load(std::memory_order_relaxed); }
     Core::IEventProvider* GetChangedEvent() override { return &m_changed; }
 
     void SetChannel(int channel) override;
@@ -52,17 +56,42 @@ public:
     void SetValue(int value) override;
     void SetMessage(const IConstMIDICCMessage& message, bool force) override;
 
+    // Counts the changes (wrapping around); a reader that saw another count than before has a change to
+    // tell. Raised after the values are stored.
+    unsigned GetChangeCount() const { return m_changeCount.load(std::memory_order_acquire); }
+
 private:
-    int m_channel = 0;
-    int m_number = 0;
-    int m_value = 0;
-    Core::CEventProvider m_changed;
+    // Remembers whether anyone ever listened, so that the audio thread's writes need not take the lock.
+    class CChangedEvent : public System::CMTEventProvider
+    {
+    public:
+        void AddListener(Core::ICommand* listener) override
+        {
+            m_heard.store(true);
+            System::CMTEventProvider::AddListener(listener);
+        }
+        void AddListenerRef(Core::ICommand* listener) override { AddListener(listener); }
+        bool IsHeard() const { return m_heard.load(); }
+
+    private:
+        std::atomic<bool> m_heard{false};
+    };
+
+    void Changed();
+
+    std::atomic<int> m_channel{0};
+    std::atomic<int> m_number{0};
+    std::atomic<int> m_value{0};
+    std::atomic<unsigned> m_changeCount{0};
+    CChangedEvent m_changed;
 };
 
 // Shows a message owned by another thread: it notes the source's changes and turns them into its own
 // notification on the timer provider's thread, at most once per refresh period (50 ms at first). The values
-// are read from the source when asked. Borrows the source and the timer provider, and must be destroyed
-// before either.
+// are read from the source when asked. A CMIDICCMessage source is polled through its change count at each
+// tick, so the proxy never joins the source's listeners on the audio thread's side; any other source is
+// listened to through its change event, which must then be thread-safe. Borrows the source and the timer
+// provider, and must be destroyed before either.
 class CConstMIDICCMessageTimerProxy : public virtual IConstMIDICCMessage, public virtual Core::IRefreshTime
 {
 public:
@@ -78,7 +107,7 @@ public:
 
     // Replaces the timer by one of the new period.
     void SetRefreshTime(int milliseconds) override;
-    int GetRefreshTime() const override { return m_refreshTime; }
+    int GetRefreshTime() const override { return m_refreshTime.load(); }
 
 private:
     void OnSourceChanged();
@@ -90,9 +119,13 @@ private:
     std::atomic<bool> m_sourceChanged{false};
     IConstMIDICCMessage* m_source;
     System::ITimerProvider* m_timerProvider;
+    // The polled source, or null when the proxy listens instead; only the timer's thread reads the count
+    // seen.
+    const CMIDICCMessage* m_polled = nullptr;
+    unsigned m_seenCount = 0;
     Core::ICommand* m_listener = nullptr;
     Core::ICommand* m_timer = nullptr;
-    int m_refreshTime = 50;
+    std::atomic<int> m_refreshTime{50};
 };
 
 } // namespace Orvik::Audio::Plugin

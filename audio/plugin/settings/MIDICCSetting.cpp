@@ -67,20 +67,19 @@ CMIDICCSetting::CMIDICCSetting(const IMIDICCSetting& other) : CMIDICCSetting()
 
 CMIDICCSetting& CMIDICCSetting::Assign(const IMIDICCSetting& other)
 {
-    m_channel = other.GetChannel();
-    m_number = other.GetNumber();
-    m_enabled = other.IsEnabled();
-    m_curve = other.GetCurve();
-    m_min = other.GetMin();
-    m_max = other.GetMax();
+    m_channel.store(other.GetChannel(), kRelaxed);
+    m_number.store(other.GetNumber(), kRelaxed);
+    m_enabled.store(other.IsEnabled(), kRelaxed);
+    m_curve.store(other.GetCurve(), kRelaxed);
+    m_min.store(other.GetMin(), kRelaxed);
+    m_max.store(other.GetMax(), kRelaxed);
     return *this;
 }
 
 void CMIDICCSetting::Enable(bool enabled)
 {
-    if (enabled == m_enabled)
+    if (!StoreIfChanged(m_enabled, enabled))
         return;
-    m_enabled = enabled;
     m_enableChanged.Notify();
     m_changed.Notify();
 }
@@ -118,36 +117,41 @@ void CMIDICCSetting::SetMax(float value)
 bool CMIDICCSetting::Serialize(Serialization::IWriteDataStream& stream) const
 {
     const int version = 1;
-    bool written = stream.WriteInt("channel", m_channel);
+    const int curve = m_curve.load(kRelaxed);
+    bool written = stream.WriteInt("channel", GetChannel());
     written = stream.WriteInt("version", version) && written;
-    written = stream.WriteInt("number", m_number) && written;
-    written = stream.WriteBool("enabled", m_enabled) && written;
-    if (m_curve >= 0 && m_curve < Objects::kValueCurveCount)
-        written = stream.WriteString("curve", Objects::g_valueCurveStoredNames[m_curve]) && written;
+    written = stream.WriteInt("number", GetNumber()) && written;
+    written = stream.WriteBool("enabled", IsEnabled()) && written;
+    if (curve >= 0 && curve < Objects::kValueCurveCount)
+        written = stream.WriteString("curve", Objects::g_valueCurveStoredNames[curve]) && written;
     else
         written = false;
-    written = stream.WriteFloat("min", m_min) && written;
-    written = stream.WriteFloat("max", m_max) && written;
+    written = stream.WriteFloat("min", GetMin()) && written;
+    written = stream.WriteFloat("max", GetMax()) && written;
     return written;
 }
 
 bool CMIDICCSetting::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    const CMIDICCSetting before(*this);
+    int channel = GetChannel();
+    int number = GetNumber();
+    bool enabled = IsEnabled();
+    int curve = Objects::kValueCurveLinear;
+    float min = GetMin();
+    float max = GetMax();
 
     int version = 1;
     bool read = stream.ReadInt("version", version);
-    read = ReadBoundedInt(stream, "channel", 0, kMaxChannel, m_channel) && read;
-    read = ReadBoundedInt(stream, "number", 0, kMaxNumber, m_number) && read;
-    read = stream.ReadBool("enabled", m_enabled) && read;
+    read = ReadBoundedInt(stream, "channel", 0, kMaxChannel, channel) && read;
+    read = ReadBoundedInt(stream, "number", 0, kMaxNumber, number) && read;
+    read = stream.ReadBool("enabled", enabled) && read;
 
-    m_curve = Objects::kValueCurveLinear;
     char* text = nullptr;
     if (stream.ReadString("curve", text) && text)
     {
-        const int curve = CurveOfStoredName(text);
-        if (curve >= 0)
-            m_curve = curve;
+        const int named = CurveOfStoredName(text);
+        if (named >= 0)
+            curve = named;
         else
             read = false;
     }
@@ -157,13 +161,19 @@ bool CMIDICCSetting::DeSerialize(const Serialization::IReadDataStream& stream)
     }
     delete[] text;
 
-    read = ReadFiniteFloat(stream, "min", m_min) && read;
-    read = ReadFiniteFloat(stream, "max", m_max) && read;
+    read = ReadFiniteFloat(stream, "min", min) && read;
+    read = ReadFiniteFloat(stream, "max", max) && read;
 
-    if (m_enabled != before.m_enabled)
+    // Every value is stored before any event fires, so a listener sees the whole new setting.
+    bool changed = StoreIfChanged(m_channel, channel);
+    changed = StoreIfChanged(m_number, number) || changed;
+    const bool enableChanged = StoreIfChanged(m_enabled, enabled);
+    changed = StoreIfChanged(m_curve, curve) || changed;
+    changed = StoreIfChanged(m_min, min) || changed;
+    changed = StoreIfChanged(m_max, max) || changed;
+    if (enableChanged)
         m_enableChanged.Notify();
-    if (m_channel != before.m_channel || m_number != before.m_number || m_enabled != before.m_enabled ||
-        m_curve != before.m_curve || m_min != before.m_min || m_max != before.m_max)
+    if (changed || enableChanged)
         m_changed.Notify();
     return read;
 }

@@ -7,6 +7,8 @@
 #include "datamodel/links/ValueCurve.h"
 #include "serialization/streams/Serializable.h"
 
+#include <atomic>
+
 namespace Orvik::Audio::Plugin
 {
 
@@ -33,7 +35,7 @@ public:
 };
 
 // The stored MIDI control-change setting. The host's audio thread reads the values without a lock while
-// other threads write them: each is one aligned 32-bit member (the flag one byte). Setters store anything
+// other threads write them: each is one atomic 32-bit member (the flag one byte). Setters store anything
 // and fire only on a real change (floats by exact equality); enabling fires the enable-changed event before
 // the changed event. Reading a stored form refuses values no writer of the setting produces (a channel
 // outside 0..16, a controller outside 0..127, a non-finite range end): those keep their current value and
@@ -52,18 +54,21 @@ public:
     CMIDICCSetting& Assign(const IMIDICCSetting& other);
     ~CMIDICCSetting() override = default;
 
-    bool IsEnabled() const override { return m_enabled; }
+    bool IsEnabled() const override { return m_enabled.load(kRelaxed); }
     Core::IEventProvider* GetEnableChangedEvent() override { return &m_enableChanged; }
     void Enable(bool enabled) override;
-    int GetChannel() const override { return m_channel; }
+    int GetChannel() const override { return m_channel.load(kRelaxed); }
     void SetChannel(int channel) override;
-    int GetNumber() const override { return m_number; }
+    int GetNumber() const override { return m_number.load(kRelaxed); }
     void SetNumber(int number) override;
-    EParamValueCurve GetCurve() const override { return static_cast<EParamValueCurve>(m_curve); }
+    EParamValueCurve GetCurve() const override
+    {
+        return static_cast<EParamValueCurve>(m_curve.load(kRelaxed));
+    }
     void SetCurve(EParamValueCurve curve) override;
-    float GetMin() const override { return m_min; }
+    float GetMin() const override { return m_min.load(kRelaxed); }
     void SetMin(float value) override;
-    float GetMax() const override { return m_max; }
+    float GetMax() const override { return m_max.load(kRelaxed); }
     void SetMax(float value) override;
     Core::IEventProvider* GetChangedEvent() override { return &m_changed; }
 
@@ -77,12 +82,15 @@ public:
     const char* GetClassId() const { return s_classId; }
 
 private:
-    int m_channel = 0;
-    int m_number = 0;
-    bool m_enabled = false;
-    float m_min = 0.0f;
-    float m_max = 0.0f;
-    int m_curve = DataModel::Objects::kValueCurveLinear;
+    static constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
+
+    // Each value is read and written whole; no reader needs two of them to agree.
+    std::atomic<int> m_channel{0};
+    std::atomic<int> m_number{0};
+    std::atomic<bool> m_enabled{false};
+    std::atomic<float> m_min{0.0f};
+    std::atomic<float> m_max{0.0f};
+    std::atomic<int> m_curve{DataModel::Objects::kValueCurveLinear};
     System::CMTEventProvider m_enableChanged;
     System::CMTEventProvider m_changed;
 };

@@ -95,9 +95,11 @@ TEST(VSTEffect, AdaptersForwardChangesAndGestures)
     gain.SetValue(0.0f); // the current value
     EXPECT_TRUE(f.host.requests.empty());
 
+    // Outside a gesture the host is only asked to read the parameters again.
     gain.SetValue(10.0f);
-    EXPECT_TRUE(f.host.Of(audioMasterAutomate).empty());
+    EXPECT_EQ(f.host.Opcodes(), std::vector<VstInt32>{audioMasterUpdateDisplay});
     EXPECT_FLOAT_EQ(f.plug->getParameter(1), 0.75f);
+    f.host.requests.clear();
 
     gain.BeginCapture();
     gain.BeginCapture();

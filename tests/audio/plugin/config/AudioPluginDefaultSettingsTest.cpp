@@ -226,6 +226,7 @@ TEST(AudioPluginDefaultSettingsTest, SkinOutsideTheDataFolderStaysAbsolute)
     EXPECT_EQ(Take(defaultSkin), g.DataFolder() + "/Skins/default.xml");
 }
 
+// The rate is never written from memory; a valid rate the file holds stays in it when a save rewrites it.
 TEST(AudioPluginDefaultSettingsTest, RefreshRateIsReadWhenValidAndNeverWritten)
 {
     const struct
@@ -248,9 +249,22 @@ TEST(AudioPluginDefaultSettingsTest, RefreshRateIsReadWhenValidAndNeverWritten)
                   "<GlobalSettings><version>2</version>" + std::string(c.item) + "</GlobalSettings>");
         f.settings.Load();
         EXPECT_EQ(f.settings.GetOutputRefreshRate(), c.expected) << c.item;
+        f.settings.SetSkinFile("/elsewhere.xml");
         f.settings.Save();
-        EXPECT_EQ(ReadFile(f.PreferencesPath()).find("outputRefreshRate"), std::string::npos);
+        CTestPaths samePaths(f.folder.Path());
+        CAudioPluginDefaultSettings reread(&samePaths);
+        reread.Init(f.inputInfos, f.outputInfos);
+        reread.Load();
+        EXPECT_EQ(reread.GetOutputRefreshRate(), c.expected) << c.item;
+        char* skin = nullptr;
+        reread.GetSkinFile(skin);
+        EXPECT_EQ(Take(skin), "/elsewhere.xml") << c.item;
     }
+    // Nothing in memory puts a rate into a file that had none.
+    CSettingsFixture f;
+    f.settings.SetSkinFile("/elsewhere.xml");
+    f.settings.Save();
+    EXPECT_EQ(ReadFile(f.PreferencesPath()).find("outputRefreshRate"), std::string::npos);
 }
 
 // A broken file leaves the factory defaults, tells the log and is not touched.
@@ -355,6 +369,7 @@ TEST(AudioPluginDefaultSettingsTest, PreferencesFolderThatIsAFileIsToldOnSave)
     settings.SetMessageLog(&log);
     settings.Init(infos, infos);
     settings.Load();
+    settings.SetSkinFile("/elsewhere.xml");
     settings.Save();
     EXPECT_EQ(log.GetCountOfType(0), 1);
     EXPECT_EQ(ReadFile(blocker), "not a folder");
@@ -401,20 +416,28 @@ TEST(AudioPluginDefaultSettingsTest, ConcurrentSavesNeverLeaveAHalfWrittenFile)
     CTestPaths samePaths(f.folder.Path());
     CAudioPluginDefaultSettings second(&samePaths);
     second.Init(other.inputInfos, other.outputInfos);
+    f.settings.SetSkinFile("/first.xml");
     f.settings.Save();
 
+    // Each save has a change to write, so each one rewrites the file.
     std::atomic<bool> done{false};
     std::thread first(
         [&]
         {
             for (int i = 0; i < 20; ++i)
+            {
+                f.settings.SetSkinFile(i % 2 == 0 ? "/a.xml" : "/b.xml");
                 f.settings.Save();
+            }
         });
     std::thread secondThread(
         [&]
         {
             for (int i = 0; i < 20; ++i)
+            {
+                second.SetSkinFile(i % 2 == 0 ? "/c.xml" : "/d.xml");
                 second.Save();
+            }
         });
     int readsThatFailed = 0;
     std::thread reader(

@@ -128,6 +128,13 @@ TEST(ProgramStateTest, ParametersTakeWhatIsValidAndTheRestTheirDefaults)
     EXPECT_EQ(instance.params[2].GetValue(), 0.0f);
     EXPECT_EQ(instance.params[3].GetValue(), 200.0f);
 
+    // Without "paramCount" the stored values still apply; only the missing one takes its default.
+    MakeDistinctState(instance);
+    ReadState(instance.internals, "<inputParams><param0>7.5</param0><param2>180</param2></inputParams>");
+    EXPECT_EQ(instance.params[1].GetValue(), 7.5f);
+    EXPECT_EQ(instance.params[2].GetValue(), 0.0f);
+    EXPECT_EQ(instance.params[3].GetValue(), 180.0f);
+
     // Items of the wrong kind: a text where a number belongs reads as nothing; an "inputParams" that is a
     // plain value holds no parameters.
     ReadState(instance.internals, "<bypass>off</bypass><inputParams>12</inputParams>");
