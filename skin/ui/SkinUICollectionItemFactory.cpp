@@ -82,6 +82,7 @@ void CSkinUICollectionItemFactory::CreateItem(int index, const Containers::ICons
     auto* item = new CSkinUICollectionItem(m_parent);
     CoreUtilities::CMemMessageLog log;
     CSkinParser parser(&log);
+    parser.ShareBudget(&CSkinCollectionBase::GetItemParseBudget());
     CSkinParser::CPublicState publicState(parser);
     publicState.DeSerialize(m_parserState);
     {

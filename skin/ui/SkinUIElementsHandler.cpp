@@ -4,6 +4,7 @@
 #include "datamodel/skinwrappers/LayoutWrappers.h"
 #include "datamodel/skinwrappers/WidgetWrappers.h"
 #include "graphics/fonts/FontManager.h"
+#include "skin/language/ParserTexts.h"
 #include "skin/ui/SkinUICollectionItemFactory.h"
 #include "skin/ui/elements/ElementCreators.h"
 #include "skin/ui/elements/Resources.h"
@@ -265,6 +266,7 @@ void CSkinUIElementsHandler::Reset()
     m_fonts.clear();
     m_colours.clear();
     m_records.clear();
+    m_depthRefused = false;
     m_modelFactory.Reset();
 }
 
@@ -296,6 +298,7 @@ CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetCurrentState()
     state.font = CurrentFont();
     state.textColor = CurrentTextColor();
     state.lightMode = m_base.lightMode;
+    state.widgetDepth = m_base.widgetDepth + static_cast<int>(m_parents.size());
     return state;
 }
 
@@ -392,6 +395,19 @@ void CSkinUIElementsHandler::PushContainer(Layout::IGroupLayoutCell* cell)
     m_containers.push_back(cell);
     if (CPushes* record = Record())
         ++record->containers;
+}
+
+bool CSkinUIElementsHandler::RefuseTooDeepWidget(const char* name)
+{
+    if (m_base.widgetDepth + static_cast<int>(m_parents.size()) < kMaxWidgetDepth)
+        return false;
+    BeginElement();
+    // One message: every element below the first refused one is refused too.
+    if (!m_depthRefused)
+        Log(kError, Texts::Join({"'", name, "': widgets nested deeper than 256 levels, element not built."})
+                        .GetText());
+    m_depthRefused = true;
+    return true;
 }
 
 void CSkinUIElementsHandler::PushParent(const CParentPair& pair)

@@ -70,7 +70,12 @@ public:
         // R in bits 0-7, G in bits 8-15, B in bits 16-23.
         uint32_t textColor = 0;
         bool lightMode = true;
+        // Widget levels above the state's parent (those of the items a collection item sits in).
+        int widgetDepth = 0;
     };
+
+    // Widgets nest at most this many levels deep, collection items included.
+    static constexpr int kMaxWidgetDepth = 256;
 
     struct CParentPair
     {
@@ -165,6 +170,9 @@ public:
 
     // Every open handler of an element that pushes starts a record of its pushes; its close undoes them.
     void BeginElement() { m_records.emplace_back(); }
+    // True, with an error, when a widget element would nest deeper than kMaxWidgetDepth: it is then not
+    // built, and its end has nothing to undo. Building stays linear in the elements however deep the skin.
+    bool RefuseTooDeepWidget(const char* name);
     bool EndElement();
 
     // Element handlers.
@@ -284,6 +292,7 @@ private:
     std::vector<std::unique_ptr<Graphics::CSharedFont>> m_fonts;
     std::vector<uint32_t> m_colours;
     std::vector<CPushes> m_records;
+    bool m_depthRefused = false;
     CParentPair m_previous;
     std::vector<CQueued> m_openQueue;
     std::vector<CSkinUICollectionItemFactory*> m_itemFactories;

@@ -76,10 +76,13 @@ TEST_F(SkinParserTest, TemplateRecursionThroughItsPlaceholderIsBounded)
 
 TEST_F(SkinParserTest, TemplatesThatBranchIntoThemselvesStopAtTheParseBudget)
 {
-    // Each instance makes two more: without a budget, 2^256 replays. The recursion warnings fill the log.
+    // Each instance makes two more: without a budget, 2^256 replays. The recursion warnings fill the log; the
+    // first error, from the instance budget, is still reported past the message limit, and the element budget
+    // ends the parse (the CELL after the template is not read).
     EXPECT_FALSE(ParseText("<SKIN><TEMPLATE id=\"T\"><T/><T/></TEMPLATE><T/><CELL/></SKIN>"));
     EXPECT_EQ(1, CountMessages("Too many messages"));
-    EXPECT_EQ((std::vector<std::string>{"+SKIN", "+CELL", "-CELL", "-SKIN"}), counter.events);
+    EXPECT_EQ(1, CountMessages("'T': too many template instances in one parse, not instantiated."));
+    EXPECT_EQ((std::vector<std::string>{"+SKIN", "-SKIN"}), counter.events);
 
     // Six templates each using the next ten times, without recursion: 10^5 instances of the last.
     std::string text = "<SKIN><TEMPLATE id=\"T6\"/>";
