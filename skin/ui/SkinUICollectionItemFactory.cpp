@@ -14,6 +14,7 @@ CSkinUICollectionItem::CSkinUICollectionItem(ISkinUI* parent)
       m_parent(parent)
 {
     m_parent->AddCaptureSource(&m_data);
+    m_data.ShareImageBudget(&m_parent->GetImageBudget());
 }
 
 CSkinUICollectionItem::~CSkinUICollectionItem()

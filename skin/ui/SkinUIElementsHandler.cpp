@@ -267,6 +267,7 @@ void CSkinUIElementsHandler::Reset()
     m_colours.clear();
     m_records.clear();
     m_depthRefused = false;
+    m_rootParents = 0;
     m_modelFactory.Reset();
 }
 
@@ -298,7 +299,7 @@ CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetCurrentState()
     state.font = CurrentFont();
     state.textColor = CurrentTextColor();
     state.lightMode = m_base.lightMode;
-    state.widgetDepth = m_base.widgetDepth + static_cast<int>(m_parents.size());
+    state.widgetDepth = GetWidgetDepth();
     return state;
 }
 
@@ -399,7 +400,7 @@ void CSkinUIElementsHandler::PushContainer(Layout::IGroupLayoutCell* cell)
 
 bool CSkinUIElementsHandler::RefuseTooDeepWidget(const char* name)
 {
-    if (m_base.widgetDepth + static_cast<int>(m_parents.size()) < kMaxWidgetDepth)
+    if (GetWidgetDepth() < kMaxWidgetDepth)
         return false;
     BeginElement();
     // One message: every element below the first refused one is refused too.
