@@ -15,7 +15,12 @@ class CFuzzFolder
 public:
     CFuzzFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skin-fuzz-XXXXXX").string();
+        // In memory where the system offers it: every input is written and read back several times.
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "skin-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr)
             m_path = pattern;
         Write("part.xml", "<ROW><CELL/></ROW>");

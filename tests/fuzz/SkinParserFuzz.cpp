@@ -10,7 +10,9 @@
 #include "skin/language/factory/SkinModelFactory.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/fuzz/SkinFuzzFolder.h"
+
 #include "tools/modelload/StillTimers.h"
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <memory>
 #include <string>
@@ -75,6 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 16)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The XML library stays initialised between inputs, as in a host that loads skins again and again: each
+    // parse's own initialisation is then only counted, not paid for (it rebuilds the library's tables).
+    static const bool xmlReady = []
+    {
+        xercesc::XMLPlatformUtils::Initialize();
+        return true;
+    }();
+    (void)xmlReady;
     static const Orvik::Fuzzing::CFuzzFolder folder;
     const std::string path = folder.Write("main.xml", text);
 
@@ -94,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     log.Clear();
     count = 0;
     parser.ClearFileExistsCache();
-    FuzzCheck(parser.Parse(folder.Write("good.xml", kGoodSkin).c_str()),
-              "a good skin parses after any input");
+    static const std::string good = folder.Write("good.xml", kGoodSkin);
+    FuzzCheck(parser.Parse(good.c_str()), "a good skin parses after any input");
     FuzzCheck(log.GetCount() == 0, "a good skin logs nothing");
     FuzzCheck(count == 5, "a good skin dispatches all its elements");
 

@@ -8,6 +8,8 @@
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/fuzz/SkinFuzzFolder.h"
 
+#include <xercesc/util/PlatformUtils.hpp>
+
 #include <string>
 
 using namespace Orvik;
@@ -55,9 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 16)
         return 0;
+    // The XML library stays initialised between inputs, as in a host that loads skins again and again: each
+    // parse's own initialisation is then only counted, not paid for (it rebuilds the library's tables).
+    static const bool xmlReady = []
+    {
+        xercesc::XMLPlatformUtils::Initialize();
+        return true;
+    }();
+    (void)xmlReady;
     static const Orvik::Fuzzing::CFuzzFolder folder;
     static CBuilder builder;
-    builder.Load(folder.Write("main.xml", std::string(reinterpret_cast<const char*>(data), size)),
-                 folder.Write("built.xml", kGoodBuiltSkin));
+    static const std::string good = folder.Write("built.xml", kGoodBuiltSkin);
+    builder.Load(folder.Write("main.xml", std::string(reinterpret_cast<const char*>(data), size)), good);
     return 0;
 }
