@@ -14,11 +14,24 @@ struct CParseBudget
     static constexpr int kMaxElementEvents = 200000;
     static constexpr int64_t kMaxAttributeBytes = 64 * 1024 * 1024;
 
+    // The limits in force: the constants above, lower only where a test harness wants budgets spent sooner.
+    int maxElementEvents = kMaxElementEvents;
+    int64_t maxAttributeBytes = kMaxAttributeBytes;
+
     int elementEvents = 0;
     int64_t attributeBytes = 0;
     bool spent = false;
+    // Whether the message saying so was logged: once for all the parsers sharing the budget.
+    bool reported = false;
 
-    void Reset() { *this = CParseBudget(); }
+    // Starts counting again under the same limits.
+    void Reset()
+    {
+        elementEvents = 0;
+        attributeBytes = 0;
+        spent = false;
+        reported = false;
+    }
 };
 
 } // namespace Orvik::SkinEngine

@@ -513,11 +513,18 @@ bool CSkinParser::ChargeElement()
 {
     if (m_pBudget->spent)
         return false;
-    if (++m_pBudget->elementEvents <= CParseBudget::kMaxElementEvents)
+    if (++m_pBudget->elementEvents <= m_pBudget->maxElementEvents)
         return true;
     m_pBudget->spent = true;
-    Log(0, "Too many elements: more than 200000 in one skin, counting those that templates, repeats and "
-           "includes replay; the rest of the skin is not read.");
+    if (!m_pBudget->reported)
+    {
+        CCharString text;
+        text.Format("Too many elements: more than %d in one skin, counting those that templates, repeats and "
+                    "includes replay; the rest of the skin is not read.",
+                    m_pBudget->maxElementEvents);
+        Log(0, text);
+    }
+    m_pBudget->reported = true;
     return false;
 }
 
@@ -557,11 +564,19 @@ bool CSkinParser::SubstituteVariables(const char* name, INamedAttributes& attrib
         bytes += static_cast<int64_t>(length);
     }
     m_pBudget->attributeBytes += bytes;
-    if (m_pBudget->attributeBytes > CParseBudget::kMaxAttributeBytes)
+    if (m_pBudget->attributeBytes > m_pBudget->maxAttributeBytes)
     {
         m_pBudget->spent = true;
-        Log(0, "Too much attribute text: more than 64 MB in one skin, counting what templates, repeats and "
-               "includes replay; the rest of the skin is not read.");
+        if (!m_pBudget->reported)
+        {
+            CCharString text;
+            text.Format(
+                "Too much attribute text: more than %d MB in one skin, counting what templates, repeats "
+                "and includes replay; the rest of the skin is not read.",
+                static_cast<int>(m_pBudget->maxAttributeBytes / (1024 * 1024)));
+            Log(0, text);
+        }
+        m_pBudget->reported = true;
         return false;
     }
     for (const auto& [attribute, text] : changed)

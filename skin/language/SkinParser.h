@@ -125,6 +125,8 @@ public:
     // of its own; for the parsers that replay collection items, which never run Parse. Null goes back to the
     // parser's own budget.
     void ShareBudget(CParseBudget* budget) { m_pBudget = budget != nullptr ? budget : &m_ownBudget; }
+    // The parser's own budget, whose limits a test harness may lower.
+    CParseBudget& GetOwnBudget() { return m_ownBudget; }
 
 private:
     class CSaxHandler;

@@ -17,11 +17,14 @@ struct CImageBudget
     int64_t used = 0;
     // What was counted: file paths, and the keys of combinations and bitmaps.
     std::unordered_set<std::string> counted;
+    // What was refused, so that its message comes once.
+    std::unordered_set<std::string> refused;
 
     void Reset()
     {
         used = 0;
         counted.clear();
+        refused.clear();
     }
 };
 

@@ -326,7 +326,12 @@ bool CSkinUIElementsHandler::StartItemModel(const IConstNamedAttributes& attribu
 bool CSkinUIElementsHandler::BuildWidgets()
 {
     const bool result = m_modelFactory.OnModelEnd();
-    if (m_base.container != nullptr)
+    // A collection item builds into its collection's container, which stays inactive while the items are
+    // made; its new cells are born inactive. Walking the whole container again for every item would make
+    // building a collection quadratic in its cells.
+    const bool alreadyInactive =
+        !m_activateLayout && m_base.container != nullptr && !m_base.container->IsActive();
+    if (m_base.container != nullptr && !alreadyInactive)
         m_base.container->SetActive(m_activateLayout);
     Log(kInformation, "Building widgets...");
     std::vector<CQueued> queue;

@@ -7,6 +7,7 @@
 // inputs a second explore the language. The parse budgets bound every input, repeats and templates included.
 #include "core/log/MemMessageLog.h"
 #include "skin/language/SkinParser.h"
+#include "skin/language/collections/SkinCollection.h"
 #include "skin/language/factory/SkinModelFactory.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/fuzz/SkinFuzzFolder.h"
@@ -70,6 +71,14 @@ private:
     CSkinParser& m_parser;
 };
 
+// The budgets end a parse after a few thousand elements instead of 200,000: inputs that would replay without
+// end then cost milliseconds, and running out of budget is reached just the same.
+void LowerLimits(CParseBudget& budget)
+{
+    budget.maxElementEvents = 2000;
+    budget.maxAttributeBytes = 1 << 20;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -85,11 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)xmlReady;
+    LowerLimits(CSkinCollectionBase::GetItemParseBudget());
     static const Orvik::Fuzzing::CFuzzFolder folder;
     const std::string path = folder.Write("main.xml", text);
 
     CoreUtilities::CMemMessageLog log;
     CSkinParser parser(&log);
+    LowerLimits(parser.GetOwnBudget());
     parser.SetRootElementName("SKIN");
     int count = 0;
     for (const char* name : {"SKIN", "ROW", "CELL"})
@@ -98,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     parser.RegisterEndElementHandler("RECORD", new CRecordEnd(parser));
 
     parser.Parse(path.c_str());
-    FuzzCheck(log.GetCount() <= CSkinParser::kMaxMessages + 1, "the log stays bounded");
+    // The limit, the warning that says so, and the first error when it comes later.
+    FuzzCheck(log.GetCount() <= CSkinParser::kMaxMessages + 2, "the log stays bounded");
 
     // Nothing of the first parse may leak into the next: a good skin reads cleanly.
     log.Clear();
@@ -116,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CSkinModel model(&timers, nullptr, &modelLog);
         {
             CSkinParser modelParser(&modelLog);
+            LowerLimits(modelParser.GetOwnBudget());
             CSkinModelFactory factory(&modelLog, &modelParser, &model, nullptr);
             factory.Parse(path.c_str(), preParse);
         }

@@ -2,6 +2,7 @@
 
 #include "core/strings/CharString.h"
 
+#include <chrono>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -84,6 +85,34 @@ TEST_F(EditorTest, AMissingPresetSkinFallsBackToTheGlobalSkinAfterTheUserCancels
                             "Information|Loading global skin.",
                         }));
     EXPECT_EQ(PanelTitles(), std::vector<std::string>{"Choose skin for current preset"});
+    EXPECT_TRUE(m_editor->UsesGlobalSkin());
+    EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
+}
+
+// A downloaded skin that would take the host's time and memory is refused at the parse's element budget, with
+// its message, and the editor falls back as for any skin that does not load.
+TEST_F(EditorTest, APresetSkinPastTheParseBudgetFallsBackToTheGlobalSkin)
+{
+    std::string text = "<SKIN>";
+    for (int level = 0; level < 9; ++level)
+        text += "<REPEAT count=\"10\">";
+    text += "<CELL/>";
+    for (int level = 0; level < 9; ++level)
+        text += "</REPEAT>";
+    SetPresetSkin(Write("hostile.xml", text + "</SKIN>"));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Open());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "Error|Could not load skin. Please choose a valid skin file.",
+                            "Information|Loading global skin.",
+                        }));
+    const auto& shown = Cocoa::Script::AlertsShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].message, "Skin Parsing Error");
+    EXPECT_NE(shown[0].informative.find("error: Too many elements: more than 200000 in one skin"),
+              std::string::npos)
+        << shown[0].informative.substr(0, 500);
     EXPECT_TRUE(m_editor->UsesGlobalSkin());
     EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
 }

@@ -145,8 +145,11 @@ bool CSkinUIElementsHandler::AdmitImage(const char* key, const char* path, int64
     CImageBudget& budget = m_skinUI->GetImageBudget();
     if (budget.counted.count(key) != 0)
         return true;
+    if (budget.refused.count(key) != 0)
+        return false;
     if (budget.used + bytes + transient > CImageBudget::kMaxBytes)
     {
+        budget.refused.insert(key);
         Log(kError,
             Texts::Join({"'", path, "': the skin's images would take more than 256 MB, image not loaded."})
                 .GetText());

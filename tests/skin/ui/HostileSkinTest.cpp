@@ -155,6 +155,15 @@ TEST_F(HostileSkinTest, ReplaysStopAtTheElementBudget)
              return "<SKIN>" + Repeat("<INCLUDE file=\"part.xml\"/>", 4000) + "</SKIN>";
          },
          budget, false},
+        {"collection-items",
+         [](const std::string&)
+         {
+             // Each of 1024 items replays 1000 elements: the items share one budget, whose message comes
+             // once.
+             return std::string("<SKIN><COLLECTION id=\"c\" count=\"1024\"><REPEAT count=\"1000\"><CELL/>"
+                                "</REPEAT></COLLECTION></SKIN>");
+         },
+         budget, true},
         {"empty-repeat",
          [](const std::string&)
          {
