@@ -656,9 +656,22 @@ bool CSkinParser::DispatchStart(const char* name, INamedAttributes& attributes)
     }
     if (!SubstituteVariables(name, attributes))
     {
-        // Keeps the end of a refused template element from popping another instance's entry.
+        // As for a refused root: the end pops this element's own entry or level, and no end handler runs
+        // for a start that never reached its handler.
         if (m_templateParser.GetTemplatesMap().FindTemplate(name) != nullptr)
             m_templateInstances.push_back(nullptr);
+        else if (m_pRecorder)
+        {
+            // Recorded without its attributes, so that the recording stays balanced.
+            ++m_recorderNesting;
+            const Containers::CNamedAttributes none;
+            m_pRecorder->RecordStartElement(name, none);
+        }
+        else
+        {
+            ++m_depth;
+            m_refusedElementDepths.push_back(m_depth);
+        }
         return false;
     }
     if (IParsedTemplate* found = m_templateParser.GetTemplatesMap().FindTemplate(name))
@@ -738,8 +751,10 @@ bool CSkinParser::DispatchEnd(const char* name)
         return true;
     }
     bool result = true;
+    // Asked first, so that a refused element without an end handler still takes its level off the list.
+    const bool handled = IsEndHandled(name);
     const auto handler = m_endHandlers.find(name);
-    if (handler != m_endHandlers.end() && IsEndHandled(name))
+    if (handled && handler != m_endHandlers.end())
         result = handler->second->Execute();
     --m_depth;
     RemoveExpiredLocalVariables();
