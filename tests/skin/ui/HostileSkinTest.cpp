@@ -28,17 +28,20 @@ constexpr bool kSanitized = false;
 constexpr double kSeconds = kSanitized ? 20.0 : 2.0;
 constexpr long kMegabytes = kSanitized ? 1024 : 300;
 
-// The process's peak resident memory since the last reset, in megabytes.
-long PeakMegabytes()
+// A field of the process's status in megabytes: "VmHWM:" the peak resident memory since the last reset,
+// "VmRSS:" the resident memory now.
+long StatusMegabytes(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::string name(field);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6)) / 1024;
+        if (line.rfind(name, 0) == 0)
+            return std::stol(line.substr(name.size())) / 1024;
     return 0;
 }
 
+// Sets the peak to the memory resident now.
 void ResetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -75,13 +78,15 @@ protected:
         SCOPED_TRACE(c.name);
         const std::string path = Write(std::string(c.name) + ".xml", c.make(m_folder.Path()));
         ResetPeak();
+        // What the load adds to what the test program already holds (earlier cases, a sanitiser's caches).
+        const long before = StatusMegabytes("VmRSS:");
         testing::internal::CaptureStderr();
         const auto start = std::chrono::steady_clock::now();
         const std::string dump = DumpSkin(path.c_str());
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_LT(elapsed.count(), kSeconds);
-        EXPECT_LT(PeakMegabytes(), kMegabytes);
+        EXPECT_LT(StatusMegabytes("VmHWM:") - before, kMegabytes);
         EXPECT_EQ(dump.rfind(c.loads ? "loaded: yes" : "loaded: no", 0), 0u) << dump.substr(0, 2000);
         EXPECT_NE(dump.find(c.message), std::string::npos) << dump.substr(dump.find("messages:"), 2000);
         EXPECT_EQ(errors.find("error"), std::string::npos) << errors;
