@@ -1,7 +1,10 @@
 #pragma once
 
+#include "graphics/resources/GraphicResourcesManager.h"
+
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Orvik::SkinEngine
@@ -19,12 +22,15 @@ struct CImageBudget
     std::unordered_set<std::string> counted;
     // What was refused, so that its message comes once.
     std::unordered_set<std::string> refused;
+    // The header of every image file looked at, so that each is read once.
+    std::unordered_map<std::string, Graphics::CImageFileHeader> sizes;
 
     void Reset()
     {
         used = 0;
         counted.clear();
         refused.clear();
+        sizes.clear();
     }
 };
 

@@ -165,6 +165,14 @@ bool CSkinUIElementsHandler::AdmitImageFile(const char* path, Graphics::CImageFi
     header = Graphics::CImageFileHeader();
     if (!m_parser->FileExists(path))
         return true;
+    // A file already counted (or refused) is not looked at again: skins use one image in many places.
+    CImageBudget& budget = m_skinUI->GetImageBudget();
+    const auto sizes = budget.sizes.find(path);
+    if (sizes != budget.sizes.end())
+    {
+        header = sizes->second;
+        return budget.refused.count(path) == 0;
+    }
     // A pipe or a device is never opened: reading it could block the host for ever.
     if (!Graphics::IsRegularFile(path))
     {
@@ -172,7 +180,9 @@ bool CSkinUIElementsHandler::AdmitImageFile(const char* path, Graphics::CImageFi
         return false;
     }
     // A file that is not a PNG decodes to nothing and costs nothing.
-    if (!Graphics::ReadImageFileHeader(path, header))
+    const bool png = Graphics::ReadImageFileHeader(path, header);
+    budget.sizes.emplace(path, header);
+    if (!png)
         return true;
     const int64_t pixels = int64_t{header.width} * header.height;
     // Opaque images pass through a copy of their pixels while they load.
