@@ -1,5 +1,7 @@
-// Loading a skin of 100 bound knobs, 10 rows of 10 with a text each, headless, until the window shows its
-// first pixels: parse, model, bindings, layout, native opening and the first paint.
+// Loading skins headless until the window shows its first pixels (parse, model, bindings, layout, native
+// opening and the first paint) for a skin of 100 bound knobs, 10 rows of 10 with a text each (the factory
+// skin, which needs the plug-in's objects, is measured through the editor by editor_bench); and the refusal
+// of a skin of 1000 nested widgets.
 #include "platform/appkit/testing/WindowDriver.h"
 #include "tools/skin-dump/SkinDump.h"
 
@@ -54,6 +56,30 @@ void SkinLoadToFirstPixels(benchmark::State& state)
     }
 }
 BENCHMARK(SkinLoadToFirstPixels)->Unit(benchmark::kMillisecond);
+
+// Widgets nested 1000 deep: refused past their depth limit, without work that grows with the square of it.
+void NestedWidgetsRefused(benchmark::State& state)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "orvik-skin-load-bench" / "nested.xml";
+    std::filesystem::create_directories(path.parent_path());
+    std::string skin = "<SKIN>";
+    for (int level = 0; level < 1000; ++level)
+        skin += "<TEXT value=\"a\">";
+    for (int level = 0; level < 1000; ++level)
+        skin += "</TEXT>";
+    std::ofstream(path) << skin << "</SKIN>";
+    for (auto _ : state)
+    {
+        Orvik::SkinEngine::CHeadlessSkin headless(path.c_str());
+        if (headless.IsLoaded())
+        {
+            state.SkipWithError("the nested skin loaded");
+            return;
+        }
+    }
+}
+BENCHMARK(NestedWidgetsRefused)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

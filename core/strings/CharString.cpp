@@ -191,9 +191,12 @@ void CCharString::Append(const char* text, bool allowShrink)
         return;
     }
     const int length = GetLength();
-    const int added = TextLength(text);
-    m_chars.SetSize(length + added + 1, allowShrink);
-    std::memcpy(m_chars.GetArray() + length, text, static_cast<size_t>(added) + 1);
+    // A text that would take the length past the int range is not appended: the string stays as it was.
+    const size_t added = std::strlen(text);
+    if (added >= static_cast<size_t>(INT_MAX - length))
+        return;
+    m_chars.SetSize(length + static_cast<int>(added) + 1, allowShrink);
+    std::memcpy(m_chars.GetArray() + length, text, added + 1);
 }
 
 void CCharString::AppendString(const CCharString& other, bool allowShrink)
@@ -206,6 +209,8 @@ void CCharString::AppendString(const CCharString& other, bool allowShrink)
     }
     const int base = std::max(m_chars.GetSize(), 1);
     const int added = other.GetLength();
+    if (added > INT_MAX - base)
+        return;
     m_chars.SetSize(base + added, allowShrink);
     std::memcpy(m_chars.GetArray() + base - 1, other.GetText(), static_cast<size_t>(added) + 1);
 }

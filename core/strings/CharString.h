@@ -47,6 +47,7 @@ public:
     void AssignMid(const CCharString& source, int first, int last, bool allowShrink);
     void Mid(int first, int last, CCharString& out) const;
 
+    // Appending a text that would take the length past INT_MAX - 1 characters changes nothing.
     void Append(const char* text, bool allowShrink);
     void AppendString(const CCharString& other, bool allowShrink);
     // Appends n raw bytes (zeros included) and a terminator after them.
@@ -59,7 +60,8 @@ public:
     void Truncate(int position, bool allowShrink);
     void Empty(bool allowShrink);
     // Makes room for at least n characters without changing the text; never cuts an existing text. A request
-    // that cannot be met (n = INT_MAX, or memory runs out) throws std::bad_alloc and leaves the string as it was.
+    // that cannot be met (n = INT_MAX, or memory runs out) throws std::bad_alloc and leaves the string as it
+    // was.
     void Reserve(int n, bool allowShrink);
     void ToLower();
     // printf-style formatting in the classic locale. The result replaces the text; the buffer grows as

@@ -5,8 +5,11 @@
 #include "graphics/native/GraphicsHelpers.h"
 #include "graphics/surfaces/DrawSurface.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace Orvik::Graphics
 {
@@ -47,6 +50,44 @@ template <class Cache, class Predicate> void EraseEntries(Cache& cache, Predicat
 
 } // namespace
 
+bool IsRegularFile(const char* path)
+{
+    struct stat status;
+    return path != nullptr && ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool ReadImageFileHeader(const char* path, CImageFileHeader& header)
+{
+    header = CImageFileHeader();
+    if (!IsRegularFile(path))
+        return false;
+    // The signature, then the IHDR chunk: length, type, width, height, bit depth, colour type.
+    unsigned char bytes[26];
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    const size_t read = std::fread(bytes, 1, sizeof(bytes), file);
+    std::fclose(file);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (read != sizeof(bytes) || std::memcmp(bytes, kSignature, 8) != 0 ||
+        std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return false;
+    const auto word = [&bytes](int at)
+    {
+        return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+               static_cast<uint32_t>(bytes[at + 2]) << 8 | static_cast<uint32_t>(bytes[at + 3]);
+    };
+    const uint32_t width = word(16);
+    const uint32_t height = word(20);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+        return false;
+    header.width = static_cast<int>(width);
+    header.height = static_cast<int>(height);
+    // Colour type 2 is RGB without alpha (with 8-bit samples it loads through a 24-bit copy).
+    header.opaque = bytes[25] == 2;
+    return true;
+}
+
 CGraphicResourcesManager::~CGraphicResourcesManager()
 {
     Clear(true);
@@ -60,7 +101,7 @@ ISharedImage* CGraphicResourcesManager::GetImage(const char* path)
     const auto found = m_images.find(key);
     if (found != m_images.end())
         return found->second != nullptr ? found->second->ShareConst() : nullptr;
-    CGImageRef native = LoadImageFile(path);
+    CGImageRef native = IsRegularFile(path) ? LoadImageFile(path) : nullptr;
     if (native == nullptr)
     {
         m_images.emplace(key, nullptr);

@@ -31,7 +31,8 @@ public:
     CGraphicResourcesManager(const CGraphicResourcesManager&) = delete;
     CGraphicResourcesManager& operator=(const CGraphicResourcesManager&) = delete;
 
-    // A new share of the file's image; null for an empty path or an unreadable file.
+    // A new share of the file's image; null for an empty path, a path that is not a regular file (never
+    // opened: a pipe would block) or an unreadable file.
     ISharedImage* GetImage(const char* path);
     // A new share of the file's image with the mask's grey levels as its alpha; without a mask path the
     // plain image, and the plain image too while the mask file cannot be read.
@@ -58,6 +59,20 @@ private:
     TCache<ISharedBitmap> m_bitmaps;
     TCache<ISharedImage> m_images;
 };
+
+// What a PNG file's header declares, read without decoding: its size and whether its pixels come without
+// alpha (loading such an image takes a second copy of its pixels for a moment). False for a path that is not
+// a regular file or a file that is not a PNG. Opens only regular files: a pipe or a device would block.
+struct CImageFileHeader
+{
+    int width = 0;
+    int height = 0;
+    bool opaque = false;
+};
+bool ReadImageFileHeader(const char* path, CImageFileHeader& header);
+
+// Whether the path names a regular file (symbolic links followed); nothing is opened.
+bool IsRegularFile(const char* path);
 
 // The image with the mask's grey level (r + 2 g + b) >> 2 as alpha and its colours premultiplied by it; the
 // mask is laid unscaled at the top-left, and image pixels it does not cover become transparent. Never null;

@@ -5,6 +5,11 @@
 #include "math/functions/Constant.h"
 #include "math/functions/Function.h"
 
+namespace Orvik::Core
+{
+class IMessageLog;
+}
+
 // The only way formula text enters the system. Each entry point parses the formula (a terminated
 // 8-bit text) and builds it; the result is a new object that the caller owns and destroys through
 // its interface, or null when the text is null, has a lexical or syntax error, nests too deeply,
@@ -16,15 +21,19 @@ namespace Orvik::Math
 {
 
 // A constant: "pi" is the only name allowed.
-IConstant* BuildConstantFormula(const char* formula);
+IConstant* BuildConstantFormula(const char* formula, Core::IMessageLog* diagnostics = nullptr);
 // A curve of one variable: the variable's name and "pi" are the only names allowed.
-IFunction* BuildFunctionFormula(const char* formula, const char* variableName);
+IFunction* BuildFunctionFormula(const char* formula, const char* variableName,
+                                Core::IMessageLog* diagnostics = nullptr);
 
 // The parametrized variants: every other name becomes a parameter set later by name.
-TIParametrizedFunction<IConstant>* BuildParametrizedConstantFormula(const char* formula);
+TIParametrizedFunction<IConstant>* BuildParametrizedConstantFormula(const char* formula,
+                                                                    Core::IMessageLog* diagnostics = nullptr);
 TIParametrizedFunction<IFunction>* BuildParametrizedFunctionFormula(const char* formula,
-                                                                    const char* variableName);
+                                                                    const char* variableName,
+                                                                    Core::IMessageLog* diagnostics = nullptr);
 TIParametrizedFunction<IBinaryFunction>*
-BuildParametrizedBinaryFunctionFormula(const char* formula, const char* xName, const char* yName);
+BuildParametrizedBinaryFunctionFormula(const char* formula, const char* xName, const char* yName,
+                                       Core::IMessageLog* diagnostics = nullptr);
 
 } // namespace Orvik::Math

@@ -2,6 +2,11 @@
 
 #include "math/formula/FormulaNode.h"
 
+namespace Orvik::Core
+{
+class IMessageLog;
+}
+
 struct ANTLR3_INPUT_STREAM_struct;
 struct ANTLR3_COMMON_TOKEN_STREAM_struct;
 struct FormulaLexer_Ctx_struct;
@@ -14,8 +19,9 @@ namespace Orvik::Math
 // over the text (named after the text itself), the lexer, a common token stream and the parser,
 // whose start rule runs in the constructor. The tree and its texts live in these objects, which
 // the destructor frees: parser, token stream, lexer, then input stream. The text is read in
-// place, so it must stay unchanged while this object lives. The runtime reports syntax errors on stderr
-// as it finds them; the lexer reports its first error and stops there.
+// place, so it must stay unchanged while this object lives. Lexical and syntax errors are reported as
+// they are found, as information messages to the log given (never to standard error), or nowhere without
+// one; the lexer reports its first error and stops there.
 // The parser, the builders and the objects they build recurse once per level of nesting, so a
 // hostile formula could overflow the stack: one nested too deeply is refused before the parser
 // runs, and one whose tree is too deep is refused before anything walks the tree. Neither writes
@@ -34,7 +40,7 @@ public:
     static constexpr int s_maxLength = 65536;
 
     // A null text, or one longer than s_maxLength, makes nothing: no tree, no report, and IsValid is false.
-    explicit CParsedFormula(const char* formula);
+    explicit CParsedFormula(const char* formula, Core::IMessageLog* diagnostics = nullptr);
     ~CParsedFormula();
     CParsedFormula(const CParsedFormula&) = delete;
     CParsedFormula& operator=(const CParsedFormula&) = delete;

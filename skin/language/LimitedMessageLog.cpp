@@ -5,13 +5,19 @@ namespace Orvik::SkinEngine
 
 void CLimitedMessageLog::AddMessage(int type, const char* text, unsigned int level)
 {
-    if (m_pTarget == nullptr || m_passed > m_limit)
+    if (m_pTarget == nullptr)
         return;
-    if (m_passed < m_limit)
+    // The first error is what failed the parse: it is reported even past the limit.
+    const bool firstError = type == 0 && !m_errorPassed;
+    if (m_passed < m_limit || firstError)
+    {
         m_pTarget->AddMessage(type, text, level);
-    else
+        m_errorPassed = m_errorPassed || type == 0;
+    }
+    else if (m_passed == m_limit)
         m_pTarget->AddMessage(1, "Too many messages: the following ones are not reported.", level);
-    ++m_passed;
+    if (m_passed <= m_limit)
+        ++m_passed;
 }
 
 void CLimitedMessageLog::Clear()

@@ -47,6 +47,52 @@ bool IsRegularFile(const char* path)
     return ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+enum class SubstituteResult
+{
+    kUnchanged,
+    kReplaced,
+    kTooLong,
+};
+
+// The text with its references "$name$" replaced by the variables' values, pairing the delimiters as the
+// attribute helpers do; stops as soon as the result passes maxLength, so that values that multiply each
+// other cost no more than the limit.
+SubstituteResult SubstituteReferences(const Containers::IConstNamedAttributes& variables, const char* text,
+                                      int maxLength, CCharString& out)
+{
+    const char* opening = std::strchr(text, '$');
+    if (opening == nullptr)
+        return SubstituteResult::kUnchanged;
+    out.Empty(false);
+    CCharString token;
+    const char* copied = text;
+    bool changed = false;
+    for (const char* closing = std::strchr(opening + 1, '$'); closing != nullptr;
+         closing = std::strchr(opening + 1, '$'))
+    {
+        token.Empty(false);
+        token.AppendChars(opening + 1, static_cast<int>(closing - opening - 1), false);
+        if (const char* value = variables.GetValue(token.GetText()))
+        {
+            const size_t before = opening > copied ? static_cast<size_t>(opening - copied) : 0;
+            if (static_cast<size_t>(out.GetLength()) + before + std::strlen(value) >
+                static_cast<size_t>(maxLength))
+                return SubstituteResult::kTooLong;
+            out.AppendChars(copied, static_cast<int>(before), false);
+            out.Append(value, false);
+            changed = true;
+            copied = closing + 1;
+        }
+        opening = closing;
+    }
+    if (!changed)
+        return SubstituteResult::kUnchanged;
+    if (static_cast<size_t>(out.GetLength()) + std::strlen(copied) > static_cast<size_t>(maxLength))
+        return SubstituteResult::kTooLong;
+    out.Append(copied, false);
+    return SubstituteResult::kReplaced;
+}
+
 int ClampLine(XMLFileLoc line)
 {
     return static_cast<int>(std::min<XMLFileLoc>(line, INT_MAX));
@@ -310,6 +356,9 @@ void CSkinParser::ResetParseState()
     m_depth = 0;
     m_filesRead = 0;
     m_templateInstantiations = 0;
+    m_ownBudget.Reset();
+    m_refusedOpen = 0;
+    m_redispatching = false;
     m_success = true;
 }
 
@@ -432,6 +481,15 @@ bool CSkinParser::FileExists(const char* path)
 
 bool CSkinParser::OnStartElement(const char* name, INamedAttributes& attributes)
 {
+    // A definition's base type is the same element again: it was counted once.
+    const bool counted = m_redispatching;
+    m_redispatching = false;
+    if (m_refusedOpen > 0 || m_pBudget->spent || (!counted && !ChargeElement()))
+    {
+        ++m_refusedOpen;
+        m_success = false;
+        return false;
+    }
     const bool result = DispatchStart(Safe(name), attributes);
     m_success = m_success && result;
     return result;
@@ -439,9 +497,91 @@ bool CSkinParser::OnStartElement(const char* name, INamedAttributes& attributes)
 
 bool CSkinParser::OnEndElement(const char* name)
 {
+    // The ends of refused elements go nowhere; those of elements dispatched before the budget ran out still
+    // reach their handlers, so every open element is closed.
+    if (m_refusedOpen > 0)
+    {
+        --m_refusedOpen;
+        return false;
+    }
     const bool result = DispatchEnd(Safe(name));
     m_success = m_success && result;
     return result;
+}
+
+bool CSkinParser::ChargeElement()
+{
+    if (m_pBudget->spent)
+        return false;
+    if (++m_pBudget->elementEvents <= m_pBudget->maxElementEvents)
+        return true;
+    m_pBudget->spent = true;
+    if (!m_pBudget->reported)
+    {
+        CCharString text;
+        text.Format("Too many elements: more than %d in one skin, counting those that templates, repeats and "
+                    "includes replay; the rest of the skin is not read.",
+                    m_pBudget->maxElementEvents);
+        Log(0, text);
+    }
+    m_pBudget->reported = true;
+    return false;
+}
+
+bool CSkinParser::SubstituteVariables(const char* name, INamedAttributes& attributes)
+{
+    std::unique_ptr<Containers::TIConstValueIterator<const char*>> names(attributes.GetNamesIterator());
+    std::unique_ptr<Containers::TIConstValueIterator<const char*>> values(attributes.GetValuesIterator());
+    std::vector<std::pair<CCharString, CCharString>> changed;
+    int64_t bytes = 0;
+    CCharString value;
+    for (names->First(), values->First(); !names->IsDone() && !values->IsDone();
+         names->Next(), values->Next())
+    {
+        const char* attribute = Safe(names->GetCurrent());
+        const char* original = Safe(values->GetCurrent());
+        size_t length = 0;
+        const SubstituteResult result = SubstituteReferences(m_variables, original, kMaxValueLength, value);
+        if (result == SubstituteResult::kTooLong)
+        {
+            Log(0, Join({"'", name, "': the value of '", attribute,
+                         "' is longer than 65536 bytes, element not built."}));
+            return false;
+        }
+        if (result == SubstituteResult::kReplaced)
+        {
+            length = static_cast<size_t>(value.GetLength());
+            changed.emplace_back(CCharString(attribute), value);
+        }
+        else
+            length = std::strlen(original);
+        if (length > static_cast<size_t>(kMaxValueLength))
+        {
+            Log(0, Join({"'", name, "': the value of '", attribute,
+                         "' is longer than 65536 bytes, element not built."}));
+            return false;
+        }
+        bytes += static_cast<int64_t>(length);
+    }
+    m_pBudget->attributeBytes += bytes;
+    if (m_pBudget->attributeBytes > m_pBudget->maxAttributeBytes)
+    {
+        m_pBudget->spent = true;
+        if (!m_pBudget->reported)
+        {
+            CCharString text;
+            text.Format(
+                "Too much attribute text: more than %d MB in one skin, counting what templates, repeats "
+                "and includes replay; the rest of the skin is not read.",
+                static_cast<int>(m_pBudget->maxAttributeBytes / (1024 * 1024)));
+            Log(0, text);
+        }
+        m_pBudget->reported = true;
+        return false;
+    }
+    for (const auto& [attribute, text] : changed)
+        attributes.SetValue(attribute.GetText(), text.GetText());
+    return true;
 }
 
 bool CSkinParser::IsDefinitionUsable(const char* name) const
@@ -465,7 +605,8 @@ bool CSkinParser::DispatchStart(const char* name, INamedAttributes& attributes)
                                "definition"}));
             return false;
         }
-        Containers::ReplaceReferencesInValues(m_variables, attributes, '$');
+        if (!SubstituteVariables(name, attributes))
+            return false;
         m_defineParser.Define(name, attributes);
         return true;
     }
@@ -506,13 +647,33 @@ bool CSkinParser::DispatchStart(const char* name, INamedAttributes& attributes)
         if (!m_defineParser.HasCircularChain(name))
         {
             const CCharString baseType(m_defineParser.ApplyDefinition(name, attributes));
+            m_redispatching = true;
             OnStartElement(baseType.GetText(), attributes);
             return true;
         }
         Log(0, Join({name, ": invalid definition, circular base_type chain."}));
         m_success = false;
     }
-    Containers::ReplaceReferencesInValues(m_variables, attributes, '$');
+    if (!SubstituteVariables(name, attributes))
+    {
+        // As for a refused root: the end pops this element's own entry or level, and no end handler runs
+        // for a start that never reached its handler.
+        if (m_templateParser.GetTemplatesMap().FindTemplate(name) != nullptr)
+            m_templateInstances.push_back(nullptr);
+        else if (m_pRecorder)
+        {
+            // Recorded without its attributes, so that the recording stays balanced.
+            ++m_recorderNesting;
+            const Containers::CNamedAttributes none;
+            m_pRecorder->RecordStartElement(name, none);
+        }
+        else
+        {
+            ++m_depth;
+            m_refusedElementDepths.push_back(m_depth);
+        }
+        return false;
+    }
     if (IParsedTemplate* found = m_templateParser.GetTemplatesMap().FindTemplate(name))
     {
         if (found->GetInstanceCount() >= kMaxTemplateInstances)
@@ -590,8 +751,10 @@ bool CSkinParser::DispatchEnd(const char* name)
         return true;
     }
     bool result = true;
+    // Asked first, so that a refused element without an end handler still takes its level off the list.
+    const bool handled = IsEndHandled(name);
     const auto handler = m_endHandlers.find(name);
-    if (handler != m_endHandlers.end() && IsEndHandled(name))
+    if (handled && handler != m_endHandlers.end())
         result = handler->second->Execute();
     --m_depth;
     RemoveExpiredLocalVariables();

@@ -9,6 +9,7 @@
 #include "serialization/streams/Serializable.h"
 #include "skin/language/DefineParser.h"
 #include "skin/language/LimitedMessageLog.h"
+#include "skin/language/ParseBudget.h"
 #include "skin/language/ParsedTemplate.h"
 #include "skin/language/ParserElementHandler.h"
 #include "skin/language/TemplateParser.h"
@@ -114,8 +115,18 @@ public:
     // files or templates that use each other more than once cannot multiply the work without end.
     static constexpr int kMaxFilesRead = 4096;
     static constexpr int kMaxTemplateInstantiations = 100000;
-    // Messages logged by one parse beyond this count are dropped, after one warning saying so.
+    // Messages logged by one parse beyond this count are dropped, after one warning saying so (the first
+    // error still goes through).
     static constexpr int kMaxMessages = 10000;
+    // An attribute or variable value longer than this after substitution refuses its element.
+    static constexpr int kMaxValueLength = 65536;
+
+    // Makes the parser count its elements and attribute bytes against the given budget (not owned) instead
+    // of its own; for the parsers that replay collection items, which never run Parse. Null goes back to the
+    // parser's own budget.
+    void ShareBudget(CParseBudget* budget) { m_pBudget = budget != nullptr ? budget : &m_ownBudget; }
+    // The parser's own budget, whose limits a test harness may lower.
+    CParseBudget& GetOwnBudget() { return m_ownBudget; }
 
 private:
     class CSaxHandler;
@@ -139,6 +150,12 @@ private:
     bool ReadFile(const char* path);
 
     bool DispatchStart(const char* name, Containers::INamedAttributes& attributes);
+    // Counts one element against the budget; false, with the message when the budget runs out, once it is
+    // spent.
+    bool ChargeElement();
+    // Substitutes the variables in the attribute values; false, with an error, when a value ends up longer
+    // than kMaxValueLength or the values of the parse exceed their budget.
+    bool SubstituteVariables(const char* name, Containers::INamedAttributes& attributes);
     bool DispatchEnd(const char* name);
     bool IsDefinitionUsable(const char* name) const;
     // Whether the end of the element closing the current level reaches its end handler.
@@ -214,6 +231,12 @@ private:
     int32_t m_depth = 0;
     int m_filesRead = 0;
     int m_templateInstantiations = 0;
+    CParseBudget m_ownBudget;
+    CParseBudget* m_pBudget = &m_ownBudget;
+    // Elements refused because the budget was spent, whose ends are still to come: those ends are dropped.
+    int m_refusedOpen = 0;
+    // Set by a definition's re-dispatch, whose element was already counted.
+    bool m_redispatching = false;
     CPublicState m_publicState;
 };
 

@@ -189,16 +189,21 @@ bool CSkinParser::OnRepeatEnd()
     if (indexList.GetLength() > 0)
     {
         Core::CCharStringTokenizer tokens(indexList, ';');
-        for (tokens.GetFirst(); !tokens.IsFinished(); tokens.GetNext())
+        for (tokens.GetFirst(); !tokens.IsFinished() && !m_pBudget->spent; tokens.GetNext())
             ReplayRepeatIteration(*body, indexName.GetText(), tokens.GetToken().GetText());
         return true;
     }
-    for (int32_t iteration = 0; iteration < count; ++iteration)
+    // Once the budget is spent every replayed element would be refused: the iterations stop there.
+    for (int32_t iteration = 0; iteration < count && !m_pBudget->spent; ++iteration)
     {
         // The index is computed in 64 bits: start + iteration may leave the int32 range.
         CCharString index;
         index.Format("%" PRId64, static_cast<int64_t>(start) + iteration);
+        const int before = m_pBudget->elementEvents;
         ReplayRepeatIteration(*body, indexName.GetText(), index.GetText());
+        // A body that replays no element does the same nothing on every iteration.
+        if (m_pBudget->elementEvents == before)
+            break;
     }
     return true;
 }

@@ -85,6 +85,7 @@ void CGUISkinData::Clear()
     }
     m_sources.clear();
     m_gestures = 0;
+    m_imageBudget.Reset();
     ClearObjects();
     m_model.Clear();
     for (auto cell = m_cells.rbegin(); cell != m_cells.rend(); ++cell)

@@ -48,9 +48,15 @@ public:
     CSkinModel& GetSkinModel() override { return m_model; }
     const CSkinModel& GetSkinModel() const { return m_model; }
     void ClearObjects() override;
+    CImageBudget& GetImageBudget() override { return *m_pImageBudget; }
+    // Counts the images against another skin's budget (a collection item's against its window's).
+    void ShareImageBudget(CImageBudget* budget)
+    {
+        m_pImageBudget = budget != nullptr ? budget : &m_imageBudget;
+    }
 
     // Releases everything: gesture sources, the model's objects, cells, rows, 3D objects, widgets, light
-    // widgets, fonts.
+    // widgets, fonts; the image budget starts again.
     void Clear();
     // Takes back the queued opening of every registered native widget from the list.
     void RemoveQueuedOpens(ISkinWidgetOpenList& list);
@@ -75,6 +81,8 @@ private:
     std::vector<Core::IConstCapture*> m_sources;
     std::vector<Core::ICommand*> m_disconnects;
     int m_gestures = 0;
+    CImageBudget m_imageBudget;
+    CImageBudget* m_pImageBudget = &m_imageBudget;
     Core::CEventProvider m_beginCapture;
     Core::CEventProvider m_endCapture;
     Core::TCommand<CGUISkinData> m_sourceBegin{this, &CGUISkinData::OnSourceBegin};

@@ -82,6 +82,7 @@ bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
                                   Runtime::TypeIds::kRefreshTime);
         m_skinData.GetSkinModel().GetDictionary()->Add("model_thread", modelThread, 1);
 
+        m_skinData.GetImageBudget().Reset();
         const bool parsed = m_factory.Parse(m_path.GetText());
         const int errors = m_log.GetCountOfType(kError);
         if (m_report)

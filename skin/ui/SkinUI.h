@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skin/ui/ImageBudget.h"
+
 #include "core/events/Command.h"
 #include "core/values/Capture.h"
 #include "core/values/Disconnect.h"
@@ -58,6 +60,8 @@ public:
     virtual CSkinModel& GetSkinModel() = 0;
     // Detaches the interface from the model; the objects stay registered.
     virtual void ClearObjects() = 0;
+    // The decoded image memory the skin's elements may still take (shared with the window for an item).
+    virtual CImageBudget& GetImageBudget() = 0;
 };
 
 } // namespace Orvik::SkinEngine

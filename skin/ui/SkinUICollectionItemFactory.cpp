@@ -14,6 +14,7 @@ CSkinUICollectionItem::CSkinUICollectionItem(ISkinUI* parent)
       m_parent(parent)
 {
     m_parent->AddCaptureSource(&m_data);
+    m_data.ShareImageBudget(&m_parent->GetImageBudget());
 }
 
 CSkinUICollectionItem::~CSkinUICollectionItem()
@@ -82,6 +83,7 @@ void CSkinUICollectionItemFactory::CreateItem(int index, const Containers::ICons
     auto* item = new CSkinUICollectionItem(m_parent);
     CoreUtilities::CMemMessageLog log;
     CSkinParser parser(&log);
+    parser.ShareBudget(&CSkinCollectionBase::GetItemParseBudget());
     CSkinParser::CPublicState publicState(parser);
     publicState.DeSerialize(m_parserState);
     {

@@ -4,6 +4,7 @@
 #include "datamodel/skinwrappers/LayoutWrappers.h"
 #include "datamodel/skinwrappers/WidgetWrappers.h"
 #include "graphics/fonts/FontManager.h"
+#include "skin/language/ParserTexts.h"
 #include "skin/ui/SkinUICollectionItemFactory.h"
 #include "skin/ui/elements/ElementCreators.h"
 #include "skin/ui/elements/Resources.h"
@@ -265,6 +266,8 @@ void CSkinUIElementsHandler::Reset()
     m_fonts.clear();
     m_colours.clear();
     m_records.clear();
+    m_depthRefused = false;
+    m_rootParents = 0;
     m_modelFactory.Reset();
 }
 
@@ -296,6 +299,7 @@ CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::GetCurrentState()
     state.font = CurrentFont();
     state.textColor = CurrentTextColor();
     state.lightMode = m_base.lightMode;
+    state.widgetDepth = GetWidgetDepth();
     return state;
 }
 
@@ -322,7 +326,12 @@ bool CSkinUIElementsHandler::StartItemModel(const IConstNamedAttributes& attribu
 bool CSkinUIElementsHandler::BuildWidgets()
 {
     const bool result = m_modelFactory.OnModelEnd();
-    if (m_base.container != nullptr)
+    // A collection item builds into its collection's container, which stays inactive while the items are
+    // made; its new cells are born inactive. Walking the whole container again for every item would make
+    // building a collection quadratic in its cells.
+    const bool alreadyInactive =
+        !m_activateLayout && m_base.container != nullptr && !m_base.container->IsActive();
+    if (m_base.container != nullptr && !alreadyInactive)
         m_base.container->SetActive(m_activateLayout);
     Log(kInformation, "Building widgets...");
     std::vector<CQueued> queue;
@@ -392,6 +401,19 @@ void CSkinUIElementsHandler::PushContainer(Layout::IGroupLayoutCell* cell)
     m_containers.push_back(cell);
     if (CPushes* record = Record())
         ++record->containers;
+}
+
+bool CSkinUIElementsHandler::RefuseTooDeepWidget(const char* name)
+{
+    if (GetWidgetDepth() < kMaxWidgetDepth)
+        return false;
+    BeginElement();
+    // One message: every element below the first refused one is refused too.
+    if (!m_depthRefused)
+        Log(kError, Texts::Join({"'", name, "': widgets nested deeper than 256 levels, element not built."})
+                        .GetText());
+    m_depthRefused = true;
+    return true;
 }
 
 void CSkinUIElementsHandler::PushParent(const CParentPair& pair)

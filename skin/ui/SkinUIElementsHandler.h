@@ -6,6 +6,7 @@
 #include "core/values/Connect.h"
 #include "datamodel/skinwrappers/PropertyExposer.h"
 #include "graphics/fonts/SharedFont.h"
+#include "graphics/resources/GraphicResourcesManager.h"
 #include "gui/Cursor.h"
 #include "gui/GUIObject.h"
 #include "gui/ResourcesManager.h"
@@ -70,7 +71,12 @@ public:
         // R in bits 0-7, G in bits 8-15, B in bits 16-23.
         uint32_t textColor = 0;
         bool lightMode = true;
+        // Widget levels above the state's parent (those of the items a collection item sits in).
+        int widgetDepth = 0;
     };
+
+    // Widgets nest at most this many levels deep, collection items included.
+    static constexpr int kMaxWidgetDepth = 256;
 
     struct CParentPair
     {
@@ -165,6 +171,15 @@ public:
 
     // Every open handler of an element that pushes starts a record of its pushes; its close undoes them.
     void BeginElement() { m_records.emplace_back(); }
+    // True, with an error, when a widget element would nest deeper than kMaxWidgetDepth: it is then not
+    // built, and its end has nothing to undo. Building stays linear in the elements however deep the skin.
+    bool RefuseTooDeepWidget(const char* name);
+    // The parents pushed so far (the skin window and its root) are the skin's own, not nested widgets.
+    void MarkRootParents() { m_rootParents = static_cast<int>(m_parents.size()); }
+    int GetWidgetDepth() const
+    {
+        return m_base.widgetDepth + static_cast<int>(m_parents.size()) - m_rootParents;
+    }
     bool EndElement();
 
     // Element handlers.
@@ -206,6 +221,12 @@ public:
     bool LoadStateImage(const Containers::IConstNamedAttributes& attributes,
                         const CSkinParser::CTextParts& parts, Graphics::ISharedImage*& image,
                         Graphics::ISharedBitmap*& hitTest);
+    // Counts a decoded picture of bytes (plus transient bytes while it is made) under the key against the
+    // window's image budget, once per key; false, with an error naming the path, when it does not fit.
+    bool AdmitImage(const char* key, const char* path, int64_t bytes, int64_t transient);
+    // Counts the image file's decoded pixels; false, with an error, for a path that is not a regular file or
+    // an image past the budget. A missing file or one that is not a PNG passes (its load fails on its own).
+    bool AdmitImageFile(const char* path, Graphics::CImageFileHeader& header);
     bool LoadImageAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
                             Graphics::ISharedImage*& image, Graphics::ISharedBitmap*& hitTest);
     // The LOAD_FONT element: loads the font file of "file" for the process (remembered by the skin data).
@@ -284,6 +305,8 @@ private:
     std::vector<std::unique_ptr<Graphics::CSharedFont>> m_fonts;
     std::vector<uint32_t> m_colours;
     std::vector<CPushes> m_records;
+    bool m_depthRefused = false;
+    int m_rootParents = 0;
     CParentPair m_previous;
     std::vector<CQueued> m_openQueue;
     std::vector<CSkinUICollectionItemFactory*> m_itemFactories;

@@ -153,6 +153,7 @@ bool CSkinUIFactory::OpenSkin(const IConstNamedAttributes& attributes)
         result =
             m_handler.AddWidgetElement(root, attributes, false, size, autoWidth, autoHeight, true) && result;
     }
+    m_handler.MarkRootParents();
     result = result && cell != nullptr;
 
     if (cell != nullptr)

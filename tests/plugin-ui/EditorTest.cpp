@@ -1,10 +1,13 @@
 #include "tests/plugin-ui/EditorFixture.h"
 
 #include "core/strings/CharString.h"
+#include "tests/skin/ui/HostileImages.h"
 
+#include <chrono>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
 #include <regex>
 
 namespace Orvik::Audio::Plugin::Testing
@@ -86,6 +89,63 @@ TEST_F(EditorTest, AMissingPresetSkinFallsBackToTheGlobalSkinAfterTheUserCancels
     EXPECT_EQ(PanelTitles(), std::vector<std::string>{"Choose skin for current preset"});
     EXPECT_TRUE(m_editor->UsesGlobalSkin());
     EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
+}
+
+// Downloaded skins made to take the host's time and memory are refused, each with its message in the parsing
+// report, and the editor falls back as for any skin that does not load.
+TEST_F(EditorTest, HostilePresetSkinsAreRefusedAndTheGlobalSkinLoads)
+{
+    const auto repeat = [](const std::string& text, int count)
+    {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += text;
+        return out;
+    };
+    SkinEngine::Testing::WriteZeroPng(m_folder.Path() + "/big.png", 8192, 8192, 2);
+    ASSERT_EQ(mkfifo((m_folder.Path() + "/pipe.png").c_str(), 0600), 0);
+    std::string variables = "<VARIABLE id=\"v0\" value=\"0123456789\"/>";
+    for (int i = 1; i <= 9; ++i)
+        variables += "<VARIABLE id=\"v" + std::to_string(i) + "\" value=\"" +
+                     repeat("$v" + std::to_string(i - 1) + "$", 10) + "\"/>";
+    const struct
+    {
+        const char* name;
+        std::string body;
+        const char* message;
+    } cases[] = {
+        {"repeats", repeat("<REPEAT count=\"10\">", 9) + "<CELL/>" + repeat("</REPEAT>", 9),
+         "error: Too many elements: more than 200000 in one skin"},
+        {"variables", variables, "error: 'VARIABLE': the value of 'value' is longer than 65536 bytes"},
+        {"widgets", repeat("<TEXT value=\"a\">", 1000) + repeat("</TEXT>", 1000),
+         "error: 'TEXT': widgets nested deeper than 256 levels, element not built."},
+        {"image", repeat("<IMAGE image=\"big.png\"/>", 4),
+         "big.png': the skin's images would take more than 256 MB, image not loaded."},
+        {"pipe", "<IMAGE image=\"pipe.png\"/>", "pipe.png': not a regular file, image not loaded."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Cocoa::Script::Reset();
+        Cocoa::Script::SetScriptOnly(true);
+        m_editor = std::make_unique<CAudioPluginSkinGUI>();
+        Connect();
+        SetPresetSkin(Write(std::string(c.name) + ".xml", "<SKIN>" + c.body + "</SKIN>"));
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(Open());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                                "Error|Could not load skin. Please choose a valid skin file.",
+                                "Information|Loading global skin.",
+                            }));
+        const auto& shown = Cocoa::Script::AlertsShown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].message, "Skin Parsing Error");
+        EXPECT_NE(shown[0].informative.find(c.message), std::string::npos) << shown[0].informative.substr(0, 500);
+        EXPECT_TRUE(m_editor->UsesGlobalSkin());
+        EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
+        m_editor.reset();
+    }
 }
 
 TEST_F(EditorTest, AMissingGlobalSkinFallsBackToTheFactorySkinWhichBecomesGlobal)

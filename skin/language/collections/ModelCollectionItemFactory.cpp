@@ -80,6 +80,7 @@ void CSkinModelCollectionItemFactory::CreateItem(int index,
     auto* item = new CSkinModelCollectionItem(m_parent);
     CoreUtilities::CMemMessageLog log;
     CSkinParser parser(&log);
+    parser.ShareBudget(&CSkinCollectionBase::GetItemParseBudget());
     CSkinParser::CPublicState state(parser);
     state.DeSerialize(m_parserState);
     {

@@ -29,8 +29,14 @@ void MakeItemName(const char* id, int index, Core::CCharString& out)
 // multiply into a build without end; collections reached when the budget is spent get fewer items.
 thread_local int t_itemDepth = 0;
 thread_local int t_itemBudget = 0;
+thread_local CParseBudget t_itemParseBudget;
 
 } // namespace
+
+CParseBudget& CSkinCollectionBase::GetItemParseBudget()
+{
+    return t_itemParseBudget;
+}
 
 CSkinCollectionBase::CSkinCollectionBase(const char* id) : m_id(id) {}
 
@@ -79,7 +85,10 @@ void CSkinCollectionBase::UpdateItems()
         m_count = 0;
     const int old = m_factory->GetCount();
     if (t_itemDepth == 0)
+    {
         t_itemBudget = CSkinCollection::kMaxCount;
+        t_itemParseBudget.Reset();
+    }
     if (m_count > old)
     {
         m_count = old + std::min(m_count - old, t_itemBudget);

@@ -7,6 +7,7 @@
 #include "core/events/EventProvider.h"
 #include "core/strings/CharString.h"
 #include "core/values/Disconnect.h"
+#include "skin/language/ParseBudget.h"
 #include "skin/language/model/Collection.h"
 
 #include <algorithm>
@@ -97,6 +98,10 @@ class CSkinCollectionBase : public virtual DataModel::IConstCollection
 {
 public:
     ~CSkinCollectionBase() override;
+
+    // The parse budget that the parsers replaying items share during one change of a count (nested
+    // collections included), so that items cannot multiply the cost of their body without end.
+    static CParseBudget& GetItemParseBudget();
 
     CSkinCollectionBase(const CSkinCollectionBase&) = delete;
     CSkinCollectionBase& operator=(const CSkinCollectionBase&) = delete;

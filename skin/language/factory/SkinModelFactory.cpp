@@ -1418,6 +1418,8 @@ bool CSkinModelFactory::OnCollectionStart(const IConstNamedAttributes& attribute
     else
         m_model->AddOwnedObject(new CoreUtilities::TDestroyAdapter<CSkinCollection>(collection));
     int count = Containers::GetIntAttribute(attributes, "count", 0);
+    if (count > CSkinCollection::kMaxCount)
+        Log(kWarning, Prefixed(id, ": count above 1024, only 1024 items are built.").GetText());
     const int minCount = std::max(Containers::GetIntAttribute(attributes, "min_count", 0), 0);
     int maxCount = Containers::GetIntAttribute(attributes, "max_count", 2147483647);
     maxCount = std::min(std::max(maxCount, 0), CSkinCollection::kMaxCount);

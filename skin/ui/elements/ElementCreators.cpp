@@ -21,17 +21,23 @@ using CCreator = bool (*)(CSkinUIElementsHandler&, const IConstNamedAttributes&)
 class CCreatorStart : public virtual CSkinParser::CStartCommand
 {
 public:
-    CCreatorStart(CSkinUIElementsHandler& handler, CCreator creator) : m_handler(&handler), m_creator(creator)
+    // nested: the element opens a level of widgets (its end pops it), so its depth is checked.
+    CCreatorStart(CSkinUIElementsHandler& handler, CCreator creator, const char* name, bool nested)
+        : m_handler(&handler), m_creator(creator), m_name(name), m_nested(nested)
     {
     }
     bool Execute(const IConstNamedAttributes& attributes) override
     {
+        if (m_nested && m_handler->RefuseTooDeepWidget(m_name))
+            return false;
         return m_creator(*m_handler, attributes);
     }
 
 private:
     CSkinUIElementsHandler* m_handler;
     CCreator m_creator;
+    const char* m_name;
+    bool m_nested;
 };
 
 class CWidgetEnd : public virtual CSkinParser::CEndCommand
@@ -100,11 +106,13 @@ void RegisterElementCreators(CSkinUIElementsHandler& handler, CSkinParser& parse
     using Start = Core::TArgReturnCommand<CSkinUIElementsHandler, bool, const IConstNamedAttributes&>;
     parser.RegisterStartElementHandler("LOAD_FONT", new Start(&handler, &CSkinUIElementsHandler::OnLoadFont));
     // Tooltips push nothing, so their close has nothing to undo.
-    parser.RegisterStartElementHandler("TOOLTIP", new CCreatorStart(handler, &OnTooltip));
-    parser.RegisterStartElementHandler("PARAM_TOOLTIP", new CCreatorStart(handler, &OnParamTooltip));
+    parser.RegisterStartElementHandler("TOOLTIP", new CCreatorStart(handler, &OnTooltip, "TOOLTIP", false));
+    parser.RegisterStartElementHandler("PARAM_TOOLTIP",
+                                       new CCreatorStart(handler, &OnParamTooltip, "PARAM_TOOLTIP", false));
     for (const auto& entry : table)
     {
-        parser.RegisterStartElementHandler(entry.name, new CCreatorStart(handler, entry.creator));
+        parser.RegisterStartElementHandler(entry.name,
+                                           new CCreatorStart(handler, entry.creator, entry.name, true));
         parser.RegisterEndElementHandler(entry.name, new CWidgetEnd(handler));
     }
 }

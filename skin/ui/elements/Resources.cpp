@@ -1,7 +1,9 @@
 #include "skin/ui/elements/Resources.h"
+
 #include "core/attributes/AttributeHelpers.h"
 #include "graphics/fonts/FontManager.h"
 #include "graphics/images/Image.h"
+#include "skin/language/ParserTexts.h"
 #include "skin/ui/SkinUIElementsHandler.h"
 #include "skin/ui/elements/TextParts.h"
 
@@ -120,6 +122,12 @@ bool CSkinUIElementsHandler::OnLoadFont(const IConstNamedAttributes& attributes)
         Log(kError, "Cannot load font. \"file\" attribute missing.");
         return false;
     }
+    // A pipe or a device is never handed to the font loader: reading it could block for ever.
+    if (m_parser->FileExists(path.get()) && !Graphics::IsRegularFile(path.get()))
+    {
+        Log(kError, Texts::Join({"'", path.get(), "': not a regular file, font not loaded."}).GetText());
+        return false;
+    }
     Graphics::CFontManager::UnloadFontFile(path.get());
     const bool loaded = Graphics::CFontManager::LoadFontFile(path.get());
     m_skinUI->AddFontFile(path.get());
@@ -132,6 +140,55 @@ bool CSkinUIElementsHandler::OnLoadFont(const IConstNamedAttributes& attributes)
     return loaded;
 }
 
+bool CSkinUIElementsHandler::AdmitImage(const char* key, const char* path, int64_t bytes, int64_t transient)
+{
+    CImageBudget& budget = m_skinUI->GetImageBudget();
+    if (budget.counted.count(key) != 0)
+        return true;
+    if (budget.refused.count(key) != 0)
+        return false;
+    if (budget.used + bytes + transient > CImageBudget::kMaxBytes)
+    {
+        budget.refused.insert(key);
+        Log(kError,
+            Texts::Join({"'", path, "': the skin's images would take more than 256 MB, image not loaded."})
+                .GetText());
+        return false;
+    }
+    budget.used += bytes;
+    budget.counted.insert(key);
+    return true;
+}
+
+bool CSkinUIElementsHandler::AdmitImageFile(const char* path, Graphics::CImageFileHeader& header)
+{
+    header = Graphics::CImageFileHeader();
+    if (!m_parser->FileExists(path))
+        return true;
+    // A file already counted (or refused) is not looked at again: skins use one image in many places.
+    CImageBudget& budget = m_skinUI->GetImageBudget();
+    const auto sizes = budget.sizes.find(path);
+    if (sizes != budget.sizes.end())
+    {
+        header = sizes->second;
+        return budget.refused.count(path) == 0;
+    }
+    // A pipe or a device is never opened: reading it could block the host for ever.
+    if (!Graphics::IsRegularFile(path))
+    {
+        Log(kError, Texts::Join({"'", path, "': not a regular file, image not loaded."}).GetText());
+        return false;
+    }
+    // A file that is not a PNG decodes to nothing and costs nothing.
+    const bool png = Graphics::ReadImageFileHeader(path, header);
+    budget.sizes.emplace(path, header);
+    if (!png)
+        return true;
+    const int64_t pixels = int64_t{header.width} * header.height;
+    // Opaque images pass through a copy of their pixels while they load.
+    return AdmitImage(path, path, 4 * pixels, header.opaque ? 4 * pixels : 0);
+}
+
 bool CSkinUIElementsHandler::LoadStateImage(const IConstNamedAttributes& attributes,
                                             const CSkinParser::CTextParts& parts,
                                             Graphics::ISharedImage*& image, Graphics::ISharedBitmap*& hitTest)
@@ -141,12 +198,28 @@ bool CSkinUIElementsHandler::LoadStateImage(const IConstNamedAttributes& attribu
     const CPath maskPath(
         m_parser->FindVariantFileAttributeWithSuffix(attributes, parts, MakeTextParts({"_mask"})));
     const bool masked = maskPath != nullptr && m_parser->FileExists(maskPath.get());
-    image = imagePath == nullptr  ? nullptr
-            : maskPath != nullptr ? cache.GetMaskedImage(imagePath.get(), maskPath.get())
-                                  : cache.GetImage(imagePath.get());
+    // Every decoded picture counts against the window's budget before it is made: the image, its mask, their
+    // combination (made through three more bitmaps of its size) and the hit-test bitmap.
+    Graphics::CImageFileHeader header;
+    bool admitted = imagePath == nullptr || AdmitImageFile(imagePath.get(), header);
+    if (admitted && maskPath != nullptr)
+    {
+        Graphics::CImageFileHeader maskHeader;
+        const int64_t pixels = int64_t{header.width} * header.height;
+        admitted = AdmitImageFile(maskPath.get(), maskHeader) &&
+                   AdmitImage(Texts::Join({imagePath.get(), "<+>", maskPath.get()}).GetText(),
+                              imagePath.get(), 4 * pixels, 12 * pixels);
+    }
+    image = imagePath == nullptr || !admitted ? nullptr
+            : maskPath != nullptr             ? cache.GetMaskedImage(imagePath.get(), maskPath.get())
+                                              : cache.GetImage(imagePath.get());
     const CPath hitPath(
         m_parser->FindVariantFileAttributeWithSuffix(attributes, parts, MakeTextParts({"_mouse", "_mask"})));
-    hitTest = hitPath != nullptr ? cache.GetBitmap(hitPath.get()) : nullptr;
+    Graphics::CImageFileHeader hitHeader;
+    const bool hitAdmitted = hitPath != nullptr && AdmitImageFile(hitPath.get(), hitHeader) &&
+                             AdmitImage(Texts::Join({"bitmap:", hitPath.get()}).GetText(), hitPath.get(),
+                                        int64_t{hitHeader.width} * hitHeader.height, 0);
+    hitTest = hitAdmitted ? cache.GetBitmap(hitPath.get()) : nullptr;
     return masked;
 }
 

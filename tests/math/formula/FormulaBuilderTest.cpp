@@ -1,5 +1,7 @@
 #include "math/formula/FormulaBuilder.h"
 #include "math/formula/BuildFormula.h"
+
+#include "core/log/MemMessageLog.h"
 #include "math/formula/ParsedFormula.h"
 #include "tests/math/formula/FormulaTestSupport.h"
 
@@ -131,18 +133,20 @@ TEST(FormulaBuilderTest, SyntaxAndLexicalErrorsBuildNothingAndAreReported)
         const char* report;
     };
     const Case cases[] = {
-        {"", " : error "},           {"1 2", " : error "},
-        {"(1", " : error "},         {"1)", " : error "},
-        {"--1", " : error "},        {"f(1,)", " : error "},
-        {"1|2", " : lexer error "},  {"2 @", " : lexer error "},
-        {"5.+1", " : lexer error "}, {"1 & 2", " : lexer error "},
+        {"", ": syntax error"},       {"1 2", ": syntax error"},  {"(1", ": syntax error"},
+        {"1)", ": syntax error"},     {"--1", ": syntax error"},  {"f(1,)", ": syntax error"},
+        {"1|2", ": lexical error"},   {"2 @", ": lexical error"}, {"5.+1", ": lexical error"},
+        {"1 & 2", ": lexical error"},
     };
     for (const Case& c : cases)
     {
+        CoreUtilities::CMemMessageLog log;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(Constant(c.formula), nullptr) << c.formula;
-        const std::string report = testing::internal::GetCapturedStderr();
-        EXPECT_NE(report.find(c.report), std::string::npos) << c.formula << "\n" << report;
+        EXPECT_EQ(std::unique_ptr<IConstant>(BuildConstantFormula(c.formula, &log)), nullptr) << c.formula;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.formula;
+        ASSERT_GE(log.GetMessages().GetSize(), 1) << c.formula;
+        const std::string report = log.GetMessages()[0].text.GetText();
+        EXPECT_EQ(report.rfind(std::string(c.formula) + c.report, 0), 0u) << c.formula << "\n" << report;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "math/formula/ParsedFormula.h"
 
+#include "core/log/MemMessageLog.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +14,15 @@ namespace
 using Orvik::Math::CFormulaNode;
 using Orvik::Math::CParsedFormula;
 using Orvik::Math::FormulaTokenType;
+
+// The diagnostics that parses gave to the log, one per line.
+std::string Diagnostics(const Orvik::CoreUtilities::CMemMessageLog& log)
+{
+    std::string text;
+    for (int i = 0; i < log.GetMessages().GetSize(); ++i)
+        text += std::string(log.GetMessages()[i].text.GetText()) + "\n";
+    return text;
+}
 
 int CountOccurrences(const std::string& text, const std::string& part)
 {
@@ -31,9 +42,11 @@ void ExpectTrees(const TreeCase* begin, const TreeCase* end)
 {
     for (const TreeCase* c = begin; c != end; ++c)
     {
+        Orvik::CoreUtilities::CMemMessageLog log;
         testing::internal::CaptureStderr();
-        const CParsedFormula parsed(c->formula);
-        const std::string report = testing::internal::GetCapturedStderr();
+        const CParsedFormula parsed(c->formula, &log);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::string report = Diagnostics(log);
         EXPECT_TRUE(parsed.IsValid()) << c->formula << "\n" << report;
         EXPECT_EQ(report, "") << c->formula;
         EXPECT_STREQ(parsed.GetTree().ToStringTree(), c->tree) << c->formula;
@@ -179,28 +192,34 @@ TEST(ParsedFormulaTest, SyntaxErrorsAreCountedAndReported)
     };
     for (const Case& c : cases)
     {
+        Orvik::CoreUtilities::CMemMessageLog log;
         testing::internal::CaptureStderr();
-        const CParsedFormula parsed(c.formula);
-        const std::string report = testing::internal::GetCapturedStderr();
+        const CParsedFormula parsed(c.formula, &log);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::string report = Diagnostics(log);
         EXPECT_FALSE(parsed.IsValid()) << c.formula;
         EXPECT_EQ(parsed.GetParserErrorCount(), c.errors) << c.formula << "\n" << report;
         EXPECT_EQ(parsed.GetLexerErrorCount(), 0) << c.formula;
-        EXPECT_EQ(CountOccurrences(report, " : error "), c.errors) << c.formula << "\n" << report;
+        EXPECT_EQ(CountOccurrences(report, ": syntax error"), c.errors) << c.formula << "\n" << report;
     }
 }
 
-TEST(ParsedFormulaTest, SyntaxErrorReportNamesTheFormulaAndTheTokens)
+// Diagnostics go to the caller's log as information, or nowhere; never to standard error (inside a host).
+TEST(ParsedFormulaTest, ErrorReportsGoToTheGivenLogNamingTheFormulaAndTheTokens)
 {
+    Orvik::CoreUtilities::CMemMessageLog log;
     testing::internal::CaptureStderr();
-    const CParsedFormula trailing("1 2");
-    std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(report.rfind("1 2(1)  : error 9 : ", 0), 0u) << report;
-    EXPECT_NE(report.find("Extraneous input - expected <EOF>"), std::string::npos) << report;
-
-    testing::internal::CaptureStderr();
-    const CParsedFormula unclosed("(1");
-    report = testing::internal::GetCapturedStderr();
-    EXPECT_NE(report.find(": Missing ')'"), std::string::npos) << report;
+    const CParsedFormula trailing("1 2", &log);
+    const CParsedFormula unclosed("(1", &log);
+    const CParsedFormula lexical("1 @", &log);
+    const CParsedFormula unlogged("1 2");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(log.GetMessages().GetSize(), 3) << Diagnostics(log);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(log.GetMessages()[i].type, 2);
+    EXPECT_EQ(Diagnostics(log), "1 2: syntax error: extraneous input '2', expected <EOF>\n"
+                                "(1: syntax error: missing input, expected ')'\n"
+                                "1 @: lexical error at character 2: unexpected '@'\n");
 }
 
 TEST(ParsedFormulaTest, LexicalErrorMakesTheFormulaInvalid)
@@ -217,14 +236,16 @@ TEST(ParsedFormulaTest, LexicalErrorMakesTheFormulaInvalid)
     };
     for (const Case& c : cases)
     {
+        Orvik::CoreUtilities::CMemMessageLog log;
         testing::internal::CaptureStderr();
-        const CParsedFormula parsed(c.formula);
-        const std::string report = testing::internal::GetCapturedStderr();
+        const CParsedFormula parsed(c.formula, &log);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::string report = Diagnostics(log);
         EXPECT_FALSE(parsed.IsValid()) << c.formula;
         EXPECT_EQ(parsed.GetLexerErrorCount(), c.errors) << c.formula << "\n" << report;
         EXPECT_EQ(parsed.GetParserErrorCount(), 0) << c.formula << "\n" << report;
         EXPECT_STREQ(parsed.GetTree().ToStringTree(), c.tree) << c.formula;
-        EXPECT_NE(report.find(") : lexer error "), std::string::npos) << c.formula;
+        EXPECT_NE(report.find(": lexical error at character "), std::string::npos) << c.formula;
     }
 }
 
@@ -232,9 +253,11 @@ TEST(ParsedFormulaTest, TheLexerReportsOnlyItsFirstError)
 {
     // Ten thousand bad characters: one report, which quotes the text once, instead of one per character.
     const std::string formula = "x + " + std::string(10000, '@');
+    Orvik::CoreUtilities::CMemMessageLog log;
     testing::internal::CaptureStderr();
-    const CParsedFormula parsed(formula.c_str());
-    const std::string report = testing::internal::GetCapturedStderr();
+    const CParsedFormula parsed(formula.c_str(), &log);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string report = Diagnostics(log);
     EXPECT_FALSE(parsed.IsValid());
     EXPECT_EQ(parsed.GetLexerErrorCount(), 1);
     EXPECT_LT(report.size(), 2 * formula.size() + 1000);
@@ -247,9 +270,11 @@ TEST(ParsedFormulaTest, TextsLongerThanTheLimitAreRefusedBeforeLexing)
     const std::string tooLong = longest + " ";
     for (const auto& [text, valid] : {std::pair{&longest, true}, std::pair{&tooLong, false}})
     {
+        Orvik::CoreUtilities::CMemMessageLog log;
         testing::internal::CaptureStderr();
-        const CParsedFormula parsed(text->c_str());
-        const std::string report = testing::internal::GetCapturedStderr();
+        const CParsedFormula parsed(text->c_str(), &log);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::string report = Diagnostics(log);
         EXPECT_EQ(parsed.IsValid(), valid) << text->size();
         if (!valid)
         {

@@ -76,10 +76,13 @@ TEST_F(SkinParserTest, TemplateRecursionThroughItsPlaceholderIsBounded)
 
 TEST_F(SkinParserTest, TemplatesThatBranchIntoThemselvesStopAtTheParseBudget)
 {
-    // Each instance makes two more: without a budget, 2^256 replays. The recursion warnings fill the log.
+    // Each instance makes two more: without a budget, 2^256 replays. The recursion warnings fill the log; the
+    // first error, from the instance budget, is still reported past the message limit, and the element budget
+    // ends the parse (the CELL after the template is not read).
     EXPECT_FALSE(ParseText("<SKIN><TEMPLATE id=\"T\"><T/><T/></TEMPLATE><T/><CELL/></SKIN>"));
     EXPECT_EQ(1, CountMessages("Too many messages"));
-    EXPECT_EQ((std::vector<std::string>{"+SKIN", "+CELL", "-CELL", "-SKIN"}), counter.events);
+    EXPECT_EQ(1, CountMessages("'T': too many template instances in one parse, not instantiated."));
+    EXPECT_EQ((std::vector<std::string>{"+SKIN", "-SKIN"}), counter.events);
 
     // Six templates each using the next ten times, without recursion: 10^5 instances of the last.
     std::string text = "<SKIN><TEMPLATE id=\"T6\"/>";
@@ -246,6 +249,49 @@ TEST_F(SkinParserTest, FilesNestedTooDeeplyStopBeingRead)
     EXPECT_FALSE(ParseText("<SKIN><INCLUDE file=\"deep.xml\"/><CELL/></SKIN>"));
     EXPECT_EQ(1 + CSkinParser::kMaxElementDepth + 1, counter.starts);
     EXPECT_EQ(1, CountMessages("elements nested deeper than 4096 levels (deep.xml)")) << AllMessages();
+}
+
+// Values that multiply each other stop at the value limit, without computing the product; the refused
+// element's end reaches no handler, while its children and the rest of the file are read.
+TEST_F(SkinParserTest, ValuesLongerThanTheLimitRefuseTheirElement)
+{
+    std::string text = "<SKIN><VARIABLE id=\"v0\" value=\"0123456789\"/>";
+    for (int i = 1; i <= 6; ++i)
+    {
+        text += "<VARIABLE id=\"v" + std::to_string(i) + "\" value=\"";
+        for (int copy = 0; copy < 10; ++copy)
+            text += "$v" + std::to_string(i - 1) + "$";
+        text += "\"/>";
+    }
+    // v4 holds 10^5 characters: refused; v5 and v6 then hold their references unreplaced.
+    EXPECT_FALSE(
+        ParseText(text + "<ROW a=\"$v3$$v3$$v3$$v3$$v3$$v3$$v3$\"><CELL/></ROW><ROW a=\"$v3$\"/></SKIN>"));
+    EXPECT_EQ(
+        1, CountMessages("'VARIABLE': the value of 'value' is longer than 65536 bytes, element not built."))
+        << AllMessages();
+    EXPECT_EQ(1, CountMessages("'ROW': the value of 'a' is longer than 65536 bytes, element not built."));
+    EXPECT_EQ((std::vector<std::string>{"+SKIN", "+CELL", "-CELL", "+ROW", "-ROW", "-SKIN"}), counter.events);
+}
+
+// Parsers that share a budget stop together, and say so once.
+TEST_F(SkinParserTest, ParsersSharingABudgetStopTogether)
+{
+    CParseBudget budget;
+    budget.maxElementEvents = 5;
+    parser.ShareBudget(&budget);
+    EXPECT_FALSE(ParseText("<SKIN><ROW><CELL/><CELL/><CELL/><CELL/></ROW></SKIN>"));
+    EXPECT_EQ((std::vector<std::string>{"+SKIN", "+ROW", "+CELL", "-CELL", "+CELL", "-CELL", "+CELL", "-CELL",
+                                        "-ROW", "-SKIN"}),
+              counter.events);
+    EXPECT_EQ(1, CountMessages("Too many elements: more than 5 in one skin")) << AllMessages();
+
+    CoreUtilities::CMemMessageLog otherLog;
+    CSkinParser other(&otherLog);
+    other.ShareBudget(&budget);
+    Containers::CNamedAttributes none;
+    EXPECT_FALSE(other.OnStartElement("CELL", none));
+    EXPECT_EQ(otherLog.GetCount(), 0);
+    parser.ShareBudget(nullptr);
 }
 
 } // namespace

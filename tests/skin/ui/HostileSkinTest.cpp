@@ -1,0 +1,247 @@
+// Skins made to exhaust the host that loads them: each one is refused (or loads) quickly and in little
+// memory, through the headless dump (the skin window's own load path), with the message that says why.
+#include "tests/skin/ui/HostileImages.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tools/skin-dump/SkinDump.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+namespace Orvik::SkinEngine::Testing
+{
+namespace
+{
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Sanitised debug builds run many times slower and keep freed memory for a while.
+constexpr double kSeconds = kSanitized ? 20.0 : 2.0;
+constexpr long kMegabytes = kSanitized ? 1024 : 300;
+
+// A field of the process's status in megabytes: "VmHWM:" the peak resident memory since the last reset,
+// "VmRSS:" the resident memory now.
+long StatusMegabytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string name(field);
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0)
+            return std::stol(line.substr(name.size())) / 1024;
+    return 0;
+}
+
+// Sets the peak to the memory resident now.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::string Repeat(const std::string& text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+struct Case
+{
+    const char* name;
+    std::function<std::string(const std::string& folder)> make;
+    const char* message;
+    bool loads;
+};
+
+class HostileSkinTest : public ::testing::Test
+{
+protected:
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = m_folder.Path() + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    void Check(const Case& c)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(std::string(c.name) + ".xml", c.make(m_folder.Path()));
+        ResetPeak();
+        // What the load adds to what the test program already holds (earlier cases, a sanitiser's caches).
+        const long before = StatusMegabytes("VmRSS:");
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        const std::string dump = DumpSkin(path.c_str());
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_LT(elapsed.count(), kSeconds);
+        EXPECT_LT(StatusMegabytes("VmHWM:") - before, kMegabytes);
+        EXPECT_EQ(dump.rfind(c.loads ? "loaded: yes" : "loaded: no", 0), 0u) << dump.substr(0, 2000);
+        EXPECT_NE(dump.find(c.message), std::string::npos) << dump.substr(dump.find("messages:"), 2000);
+        EXPECT_EQ(errors.find("error"), std::string::npos) << errors;
+    }
+
+    Orvik::Testing::CTemporaryFolder m_folder;
+};
+
+TEST_F(HostileSkinTest, MultiplyingTextIsRefusedAtItsLimits)
+{
+    const Case cases[] = {
+        {"variables",
+         [](const std::string&)
+         {
+             // Each variable ten times the one before: 10^9 characters at the end.
+             std::string text = "<SKIN><VARIABLE id=\"v0\" value=\"0123456789\"/>";
+             for (int i = 1; i <= 9; ++i)
+                 text += "<VARIABLE id=\"v" + std::to_string(i) + "\" value=\"" +
+                         Repeat("$v" + std::to_string(i - 1) + "$", 10) + "\"/>";
+             return text + "<TEXT text=\"$v9$\"/></SKIN>";
+         },
+         "error: 'VARIABLE': the value of 'value' is longer than 65536 bytes, element not built.", false},
+        {"long-attribute",
+         [](const std::string&) { return "<SKIN><TEXT text=\"" + std::string(70000, 'x') + "\"/></SKIN>"; },
+         "error: 'TEXT': the value of 'text' is longer than 65536 bytes, element not built.", false},
+        {"attribute-bytes",
+         [](const std::string&)
+         {
+             // 60 KB values replayed 2000 times: within the element budget, past the attribute one.
+             return "<SKIN><VARIABLE id=\"v\" value=\"" + std::string(60000, 'x') +
+                    "\"/><REPEAT count=\"2000\"><X a=\"$v$\"/></REPEAT></SKIN>";
+         },
+         "error: Too much attribute text: more than 64 MB in one skin", false},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(HostileSkinTest, ReplaysStopAtTheElementBudget)
+{
+    const char* budget =
+        "error: Too many elements: more than 200000 in one skin, counting those that templates, "
+        "repeats and includes replay; the rest of the skin is not read.";
+    const Case cases[] = {
+        {"nested-repeats",
+         [](const std::string&) {
+             return "<SKIN>" + Repeat("<REPEAT count=\"10\">", 9) + "<CELL/>" + Repeat("</REPEAT>", 9) +
+                    "</SKIN>";
+         },
+         budget, false},
+        {"huge-repeat",
+         [](const std::string&)
+         { return std::string("<SKIN><REPEAT count=\"2147483647\"><CELL/></REPEAT></SKIN>"); },
+         budget, false},
+        {"templates-of-templates",
+         [](const std::string&)
+         {
+             // Few instances (11,111), each replaying many elements: 10^7 in all.
+             std::string text = "<SKIN><TEMPLATE id=\"T0\">" + Repeat("<CELL/>", 100) + "</TEMPLATE>";
+             for (int i = 1; i <= 5; ++i)
+                 text += "<TEMPLATE id=\"T" + std::to_string(i) + "\">" +
+                         Repeat("<T" + std::to_string(i - 1) + "/>", 10) + "</TEMPLATE>";
+             return text + "<T5/></SKIN>";
+         },
+         budget, false},
+        {"includes",
+         [](const std::string& folder)
+         {
+             // A file of 1000 elements included 4000 times.
+             std::ofstream(folder + "/part.xml") << "<CELL>" + Repeat("<CELL/>", 1000) + "</CELL>";
+             return "<SKIN>" + Repeat("<INCLUDE file=\"part.xml\"/>", 4000) + "</SKIN>";
+         },
+         budget, false},
+        {"collection-items",
+         [](const std::string&)
+         {
+             // Each of 1024 items replays 1000 elements: the items share one budget, whose message comes
+             // once.
+             return std::string("<SKIN><COLLECTION id=\"c\" count=\"1024\"><REPEAT count=\"1000\"><CELL/>"
+                                "</REPEAT></COLLECTION></SKIN>");
+         },
+         budget, true},
+        {"empty-repeat",
+         [](const std::string&)
+         {
+             return std::string(
+                 "<SKIN><REPEAT count=\"2147483647\"></REPEAT><COLLECTION id=\"c\" count=\"5000\"/></SKIN>");
+         },
+         "warning: c: count above 1024, only 1024 items are built.", true},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(HostileSkinTest, DeeplyNestedWidgetsAreRefusedWithoutQuadraticWork)
+{
+    for (const int depth : {1000, 2000})
+    {
+        const Case c = {
+            depth == 1000 ? "nested-1000" : "nested-2000",
+            [depth](const std::string&)
+            { return "<SKIN>" + Repeat("<TEXT text=\"a\">", depth) + Repeat("</TEXT>", depth) + "</SKIN>"; },
+            "error: 'TEXT': widgets nested deeper than 256 levels, element not built.", false};
+        Check(c);
+    }
+    // 256 levels are fine.
+    Check({"nested-256",
+           [](const std::string&)
+           { return "<SKIN>" + Repeat("<TEXT text=\"a\">", 256) + Repeat("</TEXT>", 256) + "</SKIN>"; },
+           "loaded", true});
+}
+
+TEST_F(HostileSkinTest, ImagesStayWithinTheWindowsBudget)
+{
+    const std::string big = m_folder.Path() + "/big.png";
+    WriteZeroPng(big, 8192, 8192, 2);
+    ASSERT_LT(std::ifstream(big, std::ios::binary | std::ios::ate).tellg(), 2 * 1024 * 1024);
+    WriteZeroPng(m_folder.Path() + "/square.png", 4096, 4096, 6);
+    WriteZeroPng(m_folder.Path() + "/square_mask.png", 4096, 4096, 6);
+    WriteZeroPng(m_folder.Path() + "/small.png", 64, 64, 6);
+    ASSERT_EQ(mkfifo((m_folder.Path() + "/pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((m_folder.Path() + "/pipe.ttf").c_str(), 0600), 0);
+    const char* budget = "': the skin's images would take more than 256 MB, image not loaded.";
+    const Case cases[] = {
+        {"four-references",
+         [](const std::string&) { return "<SKIN>" + Repeat("<IMAGE image=\"big.png\"/>", 4) + "</SKIN>"; },
+         budget, false},
+        {"masked",
+         [](const std::string&) { return std::string("<SKIN><IMAGE image=\"square.png\"/></SKIN>"); }, budget,
+         false},
+        {"pipe", [](const std::string&) { return std::string("<SKIN><IMAGE image=\"pipe.png\"/></SKIN>"); },
+         "pipe.png': not a regular file, image not loaded.", false},
+        {"font-pipe",
+         [](const std::string&) { return std::string("<SKIN><LOAD_FONT file=\"pipe.ttf\"/></SKIN>"); },
+         "pipe.ttf': not a regular file, font not loaded.", false},
+        // One image used a thousand times is decoded and counted once.
+        {"shared",
+         [](const std::string&)
+         { return "<SKIN>" + Repeat("<IMAGE image=\"small.png\"/>", 1000) + "</SKIN>"; },
+         "loaded", true},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(HostileSkinTest, FormulaErrorsStayOffStandardError)
+{
+    Check({"formulas",
+           [](const std::string&)
+           {
+               return std::string("<SKIN><VARIABLE id=\"a\" formula=\"1 +* 2\"/><REPEAT count=\"(1\"/>"
+                                  "<VARIABLE id=\"b\" formula=\"2 @ 3\"/></SKIN>");
+           },
+           "error: a:'1 +* 2' is an invalid formula.", false});
+}
+
+} // namespace
+} // namespace Orvik::SkinEngine::Testing
