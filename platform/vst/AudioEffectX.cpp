@@ -60,6 +60,11 @@ bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height)
     return callHost(audioMasterSizeWindow, width, height, nullptr, 0.0f) > 0;
 }
 
+bool AudioEffectX::updateDisplay()
+{
+    return callHost(audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f) != 0;
+}
+
 bool AudioEffectX::canHostDo(char* text)
 {
     return callHost(audioMasterCanDo, 0, 0, text, 0.0f) == 1;

@@ -46,6 +46,9 @@ public:
     // Asks the host to resize the editor's window (audioMasterSizeWindow with width as index and height as
     // value); answers whether it did.
     bool sizeWindow(VstInt32 width, VstInt32 height);
+    // Asks the host to read the parameters and programs again (audioMasterUpdateDisplay); answers whether it
+    // said it did.
+    bool updateDisplay();
     // Asks the host about one of its capability texts; true only for a clear yes.
     bool canHostDo(char* text);
     // The host's time record for the wanted VstTimeInfoFlags, or null; owned by the host.

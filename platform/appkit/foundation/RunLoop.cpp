@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ struct Perform
     SEL sel;
     id arg;
     std::shared_ptr<Private::PerformWait> wait;
+    // Plain work instead of a message, when set.
+    std::function<void()> work;
 };
 
 struct LoopBody
@@ -138,7 +141,14 @@ bool RunPerforms(LoopBody& loop)
     }
     for (Perform& perform : batch)
     {
-        Private::SendPerform(perform.target, perform.sel, perform.arg);
+        if (perform.work)
+        {
+            perform.work();
+        }
+        else
+        {
+            Private::SendPerform(perform.target, perform.sel, perform.arg);
+        }
         Discard(perform);
     }
     return !batch.empty();
@@ -317,6 +327,8 @@ id GetCFRunLoop(id self, SEL)
 namespace Private
 {
 
+static bool Post(CFRunLoopRef rl, Perform perform);
+
 void SendPerform(id target, SEL sel, id arg)
 {
     if (std::strchr(sel_getName(sel), ':'))
@@ -338,7 +350,16 @@ CFRunLoopRef NewRunLoop(id thread)
 
 bool PostPerform(CFRunLoopRef rl, id target, SEL sel, id arg, std::shared_ptr<PerformWait> wait)
 {
-    Perform perform{Retain(target), sel, Retain(arg), std::move(wait)};
+    return Post(rl, Perform{Retain(target), sel, Retain(arg), std::move(wait), {}});
+}
+
+bool PostWork(CFRunLoopRef rl, std::function<void()> work, std::shared_ptr<PerformWait> wait)
+{
+    return Post(rl, Perform{nullptr, nullptr, nullptr, std::move(wait), std::move(work)});
+}
+
+bool Post(CFRunLoopRef rl, Perform perform)
+{
     if (IsLoop(rl))
     {
         LoopBody& loop = Loop::Of(rl);

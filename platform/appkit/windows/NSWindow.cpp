@@ -1,4 +1,5 @@
 #include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/windows/ModalRuns.h"
 #include "platform/appkit/windows/Presenter.h"
 
 #include "platform/appkit/events/NSEvent.h"
@@ -59,25 +60,16 @@ struct ScreenBody
 };
 using Screen = Private::TObjectBody<ScreenBody>;
 
-struct ModalSession
-{
-    id window;
-    bool stopped = false;
-    NSModalResponse response = NSModalResponseStop;
-};
-
 Class g_window = nullptr;
 Class g_panel = nullptr;
 Class g_screen = nullptr;
 Class g_application = nullptr;
 id g_keyWindow = nullptr;
 std::vector<id> g_windows; // every live window, front to back among the visible ones
-std::vector<ModalSession*> g_modalSessions;
 
 constinit const TMessage<void(id)> kRemoveChildWindow("removeChildWindow:");
 constinit const TMessage<void(id)> kOrderOut("orderOut:");
 constinit const TMessage<void(NSRect, BOOL)> kSetFrameDisplay("setFrame:display:");
-constinit const TMessage<void(NSModalResponse)> kStopModalWithCode("stopModalWithCode:");
 constinit const TMessage<void()> kUpdateWindows("updateWindows");
 constinit const TMessage<void(id)> kWindowPerformClick("performClick:");
 
@@ -449,16 +441,7 @@ void WindowClose(id self, SEL)
     {
         kRemoveChildWindow(body.parent, self);
     }
-    // A modal run for a closed window could never end otherwise.
-    for (ModalSession* session : g_modalSessions)
-    {
-        if (session->window == self && !session->stopped)
-        {
-            session->stopped = true;
-            session->response = NSModalResponseAbort;
-            CFRunLoopStop(CFRunLoopGetCurrent());
-        }
-    }
+    Private::EndModalSessionsOf(self);
     bool release = body.releasedWhenClosed;
     Release(self);
     if (release)
@@ -569,8 +552,12 @@ void WindowSetTitle(id self, SEL, id title)
 void WindowCenter(id self, SEL)
 {
     NSRect frame = Window::Of(self).frame;
-    frame.origin.x = std::floor((kScreenWidth - frame.size.width) / 2);
-    frame.origin.y = std::floor((kScreenHeight - frame.size.height) / 2);
+    const NSRect screen = Private::ScreenRect();
+    frame.origin.x = screen.origin.x + std::floor((screen.size.width - frame.size.width) / 2);
+    frame.origin.y = screen.origin.y + std::floor((screen.size.height - frame.size.height) / 2);
+    // A window taller or wider than the screen keeps its title bar (top-left) on it.
+    frame.origin.x = std::max(frame.origin.x, screen.origin.x);
+    frame.origin.y = std::min(frame.origin.y, screen.origin.y + screen.size.height - frame.size.height);
     kSetFrameDisplay(self, frame, NO);
 }
 
@@ -843,7 +830,7 @@ id ScreenMain(id self, SEL sel)
 
 NSRect ScreenFrame(id, SEL)
 {
-    return NSMakeRect(0, 0, kScreenWidth, kScreenHeight);
+    return Private::ScreenRect();
 }
 
 // ---- NSApplication
@@ -857,63 +844,6 @@ id AppShared(id, SEL)
         return a;
     }();
     return app;
-}
-
-NSModalResponse AppRunModal(id self, SEL, id window)
-{
-    if (!IsWindow(window))
-    {
-        return NSModalResponseAbort;
-    }
-    Retain(window);
-    ModalSession session{window};
-    g_modalSessions.push_back(&session);
-    Private::kMakeKeyAndOrderFront(window, nullptr);
-    while (!session.stopped)
-    {
-        kUpdateWindows(self);
-        CFRunLoopRunInMode(NSModalPanelRunLoopMode, 0.05, true);
-    }
-    g_modalSessions.erase(std::remove(g_modalSessions.begin(), g_modalSessions.end(), &session),
-                          g_modalSessions.end());
-    Release(window);
-    return session.response;
-}
-
-void AppStopModalWithCode(id, SEL, NSModalResponse code)
-{
-    for (auto it = g_modalSessions.rbegin(); it != g_modalSessions.rend(); ++it)
-    {
-        if (!(*it)->stopped)
-        {
-            (*it)->stopped = true;
-            (*it)->response = code;
-            CFRunLoopStop(CFRunLoopGetCurrent());
-            return;
-        }
-    }
-}
-
-void AppStopModal(id self, SEL)
-{
-    kStopModalWithCode(self, NSModalResponseStop);
-}
-
-void AppAbortModal(id self, SEL)
-{
-    kStopModalWithCode(self, NSModalResponseAbort);
-}
-
-id AppModalWindow(id, SEL)
-{
-    for (auto it = g_modalSessions.rbegin(); it != g_modalSessions.rend(); ++it)
-    {
-        if (!(*it)->stopped)
-        {
-            return (*it)->window;
-        }
-    }
-    return nullptr;
 }
 
 id AppKeyWindow(id, SEL)
@@ -938,11 +868,25 @@ void AppUpdateWindows(id, SEL)
     }
 }
 
+bool IsUserInput(id event)
+{
+    switch (Private::kType(event))
+    {
+    case NSEventTypeMouseEntered:
+    case NSEventTypeMouseExited:
+    case NSEventTypeFlagsChanged:
+        return false;
+    default:
+        return true;
+    }
+}
+
 void AppSendEvent(id self, SEL, id event)
 {
     id window = event ? objc_msgSend<id>(event, sel_registerName("window")) : nullptr;
-    if (IsWindow(window))
+    if (IsWindow(window) && !(Private::BlockedByModalRun(window) && IsUserInput(event)))
     {
+        Private::CEventContext context(window);
         Private::kSendEvent(window, event);
     }
     kUpdateWindows(self);
@@ -1166,17 +1110,24 @@ void InstallWindowClasses()
 
     Class app = objc_allocateClassPair(NSResponderClass(), "NSApplication", 0);
     AddClassMethod(app, "sharedApplication", AppShared, "@@:");
-    AddMethod(app, "runModalForWindow:", AppRunModal, "q@:@");
-    AddMethod(app, "stopModal", AppStopModal, "v@:");
-    AddMethod(app, "stopModalWithCode:", AppStopModalWithCode, "v@:q");
-    AddMethod(app, "abortModal", AppAbortModal, "v@:");
-    AddMethod(app, "modalWindow", AppModalWindow, "@@:");
+    InstallModalMethods(app);
     AddMethod(app, "keyWindow", AppKeyWindow, "@@:");
     AddMethod(app, "windows", AppWindows, "@@:");
     AddMethod(app, "updateWindows", AppUpdateWindows, "v@:");
     AddMethod(app, "sendEvent:", AppSendEvent, "v@:@");
     objc_registerClassPair(app);
     g_application = app;
+}
+
+NSRect ScreenRect()
+{
+    int width = static_cast<int>(kScreenWidth);
+    int height = static_cast<int>(kScreenHeight);
+    if (IWindowPresenter* presenter = WindowPresenter())
+    {
+        presenter->ScreenSize(&width, &height);
+    }
+    return NSMakeRect(0, kScreenHeight - height, width, height);
 }
 
 } // namespace Private
