@@ -162,7 +162,8 @@ void CModalRun::Cancel()
     {
         m_cancel();
     }
-    CFRunLoopStop(CFRunLoopGetMain());
+    // Not a stop request: one left over would end the next, unrelated run. The run notices at its next pass.
+    CFRunLoopWakeUp(CFRunLoopGetMain());
 }
 
 CEventContext::CEventContext(id window)
