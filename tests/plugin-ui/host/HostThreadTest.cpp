@@ -19,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <future>
@@ -515,17 +516,23 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
             GTEST_SKIP() << "the small display did not start";
         }
         XCloseDisplay(connection);
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("ORVIK_SMALL_SCREEN_CHILD", "1", 1);
+        // The child's environment: this one's, on the small display.
+        std::vector<std::string> childEnvironment = {"DISPLAY=" + display, "ORVIK_SMALL_SCREEN_CHILD=1"};
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::strncmp(*entry, "DISPLAY=", 8) != 0)
+                childEnvironment.emplace_back(*entry);
+        std::vector<char*> envp;
+        for (std::string& entry : childEnvironment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
         std::string self = "/proc/self/exe";
         std::string filter = "--gtest_filter=HostSmallScreenTest.TheSettingsDialogIsFullyOnA1280By800Screen";
         char* childArgs[] = {self.data(), filter.data(), nullptr};
         pid_t child = 0;
-        const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, childArgs, environ);
+        const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, childArgs, envp.data());
         int status = -1;
         if (spawned == 0)
             waitpid(child, &status, 0);
-        unsetenv("ORVIK_SMALL_SCREEN_CHILD");
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
         ASSERT_EQ(spawned, 0);
