@@ -441,6 +441,13 @@ TEST_F(HostThreadTest, NeitherAMenuNorADialogHoldsTheHostUp)
             EXPECT_TRUE(WaitUntil([&] { return second->getParameter(second, kGain) < value - 0.05f; }));
             EXPECT_TRUE(WaitUntil([&] { return Shown(secondHost) != dragged; }));
         }
+        if (nested == Nested::Dialog)
+        {
+            // The dialog holds back its own editor's input: its menu does not open over it.
+            Click(firstHost, kMenuButtonX, kMenuButtonY);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(MenuWindow(), 0u) << "the editor's menu opened over its own dialog";
+        }
         EXPECT_TRUE(NestedShown(nested)) << "it went before the editor closed";
 
         const auto closing = Clock::now();
