@@ -3,6 +3,7 @@
 #include "platform/appkit/views/AppKit.h"
 
 #include <functional>
+#include <vector>
 
 // Provides: the nested runs of the main thread (menu tracking, modal windows, alerts, panels) as one stack,
 // so that closing an editor can end the runs over it as their cancel answers would. Main thread only.
@@ -51,6 +52,12 @@ void CancelAllModalRuns();
 // Whether a user's input event for the window is held back by a modal window: one of the same editor that is
 // not the window itself. Windows of other editors (and of the host) keep their input.
 bool BlockedByModalRun(id window);
+
+// The key window and every live window (front to back among the visible ones), of the window classes; and the
+// screen and application classes' installation.
+id KeyWindow();
+const std::vector<id>& AllWindows();
+void InstallApplicationClasses();
 
 // The modal sessions of NSApplication (runModalForWindow: and its stops).
 void InstallModalMethods(Class application);

@@ -55,22 +55,14 @@ struct WindowBody
 };
 using Window = Private::TObjectBody<WindowBody>;
 
-struct ScreenBody
-{
-};
-using Screen = Private::TObjectBody<ScreenBody>;
-
 Class g_window = nullptr;
 Class g_panel = nullptr;
-Class g_screen = nullptr;
-Class g_application = nullptr;
 id g_keyWindow = nullptr;
 std::vector<id> g_windows; // every live window, front to back among the visible ones
 
 constinit const TMessage<void(id)> kRemoveChildWindow("removeChildWindow:");
 constinit const TMessage<void(id)> kOrderOut("orderOut:");
 constinit const TMessage<void(NSRect, BOOL)> kSetFrameDisplay("setFrame:display:");
-constinit const TMessage<void()> kUpdateWindows("updateWindows");
 constinit const TMessage<void(id)> kWindowPerformClick("performClick:");
 
 bool IsWindow(id obj)
@@ -810,88 +802,6 @@ BOOL WindowViewsNeedDisplay(id self, SEL)
     return Window::Of(self).needsDisplay.load() ? YES : NO;
 }
 
-// ---- NSScreen
-
-id ScreenScreens(id, SEL)
-{
-    static id screen = []
-    {
-        id s = class_createInstance(g_screen, 0);
-        s->retainCount.store(Private::kImmortalCount);
-        return s;
-    }();
-    return Private::ArrayOf({screen});
-}
-
-id ScreenMain(id self, SEL sel)
-{
-    return Private::kObjectAtIndex(ScreenScreens(self, sel), 0);
-}
-
-NSRect ScreenFrame(id, SEL)
-{
-    return Private::ScreenRect();
-}
-
-// ---- NSApplication
-
-id AppShared(id, SEL)
-{
-    static id app = []
-    {
-        id a = class_createInstance(g_application, 0);
-        a->retainCount.store(Private::kImmortalCount);
-        return a;
-    }();
-    return app;
-}
-
-id AppKeyWindow(id, SEL)
-{
-    return g_keyWindow;
-}
-
-id AppWindows(id, SEL)
-{
-    return Private::ArrayOf(g_windows);
-}
-
-void AppUpdateWindows(id, SEL)
-{
-    if (auto* presenter = Private::WindowPresenter())
-    {
-        presenter->Pump();
-    }
-    for (id window : std::vector<id>(g_windows))
-    {
-        Private::kDisplayIfNeeded(window);
-    }
-}
-
-bool IsUserInput(id event)
-{
-    switch (Private::kType(event))
-    {
-    case NSEventTypeMouseEntered:
-    case NSEventTypeMouseExited:
-    case NSEventTypeFlagsChanged:
-        return false;
-    default:
-        return true;
-    }
-}
-
-void AppSendEvent(id self, SEL, id event)
-{
-    id window = event ? objc_msgSend<id>(event, sel_registerName("window")) : nullptr;
-    if (IsWindow(window) && !(Private::BlockedByModalRun(window) && IsUserInput(event)))
-    {
-        Private::CEventContext context(window);
-        Private::kSendEvent(window, event);
-    }
-    kUpdateWindows(self);
-}
-
 } // namespace
 
 bool NSWindowGetPixels(id window, const uint32_t** pixels, int* width, int* height)
@@ -931,11 +841,6 @@ id NSWindowToolTipAt(id window, NSPoint basePoint)
         }
     }
     return nullptr;
-}
-
-id NSApp()
-{
-    return AppShared(static_cast<id>(NSApplicationClass()), nullptr);
 }
 
 int32_t CGWindowLevelForKey(int32_t key)
@@ -1031,9 +936,18 @@ void ForgetViewInWindow(id window, id view)
     }
 }
 
+id KeyWindow()
+{
+    return g_keyWindow;
+}
+
+const std::vector<id>& AllWindows()
+{
+    return g_windows;
+}
+
 void InstallWindowClasses()
 {
-    SetMainLoopPassHook([] { AppUpdateWindows(nullptr, nullptr); });
     Class window = TObjectBody<WindowBody>::Define(NSResponderClass(), "NSWindow");
     AddMethod(window, "initWithContentRect:styleMask:backing:defer:", WindowInitWithContentRect,
               "@@:{CGRect=}QQc");
@@ -1100,34 +1014,7 @@ void InstallWindowClasses()
     objc_registerClassPair(panel);
     g_panel = panel;
 
-    Class screen = TObjectBody<ScreenBody>::Define(NSObjectClass(), "NSScreen");
-    AddClassMethod(screen, "screens", ScreenScreens, "@@:");
-    AddClassMethod(screen, "mainScreen", ScreenMain, "@@:");
-    AddMethod(screen, "frame", ScreenFrame, "{CGRect=}@:");
-    AddMethod(screen, "visibleFrame", ScreenFrame, "{CGRect=}@:");
-    objc_registerClassPair(screen);
-    g_screen = screen;
-
-    Class app = objc_allocateClassPair(NSResponderClass(), "NSApplication", 0);
-    AddClassMethod(app, "sharedApplication", AppShared, "@@:");
-    InstallModalMethods(app);
-    AddMethod(app, "keyWindow", AppKeyWindow, "@@:");
-    AddMethod(app, "windows", AppWindows, "@@:");
-    AddMethod(app, "updateWindows", AppUpdateWindows, "v@:");
-    AddMethod(app, "sendEvent:", AppSendEvent, "v@:@");
-    objc_registerClassPair(app);
-    g_application = app;
-}
-
-NSRect ScreenRect()
-{
-    int width = static_cast<int>(kScreenWidth);
-    int height = static_cast<int>(kScreenHeight);
-    if (IWindowPresenter* presenter = WindowPresenter())
-    {
-        presenter->ScreenSize(&width, &height);
-    }
-    return NSMakeRect(0, kScreenHeight - height, width, height);
+    InstallApplicationClasses();
 }
 
 } // namespace Private
@@ -1140,16 +1027,6 @@ Class NSWindowClass()
 Class NSPanelClass()
 {
     return Private::AppKitClass("NSPanel");
-}
-
-Class NSScreenClass()
-{
-    return Private::AppKitClass("NSScreen");
-}
-
-Class NSApplicationClass()
-{
-    return Private::AppKitClass("NSApplication");
 }
 
 } // namespace Cocoa
