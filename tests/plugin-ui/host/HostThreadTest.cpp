@@ -496,6 +496,27 @@ TEST_F(HostThreadTest, ClosingWhileAMenuOrADialogIsUpEndsItEveryTime)
     ExpectEditorRequestsOnTheHostsEditorThread();
 }
 
+// Opening and closing the editor again and again from the host's editor thread: each open returns with the
+// editor drawn, and the library's thread starts and ends with it every time (run it long under a leak
+// checker with ORVIK_HOST_OPEN_CYCLES).
+TEST_F(HostThreadTest, EveryOpenReturnsWithTheEditorDrawn)
+{
+    const char* asked = std::getenv("ORVIK_HOST_OPEN_CYCLES");
+    const int cycles = asked != nullptr ? std::max(1, std::atoi(asked)) : 20;
+    const Window host = NewHostWindow(20, 20);
+    AEffect* effect = NewEffect();
+    ASSERT_NE(effect, nullptr);
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        m_host->Dispatch(effect, effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+        XSync(m_display, False);
+        ASSERT_FALSE(Shown(host).empty()) << "cycle " << cycle << ": not drawn when the open returned";
+        m_host->Dispatch(effect, effEditClose);
+    }
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    ExpectEditorRequestsOnTheHostsEditorThread();
+}
+
 // The settings dialog opens fully visible on a screen smaller than the usual one: the editor runs in a
 // process of its own on a virtual display of 1280 x 800.
 TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
