@@ -73,9 +73,9 @@ struct TimerBody
 
 struct Perform
 {
-    id target;
-    SEL sel;
-    id arg;
+    id target = nullptr;
+    SEL sel = nullptr;
+    id arg = nullptr;
     std::shared_ptr<Private::PerformWait> wait;
     // Plain work instead of a message, when set.
     std::function<void()> work;
@@ -131,16 +131,28 @@ void Discard(Perform& perform)
     }
 }
 
-// Runs the work queued before the pass began. True when there was any.
+// Runs the work queued before the pass began, one at a time: a run nested in one of them (a modal run) goes
+// on with the rest from the queue itself, so none waits behind it. True when there was any.
 bool RunPerforms(LoopBody& loop)
 {
-    std::deque<Perform> batch;
+    size_t count = 0;
     {
         std::lock_guard guard(loop.lock);
-        batch.swap(loop.performs);
+        count = loop.performs.size();
     }
-    for (Perform& perform : batch)
+    bool ran = false;
+    for (size_t i = 0; i < count; ++i)
     {
+        Perform perform;
+        {
+            std::lock_guard guard(loop.lock);
+            if (loop.performs.empty())
+            {
+                break;
+            }
+            perform = std::move(loop.performs.front());
+            loop.performs.pop_front();
+        }
         if (perform.work)
         {
             perform.work();
@@ -150,8 +162,9 @@ bool RunPerforms(LoopBody& loop)
             Private::SendPerform(perform.target, perform.sel, perform.arg);
         }
         Discard(perform);
+        ran = true;
     }
-    return !batch.empty();
+    return ran;
 }
 
 // The fire date after `now` on the timer's grid.

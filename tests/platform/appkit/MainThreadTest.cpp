@@ -1,5 +1,6 @@
 #include "platform/appkit/foundation/NSThread.h"
 #include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/foundation/RunLoopInternals.h"
 #include "platform/appkit/windows/NSWindow.h"
 #include "tests/platform/appkit/ViewFixtures.h"
 
@@ -69,6 +70,30 @@ TEST(MainThreadTest, OnlyTheLibrarysThreadIsMainWhileItRunsAndItRunsTheWorkHande
     EXPECT_EQ(kIsMainThread(ThreadClass()), YES) << "the first thread is main again after";
     RunThere([&] { ranOn = std::this_thread::get_id(); });
     EXPECT_EQ(ranOn, std::this_thread::get_id()) << "without the thread the work runs at once";
+}
+
+// Work queued behind work that runs a nested loop is served by that loop: it does not wait for the nested run
+// to end.
+TEST(MainThreadTest, WorkQueuedBehindANestedRunIsServedByIt)
+{
+    std::atomic<bool> secondRan{false};
+    bool servedInside = false;
+    CFRunLoopRef main = CFRunLoopGetMain();
+    // Both queued before the loop runs: the first runs a nested loop until the second has run.
+    Private::PostWork(
+        main,
+        [&]
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!secondRan && std::chrono::steady_clock::now() < deadline)
+                CFRunLoopRunInMode(NSModalPanelRunLoopMode, 0.01, true);
+            servedInside = secondRan;
+        },
+        nullptr);
+    Private::PostWork(
+        main, [&] { secondRan = true; }, nullptr);
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
+    EXPECT_TRUE(servedInside);
 }
 
 // A modal window over an editor's window runs on the library's thread while other threads' work is served
