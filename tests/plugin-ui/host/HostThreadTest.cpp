@@ -59,13 +59,15 @@ constexpr VstInt32 kGain = 1;
 // What the plug-in asked of the host on behalf of an editor, and on which thread.
 struct HostCall
 {
+    AEffect* effect;
     VstInt32 opcode;
+    float value;
     std::thread::id thread;
 };
 std::mutex s_callsLock;
 std::vector<HostCall> s_calls;
 
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void*, float opt)
 {
     switch (opcode)
     {
@@ -76,7 +78,7 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
     case audioMasterUpdateDisplay:
     {
         std::lock_guard<std::mutex> guard(s_callsLock);
-        s_calls.push_back({opcode, std::this_thread::get_id()});
+        s_calls.push_back({effect, opcode, opt, std::this_thread::get_id()});
         return 1;
     }
     case audioMasterVersion:
@@ -397,12 +399,13 @@ TEST_F(HostThreadTest, NeitherAMenuNorADialogHoldsTheHostUp)
         AEffect* second = NewEffect();
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
+        // Read before the editors run: from now on the editors' thread writes the values.
+        const float secondGain = second->getParameter(second, kGain);
         const Window firstHost = NewHostWindow(20, 20);
         const Window secondHost = NewHostWindow(20, 20 + kSkinHeight + 300);
         m_host->Open(first, firstHost);
         m_host->Open(second, secondHost);
         ASSERT_TRUE(WaitUntil([&] { return !Shown(firstHost).empty() && !Shown(secondHost).empty(); }));
-        first->setParameter(first, kGain, 0.25f);
         const std::string before = GetProgramChunk(first);
         ASSERT_NE(before.find("<useDefault>"), std::string::npos) << before;
 
@@ -427,7 +430,6 @@ TEST_F(HostThreadTest, NeitherAMenuNorADialogHoldsTheHostUp)
             << "the other editor did not redraw";
         if (nested == Nested::Dialog)
         {
-            const float value = second->getParameter(second, kGain);
             const std::vector<unsigned long> dragged = Shown(secondHost);
             PointerTo(secondHost, kGainKnobX, kGainKnobY);
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -438,7 +440,21 @@ TEST_F(HostThreadTest, NeitherAMenuNorADialogHoldsTheHostUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             Orvik::Testing::PressLeftButton(m_display, false);
-            EXPECT_TRUE(WaitUntil([&] { return second->getParameter(second, kGain) < value - 0.05f; }));
+            // The gesture reaches the host, the value lower than before.
+            float automated = secondGain;
+            EXPECT_TRUE(WaitUntil(
+                [&]
+                {
+                    bool ended = false;
+                    for (const HostCall& call : HostCalls())
+                    {
+                        if (call.effect == second && call.opcode == audioMasterAutomate)
+                            automated = call.value;
+                        ended = ended || (call.effect == second && call.opcode == audioMasterEndEdit);
+                    }
+                    return ended;
+                }));
+            EXPECT_LT(automated, secondGain - 0.05f);
             EXPECT_TRUE(WaitUntil([&] { return Shown(secondHost) != dragged; }));
         }
         if (nested == Nested::Dialog)
