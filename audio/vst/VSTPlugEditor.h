@@ -13,7 +13,9 @@ class CVSTPlug;
 // the internals own it) and turns the GUI's size changes into the host's window resizing. Before the host
 // has given a window, a request for the rectangle builds the GUI without a parent (null view), so that its
 // size is known. Created by the plug-in entry when there is a GUI; destroyed by the effect before the GUI.
-// Every call comes from the host's user-interface thread.
+// Every call comes from the thread the editor lives on: the library's own editor thread when the GUI layer
+// installed one (the effect hands the host's calls there), else the host's user-interface thread. Its
+// requests to the host (size) are then queued by the effect for the host's thread.
 class VSTPlugEditor : public AEffEditor
 {
 public:

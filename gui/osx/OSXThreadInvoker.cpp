@@ -36,18 +36,17 @@ void OnCallback(Cocoa::id self, Cocoa::SEL)
 }
 
 // The record lives as long as its callback object: the run loop holds the object while the call is queued
-// and lets it go after running it, or when the thread ends without running it.
+// and lets it go after running it, or when the thread ends without running it. So no run of it is under way
+// here, and the execution lock is not taken: a run of another call may hold it for long (a menu or a modal
+// dialog runs nested inside it), and the poster of a call that has run lets the object go on its own thread.
 void Dealloc(Cocoa::id self, Cocoa::SEL sel)
 {
     if (CallbackStruct* record = RecordOf(self))
     {
         Cocoa::object_setInstanceVariable(self, kRecordVariable, nullptr);
+        if (record->Claim())
         {
-            Core::CAutoLock execution(&record->state->executionLock);
-            if (record->Claim())
-            {
-                record->command.Set(nullptr, 0);
-            }
+            record->command.Set(nullptr, 0);
         }
         delete record;
     }

@@ -1,6 +1,9 @@
 #include "platform/vst/AudioEffect.h"
 
 #include "platform/vst/AEffEditor.h"
+#include "platform/vst/EditorThread.h"
+
+#include <atomic>
 
 #include <cstdint>
 
@@ -22,7 +25,59 @@ AudioEffect* effectOf(AEffect* e)
     return static_cast<AudioEffect*>(e->object);
 }
 
+std::atomic<const VstEditorThread*> g_editorThread{nullptr};
+
+// Runs the work on the editor thread, or here without one.
+void onEditorThread(const std::function<void()>& work)
+{
+    if (const VstEditorThread* thread = g_editorThread.load(std::memory_order_acquire))
+    {
+        thread->run(
+            [&work]
+            {
+                work();
+                return true;
+            });
+        return;
+    }
+    work();
+}
+
+void onEditorThreadUntilDone(const std::function<bool()>& work)
+{
+    if (const VstEditorThread* thread = g_editorThread.load(std::memory_order_acquire))
+        thread->run(work);
+    else
+        work();
+}
+
+// The requests an editor makes of the host, queued when it makes them on its own thread.
+bool isEditorRequest(VstInt32 opcode)
+{
+    switch (opcode)
+    {
+    case audioMasterAutomate:
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+    case audioMasterSizeWindow:
+    case audioMasterUpdateDisplay:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+void VstSetEditorThread(const VstEditorThread* thread)
+{
+    g_editorThread.store(thread, std::memory_order_release);
+}
+
+const VstEditorThread* VstGetEditorThread()
+{
+    return g_editorThread.load(std::memory_order_acquire);
+}
 
 AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
     : sampleRate(44100.0f), editor(nullptr), audioMaster(audioMaster), numPrograms(numPrograms),
@@ -97,21 +152,10 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             suspend();
         return 0;
     case effEditGetRect:
-        if (editor && ptr)
-            return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
-        return 0;
     case effEditOpen:
-        if (editor)
-            return editor->open(ptr) ? 1 : 0;
-        return 0;
     case effEditClose:
-        if (editor)
-            editor->close();
-        return 0;
     case effEditIdle:
-        if (editor)
-            editor->idle();
-        return 0;
+        return dispatchEditor(opcode, ptr);
     case effGetChunk:
         if (ptr)
             return getChunk(static_cast<void**>(ptr), index != 0);
@@ -123,6 +167,81 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     default:
         return 0;
     }
+}
+
+VstIntPtr AudioEffect::dispatchEditor(VstInt32 opcode, void* ptr)
+{
+    const VstEditorThread* thread = VstGetEditorThread();
+    VstIntPtr result = 0;
+    switch (opcode)
+    {
+    case effEditGetRect:
+        if (editor && ptr)
+            onEditorThread([&] { result = editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0; });
+        break;
+    case effEditOpen:
+        if (!editor)
+            break;
+        if (thread && !holdsEditorThread)
+        {
+            thread->acquire();
+            holdsEditorThread = true;
+        }
+        onEditorThread([&] { result = editor->open(ptr) ? 1 : 0; });
+        editorWindow = result != 0 ? ptr : nullptr;
+        if (result == 0 && holdsEditorThread)
+        {
+            holdsEditorThread = false;
+            thread->release();
+        }
+        break;
+    case effEditClose:
+        if (!editor)
+            break;
+        // A menu or dialog still open over the editor ends as cancelled; the editor goes once it returned.
+        onEditorThreadUntilDone(
+            [&]
+            {
+                if (thread && editorWindow)
+                {
+                    if (!thread->endNestedRuns(editorWindow))
+                        return false;
+                    thread->editorClosed(editorWindow);
+                }
+                editor->close();
+                return true;
+            });
+        editorWindow = nullptr;
+        if (holdsEditorThread)
+        {
+            holdsEditorThread = false;
+            thread->release();
+        }
+        break;
+    case effEditIdle:
+        // The editor's own thread runs it; here only its requests are handed over.
+        if (editor && !thread)
+            editor->idle();
+        break;
+    default:
+        break;
+    }
+    deliverQueuedHostCalls();
+    return result;
+}
+
+void AudioEffect::deliverQueuedHostCalls()
+{
+    std::vector<QueuedHostCall> calls;
+    {
+        std::lock_guard<std::mutex> guard(queuedHostCallsLock);
+        if (queuedHostCalls.empty())
+            return;
+        calls.swap(queuedHostCalls);
+    }
+    for (const QueuedHostCall& call : calls)
+        if (audioMaster)
+            audioMaster(&cEffect, call.opcode, call.index, call.value, nullptr, call.opt);
 }
 
 void AudioEffect::setParameterAutomated(VstInt32 index, float value)
@@ -168,7 +287,17 @@ void AudioEffect::setEditor(AEffEditor* newEditor)
 
 VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
-    return audioMaster ? audioMaster(&cEffect, opcode, index, value, ptr, opt) : 0;
+    if (!audioMaster)
+        return 0;
+    // The editor's thread never calls the host: a host may be waiting for that thread meanwhile.
+    const VstEditorThread* thread = VstGetEditorThread();
+    if (isEditorRequest(opcode) && thread && thread->isCurrent())
+    {
+        std::lock_guard<std::mutex> guard(queuedHostCallsLock);
+        queuedHostCalls.push_back({opcode, index, value, opt});
+        return 1;
+    }
+    return audioMaster(&cEffect, opcode, index, value, ptr, opt);
 }
 
 VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
@@ -177,8 +306,13 @@ VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32
     AudioEffect* effect = effectOf(e);
     if (opcode == effClose)
     {
+        // An editor the host left open closes first, ending whatever runs in it as cancelled.
+        if (effect->holdsEditorThread)
+            effect->dispatchEditor(effEditClose, nullptr);
         effect->dispatcher(opcode, index, value, ptr, opt);
-        delete effect;
+        effect->deliverQueuedHostCalls();
+        // The editor's objects go on the thread they live on, where nothing of theirs runs meanwhile.
+        onEditorThread([effect] { delete effect; });
         return 1;
     }
     return effect->dispatcher(opcode, index, value, ptr, opt);

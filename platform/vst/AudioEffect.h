@@ -2,6 +2,9 @@
 
 #include "platform/vst/AEffect.h"
 
+#include <mutex>
+#include <vector>
+
 class AEffEditor;
 
 // The base of a VST 2.4 effect: it fills the host-facing AEffect record, routes the host's calls on the
@@ -10,6 +13,13 @@ class AEffEditor;
 //
 // Lifetime: the host ends an instance with effClose, which calls close() and then deletes the object. The
 // effect owns the editor installed with setEditor and deletes it on destruction.
+//
+// Editor thread (EditorThread.h): when the library runs its editors on a thread of its own, the editor
+// opcodes (effEditGetRect, effEditOpen, effEditClose) and the effect's end run there, effEditIdle only
+// delivers the host requests queued there, and the host requests made there (audioMasterAutomate,
+// audioMasterBeginEdit, audioMasterEndEdit, audioMasterSizeWindow, audioMasterUpdateDisplay) are queued
+// for the host's editor thread. Requests made on any other thread (the audio thread's) go to the host at
+// once.
 class AudioEffect
 {
 public:
@@ -81,8 +91,11 @@ public:
     VstInt32 getBlockSize() const { return blockSize; }
 
 protected:
-    // Calls the host callback for this effect; answers 0 when there is no callback.
+    // Calls the host callback for this effect; answers 0 when there is no callback. A request queued for the
+    // host's editor thread answers 1.
     VstIntPtr callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    // Hands the host the requests queued on the editor thread, in order (the host's editor thread).
+    void deliverQueuedHostCalls();
 
     float sampleRate;
     AEffEditor* editor;
@@ -94,6 +107,22 @@ protected:
     AEffect cEffect;
 
 private:
+    struct QueuedHostCall
+    {
+        VstInt32 opcode;
+        VstInt32 index;
+        VstIntPtr value;
+        float opt;
+    };
+
+    VstIntPtr dispatchEditor(VstInt32 opcode, void* ptr);
+
+    std::mutex queuedHostCallsLock;
+    std::vector<QueuedHostCall> queuedHostCalls;
+    // Whether this effect's open editor holds the editor thread, and the host's window it was opened in.
+    bool holdsEditorThread = false;
+    void* editorWindow = nullptr;
+
     static VstIntPtr dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                          void* ptr, float opt);
     static void processClass(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames);

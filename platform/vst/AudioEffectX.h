@@ -48,7 +48,7 @@ public:
     bool sizeWindow(VstInt32 width, VstInt32 height);
     // Asks the host to read the parameters and programs again (audioMasterUpdateDisplay): they changed
     // without its doing. Answers whether it said it did.
-    virtual bool updateDisplay();
+    bool updateDisplay();
     // Asks the host about one of its capability texts; true only for a clear yes.
     bool canHostDo(char* text);
     // The host's time record for the wanted VstTimeInfoFlags, or null; owned by the host.

@@ -16,7 +16,9 @@
 #include "gui/osx/SystemServices.h"
 #include "platform/appkit/foundation/NSThread.h"
 #include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/x11/X11Window.h"
+#include "platform/vst/EditorThread.h"
 #include "plugin-ui/settings/PluginSettingsDialog.h"
 #include "serialization/xml/XmlDataObject.h"
 
@@ -40,6 +42,7 @@ constexpr const char* kSkinsAddress = "https://example.org/chorus/skins";
 constexpr const char* kMaker = "Dovrel Audio";
 constexpr const char* kSkinLoadError = "Could not load skin. Please choose a valid skin file.";
 constinit const Cocoa::TMessage<void(Cocoa::NSSize)> kSetContentSize("setContentSize:");
+constinit const Cocoa::TMessage<void()> kUpdateWindows("updateWindows");
 
 // Takes a new[] text into a string.
 void TakeText(char* text, Core::CCharString& target)
@@ -89,6 +92,30 @@ private:
     DataModel::Objects::TConstAsyncActionWrapper<Serialization::IHistoryManager> m_wrapper;
 };
 
+Cocoa::id EditorWindowIn(void* hostWindow)
+{
+    return Cocoa::NSWindowInX11Window(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hostWindow)));
+}
+
+// Editors live on the library's own main thread, never on a host's: a menu or dialog open there holds no host
+// thread, and the host's calls go there and wait only for their own work.
+const VstEditorThread kEditorThread{
+    Cocoa::NSMainThreadAcquire,
+    Cocoa::NSMainThreadRelease,
+    Cocoa::NSMainThreadRun,
+    Cocoa::NSMainThreadIsOwn,
+    [](void* hostWindow)
+    {
+        Cocoa::id window = EditorWindowIn(hostWindow);
+        return window == nullptr || Cocoa::NSWindowCancelModalRuns(window) == 0;
+    },
+    [](void* hostWindow)
+    {
+        if (Cocoa::id window = EditorWindowIn(hostWindow))
+            Cocoa::NSWindowEndClosing(window);
+    },
+};
+
 // An action of the menu over an editor operation, with its label and enabled state.
 CAction* MenuAction(Core::ICommand* command, const char* label, bool enabled = true)
 {
@@ -109,6 +136,7 @@ CAudioPluginSkinGUI::CAudioPluginSkinGUI()
       m_websiteAction(this, &CAudioPluginSkinGUI::OpenWebsite),
       m_resetMIDIAction(this, &CAudioPluginSkinGUI::ResetPresetMIDISettings)
 {
+    VstSetEditorThread(&kEditorThread);
     TakeText(GetPluginDataFolderPath(), m_dataFolder);
     m_skinWindow.GetStateChangedEvent()->AddListener(&m_stateForwarder);
     m_skinWindow.SetContextCommand(&m_menuAction);
@@ -146,7 +174,8 @@ void CAudioPluginSkinGUI::TakeUndoActions(std::unique_ptr<IConstAction>& undo,
 
 void CAudioPluginSkinGUI::OnIdle()
 {
-    if (HasView())
+    // Only where the editor's thread is the caller's own (no thread of the library's runs it).
+    if (HasView() && !Cocoa::NSMainThreadIsOwn())
         Cocoa::CFRunLoopRunInMode(Cocoa::kCFRunLoopDefaultMode, 0, false);
 }
 
@@ -213,6 +242,8 @@ bool CAudioPluginSkinGUI::Open(void* parentView)
     FitHostWindow();
     if (previous != nullptr && previous != m_hostWindow)
         GUI::OSX::kClose(previous);
+    // The host sees the editor drawn when the open returns.
+    kUpdateWindows(Cocoa::NSApp());
     return opened;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/containers/ValueVector.h"
 
+#include <atomic>
+
 namespace Orvik::Audio::DSP
 {
 
@@ -22,15 +24,19 @@ public:
     ~CParamsValues() override;
 
     int GetCount() const noexcept override { return m_count; }
+    // One value is read and written whole (a host's thread reads what the editor's thread writes), without a
+    // lock or an ordering cost.
     float GetValue(int index) const noexcept override
     {
-        return m_pValues && index >= 0 && index < m_count ? m_pValues[index] : 0.0f;
+        return m_pValues && index >= 0 && index < m_count
+                   ? std::atomic_ref<float>(m_pValues[index]).load(std::memory_order_relaxed)
+                   : 0.0f;
     }
     void SetValue(int index, float value) noexcept override
     {
         if (m_pValues && index >= 0 && index < m_count)
         {
-            m_pValues[index] = value;
+            std::atomic_ref<float>(m_pValues[index]).store(value, std::memory_order_relaxed);
         }
     }
 

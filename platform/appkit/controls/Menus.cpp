@@ -19,6 +19,7 @@
 #include "platform/appkit/controls/Drawing.h"
 #include "platform/appkit/foundation/NSNumber.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
+#include "platform/appkit/windows/ModalRuns.h"
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/windows/Presenter.h"
 #include "platform/graphics/CoreGraphics.h"
@@ -486,14 +487,20 @@ void MenuPlace(id view, NSRect frame, int* x, int* y)
 // Asks which item of the menu is chosen, descending into submenus: the script when it holds an answer or
 // there is no screen, else the user. Returns the chosen item of this menu (the one holding the submenu when
 // the choice was made below) and the leaf item chosen.
-id Track(id menu, id& leaf, int x, int y, int minimumWidth)
+id Track(id menu, id& leaf, id window, int x, int y, int minimumWidth)
 {
     NSInteger answer = -1;
     Private::IWindowPresenter* presenter = Private::WindowPresenter();
     if (presenter && !Script::HasMenuAnswer() && !Script::ScriptOnly())
     {
         CMenuPicture picture(menu, minimumWidth);
-        answer = presenter->TrackMenu(picture, x, y);
+        // Dismissed when its editor closes meanwhile.
+        Private::CModalRun run(window, nullptr);
+        answer = run.Cancelled() ? -1 : presenter->TrackMenu(picture, x, y, run.CancelledFlag());
+        if (run.Cancelled())
+        {
+            return nullptr;
+        }
         if (answer >= 0 && Item::Of(Menu::Of(menu).items[static_cast<size_t>(answer)]).submenu)
         {
             picture.SubmenuPlace(answer, x, y, &x, &y);
@@ -516,7 +523,7 @@ id Track(id menu, id& leaf, int x, int y, int minimumWidth)
     if (id submenu = Item::Of(item).submenu)
     {
         Retain(submenu);
-        id chosen = Track(submenu, leaf, x, y, 0);
+        id chosen = Track(submenu, leaf, window, x, y, 0);
         Release(submenu);
         return chosen ? item : nullptr;
     }
@@ -686,7 +693,10 @@ void PopUpCellPerformClick(id self, SEL, NSRect frame, id view)
     int x = 0;
     int y = 0;
     MenuPlace(view, frame, &x, &y);
-    id chosen = Track(menu, leaf, x, y, static_cast<int>(frame.size.width));
+    id window = control ? Private::kWindow(control) : nullptr;
+    // What the chosen item does (a dialog it opens) belongs to the control's editor too.
+    Private::CEventContext context(window);
+    id chosen = Track(menu, leaf, window, x, y, static_cast<int>(frame.size.width));
     if (chosen)
     {
         if (!PopUp::Of(self).pullsDown && leaf == chosen)

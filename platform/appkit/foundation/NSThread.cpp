@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace Cocoa
 {
@@ -59,6 +61,8 @@ bool IsFirstThread()
 std::atomic<long> g_mainLoopThread{0};
 // Whether this thread was ever made main: it then shares the main thread's NSThread (and loop) for good.
 thread_local bool t_madeMain = false;
+// Ends every nested run of the main thread (set by the window classes).
+std::atomic<void (*)()> g_mainThreadEndHook{nullptr};
 
 id CurrentThread(id, SEL)
 {
@@ -165,6 +169,11 @@ void MakeCurrentThreadMain()
 void ReturnMainLoopToFirstThread()
 {
     g_mainLoopThread.store(0, std::memory_order_release);
+}
+
+void SetMainThreadEndHook(void (*hook)())
+{
+    g_mainThreadEndHook.store(hook, std::memory_order_release);
 }
 
 bool RunsMainLoop()
@@ -288,5 +297,166 @@ Class NSThreadClass()
     Private::InstallBuiltinClasses();
     return g_threadClass;
 }
+
+} // namespace Cocoa
+
+namespace Cocoa
+{
+
+namespace
+{
+
+// The library's own main thread. Its state lives for the whole process (a host may still call in while static
+// objects go); the unloader below ends the thread itself.
+struct OwnMainThread
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int users = 0;
+    bool running = false; // accepts work
+    bool started = false; // its loop runs
+    bool quit = false;
+    std::thread thread;
+};
+
+OwnMainThread& Own()
+{
+    static OwnMainThread* own = new OwnMainThread;
+    return *own;
+}
+
+thread_local bool t_ownMain = false;
+
+void OwnMainLoop()
+{
+    OwnMainThread& own = Own();
+    t_ownMain = true;
+    Private::MakeCurrentThreadMain();
+    {
+        std::lock_guard guard(own.lock);
+        own.started = true;
+    }
+    own.changed.notify_all();
+    CFRunLoopRef loop = CFRunLoopGetMain();
+    for (;;)
+    {
+        {
+            std::lock_guard guard(own.lock);
+            // No work is accepted once quitting: what was queued before runs below.
+            if (own.quit && Private::PendingPerformCount(loop) == 0)
+            {
+                break;
+            }
+        }
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.25, true);
+    }
+    Private::ReturnMainLoopToFirstThread();
+}
+
+void StopOwnMainThread(std::unique_lock<std::mutex>& guard)
+{
+    OwnMainThread& own = Own();
+    own.running = false;
+    own.quit = true;
+    if (void (*hook)() = g_mainThreadEndHook.load(std::memory_order_acquire))
+    {
+        // Whatever still runs nested there ends as cancelled, so that the loop can return.
+        Private::PostWork(CFRunLoopGetMain(), hook, nullptr);
+    }
+    std::thread thread = std::move(own.thread);
+    guard.unlock();
+    CFRunLoopWakeUp(CFRunLoopGetMain());
+    thread.join();
+    guard.lock();
+    own.started = false;
+    own.quit = false;
+}
+
+// A library unloaded (or a process ending) while editors are still open ends the thread first: its code is
+// about to go.
+struct OwnMainThreadUnloader
+{
+    ~OwnMainThreadUnloader() { Private::EndOwnMainThread(); }
+} g_unloader;
+
+} // namespace
+
+void NSMainThreadAcquire()
+{
+    OwnMainThread& own = Own();
+    std::unique_lock guard(own.lock);
+    if (t_ownMain || own.users++ > 0)
+    {
+        return;
+    }
+    own.quit = false;
+    own.thread = std::thread(OwnMainLoop);
+    own.changed.wait(guard, [&] { return own.started; });
+    own.running = true;
+}
+
+void NSMainThreadRelease()
+{
+    OwnMainThread& own = Own();
+    std::unique_lock guard(own.lock);
+    if (t_ownMain || own.users == 0 || --own.users > 0)
+    {
+        return;
+    }
+    StopOwnMainThread(guard);
+}
+
+void NSMainThreadRun(const std::function<bool()>& work)
+{
+    OwnMainThread& own = Own();
+    for (;;)
+    {
+        auto wait = std::make_shared<Private::PerformWait>();
+        bool done = false;
+        {
+            std::unique_lock guard(own.lock);
+            if (!own.running || Private::RunsMainLoop())
+            {
+                guard.unlock();
+                // Work run inline that cannot finish yet has no later pass to wait for here.
+                work();
+                return;
+            }
+            Private::PostWork(
+                CFRunLoopGetMain(), [&work, &done] { done = work(); }, wait);
+        }
+        wait->Wait();
+        if (done)
+        {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool NSMainThreadIsOwn()
+{
+    return t_ownMain;
+}
+
+namespace Private
+{
+
+void EndOwnMainThread()
+{
+    OwnMainThread& own = Own();
+    if (t_ownMain)
+    {
+        return;
+    }
+    std::unique_lock guard(own.lock);
+    if (own.thread.joinable())
+    {
+        own.users = 0;
+        StopOwnMainThread(guard);
+    }
+}
+
+} // namespace Private
 
 } // namespace Cocoa

@@ -2,16 +2,34 @@
 
 #include "platform/appkit/foundation/NSObject.h"
 
+#include <functional>
+
 // Provides: NSThread with +currentThread, +mainThread, +isMainThread, -isMainThread, -isFinished; and on
 // every object -performSelector:onThread:withObject:waitUntilDone: and
-// -performSelectorOnMainThread:withObject:waitUntilDone:.
+// -performSelectorOnMainThread:withObject:waitUntilDone:. Beyond Cocoa: the library's own main thread
+// (NSMainThreadAcquire, NSMainThreadRelease, NSMainThreadRun, NSMainThreadIsOwn).
 
 namespace Cocoa
 {
 
-// The main thread is the process's first thread until a host's editor is embedded from another
-// (NSViewCreateInX11Window): that thread is then the main thread. Each thread's NSThread is made on first use and finishes
-// when the thread ends: work still queued for it is then dropped and its waiters released.
+// The main thread is the process's first thread, except while the library's own main thread runs: that
+// thread is then the main thread, and the only one +isMainThread answers YES to. Each thread's NSThread is
+// made on first use and finishes when the thread ends: work still queued for it is then dropped and its
+// waiters released.
 Class NSThreadClass();
+
+// A plug-in library inside a host cannot run its windows on a host's thread: a nested run (a menu, a modal
+// window) there would hold the host up. The library's own main thread runs the main loop for as long as
+// anyone holds it: the first acquire starts it, the last release ends it (after the work queued for it has
+// run). It also ends when the library is unloaded. Acquire and release come from threads other than it.
+void NSMainThreadAcquire();
+void NSMainThreadRelease();
+// Runs the work on the library's main thread and waits for that work alone (nested runs there keep serving
+// it); at once on the calling thread when that is the thread running the main loop, or when the library's
+// main thread is not running. Work that answers false is not finished (frames it needs gone are still on
+// the main thread's stack): it runs again at a later pass until it answers true.
+void NSMainThreadRun(const std::function<bool()>& work);
+// Whether the calling thread is the library's own main thread.
+bool NSMainThreadIsOwn();
 
 } // namespace Cocoa

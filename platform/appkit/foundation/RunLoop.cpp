@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,10 +73,12 @@ struct TimerBody
 
 struct Perform
 {
-    id target;
-    SEL sel;
-    id arg;
+    id target = nullptr;
+    SEL sel = nullptr;
+    id arg = nullptr;
     std::shared_ptr<Private::PerformWait> wait;
+    // Plain work instead of a message, when set.
+    std::function<void()> work;
 };
 
 struct LoopBody
@@ -128,20 +131,40 @@ void Discard(Perform& perform)
     }
 }
 
-// Runs the work queued before the pass began. True when there was any.
+// Runs the work queued before the pass began, one at a time: a run nested in one of them (a modal run) goes
+// on with the rest from the queue itself, so none waits behind it. True when there was any.
 bool RunPerforms(LoopBody& loop)
 {
-    std::deque<Perform> batch;
+    size_t count = 0;
     {
         std::lock_guard guard(loop.lock);
-        batch.swap(loop.performs);
+        count = loop.performs.size();
     }
-    for (Perform& perform : batch)
+    bool ran = false;
+    for (size_t i = 0; i < count; ++i)
     {
-        Private::SendPerform(perform.target, perform.sel, perform.arg);
+        Perform perform;
+        {
+            std::lock_guard guard(loop.lock);
+            if (loop.performs.empty())
+            {
+                break;
+            }
+            perform = std::move(loop.performs.front());
+            loop.performs.pop_front();
+        }
+        if (perform.work)
+        {
+            perform.work();
+        }
+        else
+        {
+            Private::SendPerform(perform.target, perform.sel, perform.arg);
+        }
         Discard(perform);
+        ran = true;
     }
-    return !batch.empty();
+    return ran;
 }
 
 // The fire date after `now` on the timer's grid.
@@ -317,6 +340,8 @@ id GetCFRunLoop(id self, SEL)
 namespace Private
 {
 
+static bool Post(CFRunLoopRef rl, Perform perform);
+
 void SendPerform(id target, SEL sel, id arg)
 {
     if (std::strchr(sel_getName(sel), ':'))
@@ -338,7 +363,16 @@ CFRunLoopRef NewRunLoop(id thread)
 
 bool PostPerform(CFRunLoopRef rl, id target, SEL sel, id arg, std::shared_ptr<PerformWait> wait)
 {
-    Perform perform{Retain(target), sel, Retain(arg), std::move(wait)};
+    return Post(rl, Perform{Retain(target), sel, Retain(arg), std::move(wait), {}});
+}
+
+bool PostWork(CFRunLoopRef rl, std::function<void()> work, std::shared_ptr<PerformWait> wait)
+{
+    return Post(rl, Perform{nullptr, nullptr, nullptr, std::move(wait), std::move(work)});
+}
+
+bool Post(CFRunLoopRef rl, Perform perform)
+{
     if (IsLoop(rl))
     {
         LoopBody& loop = Loop::Of(rl);

@@ -3,6 +3,7 @@
 #include "platform/appkit/foundation/RunLoop.h"
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +47,8 @@ CFRunLoopRef NewRunLoop(id thread);
 // Queues [target sel:arg] on the loop, holding target and arg until it ran; wait (may be null) is signalled
 // after it ran or when it is discarded. False, with wait signalled, when the loop's thread has ended.
 bool PostPerform(CFRunLoopRef rl, id target, SEL sel, id arg, std::shared_ptr<PerformWait> wait);
+// Queues plain work on the loop (common modes), as PostPerform does.
+bool PostWork(CFRunLoopRef rl, std::function<void()> work, std::shared_ptr<PerformWait> wait);
 // The loop's thread ends: queued work is discarded (its waiters released) and no more is accepted.
 void FinishRunLoop(CFRunLoopRef rl);
 
@@ -64,15 +67,20 @@ size_t PendingPerformCount(CFRunLoopRef rl);
 // The calling thread's NSThread (made on first use) and the main thread's; both not retained for the caller.
 id CurrentThreadObject();
 id MainThreadObject();
-// Linux hosts may drive a plug-in's editor from a thread other than the process's first. The thread that
-// embeds an editor in a host's window is made main: from then on it shares the main NSThread with the first
-// thread (objects either makes bind to the main loop), and it runs the main loop (events, drawing, work
-// posted to the main thread) until the last embedded window goes and the loop returns to the first thread.
-// A sharing thread that does not run the loop posts its waiting work there instead of running it inline.
+// A thread made main shares the main NSThread with the process's first thread (objects either makes bind to
+// the main loop) and runs the main loop (events, drawing, work posted to the main thread) until the loop
+// returns to the first thread. A sharing thread that does not run the loop posts its waiting work there
+// instead of running it inline. The library's own main thread (NSThread.h) is made main this way.
 void MakeCurrentThreadMain();
 void ReturnMainLoopToFirstThread();
 // Whether the calling thread runs the main loop now.
 bool RunsMainLoop();
+// Work that ends every nested run of the main thread as cancelled, run there before the library's own main
+// thread ends while runs may be open (set once, by the window classes).
+void SetMainThreadEndHook(void (*hook)());
+// Ends the library's own main thread now, whoever holds it (the library is being unloaded); nothing when it
+// does not run or on that thread itself.
+void EndOwnMainThread();
 CFRunLoopRef RunLoopOfThread(id thread);
 id NSRunLoopOfThread(id thread);
 // A new NSRunLoop (retained) for the loop.

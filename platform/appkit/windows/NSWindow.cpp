@@ -1,4 +1,5 @@
 #include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/windows/ModalRuns.h"
 #include "platform/appkit/windows/Presenter.h"
 
 #include "platform/appkit/events/NSEvent.h"
@@ -54,31 +55,14 @@ struct WindowBody
 };
 using Window = Private::TObjectBody<WindowBody>;
 
-struct ScreenBody
-{
-};
-using Screen = Private::TObjectBody<ScreenBody>;
-
-struct ModalSession
-{
-    id window;
-    bool stopped = false;
-    NSModalResponse response = NSModalResponseStop;
-};
-
 Class g_window = nullptr;
 Class g_panel = nullptr;
-Class g_screen = nullptr;
-Class g_application = nullptr;
 id g_keyWindow = nullptr;
 std::vector<id> g_windows; // every live window, front to back among the visible ones
-std::vector<ModalSession*> g_modalSessions;
 
 constinit const TMessage<void(id)> kRemoveChildWindow("removeChildWindow:");
 constinit const TMessage<void(id)> kOrderOut("orderOut:");
 constinit const TMessage<void(NSRect, BOOL)> kSetFrameDisplay("setFrame:display:");
-constinit const TMessage<void(NSModalResponse)> kStopModalWithCode("stopModalWithCode:");
-constinit const TMessage<void()> kUpdateWindows("updateWindows");
 constinit const TMessage<void(id)> kWindowPerformClick("performClick:");
 
 bool IsWindow(id obj)
@@ -449,16 +433,7 @@ void WindowClose(id self, SEL)
     {
         kRemoveChildWindow(body.parent, self);
     }
-    // A modal run for a closed window could never end otherwise.
-    for (ModalSession* session : g_modalSessions)
-    {
-        if (session->window == self && !session->stopped)
-        {
-            session->stopped = true;
-            session->response = NSModalResponseAbort;
-            CFRunLoopStop(CFRunLoopGetCurrent());
-        }
-    }
+    Private::EndModalSessionsOf(self);
     bool release = body.releasedWhenClosed;
     Release(self);
     if (release)
@@ -569,8 +544,12 @@ void WindowSetTitle(id self, SEL, id title)
 void WindowCenter(id self, SEL)
 {
     NSRect frame = Window::Of(self).frame;
-    frame.origin.x = std::floor((kScreenWidth - frame.size.width) / 2);
-    frame.origin.y = std::floor((kScreenHeight - frame.size.height) / 2);
+    const NSRect screen = Private::ScreenRect();
+    frame.origin.x = screen.origin.x + std::floor((screen.size.width - frame.size.width) / 2);
+    frame.origin.y = screen.origin.y + std::floor((screen.size.height - frame.size.height) / 2);
+    // A window taller or wider than the screen keeps its title bar (top-left) on it.
+    frame.origin.x = std::max(frame.origin.x, screen.origin.x);
+    frame.origin.y = std::min(frame.origin.y, screen.origin.y + screen.size.height - frame.size.height);
     kSetFrameDisplay(self, frame, NO);
 }
 
@@ -823,131 +802,6 @@ BOOL WindowViewsNeedDisplay(id self, SEL)
     return Window::Of(self).needsDisplay.load() ? YES : NO;
 }
 
-// ---- NSScreen
-
-id ScreenScreens(id, SEL)
-{
-    static id screen = []
-    {
-        id s = class_createInstance(g_screen, 0);
-        s->retainCount.store(Private::kImmortalCount);
-        return s;
-    }();
-    return Private::ArrayOf({screen});
-}
-
-id ScreenMain(id self, SEL sel)
-{
-    return Private::kObjectAtIndex(ScreenScreens(self, sel), 0);
-}
-
-NSRect ScreenFrame(id, SEL)
-{
-    return NSMakeRect(0, 0, kScreenWidth, kScreenHeight);
-}
-
-// ---- NSApplication
-
-id AppShared(id, SEL)
-{
-    static id app = []
-    {
-        id a = class_createInstance(g_application, 0);
-        a->retainCount.store(Private::kImmortalCount);
-        return a;
-    }();
-    return app;
-}
-
-NSModalResponse AppRunModal(id self, SEL, id window)
-{
-    if (!IsWindow(window))
-    {
-        return NSModalResponseAbort;
-    }
-    Retain(window);
-    ModalSession session{window};
-    g_modalSessions.push_back(&session);
-    Private::kMakeKeyAndOrderFront(window, nullptr);
-    while (!session.stopped)
-    {
-        kUpdateWindows(self);
-        CFRunLoopRunInMode(NSModalPanelRunLoopMode, 0.05, true);
-    }
-    g_modalSessions.erase(std::remove(g_modalSessions.begin(), g_modalSessions.end(), &session),
-                          g_modalSessions.end());
-    Release(window);
-    return session.response;
-}
-
-void AppStopModalWithCode(id, SEL, NSModalResponse code)
-{
-    for (auto it = g_modalSessions.rbegin(); it != g_modalSessions.rend(); ++it)
-    {
-        if (!(*it)->stopped)
-        {
-            (*it)->stopped = true;
-            (*it)->response = code;
-            CFRunLoopStop(CFRunLoopGetCurrent());
-            return;
-        }
-    }
-}
-
-void AppStopModal(id self, SEL)
-{
-    kStopModalWithCode(self, NSModalResponseStop);
-}
-
-void AppAbortModal(id self, SEL)
-{
-    kStopModalWithCode(self, NSModalResponseAbort);
-}
-
-id AppModalWindow(id, SEL)
-{
-    for (auto it = g_modalSessions.rbegin(); it != g_modalSessions.rend(); ++it)
-    {
-        if (!(*it)->stopped)
-        {
-            return (*it)->window;
-        }
-    }
-    return nullptr;
-}
-
-id AppKeyWindow(id, SEL)
-{
-    return g_keyWindow;
-}
-
-id AppWindows(id, SEL)
-{
-    return Private::ArrayOf(g_windows);
-}
-
-void AppUpdateWindows(id, SEL)
-{
-    if (auto* presenter = Private::WindowPresenter())
-    {
-        presenter->Pump();
-    }
-    for (id window : std::vector<id>(g_windows))
-    {
-        Private::kDisplayIfNeeded(window);
-    }
-}
-
-void AppSendEvent(id self, SEL, id event)
-{
-    id window = event ? objc_msgSend<id>(event, sel_registerName("window")) : nullptr;
-    if (IsWindow(window))
-    {
-        Private::kSendEvent(window, event);
-    }
-    kUpdateWindows(self);
-}
-
 } // namespace
 
 bool NSWindowGetPixels(id window, const uint32_t** pixels, int* width, int* height)
@@ -987,11 +841,6 @@ id NSWindowToolTipAt(id window, NSPoint basePoint)
         }
     }
     return nullptr;
-}
-
-id NSApp()
-{
-    return AppShared(static_cast<id>(NSApplicationClass()), nullptr);
 }
 
 int32_t CGWindowLevelForKey(int32_t key)
@@ -1087,9 +936,18 @@ void ForgetViewInWindow(id window, id view)
     }
 }
 
+id KeyWindow()
+{
+    return g_keyWindow;
+}
+
+const std::vector<id>& AllWindows()
+{
+    return g_windows;
+}
+
 void InstallWindowClasses()
 {
-    SetMainLoopPassHook([] { AppUpdateWindows(nullptr, nullptr); });
     Class window = TObjectBody<WindowBody>::Define(NSResponderClass(), "NSWindow");
     AddMethod(window, "initWithContentRect:styleMask:backing:defer:", WindowInitWithContentRect,
               "@@:{CGRect=}QQc");
@@ -1156,27 +1014,7 @@ void InstallWindowClasses()
     objc_registerClassPair(panel);
     g_panel = panel;
 
-    Class screen = TObjectBody<ScreenBody>::Define(NSObjectClass(), "NSScreen");
-    AddClassMethod(screen, "screens", ScreenScreens, "@@:");
-    AddClassMethod(screen, "mainScreen", ScreenMain, "@@:");
-    AddMethod(screen, "frame", ScreenFrame, "{CGRect=}@:");
-    AddMethod(screen, "visibleFrame", ScreenFrame, "{CGRect=}@:");
-    objc_registerClassPair(screen);
-    g_screen = screen;
-
-    Class app = objc_allocateClassPair(NSResponderClass(), "NSApplication", 0);
-    AddClassMethod(app, "sharedApplication", AppShared, "@@:");
-    AddMethod(app, "runModalForWindow:", AppRunModal, "q@:@");
-    AddMethod(app, "stopModal", AppStopModal, "v@:");
-    AddMethod(app, "stopModalWithCode:", AppStopModalWithCode, "v@:q");
-    AddMethod(app, "abortModal", AppAbortModal, "v@:");
-    AddMethod(app, "modalWindow", AppModalWindow, "@@:");
-    AddMethod(app, "keyWindow", AppKeyWindow, "@@:");
-    AddMethod(app, "windows", AppWindows, "@@:");
-    AddMethod(app, "updateWindows", AppUpdateWindows, "v@:");
-    AddMethod(app, "sendEvent:", AppSendEvent, "v@:@");
-    objc_registerClassPair(app);
-    g_application = app;
+    InstallApplicationClasses();
 }
 
 } // namespace Private
@@ -1189,16 +1027,6 @@ Class NSWindowClass()
 Class NSPanelClass()
 {
     return Private::AppKitClass("NSPanel");
-}
-
-Class NSScreenClass()
-{
-    return Private::AppKitClass("NSScreen");
-}
-
-Class NSApplicationClass()
-{
-    return Private::AppKitClass("NSApplication");
 }
 
 } // namespace Cocoa

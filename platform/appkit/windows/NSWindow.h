@@ -20,10 +20,13 @@
 // utility panel) on top. Closing posts NSWindowWillCloseNotification, orders the window out, detaches it from
 // its parent, ends a modal session run for it, and releases it when it is released when closed (the
 // default).
-// NSPanel: an NSWindow subclass. NSScreen: +screens, +mainScreen, -frame, -visibleFrame: one screen of
-// 1920 x 1080. NSApplication: +sharedApplication, -runModalForWindow:, -stopModal, -stopModalWithCode:,
-// -abortModal, -modalWindow, -keyWindow, -windows, -sendEvent:, -updateWindows (a display pass of every
-// window that needs one, also run after each event it sends and on each pass of a modal run).
+// NSPanel: an NSWindow subclass. NSScreen: +screens, +mainScreen, -frame, -visibleFrame: one screen, the
+// display's own size when windows are shown on one (its top edge at kScreenHeight), else 1920 x 1080.
+// NSApplication: +sharedApplication, -runModalForWindow:, -stopModal, -stopModalWithCode:, -abortModal,
+// -modalWindow, -keyWindow, -windows, -sendEvent:, -updateWindows (a display pass of every window that needs
+// one, also run after each event it sends and on each pass of a modal run). A modal run serves work posted to
+// the main thread, and holds back the user's input to the other windows of its own editor (windows with the
+// same top-level window) only.
 
 namespace Cocoa
 {
@@ -39,5 +42,12 @@ bool NSWindowGetPixels(id window, const uint32_t** pixels, int* width, int* heig
 // first, the first with a tooltip rectangle (addToolTipRect:owner:userData:) holding the point asks its owner
 // (view:stringForToolTip:point:userData:, or the owner itself when it is a string). Nil when there is none.
 id NSWindowToolTipAt(id window, NSPoint basePoint);
+
+// An editor closing: ends every nested run (menu, modal window, alert, panel) over the window's top-level
+// window, and every run opened above the lowest of them, as their cancel answers would; runs opened over it
+// from now on end at once, until NSWindowEndClosing. Answers how many of those runs are still on the main
+// thread's stack: they return as soon as the main loop gets control back. Main thread only.
+size_t NSWindowCancelModalRuns(id window);
+void NSWindowEndClosing(id window);
 
 } // namespace Cocoa

@@ -42,8 +42,16 @@ public:
     virtual void Pump() = 0;
     // Shows the menu with its top-left corner at the screen point (rows from the top) and waits for the user:
     // the item clicked, or -1 when a click outside or Escape dismisses it.
-    virtual NSInteger TrackMenu(const IMenuPicture& menu, int x, int y) = 0;
+    // The run serves work posted to the main thread meanwhile; it ends as dismissed when cancelled (the
+    // editor closes), as told by `cancelled`.
+    virtual NSInteger TrackMenu(const IMenuPicture& menu, int x, int y, const bool& cancelled) = 0;
+    // The screen's size in pixels.
+    virtual void ScreenSize(int* width, int* height) = 0;
 };
+
+// The screen windows are placed on, in the stand-in's screen coordinates (rows up, its top edge at
+// kScreenHeight): the presenter's screen, else 1920 x 1080.
+NSRect ScreenRect();
 
 // The presenter in use: on first use, the X11 presenter when DISPLAY names a display that opens, else none.
 IWindowPresenter* WindowPresenter();

@@ -2,6 +2,7 @@
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/foundation/RunLoopInternals.h"
 #include "platform/appkit/views/Internals.h"
+#include "platform/appkit/windows/ModalRuns.h"
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/windows/Presenter.h"
 #include "platform/appkit/x11/X11Window.h"
@@ -265,6 +266,10 @@ public:
             x = 0;
             y = 0;
         }
+        else
+        {
+            KeepOnScreen(&x, &y, width, height);
+        }
         it->second.size = {width, height};
         XMoveResizeWindow(m_display, it->second.xwindow, x, y, static_cast<unsigned>(width),
                           static_cast<unsigned>(height));
@@ -277,15 +282,9 @@ public:
         auto it = m_windows.find(window);
         if (it != m_windows.end())
         {
-            const bool embedded = it->second.hostWindow != 0;
             Destroy(it->second);
             m_windows.erase(it);
             XFlush(m_display);
-            if (embedded && std::none_of(m_windows.begin(), m_windows.end(),
-                                         [](const auto& entry) { return entry.second.hostWindow != 0; }))
-            {
-                Private::ReturnMainLoopToFirstThread();
-            }
         }
         if (m_mouseWindow == window)
         {
@@ -344,7 +343,14 @@ public:
         m_drainedSignal.notify_all();
     }
 
-    NSInteger TrackMenu(const Private::IMenuPicture& menu, int x, int y) override
+    void ScreenSize(int* width, int* height) override
+    {
+        Screen* screen = DefaultScreenOfDisplay(m_display);
+        *width = WidthOfScreen(screen);
+        *height = HeightOfScreen(screen);
+    }
+
+    NSInteger TrackMenu(const Private::IMenuPicture& menu, int x, int y, const bool& cancelled) override
     {
         int width = std::max(menu.Width(), 1);
         int height = std::max(menu.Height(), 1);
@@ -374,8 +380,24 @@ public:
         };
         bool grabbed = false;
         NSInteger answer = -1;
-        for (bool tracking = true; tracking;)
+        // The events of the display are the menu's while it is up: no display pass of the loop below reads
+        // them meanwhile.
+        const bool pumping = m_pumping;
+        m_pumping = true;
+        for (bool tracking = true; tracking && !cancelled;)
         {
+            if (XPending(m_display) == 0)
+            {
+                {
+                    std::lock_guard guard(m_lock);
+                    m_drained = true;
+                }
+                m_drainedSignal.notify_all();
+                // Work posted to the main thread (a host's calls, other editors' drawing) goes on while the
+                // menu is up; a short pass notices the display's input soon.
+                CFRunLoopRunInMode(NSEventTrackingRunLoopMode, 0.01, true);
+                continue;
+            }
             XEvent event;
             XNextEvent(m_display, &event);
             if (event.xany.window != xwindow)
@@ -448,6 +470,7 @@ public:
                 break;
             }
         }
+        m_pumping = pumping;
         if (grabbed)
         {
             XUngrabPointer(m_display, CurrentTime);
@@ -486,6 +509,18 @@ public:
         return Private::kContentView(window);
     }
 
+    id WindowInHost(unsigned long hostWindow) const
+    {
+        for (const auto& [window, shown] : m_windows)
+        {
+            if (shown.hostWindow == hostWindow)
+            {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
     unsigned long XWindowOf(id window) const
     {
         auto it = m_windows.find(window);
@@ -493,6 +528,86 @@ public:
     }
 
 private:
+    // The top-level X window a window of ours stays above: its parent's, or, for a window inside a host's
+    // window (or one of its windows), the host's top-level window that holds it.
+    Window OwnerOf(id window)
+    {
+        if (id root = Private::RootWindowOf(window); root && root != window)
+        {
+            auto it = m_windows.find(root);
+            if (it != m_windows.end() && it->second.hostWindow)
+            {
+                return TopLevelOf(it->second.hostWindow);
+            }
+        }
+        id parentWindow = kParentWindow(window);
+        return parentWindow ? XWindowOf(parentWindow) : 0;
+    }
+
+    // The host's top-level window that holds the X window: the ancestor a window manager manages (it carries
+    // WM_STATE), or without a window manager the ancestor that is a child of the root window.
+    Window TopLevelOf(Window xwindow)
+    {
+        for (int depth = 0; xwindow && depth < 64; ++depth)
+        {
+            if (HasWMState(xwindow))
+            {
+                return xwindow;
+            }
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(m_display, xwindow, &root, &parent, &children, &count))
+            {
+                return 0;
+            }
+            if (children)
+            {
+                XFree(children);
+            }
+            if (parent == 0 || parent == root)
+            {
+                return xwindow;
+            }
+            xwindow = parent;
+        }
+        return 0;
+    }
+
+    bool HasWMState(Window xwindow)
+    {
+        Atom wmState = XInternAtom(m_display, "WM_STATE", True);
+        if (wmState == 0)
+        {
+            return false;
+        }
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool has = XGetWindowProperty(m_display, xwindow, wmState, 0, 0, False, AnyPropertyType, &type,
+                                            &format, &items, &after, &data) == Success &&
+                         type != 0;
+        if (data)
+        {
+            XFree(data);
+        }
+        return has;
+    }
+
+    // A top-level window of ours is placed fully on the screen when it fits (its top-left corner first when
+    // it does not).
+    void KeepOnScreen(int* x, int* y, int width, int height)
+    {
+        int screenWidth = 0;
+        int screenHeight = 0;
+        ScreenSize(&screenWidth, &screenHeight);
+        *x = std::max(0, std::min(*x, screenWidth - width));
+        *y = std::max(0, std::min(*y, screenHeight - height));
+    }
+
     // Where the window's content goes on the X screen (top-left origin).
     void Place(id window, int* x, int* y, int* width, int* height)
     {
@@ -523,6 +638,10 @@ private:
             x = 0;
             y = 0;
         }
+        else
+        {
+            KeepOnScreen(&x, &y, width, height);
+        }
         XSetWindowAttributes attributes{};
         attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                                 PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
@@ -545,12 +664,9 @@ private:
             hints.x = x;
             hints.y = y;
             XSetWMNormalHints(m_display, shown.xwindow, &hints);
-            if (id parentWindow = kParentWindow(window))
+            if (Window owner = OwnerOf(window))
             {
-                if (Window owner = XWindowOf(parentWindow))
-                {
-                    XSetTransientForHint(m_display, shown.xwindow, owner);
-                }
+                XSetTransientForHint(m_display, shown.xwindow, owner);
             }
             // Floating and screen-saver windows stay above the others.
             if (kLevel(window) >= NSFloatingWindowLevel && !menu)
@@ -895,10 +1011,23 @@ int IgnoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
+// The presenter goes when the library is unloaded (or the process ends), after the library's main thread,
+// which may still be using it.
+struct PresenterHolder
+{
+    std::unique_ptr<CX11Presenter> presenter;
+
+    ~PresenterHolder()
+    {
+        Private::EndOwnMainThread();
+        presenter.reset();
+    }
+};
+
 std::unique_ptr<CX11Presenter>& PresenterSlot()
 {
-    static std::unique_ptr<CX11Presenter> presenter;
-    return presenter;
+    static PresenterHolder holder;
+    return holder.presenter;
 }
 
 CX11Presenter* X11Presenter()
@@ -941,11 +1070,14 @@ IWindowPresenter* WindowPresenter()
 
 id NSViewCreateInX11Window(unsigned long hostWindow)
 {
-    // The host's UI thread is the one that hands us its window: from now on the main loop (events, drawing,
-    // work posted to the main thread) runs there, when the host idles the editor.
-    Private::MakeCurrentThreadMain();
     CX11Presenter* presenter = X11Presenter();
     return presenter && hostWindow ? presenter->Embed(hostWindow) : nullptr;
+}
+
+id NSWindowInX11Window(unsigned long hostWindow)
+{
+    CX11Presenter* presenter = PresenterSlot().get();
+    return presenter && hostWindow ? presenter->WindowInHost(hostWindow) : nullptr;
 }
 
 unsigned long NSMenuX11Window()

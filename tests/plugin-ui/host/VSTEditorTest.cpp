@@ -46,6 +46,7 @@ struct HostCall
     VstInt32 opcode;
     VstInt32 index;
     float value;
+    std::thread::id thread;
 };
 std::mutex s_callsLock;
 std::vector<HostCall> s_calls;
@@ -55,7 +56,7 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, voi
     if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
     {
         std::lock_guard<std::mutex> guard(s_callsLock);
-        s_calls.push_back({opcode, index, opt});
+        s_calls.push_back({opcode, index, opt, std::this_thread::get_id()});
     }
     return opcode == audioMasterVersion ? 2400 : 0;
 }
@@ -325,6 +326,8 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
     for (const HostCall& call : calls)
     {
         EXPECT_EQ(call.index, kGain) << "opcode " << call.opcode;
+        // The editor's requests reach the host on the thread that idles the editor.
+        EXPECT_EQ(call.thread, std::this_thread::get_id()) << "opcode " << call.opcode;
         if (call.opcode == audioMasterBeginEdit)
         {
             ++begins;

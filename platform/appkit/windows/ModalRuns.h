@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/appkit/views/AppKit.h"
+
+#include <functional>
+#include <vector>
+
+// Provides: the nested runs of the main thread (menu tracking, modal windows, alerts, panels) as one stack,
+// so that closing an editor can end the runs over it as their cancel answers would. Main thread only.
+
+namespace Cocoa::Private
+{
+
+// The top-level window a window belongs to: its furthest parent (itself without one); null for null.
+id RootWindowOf(id window);
+
+// One nested run for its life. Its editor is the root of the window it runs over, or, without one, the
+// editor of the run or event around it. Cancelling calls `cancel` (once) and wakes the main loop; a run
+// opened over an editor that is closing starts cancelled (cancel is called at once).
+class CModalRun
+{
+public:
+    CModalRun(id window, std::function<void()> cancel);
+    ~CModalRun();
+    CModalRun(const CModalRun&) = delete;
+    CModalRun& operator=(const CModalRun&) = delete;
+
+    bool Cancelled() const { return m_cancelled; }
+    const bool& CancelledFlag() const { return m_cancelled; }
+    id Root() const { return m_root; }
+    void Cancel();
+
+private:
+    id m_root;
+    bool m_cancelled = false;
+    std::function<void()> m_cancel;
+};
+
+// The editor an event for the window is dispatched to, for runs opened while it is handled.
+class CEventContext
+{
+public:
+    explicit CEventContext(id window);
+    ~CEventContext();
+    CEventContext(const CEventContext&) = delete;
+    CEventContext& operator=(const CEventContext&) = delete;
+};
+
+// Ends every run on the stack (the library's main thread is ending).
+void CancelAllModalRuns();
+
+// Whether a user's input event for the window is held back by a modal window: one of the same editor that is
+// not the window itself. Windows of other editors (and of the host) keep their input.
+bool BlockedByModalRun(id window);
+
+// The key window and every live window (front to back among the visible ones), of the window classes; and the
+// screen and application classes' installation.
+id KeyWindow();
+const std::vector<id>& AllWindows();
+void InstallApplicationClasses();
+
+// The modal sessions of NSApplication (runModalForWindow: and its stops).
+void InstallModalMethods(Class application);
+// The window closes: a modal session run for it ends (it could never end otherwise).
+void EndModalSessionsOf(id window);
+
+} // namespace Cocoa::Private

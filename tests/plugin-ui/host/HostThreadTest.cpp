@@ -1,0 +1,684 @@
+#include "platform/vst/AEffect.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+// After gtest: Xlib defines None and Bool as macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include "tests/support/DisplayTurn.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+// The built stereo plug-in driven as a host drives it: one thread of the host opens, idles and closes the
+// editors, another asks for the state, while the editor shows its menu or a modal dialog. The host is never
+// held up by them, other editors go on, and closing the editor ends them. Needs a display with XTest (Xvfb in
+// the test runs); skipped without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSkinWidth = 652;
+constexpr int kSkinHeight = 240;
+// Places in the factory skin: the menu button, the Gain knob.
+constexpr int kMenuButtonX = 621;
+constexpr int kMenuButtonY = 24;
+constexpr int kGainKnobX = 60;
+constexpr int kGainKnobY = 147;
+// The middle of "Preset Settings..." in the editor's menu, from the menu's top-left corner.
+constexpr int kPresetSettingsX = 30;
+constexpr int kPresetSettingsY = 157;
+constexpr const char* kPresetSettingsTitle = "Current Preset Settings";
+constexpr VstInt32 kGain = 1;
+
+// What the plug-in asked of the host on behalf of an editor, and on which thread.
+struct HostCall
+{
+    AEffect* effect;
+    VstInt32 opcode;
+    float value;
+    std::thread::id thread;
+};
+std::mutex s_callsLock;
+std::vector<HostCall> s_calls;
+
+VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void*, float opt)
+{
+    switch (opcode)
+    {
+    case audioMasterAutomate:
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+    case audioMasterSizeWindow:
+    case audioMasterUpdateDisplay:
+    {
+        std::lock_guard<std::mutex> guard(s_callsLock);
+        s_calls.push_back({effect, opcode, opt, std::this_thread::get_id()});
+        return 1;
+    }
+    case audioMasterVersion:
+        return 2400;
+    default:
+        return 0;
+    }
+}
+
+std::vector<HostCall> HostCalls()
+{
+    std::lock_guard<std::mutex> guard(s_callsLock);
+    return s_calls;
+}
+
+// The host's editor thread: runs the calls it is given and, in between, idles every open editor every few
+// milliseconds, keeping the longest time one idle call took.
+class CHostEditorThread
+{
+public:
+    CHostEditorThread() : m_thread([this] { Loop(); }) {}
+    ~CHostEditorThread()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    CHostEditorThread(const CHostEditorThread&) = delete;
+    CHostEditorThread& operator=(const CHostEditorThread&) = delete;
+
+    VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, void* ptr = nullptr)
+    {
+        std::promise<VstIntPtr> result;
+        std::future<VstIntPtr> answer = result.get_future();
+        Post([&] { result.set_value(effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f)); });
+        return answer.get();
+    }
+    void Open(AEffect* effect, Window host)
+    {
+        Dispatch(effect, effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+        Post([this, effect] { m_idled.push_back(effect); });
+    }
+    void Close(AEffect* effect, VstInt32 opcode = effEditClose)
+    {
+        Post([this, effect]
+             { m_idled.erase(std::remove(m_idled.begin(), m_idled.end(), effect), m_idled.end()); });
+        Dispatch(effect, opcode);
+    }
+    std::thread::id Id() const { return m_thread.get_id(); }
+    double LongestIdleMs() const { return m_longestIdle.load(); }
+    void ResetLongestIdle() { m_longestIdle = 0.0; }
+
+private:
+    void Post(std::function<void()> task)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_all();
+    }
+    void Loop()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_stop)
+        {
+            while (!m_tasks.empty())
+            {
+                std::function<void()> task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+                guard.unlock();
+                task();
+                guard.lock();
+            }
+            std::vector<AEffect*> idled = m_idled;
+            guard.unlock();
+            for (AEffect* effect : idled)
+            {
+                const auto start = Clock::now();
+                effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                m_longestIdle = std::max(m_longestIdle.load(), ms);
+            }
+            guard.lock();
+            m_wake.wait_for(guard, std::chrono::milliseconds(5));
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<AEffect*> m_idled; // the thread's own
+    std::atomic<double> m_longestIdle{0.0};
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+using MainEntry = AEffect* (*)(audioMasterCallback);
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done())
+    {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string GetProgramChunk(AEffect* effect)
+{
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0.0f);
+    return data != nullptr && size > 0
+               ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
+               : std::string();
+}
+
+enum class Nested
+{
+    Menu,
+    Dialog,
+};
+
+class HostThreadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
+        {
+            std::lock_guard<std::mutex> guard(s_callsLock);
+            s_calls.clear();
+        }
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr)
+            GTEST_SKIP() << "no display";
+        if (!Orvik::Testing::HasXTest(m_display))
+            GTEST_SKIP() << "no XTest on this display";
+        m_turn.emplace();
+        const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so";
+        m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(m_library, nullptr) << dlerror();
+        m_host.emplace();
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        for (Window window : m_windows)
+            XDestroyWindow(m_display, window);
+        if (m_library != nullptr)
+            dlclose(m_library);
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+        m_turn.reset();
+    }
+
+    AEffect* NewEffect()
+    {
+        auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
+        return entry != nullptr ? entry(&HostCallback) : nullptr;
+    }
+    Window NewHostWindow(int x, int y)
+    {
+        Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, kSkinWidth,
+                                            kSkinHeight, 0, 0, 0);
+        XMapRaised(m_display, window);
+        XSync(m_display, False);
+        m_windows.push_back(window);
+        return window;
+    }
+
+    void PointerTo(Window window, int x, int y) { Orvik::Testing::MovePointerTo(m_display, window, x, y); }
+    void Click(Window window, int x, int y)
+    {
+        PointerTo(window, x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Orvik::Testing::PressLeftButton(m_display, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Orvik::Testing::PressLeftButton(m_display, false);
+    }
+
+    // The window the editor put in the host's window.
+    Window ChildOf(Window host)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(m_display, host, &root, &parent, &children, &count);
+        const Window child = count > 0 ? children[0] : 0;
+        if (children != nullptr)
+            XFree(children);
+        return child;
+    }
+
+    // The editor's picture in the host's window: the pixels of the window it put there.
+    std::vector<unsigned long> Shown(Window host)
+    {
+        const Window child = ChildOf(host);
+        std::vector<unsigned long> pixels;
+        XWindowAttributes attributes{};
+        if (child == 0 || !XGetWindowAttributes(m_display, child, &attributes) ||
+            attributes.map_state != IsViewable)
+            return pixels;
+        XImage* image = XGetImage(m_display, child, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        bool drawn = false;
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+            {
+                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+                drawn = drawn || pixels.back() != 0;
+            }
+        XDestroyImage(image);
+        if (!drawn)
+            pixels.clear();
+        return pixels;
+    }
+
+    // The menu on the screen: a viewable window that bypasses the window manager, made by no one here.
+    Window MenuWindow()
+    {
+        for (Window window : TopLevels())
+        {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(m_display, window, &attributes) && attributes.override_redirect &&
+                attributes.map_state == IsViewable &&
+                std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end())
+                return window;
+        }
+        return 0;
+    }
+    // A viewable top-level window with the title.
+    Window TitledWindow(const char* title)
+    {
+        for (Window window : TopLevels())
+        {
+            char* name = nullptr;
+            XWindowAttributes attributes{};
+            const bool named =
+                XFetchName(m_display, window, &name) && name != nullptr && std::string(name) == title;
+            if (name != nullptr)
+                XFree(name);
+            if (named && XGetWindowAttributes(m_display, window, &attributes) &&
+                attributes.map_state == IsViewable)
+                return window;
+        }
+        return 0;
+    }
+    std::vector<Window> TopLevels()
+    {
+        XSync(m_display, False);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        std::vector<Window> windows;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            windows.assign(children, children + count);
+        if (children != nullptr)
+            XFree(children);
+        return windows;
+    }
+
+    // Opens the editor's menu, and from it the preset settings dialog when asked.
+    void OpenNested(Window host, Nested nested)
+    {
+        Click(host, kMenuButtonX, kMenuButtonY);
+        Window menu = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (menu = MenuWindow()) != 0; })) << "no menu showed";
+        if (nested == Nested::Menu)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Click(menu, kPresetSettingsX, kPresetSettingsY);
+        ASSERT_TRUE(WaitUntil([&] { return TitledWindow(kPresetSettingsTitle) != 0; })) << "no dialog showed";
+    }
+    bool NestedShown(Nested nested)
+    {
+        return nested == Nested::Menu ? MenuWindow() != 0 : TitledWindow(kPresetSettingsTitle) != 0;
+    }
+
+    void ExpectEditorRequestsOnTheHostsEditorThread()
+    {
+        for (const HostCall& call : HostCalls())
+            EXPECT_EQ(call.thread, m_host->Id()) << "opcode " << call.opcode << " came on another thread";
+    }
+
+    Orvik::Testing::CTemporaryFolder m_folder;
+    Display* m_display = nullptr;
+    void* m_library = nullptr;
+    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
+    std::optional<CHostEditorThread> m_host;
+    std::vector<Window> m_windows;
+};
+
+// With the menu or the settings dialog up: the host's idle calls come back at once, its other thread gets
+// the state, another editor goes on drawing (and, beside a dialog, takes a drag), and closing the editor ends
+// the menu or dialog as cancelled. What the editors asked of the host arrived on the host's editor thread.
+TEST_F(HostThreadTest, NeitherAMenuNorADialogHoldsTheHostUp)
+{
+    for (Nested nested : {Nested::Menu, Nested::Dialog})
+    {
+        SCOPED_TRACE(nested == Nested::Menu ? "menu" : "dialog");
+        AEffect* first = NewEffect();
+        AEffect* second = NewEffect();
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        // Read before the editors run: from now on the editors' thread writes the values.
+        const float secondGain = second->getParameter(second, kGain);
+        const Window firstHost = NewHostWindow(20, 20);
+        const Window secondHost = NewHostWindow(20, 20 + kSkinHeight + 300);
+        m_host->Open(first, firstHost);
+        m_host->Open(second, secondHost);
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(firstHost).empty() && !Shown(secondHost).empty(); }));
+        const std::string before = GetProgramChunk(first);
+        ASSERT_NE(before.find("<useDefault>"), std::string::npos) << before;
+
+        OpenNested(firstHost, nested);
+        if (HasFatalFailure())
+            return;
+        m_host->ResetLongestIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_LT(m_host->LongestIdleMs(), 50.0);
+
+        const auto asked = Clock::now();
+        const std::string chunk = GetProgramChunk(first);
+        EXPECT_LT(MsSince(asked), 200.0);
+        EXPECT_EQ(chunk, before);
+
+        // The other editor draws again what the screen lost; beside a dialog it also takes a drag (a menu
+        // has the pointer to itself).
+        const std::vector<unsigned long> picture = Shown(secondHost);
+        XClearArea(m_display, ChildOf(secondHost), 0, 0, 0, 0, True);
+        XSync(m_display, False);
+        EXPECT_TRUE(WaitUntil([&] { return Shown(secondHost) == picture; }))
+            << "the other editor did not redraw";
+        if (nested == Nested::Dialog)
+        {
+            const std::vector<unsigned long> dragged = Shown(secondHost);
+            PointerTo(secondHost, kGainKnobX, kGainKnobY);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            Orvik::Testing::PressLeftButton(m_display, true);
+            for (int step = 1; step <= 8; ++step)
+            {
+                PointerTo(secondHost, kGainKnobX, kGainKnobY + 5 * step);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            Orvik::Testing::PressLeftButton(m_display, false);
+            // The gesture reaches the host, the value lower than before.
+            float automated = secondGain;
+            EXPECT_TRUE(WaitUntil(
+                [&]
+                {
+                    bool ended = false;
+                    for (const HostCall& call : HostCalls())
+                    {
+                        if (call.effect == second && call.opcode == audioMasterAutomate)
+                            automated = call.value;
+                        ended = ended || (call.effect == second && call.opcode == audioMasterEndEdit);
+                    }
+                    return ended;
+                }));
+            EXPECT_LT(automated, secondGain - 0.05f);
+            EXPECT_TRUE(WaitUntil([&] { return Shown(secondHost) != dragged; }));
+        }
+        if (nested == Nested::Dialog)
+        {
+            // The dialog holds back its own editor's input: its menu does not open over it.
+            Click(firstHost, kMenuButtonX, kMenuButtonY);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(MenuWindow(), 0u) << "the editor's menu opened over its own dialog";
+        }
+        EXPECT_TRUE(NestedShown(nested)) << "it went before the editor closed";
+
+        const auto closing = Clock::now();
+        m_host->Close(first);
+        EXPECT_LT(MsSince(closing), 1000.0);
+        EXPECT_TRUE(WaitUntil([&] { return !NestedShown(nested); }, 1000)) << "left on the screen";
+        // A cancelled dialog changed nothing.
+        EXPECT_EQ(GetProgramChunk(first), before);
+
+        m_host->Close(second);
+        first->dispatcher(first, effClose, 0, 0, nullptr, 0.0f);
+        second->dispatcher(second, effClose, 0, 0, nullptr, 0.0f);
+    }
+    std::vector<HostCall> calls = HostCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [](const HostCall& call) { return call.opcode == audioMasterEndEdit; }))
+        << "the drag made no gesture";
+    ExpectEditorRequestsOnTheHostsEditorThread();
+}
+
+// Closing the editor (or the whole effect) while its menu or dialog is up, again and again: each ends as
+// cancelled and the editor goes cleanly, leaving nothing on the screen.
+TEST_F(HostThreadTest, ClosingWhileAMenuOrADialogIsUpEndsItEveryTime)
+{
+    const char* asked = std::getenv("ORVIK_HOST_CLOSE_CYCLES");
+    const int cycles = asked != nullptr ? std::max(1, std::atoi(asked)) : 6;
+    const Window host = NewHostWindow(20, 20);
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        const Nested nested = cycle % 2 == 0 ? Nested::Menu : Nested::Dialog;
+        // Every other pair of cycles the host ends the effect with its editor still open.
+        const VstInt32 closing = cycle % 4 < 2 ? effEditClose : effClose;
+        AEffect* effect = NewEffect();
+        ASSERT_NE(effect, nullptr);
+        m_host->Open(effect, host);
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(host).empty(); }));
+        OpenNested(host, nested);
+        if (HasFatalFailure())
+            return;
+        m_host->Close(effect, closing);
+        EXPECT_TRUE(WaitUntil([&] { return !NestedShown(nested); }, 1000)) << "left on the screen";
+        if (closing == effEditClose)
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    }
+    ExpectEditorRequestsOnTheHostsEditorThread();
+}
+
+// Opening and closing the editor again and again from the host's editor thread: each open returns with the
+// editor drawn, and the library's thread starts and ends with it every time (run it long under a leak
+// checker with ORVIK_HOST_OPEN_CYCLES).
+TEST_F(HostThreadTest, EveryOpenReturnsWithTheEditorDrawn)
+{
+    const char* asked = std::getenv("ORVIK_HOST_OPEN_CYCLES");
+    const int cycles = asked != nullptr ? std::max(1, std::atoi(asked)) : 20;
+    const Window host = NewHostWindow(20, 20);
+    AEffect* effect = NewEffect();
+    ASSERT_NE(effect, nullptr);
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        m_host->Dispatch(effect, effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+        XSync(m_display, False);
+        ASSERT_FALSE(Shown(host).empty()) << "cycle " << cycle << ": not drawn when the open returned";
+        m_host->Dispatch(effect, effEditClose);
+    }
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    ExpectEditorRequestsOnTheHostsEditorThread();
+}
+
+// The settings dialog opens fully visible on a screen smaller than the usual one: the editor runs in a
+// process of its own on a virtual display of 1280 x 800.
+TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
+{
+    if (std::getenv("ORVIK_SMALL_SCREEN_CHILD") == nullptr)
+    {
+        const char* xvfb = "/usr/bin/Xvfb";
+        if (access(xvfb, X_OK) != 0)
+            GTEST_SKIP() << "no Xvfb";
+        const std::string display = ":" + std::to_string(300 + getpid() % 600);
+        pid_t server = 0;
+        std::vector<std::string> serverArgs = {xvfb,          display,     "-screen", "0",
+                                               "1280x800x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& arg : serverArgs)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&server, xvfb, nullptr, nullptr, argv.data(), environ), 0);
+        Display* connection = nullptr;
+        WaitUntil([&] { return (connection = XOpenDisplay(display.c_str())) != nullptr; }, 10000);
+        if (connection == nullptr)
+        {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+            GTEST_SKIP() << "the small display did not start";
+        }
+        XCloseDisplay(connection);
+        // The child's environment: this one's, on the small display.
+        std::vector<std::string> childEnvironment = {"DISPLAY=" + display, "ORVIK_SMALL_SCREEN_CHILD=1"};
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::strncmp(*entry, "DISPLAY=", 8) != 0)
+                childEnvironment.emplace_back(*entry);
+        std::vector<char*> envp;
+        for (std::string& entry : childEnvironment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string self = "/proc/self/exe";
+        std::string filter = "--gtest_filter=HostSmallScreenTest.TheSettingsDialogIsFullyOnA1280By800Screen";
+        char* childArgs[] = {self.data(), filter.data(), nullptr};
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, childArgs, envp.data());
+        int status = -1;
+        if (spawned == 0)
+            waitpid(child, &status, 0);
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        ASSERT_EQ(spawned, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the small screen failed";
+        return;
+    }
+
+    // The child, on the small display.
+    Orvik::Testing::CTemporaryFolder folder;
+    setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    ASSERT_EQ(DisplayWidth(display, DefaultScreen(display)), 1280);
+    ASSERT_EQ(DisplayHeight(display, DefaultScreen(display)), 800);
+    if (!Orvik::Testing::HasXTest(display))
+        GTEST_SKIP() << "no XTest on the small display";
+    void* library =
+        dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto entry = reinterpret_cast<MainEntry>(dlsym(library, "VSTPluginMain"));
+    AEffect* effect = entry(&HostCallback);
+    ASSERT_NE(effect, nullptr);
+    // The host's window low on the screen, where a dialog opened below it would not fit.
+    Window host =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 600, 540, kSkinWidth, kSkinHeight, 0, 0, 0);
+    XMapRaised(display, host);
+    XSync(display, False);
+    {
+        CHostEditorThread hostThread;
+        hostThread.Open(effect, host);
+        auto topLevels = [&]
+        {
+            XSync(display, False);
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            std::vector<Window> windows;
+            if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+                windows.assign(children, children + count);
+            if (children != nullptr)
+                XFree(children);
+            return windows;
+        };
+        auto viewable = [&](Window window, XWindowAttributes& attributes)
+        { return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable; };
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Orvik::Testing::MovePointerTo(display, host, kMenuButtonX, kMenuButtonY);
+        Orvik::Testing::PressLeftButton(display, true);
+        Orvik::Testing::PressLeftButton(display, false);
+        Window menu = 0;
+        ASSERT_TRUE(WaitUntil(
+            [&]
+            {
+                for (Window window : topLevels())
+                {
+                    XWindowAttributes attributes{};
+                    if (window != host && viewable(window, attributes) && attributes.override_redirect)
+                        menu = window;
+                }
+                return menu != 0;
+            }));
+        // The menu itself is kept on the screen too.
+        XWindowAttributes menuPlace{};
+        ASSERT_TRUE(viewable(menu, menuPlace));
+        EXPECT_LE(menuPlace.y + menuPlace.height, 800);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Orvik::Testing::MovePointerTo(display, menu, kPresetSettingsX, kPresetSettingsY);
+        Orvik::Testing::PressLeftButton(display, true);
+        Orvik::Testing::PressLeftButton(display, false);
+        Window dialog = 0;
+        XWindowAttributes place{};
+        ASSERT_TRUE(WaitUntil(
+            [&]
+            {
+                for (Window window : topLevels())
+                {
+                    char* name = nullptr;
+                    if (XFetchName(display, window, &name) && name != nullptr &&
+                        std::string(name) == kPresetSettingsTitle && viewable(window, place))
+                        dialog = window;
+                    if (name != nullptr)
+                        XFree(name);
+                }
+                return dialog != 0;
+            }))
+            << "no dialog showed";
+        EXPECT_GE(place.x, 0);
+        EXPECT_GE(place.y, 0);
+        EXPECT_LE(place.x + place.width, 1280);
+        EXPECT_LE(place.y + place.height, 800);
+        // It stays above the host's window: transient for it.
+        Window owner = 0;
+        EXPECT_TRUE(XGetTransientForHint(display, dialog, &owner));
+        EXPECT_EQ(owner, host);
+        hostThread.Close(effect);
+    }
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    XDestroyWindow(display, host);
+    XCloseDisplay(display);
+    dlclose(library);
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
