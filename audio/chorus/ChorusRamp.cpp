@@ -434,7 +434,7 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
     const unsigned tableMask = static_cast<unsigned>(m_pLFO->GetTable().GetMask());
     const int tableSize = m_pLFO->GetTable().GetSize();
     const double sampleRate = m_sampleRate;
-    const CDecibelTable& decibelTable = DecibelTable();
+    const CDecibelTable& decibelTable = *m_pDecibels;
     const CDecibelReader decibels(decibelTable);
     double accumulator = m_pLFO->GetAccumulator();
     double increment = m_pLFO->GetIncrement();
