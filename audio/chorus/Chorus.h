@@ -144,6 +144,8 @@ private:
 
     // The shared decibel table, held so that the audio thread reaches it without the check of its first use.
     const Detail::CDecibelTable* m_pDecibels;
+    // The sample rate that the internal values were last derived at: with it and row 0 they are known.
+    double m_internalsRate = 0.0;
     float m_dryGain = 0.0f;
     float m_wetGain = 0.0f;
     float m_delay = 0.0f;
