@@ -152,12 +152,11 @@ void Append(CParamInfos& infos, const CParamInfo* items, int count)
 
 } // namespace
 
-CChorus::CChorus() : m_pLFO(&m_sine), m_triangle(kLFOSize), m_sine(kLFOSize)
+CChorus::CChorus() : m_pDecibels(&DecibelTable()), m_pLFO(&m_sine), m_triangle(kLFOSize), m_sine(kLFOSize)
 {
     const SDescriptions& descriptions = Descriptions();
     Append(m_initParamsInfo, &descriptions.maxDelay, 1);
     Append(m_inputParamsInfo, descriptions.inputs, kParamCount);
-    DecibelTable();
     ProductInfo();
     MonoProcessInfo();
     Presets();
@@ -166,8 +165,8 @@ CChorus::CChorus() : m_pLFO(&m_sine), m_triangle(kLFOSize), m_sine(kLFOSize)
 }
 
 CChorus::CChorus(const CChorus& other)
-    : CBaseCoreDSPFilter(other), m_dryGain(other.m_dryGain), m_wetGain(other.m_wetGain),
-      m_delay(other.m_delay), m_depth(other.m_depth),
+    : CBaseCoreDSPFilter(other), m_pDecibels(other.m_pDecibels), m_internalsRate(other.m_internalsRate),
+      m_dryGain(other.m_dryGain), m_wetGain(other.m_wetGain), m_delay(other.m_delay), m_depth(other.m_depth),
       m_pLFO(other.IsTriangleSelected() ? &m_triangle : &m_sine), m_line(other.m_line),
       m_triangle(other.m_triangle), m_sine(other.m_sine)
 {
@@ -240,7 +239,8 @@ template <class Read> void CChorus::ConvertRow(const Read& value, Row& row) cons
 void CChorus::UpdateInternals() noexcept
 {
     const Row& row = m_values[0];
-    const float linear = DecibelTable().GetValue(row[kGain]);
+    m_internalsRate = m_sampleRate;
+    const float linear = m_pDecibels->GetValue(row[kGain]);
     m_dryGain = linear * row[kDry];
     m_wetGain = linear * row[kWet];
     m_delay = row[kDelay];
@@ -259,11 +259,18 @@ bool CChorus::ApplyVariations(const IParamsVariations* variations, int orders) n
     bool converted = true;
     if (orders >= 1)
     {
+        // A block whose values are those in force (a ramp from where the last one ended, the host's
+        // steady values) leaves the internal values as they are: they derive from nothing else.
+        Row previous;
+        std::memcpy(previous, m_values[0], sizeof(Row));
         for (int k = 0; k < orders; ++k)
         {
             converted = Convert(variations->GetOrder(k), m_values[k]) && converted;
         }
-        UpdateInternals();
+        if (m_internalsRate != m_sampleRate || std::memcmp(previous, m_values[0], sizeof(Row)) != 0)
+        {
+            UpdateInternals();
+        }
     }
     return converted;
 }

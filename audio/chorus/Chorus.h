@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/chorus/DecibelTable.h"
 #include "audio/dsp/algorithm/CircularAudioBuffer.h"
 #include "audio/dsp/algorithm/LFO.h"
 #include "audio/dsp/filter/BaseCoreDSPFilter.h"
@@ -141,6 +142,10 @@ private:
     template <int Voices> void RenderRamp(SVoice* voices, int n) noexcept;
     template <int Voices, bool Checked, unsigned Moving> void RenderRampLoop(SVoice* voices, int n) noexcept;
 
+    // The shared decibel table, held so that the audio thread reaches it without the check of its first use.
+    const Detail::CDecibelTable* m_pDecibels;
+    // The sample rate that the internal values were last derived at: with it and row 0 they are known.
+    double m_internalsRate = 0.0;
     float m_dryGain = 0.0f;
     float m_wetGain = 0.0f;
     float m_delay = 0.0f;

@@ -29,8 +29,8 @@ namespace
 class CDecibelReader
 {
 public:
-    CDecibelReader() noexcept
-        : m_values(DecibelTable().GetValues()), m_last(DecibelTable().GetCount() - 1),
+    explicit CDecibelReader(const CDecibelTable& table) noexcept
+        : m_values(table.GetValues()), m_last(table.GetCount() - 1),
           m_scale(static_cast<float>(kDecibelPoints - 1) / (kHighestDecibels - kLowestDecibels)),
           // The largest t comes from the highest value, rounding being monotonic.
           m_beyondLast(static_cast<int>((kHighestDecibels - kLowestDecibels) * m_scale) > m_last)
@@ -434,7 +434,8 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
     const unsigned tableMask = static_cast<unsigned>(m_pLFO->GetTable().GetMask());
     const int tableSize = m_pLFO->GetTable().GetSize();
     const double sampleRate = m_sampleRate;
-    const CDecibelReader decibels;
+    const CDecibelTable& decibelTable = *m_pDecibels;
+    const CDecibelReader decibels(decibelTable);
     double accumulator = m_pLFO->GetAccumulator();
     double increment = m_pLFO->GetIncrement();
     double offset = m_pLFO->GetPhaseOffset();
@@ -462,8 +463,8 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
     constexpr bool kGainMoves = (Moving & kMovesGain) != 0;
     constexpr bool kMixMoves = (Moving & kMovesMix) != 0;
     constexpr bool kGainsMove = kGainMoves || kMixMoves;
-    // The gain's linear factor while the gain stands still.
-    const float linear = kGainsMove ? DecibelTable().GetValue(gain) : 0.0f;
+    // The gain's linear factor while the gain stands still and the fractions move.
+    const float linear = kMixMoves && !kGainMoves ? decibelTable.GetValue(gain) : 0.0f;
     constexpr bool kTablesMove = (Moving & kMovesShape) != 0;
     alignas(16) int taps[kStretch];
     alignas(16) float fractions[kStretch];

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Orvik::Audio::DSP
 {
 
@@ -99,7 +103,18 @@ void CParamsValues::MakeIncrement(const CParamsValues& previous, int n) noexcept
         return;
     }
     const float factor = n != 0 ? 1.0f / static_cast<float>(n) : 0.0f;
-    for (int i = 0; i < m_count; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time, each lane with the arithmetic of the loop below.
+    const __m128 factors = _mm_set1_ps(factor);
+    for (; i + 4 <= m_count; i += 4)
+    {
+        const __m128 difference =
+            _mm_sub_ps(_mm_loadu_ps(m_pValues + i), _mm_loadu_ps(previous.m_pValues + i));
+        _mm_storeu_ps(m_pValues + i, _mm_mul_ps(difference, factors));
+    }
+#endif
+    for (; i < m_count; ++i)
     {
         m_pValues[i] = (m_pValues[i] - previous.m_pValues[i]) * factor;
     }

@@ -686,6 +686,26 @@ TEST(Chorus, InitClearsTheSoundAndKeepsValuesUnlessAskedForDefaults)
     EXPECT_FALSE(chorus->IsTriangleSelected());
 }
 
+TEST(Chorus, ValuesInForceAppliedAfterARateChangeAreDerivedAtTheNewRate)
+{
+    // Without a delay the converted values are the same at every rate; the LFO's increment is not.
+    const CParamsValues values = Values(0.0f, 100.0f, 70.0f, 0.0f, 70.0f, 1.0f, 0.0f, 0.0f);
+    const auto chorus = MakeChorus(44100.0);
+    chorus->SetInputParamsValues(values);
+    const auto fresh = MakeChorus(88200.0);
+    fresh->SetInputParamsValues(values);
+    chorus->Init(nullptr, false, 88200.0);
+    ASSERT_NE(chorus->GetCurrentLFO().GetIncrement(), fresh->GetCurrentLFO().GetIncrement());
+
+    CParamsVariations variations(1, CChorus::kParamCount);
+    variations.SetOrder(0, values);
+    CBuffers input(1, 64, 0.5f);
+    CBuffers output(1, 64);
+    chorus->Process(input.List(), output.List(), 64, &variations);
+    EXPECT_EQ(chorus->GetCurrentLFO().GetIncrement(), fresh->GetCurrentLFO().GetIncrement());
+    EXPECT_EQ(chorus->GetCurrentLFO().GetPhaseOffset(), fresh->GetCurrentLFO().GetPhaseOffset());
+}
+
 TEST(Chorus, CloneCarriesTheWholeState)
 {
     const auto chorus = MakeChorus(44100.0);
