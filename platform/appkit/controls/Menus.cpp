@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace Cocoa
@@ -449,11 +450,38 @@ public:
         CGContextRelease(port);
     }
 
-    // Where a submenu of the item opens: beside it, its top at the item's.
-    void SubmenuPlace(NSInteger index, int x, int y, int* subX, int* subY) const
+    NSInteger Count() const override { return static_cast<NSInteger>(m_rows.size()); }
+
+    bool Choosable(NSInteger index) const override
     {
-        *subX = x + m_width - 2;
-        *subY = y + m_rows[static_cast<size_t>(index)].top;
+        return index >= 0 && index < Count() &&
+               CanChoose(m_menu, Menu::Of(m_menu).items[static_cast<size_t>(index)]);
+    }
+
+    int ItemTop(NSInteger index) const override
+    {
+        return index >= 0 && index < Count() ? m_rows[static_cast<size_t>(index)].top : 0;
+    }
+
+    // Made when first asked for: the tracking shows the submenus the user opens.
+    const IMenuPicture* Submenu(NSInteger index) const override
+    {
+        if (!Choosable(index))
+        {
+            return nullptr;
+        }
+        id submenu = Item::Of(Menu::Of(m_menu).items[static_cast<size_t>(index)]).submenu;
+        if (!submenu)
+        {
+            return nullptr;
+        }
+        m_submenus.resize(m_rows.size());
+        auto& picture = m_submenus[static_cast<size_t>(index)];
+        if (!picture)
+        {
+            picture = std::make_unique<CMenuPicture>(submenu, 0);
+        }
+        return picture.get();
     }
 
 private:
@@ -465,6 +493,7 @@ private:
 
     id m_menu;
     std::vector<Row> m_rows;
+    mutable std::vector<std::unique_ptr<CMenuPicture>> m_submenus;
     int m_width = 0;
     int m_height = 0;
 };
@@ -492,12 +521,32 @@ id Track(id menu, id& leaf, int x, int y, int minimumWidth)
     Private::IWindowPresenter* presenter = Private::WindowPresenter();
     if (presenter && !Script::HasMenuAnswer() && !Script::ScriptOnly())
     {
-        CMenuPicture picture(menu, minimumWidth);
-        answer = presenter->TrackMenu(picture, x, y);
-        if (answer >= 0 && Item::Of(Menu::Of(menu).items[static_cast<size_t>(answer)]).submenu)
+        std::vector<NSInteger> path;
         {
-            picture.SubmenuPlace(answer, x, y, &x, &y);
+            CMenuPicture picture(menu, minimumWidth);
+            path = presenter->TrackMenu(picture, x, y);
         }
+        // The path leads through submenus to the chosen item; an item changed meanwhile chooses nothing.
+        id chosen = nullptr;
+        id at = menu;
+        for (size_t depth = 0; depth < path.size() && at; ++depth)
+        {
+            id item = MenuItemAtIndex(at, nullptr, path[depth]);
+            if (!item || !CanChoose(at, item))
+            {
+                return nullptr;
+            }
+            chosen = depth == 0 ? item : chosen;
+            leaf = item;
+            at = Item::Of(item).submenu;
+        }
+        if (at && chosen)
+        {
+            // The path ended on an item with a submenu: nothing was chosen.
+            leaf = nullptr;
+            return nullptr;
+        }
+        return chosen;
     }
     else
     {

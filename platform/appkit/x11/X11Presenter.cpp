@@ -4,6 +4,7 @@
 #include "platform/appkit/views/Internals.h"
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/windows/Presenter.h"
+#include "platform/appkit/x11/X11Internals.h"
 #include "platform/appkit/x11/X11Window.h"
 
 #include <X11/Xatom.h>
@@ -124,24 +125,7 @@ uint32_t FunctionCharacter(KeySym sym)
 
 NSUInteger ModifierFlags(unsigned int state)
 {
-    NSUInteger flags = 0;
-    if (state & ShiftMask)
-    {
-        flags |= NSEventModifierFlagShift;
-    }
-    if (state & ControlMask)
-    {
-        flags |= NSEventModifierFlagControl;
-    }
-    if (state & Mod1Mask)
-    {
-        flags |= NSEventModifierFlagOption;
-    }
-    if (state & Mod4Mask)
-    {
-        flags |= NSEventModifierFlagCommand;
-    }
-    return flags;
+    return Private::ModifierFlagsOf(state);
 }
 
 // The key's text (Latin-1 from Xlib, written as UTF-8), or its function character.
@@ -228,6 +212,7 @@ public:
         auto it = m_windows.find(window);
         if (it != m_windows.end() && it->second.xwindow)
         {
+            m_focus.GiveBack(m_display, it->second.xwindow);
             XUnmapWindow(m_display, it->second.xwindow);
             XFlush(m_display);
         }
@@ -344,120 +329,10 @@ public:
         m_drainedSignal.notify_all();
     }
 
-    NSInteger TrackMenu(const Private::IMenuPicture& menu, int x, int y) override
+    std::vector<NSInteger> TrackMenu(const Private::IMenuPicture& menu, int x, int y) override
     {
-        int width = std::max(menu.Width(), 1);
-        int height = std::max(menu.Height(), 1);
-        // Kept on the screen: a menu near the bottom or right edge moves in.
-        Screen* screen = DefaultScreenOfDisplay(m_display);
-        x = std::clamp(x, 0, std::max(0, WidthOfScreen(screen) - width));
-        y = std::clamp(y, 0, std::max(0, HeightOfScreen(screen) - height));
-        XSetWindowAttributes attributes{};
-        attributes.event_mask =
-            ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-        attributes.override_redirect = True;
-        attributes.background_pixel = WhitePixel(m_display, DefaultScreen(m_display));
-        Window xwindow =
-            XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
-        GC gc = XCreateGC(m_display, xwindow, 0, nullptr);
-        XMapRaised(m_display, xwindow);
-        XFlush(m_display);
-
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-        NSInteger highlighted = -1;
-        auto show = [&]
-        {
-            menu.Draw(pixels, highlighted);
-            PutPixels(xwindow, gc, pixels.data(), width, height);
-        };
-        bool grabbed = false;
-        NSInteger answer = -1;
-        for (bool tracking = true; tracking;)
-        {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.xany.window != xwindow)
-            {
-                // Other windows keep their pictures and sizes; their input waits for no one while a menu
-                // is up.
-                if (event.type == Expose || event.type == ConfigureNotify)
-                {
-                    Handle(event);
-                }
-                continue;
-            }
-            switch (event.type)
-            {
-            case MapNotify:
-                // Every click and key goes to the menu while it is up, wherever the pointer is.
-                grabbed = XGrabPointer(m_display, xwindow, False,
-                                       ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                                       GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-                XGrabKeyboard(m_display, xwindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-                g_menuWindow.store(xwindow);
-                show();
-                break;
-            case Expose:
-                if (event.xexpose.count == 0)
-                {
-                    show();
-                }
-                break;
-            case MotionNotify:
-            {
-                NSInteger under = menu.ItemAt(event.xmotion.x, event.xmotion.y);
-                if (under != highlighted)
-                {
-                    highlighted = under;
-                    show();
-                }
-                break;
-            }
-            case ButtonPress:
-                // A press outside dismisses; one inside waits for its release.
-                if (!Inside(event.xbutton.x, event.xbutton.y, width, height))
-                {
-                    tracking = false;
-                }
-                break;
-            case ButtonRelease:
-                // The release of the press that opened the menu lands outside it and changes nothing.
-                if (Inside(event.xbutton.x, event.xbutton.y, width, height))
-                {
-                    answer = menu.ItemAt(event.xbutton.x, event.xbutton.y);
-                    tracking = answer < 0;
-                }
-                break;
-            case KeyPress:
-            {
-                KeySym sym = XLookupKeysym(&event.xkey, 0);
-                if (sym == XK_Escape)
-                {
-                    tracking = false;
-                }
-                else if ((sym == XK_Return || sym == XK_KP_Enter) && highlighted >= 0)
-                {
-                    answer = highlighted;
-                    tracking = false;
-                }
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        if (grabbed)
-        {
-            XUngrabPointer(m_display, CurrentTime);
-        }
-        XUngrabKeyboard(m_display, CurrentTime);
-        g_menuWindow.store(0);
-        XFreeGC(m_display, gc);
-        XDestroyWindow(m_display, xwindow);
-        XFlush(m_display);
-        return answer;
+        return Private::TrackMenuOnScreen(m_display, menu, x, y, g_menuWindow,
+                                          [this](XEvent& event) { Handle(event); });
     }
 
     id Embed(unsigned long hostWindow)
@@ -573,6 +448,10 @@ private:
 
     void Destroy(Presented& shown)
     {
+        if (shown.xwindow)
+        {
+            m_focus.GiveBack(m_display, shown.xwindow);
+        }
         if (shown.gc)
         {
             XFreeGC(m_display, shown.gc);
@@ -689,6 +568,11 @@ private:
             break;
         case ButtonPress:
         case ButtonRelease:
+            if (event.type == ButtonPress && m_windows[window].hostWindow)
+            {
+                // A click in the editor takes the keyboard from the host, so keys reach its controls.
+                m_focus.Take(m_display, event.xany.window);
+            }
             FollowHostPlace(window, event.xbutton.x_root - event.xbutton.x,
                             event.xbutton.y_root - event.xbutton.y);
             Button(window, event.xbutton);
@@ -728,6 +612,13 @@ private:
         case KeyPress:
         case KeyRelease:
         {
+            if (Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
+            {
+                Send(NSEventCreateKey(NSEventTypeFlagsChanged, "", "",
+                                      Private::ModifierFlagsAfter(event.xkey),
+                                      static_cast<unsigned short>(event.xkey.keycode), window));
+                break;
+            }
             std::string text = KeyText(event.xkey);
             XKeyEvent plain = event.xkey;
             plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
@@ -739,6 +630,13 @@ private:
         }
         case FocusIn:
             kBecomeKey(window);
+            break;
+        case MapNotify:
+            // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows.
+            if (!m_windows[window].hostWindow && objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")))
+            {
+                m_focus.Take(m_display, event.xany.window);
+            }
             break;
         case FocusOut:
             // A grab (a menu being tracked) takes the keyboard for a while without the window losing it.
@@ -871,6 +769,7 @@ private:
     std::map<id, Presented> m_windows;
     std::map<unsigned, Cursor> m_cursors;
     id m_mouseWindow = nullptr;
+    Private::CFocusKeeper m_focus;
     bool m_pumping = false;
     unsigned int m_lastButton = 0;
     Time m_lastPressTime = 0;

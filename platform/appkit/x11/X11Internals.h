@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/appkit/windows/Presenter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would break headers included after it.
+#include <X11/Xlib.h>
+
+// Provides: the parts of the X11 presenter that live beside it: menus tracked on the screen, and the
+// keyboard's modifier keys turned into the toolkit's flag changes. Main thread only.
+
+namespace Cocoa::Private
+{
+
+// Shows the menu with its top-left corner at the screen point and tracks it until an item is chosen or the
+// menu is dismissed (see IWindowPresenter::TrackMenu). Every menu window shown is stored in `shown` while it
+// is the deepest one open (0 after). Events for other windows go to `other`.
+std::vector<NSInteger> TrackMenuOnScreen(Display* display, const IMenuPicture& menu, int x, int y,
+                                         std::atomic<unsigned long>& shown,
+                                         const std::function<void(XEvent&)>& other);
+
+// Writes 32-bit B, G, R, A pixels (rows from the top) into the X window.
+void PutPixelsToWindow(Display* display, Window xwindow, GC gc, const uint32_t* pixels, int width,
+                       int height);
+
+// Whether the key is a modifier key (Shift, Control, Option, Command) on its own.
+bool IsModifierKeyAlone(KeySym sym);
+// The toolkit's modifier flags after the key event: the event's state (which is the state before it) with the
+// modifier of the key itself set on a press and cleared on a release.
+NSUInteger ModifierFlagsAfter(const XKeyEvent& key);
+// The toolkit's modifier flags for an X state.
+NSUInteger ModifierFlagsOf(unsigned int state);
+
+} // namespace Cocoa::Private
+
+namespace Cocoa::Private
+{
+
+// Who had the keyboard focus before one of our windows took it, so that it goes back there when ours goes
+// away (the host's window, after the editor closes; the editor, after an alert over it closes).
+class CFocusKeeper
+{
+public:
+    // Gives the X input focus to our (viewable) window.
+    void Take(Display* display, Window ours);
+    // When our window still has the focus, gives it back to the one that had it before; forgets the window.
+    void GiveBack(Display* display, Window ours);
+
+private:
+    std::vector<std::pair<Window, Window>> m_previous; // ours, the one before
+};
+
+} // namespace Cocoa::Private
