@@ -162,7 +162,16 @@ public:
         }
     }
 
-    void Step(int direction) { Select(m_selected < 0 ? 0 : m_selected + direction); }
+    // From no selection, Down takes the first entry and Up the last.
+    void Step(int direction)
+    {
+        if (m_selected < 0)
+        {
+            Select(direction > 0 ? 0 : static_cast<NSInteger>(m_entries.size()) - 1);
+            return;
+        }
+        Select(m_selected + direction);
+    }
 
     // Type-ahead: the first entry whose name starts with what was typed in the last second.
     void TypeAhead(const std::string& characters)

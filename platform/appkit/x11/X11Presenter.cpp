@@ -310,18 +310,25 @@ public:
 
     void Pump() override
     {
-        if (m_pumping)
+        // Events are not read again from inside the handling of one, except by a modal run begun there (an
+        // alert opened by a click): its window's events must reach it.
+        id modal = objc_msgSend<id>(NSApp(), sel_registerName("modalWindow"));
+        if (m_pumping && modal == m_pumpingModal)
         {
             return;
         }
+        const bool outerPumping = m_pumping;
+        id outerModal = m_pumpingModal;
         m_pumping = true;
+        m_pumpingModal = modal;
         while (XPending(m_display) > 0)
         {
             XEvent event;
             XNextEvent(m_display, &event);
             Handle(event);
         }
-        m_pumping = false;
+        m_pumping = outerPumping;
+        m_pumpingModal = outerModal;
         {
             std::lock_guard guard(m_lock);
             m_drained = true;
@@ -771,6 +778,7 @@ private:
     id m_mouseWindow = nullptr;
     Private::CFocusKeeper m_focus;
     bool m_pumping = false;
+    id m_pumpingModal = nullptr; // the modal window whose run is reading events, if any
     unsigned int m_lastButton = 0;
     Time m_lastPressTime = 0;
     int m_lastX = 0;

@@ -1,0 +1,435 @@
+#include "tests/platform/appkit/ViewFixtures.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include "platform/appkit/foundation/NSArray.h"
+#include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/panels/ScriptedAnswers.h"
+#include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/x11/X11Window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would break the test framework's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "tests/support/DisplayTurn.h"
+
+// Alerts, file panels and menus on a real (virtual) screen, answered by a user that XTest plays from beside
+// the main loop, which waits in the modal run.
+
+using namespace AppKitFixtures;
+
+namespace
+{
+
+constexpr TMessage<void(id)> kSetMessageText("setMessageText:");
+constexpr TMessage<void(id)> kSetInformativeText("setInformativeText:");
+constexpr TMessage<id(id)> kAddButtonWithTitle("addButtonWithTitle:");
+constexpr TMessage<NSModalResponse()> kRunModal("runModal");
+constexpr TMessage<id()> kInit("init");
+constexpr TMessage<void(id)> kSetTitle("setTitle:");
+constexpr TMessage<void(id)> kSetAllowedFileTypes("setAllowedFileTypes:");
+constexpr TMessage<NSModalResponse(id, id)> kRunForDirectoryFile("runModalForDirectory:file:");
+constexpr TMessage<NSModalResponse(id, id, id)> kRunForDirectoryFileTypes("runModalForDirectory:file:types:");
+constexpr TMessage<id()> kFilename("filename");
+constexpr TMessage<void(id)> kPerformClick("performClick:");
+constexpr TMessage<void(id)> kAddItemWithTitle("addItemWithTitle:");
+constexpr TMessage<NSInteger()> kIndexOfSelectedItem("indexOfSelectedItem");
+
+id Str(const std::string& text)
+{
+    return Autorelease(objc_msgSend<id, const char*>(kAlloc(static_cast<id>(NSStringClass())),
+                                                     sel_registerName("initWithUTF8String:"), text.c_str()));
+}
+
+id Types(const std::vector<std::string>& types)
+{
+    id array = objc_msgSend<id, NSUInteger>(kAlloc(static_cast<id>(NSMutableArrayClass())),
+                                            sel_registerName("initWithCapacity:"), 3);
+    for (const std::string& type : types)
+    {
+        objc_msgSend<void, id>(array, sel_registerName("addObject:"), Str(type));
+    }
+    return Autorelease(array);
+}
+
+void Key(Display* display, KeySym sym)
+{
+    KeyCode code = XKeysymToKeycode(display, sym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+void Type(Display* display, const std::string& text)
+{
+    for (char c : text)
+    {
+        Key(display, c == '.' ? XK_period : static_cast<KeySym>(c));
+    }
+}
+
+// The mapped top-level window of that title, 0 when none shows.
+Window FindWindow(Display* display, const std::string& title)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i)
+    {
+        char* name = nullptr;
+        XWindowAttributes attributes{};
+        if (XFetchName(display, children[i], &name) && name)
+        {
+            if (title == name && XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+            {
+                found = children[i];
+            }
+            XFree(name);
+        }
+    }
+    if (children)
+    {
+        XFree(children);
+    }
+    return found;
+}
+
+// Waits (a few seconds at most) for the window of that title to show and to have the keyboard focus.
+Window AwaitWindow(Display* display, const std::string& title)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (Window window = FindWindow(display, title))
+        {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            if (focus == window)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return window;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+// Distinct colours among the window's pixels: a drawn text shows many.
+size_t ColoursIn(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+    {
+        return 0;
+    }
+    std::vector<unsigned long> seen;
+    for (int y = 0; y < attributes.height; y += 2)
+    {
+        for (int x = 0; x < attributes.width; x += 2)
+        {
+            unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+            if (std::find(seen.begin(), seen.end(), pixel) == seen.end())
+            {
+                seen.push_back(pixel);
+            }
+        }
+    }
+    XDestroyImage(image);
+    return seen.size();
+}
+
+// A user at the screen over a connection of its own, acting while the main loop waits in a modal run.
+class CUser
+{
+public:
+    explicit CUser(std::function<void(Display*)> act)
+        : m_thread(
+              [act = std::move(act)]
+              {
+                  Display* display = XOpenDisplay(std::getenv("DISPLAY"));
+                  if (display)
+                  {
+                      act(display);
+                      XCloseDisplay(display);
+                  }
+              })
+    {
+    }
+    ~CUser() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+class X11DialogsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name)
+        {
+            if (std::getenv("CI"))
+            {
+                FAIL() << "DISPLAY is not set";
+            }
+            GTEST_SKIP() << "no X display";
+        }
+        m_turn.emplace();
+        m_display = XOpenDisplay(name);
+        if (!m_display || !Orvik::Testing::HasXTest(m_display))
+        {
+            GTEST_SKIP() << "no display with XTest";
+        }
+        Cocoa::Script::Reset();
+        Reset();
+    }
+
+    void TearDown() override
+    {
+        if (m_display)
+        {
+            XCloseDisplay(m_display);
+        }
+        m_turn.reset();
+    }
+
+    static NSModalResponse RunAlert(const std::string& message, const std::vector<std::string>& buttons)
+    {
+        id alert = kInit(kAlloc(static_cast<id>(NSAlertClass())));
+        kSetMessageText(alert, Str(message));
+        kSetInformativeText(alert, Str("Some informative text\nwith a second line."));
+        for (const std::string& title : buttons)
+        {
+            kAddButtonWithTitle(alert, Str(title));
+        }
+        NSModalResponse response = kRunModal(alert);
+        Release(alert);
+        return response;
+    }
+
+    std::string FolderWith(const std::vector<std::string>& files, const std::vector<std::string>& folders)
+    {
+        for (const std::string& folder : folders)
+        {
+            mkdir((m_folder.Path() + "/" + folder).c_str(), 0700);
+        }
+        for (const std::string& file : files)
+        {
+            std::ofstream(m_folder.Path() + "/" + file) << "x";
+        }
+        return m_folder.Path();
+    }
+
+    Display* m_display = nullptr;
+    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
+    Orvik::Testing::CTemporaryFolder m_folder;
+};
+
+TEST_F(X11DialogsTest, AnAlertShowsItsTextAndReturnOrEscapeAnswerIt)
+{
+    struct Case
+    {
+        std::vector<std::string> buttons;
+        KeySym key;
+        NSModalResponse expected;
+    };
+    const Case cases[] = {
+        {{}, XK_Return, NSAlertFirstButtonReturn},
+        {{}, XK_Escape, NSAlertFirstButtonReturn}, // the only button is also the cancel one
+        {{"Save", "Cancel", "Discard"}, XK_Return, NSAlertFirstButtonReturn},
+        {{"Save", "Cancel", "Discard"}, XK_Escape, NSAlertFirstButtonReturn + 1},
+    };
+    for (const Case& c : cases)
+    {
+        size_t colours = 0;
+        bool shown = false;
+        NSModalResponse response = 0;
+        {
+            CUser user(
+                [&](Display* display)
+                {
+                    Window window = AwaitWindow(display, "Something happened");
+                    shown = window != 0;
+                    if (window)
+                    {
+                        colours = ColoursIn(display, window);
+                        Key(display, c.key);
+                    }
+                });
+            response = RunAlert("Something happened", c.buttons);
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_GT(colours, 3u) << "the alert drew no text";
+        EXPECT_EQ(response, c.expected);
+        EXPECT_EQ(FindWindow(m_display, "Something happened"), 0u);
+    }
+    // The user's alerts are recorded as the script's are; a queued answer still decides, without a window.
+    EXPECT_EQ(Cocoa::Script::AlertsShown().size(), 4u);
+    Cocoa::Script::QueueAlertAnswer(NSAlertFirstButtonReturn + 2);
+    EXPECT_EQ(RunAlert("Scripted", {"A", "B", "C"}), NSAlertFirstButtonReturn + 2);
+}
+
+TEST_F(X11DialogsTest, TheSavePanelAddsTheExtensionAndAsksBeforeReplacingAFile)
+{
+    const std::string folder = FolderWith({"old.preset"}, {});
+    const auto save = [&](const std::function<void(Display*)>& act, std::string* path)
+    {
+        id panel = objc_msgSend<id>(static_cast<id>(NSSavePanelClass()), sel_registerName("savePanel"));
+        kSetTitle(panel, Str("Save Preset As"));
+        kSetAllowedFileTypes(panel, Types({"preset"}));
+        NSModalResponse response = 0;
+        {
+            CUser user(act);
+            response = kRunForDirectoryFile(panel, Str(folder), Str(""));
+        }
+        *path = response == NSModalResponseOK ? TextOf(kFilename(panel)) : "";
+        return response;
+    };
+    std::string path;
+    EXPECT_EQ(save(
+                  [](Display* display)
+                  {
+                      if (AwaitWindow(display, "Save Preset As"))
+                      {
+                          Type(display, "mine");
+                          Key(display, XK_Return);
+                      }
+                  },
+                  &path),
+              NSModalResponseOK);
+    EXPECT_EQ(path, folder + "/mine.preset");
+
+    // An existing file: the confirmation's default keeps it and the panel stays; Escape then cancels.
+    bool asked = false;
+    EXPECT_EQ(save(
+                  [&](Display* display)
+                  {
+                      if (AwaitWindow(display, "Save Preset As"))
+                      {
+                          Type(display, "old");
+                          Key(display, XK_Return);
+                          asked =
+                              AwaitWindow(display, "\u201Cold.preset\u201D already exists. Do you want to "
+                                                   "replace it?") != 0;
+                          Key(display, XK_Return);
+                          if (AwaitWindow(display, "Save Preset As"))
+                          {
+                              Key(display, XK_Escape);
+                          }
+                      }
+                  },
+                  &path),
+              NSModalResponseCancel);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(path, "");
+}
+
+TEST_F(X11DialogsTest, TheOpenPanelListsFoldersFirstHidesHiddenEntriesAndAnswersItsKeys)
+{
+    const std::string folder =
+        FolderWith({"b.preset", "a.txt", ".hidden.preset", "sub/c.preset"}, {".cache", "sub"});
+    const auto open = [&](const std::function<void(Display*)>& act, std::string* path)
+    {
+        id panel = objc_msgSend<id>(static_cast<id>(NSOpenPanelClass()), sel_registerName("openPanel"));
+        kSetTitle(panel, Str("Load Preset"));
+        NSModalResponse response = 0;
+        {
+            CUser user(act);
+            response = kRunForDirectoryFileTypes(panel, Str(folder), Str(""), Types({"preset"}));
+        }
+        *path = response == NSModalResponseOK ? TextOf(kFilename(panel)) : "";
+        return response;
+    };
+    std::string path;
+    // Down from nothing selects the first entry: the folder "sub" (".cache" is hidden); Return enters it, and
+    // its only entry is chosen.
+    EXPECT_EQ(open(
+                  [](Display* display)
+                  {
+                      if (AwaitWindow(display, "Load Preset"))
+                      {
+                          Key(display, XK_Down);
+                          Key(display, XK_Return);
+                          Key(display, XK_Down);
+                          Key(display, XK_Return);
+                      }
+                  },
+                  &path),
+              NSModalResponseOK);
+    EXPECT_EQ(path, folder + "/sub/c.preset");
+
+    // Backspace goes to the parent folder; typing a name's start selects it.
+    EXPECT_EQ(open(
+                  [](Display* display)
+                  {
+                      if (AwaitWindow(display, "Load Preset"))
+                      {
+                          Key(display, XK_Return); // nothing selected: nothing happens
+                          Key(display, XK_Down);
+                          Key(display, XK_Return);
+                          Key(display, XK_BackSpace);
+                          Type(display, "b");
+                          Key(display, XK_Return);
+                      }
+                  },
+                  &path),
+              NSModalResponseOK);
+    EXPECT_EQ(path, folder + "/b.preset");
+
+    // Up from nothing selects the last entry, the only file of the allowed type ("a.txt" is not listed).
+    EXPECT_EQ(open(
+                  [](Display* display)
+                  {
+                      if (AwaitWindow(display, "Load Preset"))
+                      {
+                          Key(display, XK_Up);
+                          Key(display, XK_Return);
+                      }
+                  },
+                  &path),
+              NSModalResponseOK);
+    EXPECT_EQ(path, folder + "/b.preset");
+
+    // Escape cancels; a queued answer decides without a window.
+    EXPECT_EQ(open(
+                  [](Display* display)
+                  {
+                      if (AwaitWindow(display, "Load Preset"))
+                      {
+                          Key(display, XK_Escape);
+                      }
+                  },
+                  &path),
+              NSModalResponseCancel);
+    Cocoa::Script::QueuePanelAnswer(NSModalResponseOK, "/queued.preset");
+    EXPECT_EQ(open([](Display*) {}, &path), NSModalResponseOK);
+    EXPECT_EQ(path, "/queued.preset");
+}
+
+} // namespace
