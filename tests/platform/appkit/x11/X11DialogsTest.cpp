@@ -433,3 +433,222 @@ TEST_F(X11DialogsTest, TheOpenPanelListsFoldersFirstHidesHiddenEntriesAndAnswers
 }
 
 } // namespace
+
+namespace
+{
+
+std::string& Picked()
+{
+    static std::string picked;
+    return picked;
+}
+
+void Pick(id, SEL, id item)
+{
+    Picked() = TextOf(objc_msgSend<id>(item, sel_registerName("title")));
+}
+
+// Records the title of the item whose action it receives.
+id PickTarget()
+{
+    static id target = []
+    {
+        Class c = objc_allocateClassPair(NSObjectClass(), "TestPickTarget", 0);
+        class_addMethod(c, sel_registerName("picked:"), imp_implementationWithFunction(Pick), "v@:@");
+        objc_registerClassPair(c);
+        return class_createInstance(c, 0);
+    }();
+    return target;
+}
+
+// The shown menu's X window, once it is another than `before` and viewable.
+Window AwaitMenu(Display* display, Window before)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        auto window = static_cast<Window>(NSMenuX11Window());
+        XWindowAttributes attributes{};
+        if (window && window != before && XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+XWindowAttributes AttributesOf(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    return attributes;
+}
+
+} // namespace
+
+TEST_F(X11DialogsTest, MenusAnswerTheirKeysAndOpenSubmenusBesideTheirItemsKeepingTheParent)
+{
+    id window = NewWindow(200, 100);
+    id popUp = AddTo(kContentView(window), NewView(NSPopUpButtonClass(), NSMakeRect(20, 40, 120, 24)));
+    for (const char* title : {"First", "Second", "Third"})
+    {
+        kAddItemWithTitle(popUp, Str(title));
+    }
+    id menu = objc_msgSend<id>(popUp, sel_registerName("menu"));
+    id submenu = kInit(kAlloc(static_cast<id>(NSMenuClass())));
+    for (const char* title : {"Inner A", "Inner B"})
+    {
+        id item =
+            objc_msgSend<id, id, SEL, id>(submenu, sel_registerName("addItemWithTitle:action:keyEquivalent:"),
+                                          Str(title), sel_registerName("picked:"), Str(""));
+        objc_msgSend<void, id>(item, sel_registerName("setTarget:"), PickTarget());
+    }
+    objc_msgSend<void, id, id>(menu, sel_registerName("setSubmenu:forItem:"), submenu,
+                               objc_msgSend<id, NSInteger>(menu, sel_registerName("itemAtIndex:"), 1));
+    Release(submenu);
+    kMakeKeyAndOrderFront(window, nullptr);
+
+    // Up in the freshly opened menu selects the last entry; Return chooses it.
+    {
+        CUser user(
+            [](Display* display)
+            {
+                if (AwaitMenu(display, 0))
+                {
+                    Key(display, XK_Up);
+                    Key(display, XK_Return);
+                }
+            });
+        kPerformClick(popUp, nullptr);
+    }
+    EXPECT_EQ(kIndexOfSelectedItem(popUp), 2);
+
+    // Hovering the item with the submenu opens it beside the item, the menu staying open; the keys then
+    // move in the submenu.
+    bool parentStayed = false;
+    int parentRight = 0;
+    int submenuLeft = 0;
+    {
+        CUser user(
+            [&](Display* display)
+            {
+                Window parent = AwaitMenu(display, 0);
+                if (!parent)
+                {
+                    return;
+                }
+                XWindowAttributes outer = AttributesOf(display, parent);
+                // The middle of the second of three equal rows.
+                const int row = (outer.height - 2) / 3;
+                XTestFakeMotionEvent(display, DefaultScreen(display), outer.x + outer.width / 2,
+                                     outer.y + 1 + row + row / 2, CurrentTime);
+                XSync(display, False);
+                Window inner = AwaitMenu(display, parent);
+                if (!inner)
+                {
+                    return;
+                }
+                parentStayed = AttributesOf(display, parent).map_state == IsViewable;
+                parentRight = outer.x + outer.width;
+                submenuLeft = AttributesOf(display, inner).x;
+                Key(display, XK_Down);
+                Key(display, XK_Down);
+                Key(display, XK_Return);
+            });
+        kPerformClick(popUp, nullptr);
+    }
+    EXPECT_TRUE(parentStayed);
+    EXPECT_NEAR(submenuLeft, parentRight, 2);
+    EXPECT_EQ(Picked(), "Inner B");
+    // An item of a submenu is no choice among the pop-up's own items.
+    EXPECT_EQ(kIndexOfSelectedItem(popUp), 2);
+    kClose(window);
+    Release(window);
+}
+
+TEST_F(X11DialogsTest, AModifierKeyAloneArrivesAsAFlagsChange)
+{
+    static std::vector<NSUInteger> flags;
+    flags.clear();
+    static Class cls = []
+    {
+        Class c = objc_allocateClassPair(NSWindowClass(), "TestFlagsWindow", 0);
+        class_addMethod(
+            c, sel_registerName("flagsChanged:"), imp_implementationWithFunction(+[](id, SEL, id event) {
+                flags.push_back(objc_msgSend<NSUInteger>(event, sel_registerName("modifierFlags")));
+            }),
+            "v@:@");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    id window = NewWindow(60, 40, cls);
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_NE(xwindow, 0u);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (AttributesOf(m_display, xwindow).map_state != IsViewable && std::chrono::steady_clock::now() < end)
+    {
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
+    }
+    XSetInputFocus(m_display, xwindow, RevertToParent, CurrentTime);
+    KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+    XSync(m_display, False);
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (flags.size() < 2 && std::chrono::steady_clock::now() < end)
+    {
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
+    }
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_EQ(flags[0] & NSEventModifierFlagShift, NSEventModifierFlagShift);
+    EXPECT_EQ(flags[1] & NSEventModifierFlagShift, 0u);
+    kClose(window);
+    Release(window);
+}
+
+TEST_F(X11DialogsTest, AClickInAnEmbeddedViewTakesTheKeyboardFocusAndClosingGivesItBack)
+{
+    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 300, 300, 120, 80, 0, 0, 0);
+    XMapWindow(m_display, host);
+    XSync(m_display, False);
+    XSetInputFocus(m_display, host, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    id view = NSViewCreateInX11Window(host);
+    ASSERT_NE(view, nullptr);
+    id window = objc_msgSend<id>(view, sel_registerName("window"));
+    Window ours = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end &&
+           (!(ours = static_cast<Window>(NSWindowX11Window(window))) ||
+            AttributesOf(m_display, ours).map_state != IsViewable))
+    {
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
+    }
+    ASSERT_NE(ours, 0u);
+    const auto focus = [&]
+    {
+        Window current = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &current, &revert);
+        return current;
+    };
+    Orvik::Testing::MovePointerTo(m_display, ours, 10, 10);
+    Orvik::Testing::PressLeftButton(m_display, true);
+    Orvik::Testing::PressLeftButton(m_display, false);
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (focus() != ours && std::chrono::steady_clock::now() < end)
+    {
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
+    }
+    EXPECT_EQ(focus(), ours);
+    kClose(window);
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.1, false);
+    XSync(m_display, False);
+    EXPECT_EQ(focus(), host);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+}
