@@ -43,6 +43,9 @@ namespace Cocoa::Private
 
 // Who had the keyboard focus before one of our windows took it, so that it goes back there when ours goes
 // away (the host's window, after the editor closes; the editor, after an alert over it closes).
+// Whether the window has the X input focus now.
+bool HasInputFocus(Display* display, Window window);
+
 class CFocusKeeper
 {
 public:

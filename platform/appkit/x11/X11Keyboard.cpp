@@ -84,6 +84,14 @@ NSUInteger ModifierFlagsAfter(const XKeyEvent& key)
 namespace Cocoa::Private
 {
 
+bool HasInputFocus(Display* display, Window window)
+{
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display, &current, &revert);
+    return current == window;
+}
+
 void CFocusKeeper::Take(Display* display, Window ours)
 {
     Window current = 0;

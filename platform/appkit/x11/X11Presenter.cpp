@@ -636,7 +636,12 @@ private:
             break;
         }
         case FocusIn:
-            kBecomeKey(window);
+            // A focus change that a later one already overtook (a click took the focus, then the dialog it
+            // opened did) makes no window key.
+            if (Private::HasInputFocus(m_display, event.xany.window))
+            {
+                kBecomeKey(window);
+            }
             break;
         case MapNotify:
             // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows.
