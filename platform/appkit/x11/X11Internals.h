@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/windows/Presenter.h"
 
 #include <atomic>
@@ -56,6 +57,45 @@ public:
 
 private:
     std::vector<std::pair<Window, Window>> m_previous; // ours, the one before
+};
+
+} // namespace Cocoa::Private
+
+namespace Cocoa::Private
+{
+
+// Shows the tooltip of the view under the resting pointer next to it, after the hover delay; hides it when
+// the pointer moves on, leaves the window, or a button or key is pressed.
+class CToolTipTracker
+{
+public:
+    explicit CToolTipTracker(Display* display) : m_display(display) {}
+    ~CToolTipTracker();
+    CToolTipTracker(const CToolTipTracker&) = delete;
+    CToolTipTracker& operator=(const CToolTipTracker&) = delete;
+
+    // The pointer moved over the window to the base point (and the screen point, rows from the top).
+    void Moved(id window, NSPoint basePoint, int rootX, int rootY);
+    void Hide();
+    // The window is going away.
+    void Forget(id window);
+    // The X window of the tooltip shown, 0 when none shows.
+    Window Shown() const { return m_tip; }
+
+private:
+    static void Fire(CFRunLoopTimerRef timer, void* info);
+    void Show();
+    void Arm(double seconds);
+
+    Display* m_display;
+    id m_window = nullptr;
+    NSPoint m_point{};
+    int m_rootX = 0;
+    int m_rootY = 0;
+    CFRunLoopTimerRef m_timer = nullptr;
+    Window m_tip = 0;
+    int m_tipRootX = 0;
+    int m_tipRootY = 0;
 };
 
 } // namespace Cocoa::Private

@@ -164,6 +164,7 @@ public:
     explicit CX11Presenter(Display* display) : m_display(display)
     {
         m_deleteAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+        m_tips = std::make_unique<Private::CToolTipTracker>(m_display);
         m_fd = ConnectionNumber(m_display);
         if (pipe(m_stopPipe) == 0)
         {
@@ -194,6 +195,7 @@ public:
         {
             XFreeCursor(m_display, cursor);
         }
+        m_tips.reset();
         XCloseDisplay(m_display);
     }
 
@@ -259,6 +261,7 @@ public:
 
     void Gone(id window) override
     {
+        m_tips->Forget(window);
         auto it = m_windows.find(window);
         if (it != m_windows.end())
         {
@@ -367,6 +370,8 @@ public:
         kOrderFrontMsg(window, nullptr);
         return Private::kContentView(window);
     }
+
+    unsigned long ToolTipWindow() const { return m_tips ? m_tips->Shown() : 0; }
 
     unsigned long XWindowOf(id window) const
     {
@@ -575,6 +580,7 @@ private:
             break;
         case ButtonPress:
         case ButtonRelease:
+            m_tips->Hide();
             if (event.type == ButtonPress && m_windows[window].hostWindow)
             {
                 // A click in the editor takes the keyboard from the host, so keys reach its controls.
@@ -601,8 +607,12 @@ private:
             {
                 type = NSEventTypeOtherMouseDragged;
             }
-            Send(NSEventCreateMouse(type, BasePoint(window, event.xmotion.x, event.xmotion.y),
-                                    ModifierFlags(event.xmotion.state), 0, window));
+            const NSPoint base = BasePoint(window, event.xmotion.x, event.xmotion.y);
+            Send(NSEventCreateMouse(type, base, ModifierFlags(event.xmotion.state), 0, window));
+            if (type == NSEventTypeMouseMoved && m_tips)
+            {
+                m_tips->Moved(window, base, event.xmotion.x_root, event.xmotion.y_root);
+            }
             break;
         }
         case EnterNotify:
@@ -613,12 +623,14 @@ private:
             break;
         case LeaveNotify:
             m_mouseWindow = nullptr;
+            m_tips->Hide();
             Send(NSEventCreateMouse(NSEventTypeMouseExited, NSPoint{-1, -1},
                                     ModifierFlags(event.xcrossing.state), 0, window));
             break;
         case KeyPress:
         case KeyRelease:
         {
+            m_tips->Hide();
             if (Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
             {
                 Send(NSEventCreateKey(NSEventTypeFlagsChanged, "", "",
@@ -782,6 +794,7 @@ private:
     std::map<unsigned, Cursor> m_cursors;
     id m_mouseWindow = nullptr;
     Private::CFocusKeeper m_focus;
+    std::unique_ptr<Private::CToolTipTracker> m_tips;
     bool m_pumping = false;
     id m_pumpingModal = nullptr; // the modal window whose run is reading events, if any
     unsigned int m_lastButton = 0;
@@ -863,6 +876,12 @@ id NSViewCreateInX11Window(unsigned long hostWindow)
 unsigned long NSMenuX11Window()
 {
     return g_menuWindow.load();
+}
+
+unsigned long NSToolTipX11Window()
+{
+    CX11Presenter* presenter = X11Presenter();
+    return presenter ? presenter->ToolTipWindow() : 0;
 }
 
 unsigned long NSWindowX11Window(id window)

@@ -652,3 +652,56 @@ TEST_F(X11DialogsTest, AClickInAnEmbeddedViewTakesTheKeyboardFocusAndClosingGive
     XDestroyWindow(m_display, host);
     XSync(m_display, False);
 }
+
+TEST_F(X11DialogsTest, ATooltipShowsBesideTheRestingPointerAndGoesOnLeaveOrClick)
+{
+    id window = NewWindow(200, 120);
+    id view = AddTo(kContentView(window), NewView(NSViewClass(), NSMakeRect(20, 20, 80, 60)));
+    objc_msgSend<NSInteger, NSRect, id, void*>(view, sel_registerName("addToolTipRect:owner:userData:"),
+                                               NSMakeRect(0, 0, 80, 60), Str("Depth of the sweep"), nullptr);
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_NE(xwindow, 0u);
+    const auto runUntil = [](const std::function<bool()>& done)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([&] { return AttributesOf(m_display, xwindow).map_state == IsViewable; }));
+    // Over the view (rows from the top: 120 - 20 - 60 = 40 to 100), resting.
+    for (const auto& [what, leave] :
+         std::vector<std::pair<const char*, std::function<void()>>>{
+             {"leaving", [&] { Orvik::Testing::MovePointerTo(m_display, xwindow, 150, 20); }},
+             {"clicking", [&]
+              {
+                  Orvik::Testing::PressLeftButton(m_display, true);
+                  Orvik::Testing::PressLeftButton(m_display, false);
+              }}})
+    {
+        Orvik::Testing::MovePointerTo(m_display, xwindow, 50, 60);
+        Orvik::Testing::MovePointerTo(m_display, xwindow, 52, 62);
+        ASSERT_TRUE(runUntil([] { return NSToolTipX11Window() != 0; })) << what;
+        auto tip = static_cast<Window>(NSToolTipX11Window());
+        char* name = nullptr;
+        ASSERT_TRUE(XFetchName(m_display, tip, &name));
+        EXPECT_STREQ(name, "Depth of the sweep");
+        XFree(name);
+        // Beside the pointer.
+        int pointerX = 0;
+        int pointerY = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, xwindow, DefaultRootWindow(m_display), 52, 62, &pointerX, &pointerY,
+                              &child);
+        XWindowAttributes attributes = AttributesOf(m_display, tip);
+        EXPECT_NEAR(attributes.x, pointerX, 30) << what;
+        EXPECT_NEAR(attributes.y, pointerY, 30) << what;
+        leave();
+        EXPECT_TRUE(runUntil([] { return NSToolTipX11Window() == 0; })) << what;
+    }
+    kClose(window);
+    Release(window);
+}
