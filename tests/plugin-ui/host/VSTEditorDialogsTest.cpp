@@ -112,13 +112,17 @@ Window Focused(Display* display)
 }
 
 // Waits for a window whose title starts with the text to show and take the keyboard.
-Window AwaitWindow(Display* display, const std::string& title)
+Window AwaitWindow(Display* display, const std::string& title, int seconds = 8)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end)
     {
-        Window window = FindTop(display, [&](Window w, const XWindowAttributes& a)
-                                { return !a.override_redirect && NameOf(display, w).rfind(title, 0) == 0; });
+        Window window = FindTop(display,
+                                [&](Window w, const XWindowAttributes& a)
+                                {
+                                    const std::string name = NameOf(display, w);
+                                    return !a.override_redirect && !name.empty() && name.rfind(title, 0) == 0;
+                                });
         if (window != 0 && Focused(display) == window)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -261,6 +265,54 @@ protected:
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         IdleUntil([&] { return std::chrono::steady_clock::now() >= until; });
+    }
+
+    // Gives the preset a skin of its own (an absolute path) through the program chunk, as a host restoring a
+    // session does.
+    void UsePresetSkin(const std::string& path)
+    {
+        void* data = nullptr;
+        const VstIntPtr size = Dispatch(effGetChunk, &data, 1);
+        ASSERT_GT(size, 0);
+        std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
+        const std::string usesGlobal = "<useDefault>1</useDefault>";
+        const size_t at = chunk.find(usesGlobal);
+        ASSERT_NE(at, std::string::npos) << chunk;
+        chunk.replace(at, usesGlobal.size(), "<useDefault>0</useDefault><skinFile>" + path + "</skinFile>");
+        Dispatch(effSetChunk, chunk.data(), 1, static_cast<VstIntPtr>(chunk.size()));
+    }
+
+    // The size of the editor's window in the host's, 0 x 0 while it shows none.
+    std::pair<int, int> EditorSize()
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(m_display, m_host, &root, &parent, &children, &count);
+        XWindowAttributes attributes{};
+        const bool known = count > 0 && XGetWindowAttributes(m_display, children[0], &attributes);
+        if (children != nullptr)
+            XFree(children);
+        return known ? std::make_pair(attributes.width, attributes.height) : std::make_pair(0, 0);
+    }
+
+    // A user acting on the screen while the host's thread is inside a call that waits for the user (the
+    // editor opening with a box to answer).
+    void AsUserDuring(const std::function<void(Display*)>& act, const std::function<void()>& call)
+    {
+        std::thread user(
+            [&]
+            {
+                Display* display = XOpenDisplay(nullptr);
+                if (display != nullptr)
+                {
+                    act(display);
+                    XCloseDisplay(display);
+                }
+            });
+        call();
+        user.join();
     }
 
     // A user acting on the screen over a connection of its own while the host's thread idles the editor
@@ -459,6 +511,93 @@ TEST_F(VSTEditorDialogsTest, AfterAClickTheUpKeyMovesTheKnob)
         });
     EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) > before; }, 3))
         << m_effect->getParameter(m_effect, kGain) << " after Up from " << before;
+}
+
+// A preset whose own skin is missing: the error box, then the skin dialog; cancelling it tells that the
+// global skin loads, and the editor shows the factory skin.
+TEST_F(VSTEditorDialogsTest, AMissingPresetSkinShowsItsErrorBoxAndFallsBackToTheGlobalSkin)
+{
+    UsePresetSkin(m_folder.Path() + "/gone.xml");
+    std::vector<std::string> seen;
+    AsUserDuring(
+        [&](Display* display)
+        {
+            // Each box or dialog in turn, until none shows: boxes answered with Return, the skin dialog
+            // cancelled with Escape.
+            for (Window window = AwaitWindow(display, ""); window != 0; window = AwaitWindow(display, "", 3))
+            {
+                seen.push_back(NameOf(display, window));
+                Key(display, seen.back().rfind("Choose", 0) == 0 ? XK_Escape : XK_Return);
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (Focused(display) == window && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        },
+        [&]
+        {
+            ERect* rect = nullptr;
+            Dispatch(effEditGetRect, &rect);
+            ASSERT_EQ(Dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(m_host))), 1);
+            m_open = true;
+        });
+    // The parser's report comes first, then the editor's boxes as the fallback goes.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Skin Parsing Error", "Error", "Choose skin for current preset",
+                                              "Information"}));
+    EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(kSkinWidth, kSkinHeight); }, 5));
+    void* data = nullptr;
+    const VstIntPtr size = Dispatch(effGetChunk, &data, 1);
+    const std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
+    EXPECT_NE(chunk.find("<useDefault>1</useDefault>"), std::string::npos) << chunk;
+}
+
+// A tooltip of the skin shows beside the resting pointer and goes when the pointer leaves.
+TEST_F(VSTEditorDialogsTest, ASkinsTooltipAppearsAndGoes)
+{
+    const std::string skin = m_folder.Path() + "/tip.xml";
+    // A knob of the factory skin's image, whose opaque middle answers the tooltip's hit test.
+    {
+        std::ifstream image(std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo data/Skins/knob.png",
+                            std::ios::binary);
+        std::ofstream(m_folder.Path() + "/knob.png", std::ios::binary) << image.rdbuf();
+    }
+    std::ofstream(skin) << R"(<?xml version="1.0" encoding="utf-8"?>
+<SKIN name="Tip" width="300" height="120" background_color="#203040">
+  <ROW width="300" height="120">
+    <IMAGE_PARAM_KNOB param_id="dsp.input1" image="knob.png" images_count="65"><TOOLTIP text="The tip's text"/></IMAGE_PARAM_KNOB>
+  </ROW>
+</SKIN>
+)";
+    UsePresetSkin(skin);
+    Open();
+    ASSERT_EQ(EditorSize(), std::make_pair(300, 120));
+    bool appeared = false;
+    bool gone = false;
+    const auto tip = [](Display* display)
+    {
+        return FindTop(display, [&](Window w, const XWindowAttributes& a)
+                       { return a.override_redirect && NameOf(display, w) == "The tip's text"; });
+    };
+    AsUser(
+        [&](Display* display)
+        {
+            Orvik::Testing::MovePointerTo(display, m_host, 140, 55);
+            Orvik::Testing::MovePointerTo(display, m_host, 150, 60);
+            auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!appeared && std::chrono::steady_clock::now() < end)
+            {
+                appeared = tip(display) != 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            Orvik::Testing::MovePointerTo(display, DefaultRootWindow(display), 5, 5);
+            end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!gone && std::chrono::steady_clock::now() < end)
+            {
+                gone = tip(display) == 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    EXPECT_TRUE(appeared);
+    EXPECT_TRUE(gone);
 }
 
 } // namespace
