@@ -18,10 +18,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // The built plug-in's editor in a host window of the test's own, used as a person uses it: XTest clicks and
@@ -598,6 +600,80 @@ TEST_F(VSTEditorDialogsTest, ASkinsTooltipAppearsAndGoes)
         });
     EXPECT_TRUE(appeared);
     EXPECT_TRUE(gone);
+}
+
+// "Browse..." on the skin page of the global settings fills the path with the file chosen in the open panel
+// (typed into its path field); "Ok" makes it the global skin, stored in the preferences.
+TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
+{
+    // A copy of the factory skin where XTest can type its path (lower case only).
+    const std::string folder = "/tmp/orvikbrowse" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0700);
+    const std::string skins = std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo data/Skins/";
+    for (const char* name :
+         {"default.xml", "panel.png", "knob.png", "bypass.png", "shape.png", "menu.png", "menu_hover.png",
+          "menu_pushed.png", "undo.png", "undo_disabled.png", "redo.png", "redo_disabled.png"})
+    {
+        std::ifstream from(skins + name, std::ios::binary);
+        const std::string to = folder + "/" + (std::string(name) == "default.xml" ? "other.xml" : name);
+        std::ofstream(to, std::ios::binary) << from.rdbuf();
+    }
+    const std::string chosen = folder + "/other.xml";
+    Open();
+    bool browsed = false;
+    AsUser(
+        [&](Display* display)
+        {
+            ChooseFromMenu(display,
+                           [](Display* d)
+                           {
+                               for (int i = 0; i < 6; ++i)
+                                   Key(d, XK_Down);
+                               Key(d, XK_Return);
+                           });
+            Window settings = AwaitWindow(display, "Global Settings");
+            if (settings == 0)
+                return;
+            // The skin page's "Browse..." button.
+            Orvik::Testing::MovePointerTo(display, settings, 518, 70);
+            Orvik::Testing::PressLeftButton(display, true);
+            Orvik::Testing::PressLeftButton(display, false);
+            Window panel = AwaitWindow(display, "Open");
+            browsed = panel != 0;
+            if (panel == 0)
+                return;
+            // The panel's path field: everything selected, then the file's path typed over it.
+            Orvik::Testing::MovePointerTo(display, panel, 100, 22);
+            Orvik::Testing::PressLeftButton(display, true);
+            Orvik::Testing::PressLeftButton(display, false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const KeyCode command = XKeysymToKeycode(display, XK_Super_L);
+            XTestFakeKeyEvent(display, command, True, CurrentTime);
+            Key(display, XK_a);
+            XTestFakeKeyEvent(display, command, False, CurrentTime);
+            Type(display, chosen);
+            Key(display, XK_Return);
+            if (AwaitWindow(display, "Global Settings") == 0)
+                return;
+            // "Ok".
+            Orvik::Testing::MovePointerTo(display, settings, 556, 562);
+            Orvik::Testing::PressLeftButton(display, true);
+            Orvik::Testing::PressLeftButton(display, false);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (FindTop(display, [&](Window w, const XWindowAttributes&) { return w == settings; }) != 0 &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+    ASSERT_TRUE(browsed);
+    std::ifstream preferences(m_folder.Path() + "/Dovrel Audio/ChorusStereo/global.pref");
+    const std::string stored((std::istreambuf_iterator<char>(preferences)), std::istreambuf_iterator<char>());
+    EXPECT_NE(stored.find(chosen), std::string::npos) << stored;
+    EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(kSkinWidth, kSkinHeight); }, 5));
+    for (const char* name :
+         {"other.xml", "panel.png", "knob.png", "bypass.png", "shape.png", "menu.png", "menu_hover.png",
+          "menu_pushed.png", "undo.png", "undo_disabled.png", "redo.png", "redo_disabled.png"})
+        unlink((folder + "/" + name).c_str());
+    rmdir(folder.c_str());
 }
 
 } // namespace
