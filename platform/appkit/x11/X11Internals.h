@@ -44,6 +44,10 @@ namespace Cocoa::Private
 
 // Who had the keyboard focus before one of our windows took it, so that it goes back there when ours goes
 // away (the host's window, after the editor closes; the editor, after an alert over it closes).
+// The class of the window that shows a view inside a host's X window: borderless, yet able to become key, as
+// the host's own window it stands for is.
+Class HostedWindowClass();
+
 // Whether the window has the X input focus now.
 bool HasInputFocus(Display* display, Window window);
 

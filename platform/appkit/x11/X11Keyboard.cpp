@@ -84,6 +84,19 @@ NSUInteger ModifierFlagsAfter(const XKeyEvent& key)
 namespace Cocoa::Private
 {
 
+Class HostedWindowClass()
+{
+    static Class hosted = []
+    {
+        Class cls = objc_allocateClassPair(NSWindowClass(), "_StandInHostedWindow", 0);
+        class_addMethod(cls, sel_registerName("canBecomeKeyWindow"),
+                        imp_implementationWithFunction(+[](id, SEL) -> BOOL { return YES; }), "c@:");
+        objc_registerClassPair(cls);
+        return cls;
+    }();
+    return hosted;
+}
+
 bool HasInputFocus(Display* display, Window window)
 {
     Window current = 0;

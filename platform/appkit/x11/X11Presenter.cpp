@@ -360,7 +360,7 @@ public:
             return nullptr;
         }
         id window = objc_msgSend<id, NSRect, NSUInteger, NSUInteger, BOOL>(
-            Private::kAllocMsg(static_cast<id>(NSWindowClass())),
+            Private::kAllocMsg(static_cast<id>(Private::HostedWindowClass())),
             sel_registerName("initWithContentRect:styleMask:backing:defer:"), NSMakeRect(0, 0, width, height),
             NSWindowStyleMaskBorderless, 2, NO);
         // The view keeps the size its code gives it: the host fits its window to the editor, and some hosts
@@ -509,6 +509,24 @@ private:
         XFlush(m_display);
     }
 
+    static id ModalWindow() { return objc_msgSend<id>(NSApp(), sel_registerName("modalWindow")); }
+
+    // While a modal window runs, the others do not become key.
+    static bool BlockedByModal(id window)
+    {
+        id modal = ModalWindow();
+        return modal && modal != window;
+    }
+
+    // Whether one of our windows holds the X keyboard focus.
+    bool OwnsInputFocus() const
+    {
+        Window current = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &current, &revert);
+        return current != 0 && WindowFor(current) != nullptr;
+    }
+
     id WindowFor(Window xwindow) const
     {
         for (const auto& [window, shown] : m_windows)
@@ -617,6 +635,13 @@ private:
         }
         case EnterNotify:
             m_mouseWindow = window;
+            // An editor inside the host's window is part of the window the user works in, as a view in the
+            // key window is: with no window of ours holding the keyboard, it is key while the pointer is over
+            // it, so the control under the pointer takes the wheel.
+            if (m_windows[window].hostWindow && !OwnsInputFocus() && !BlockedByModal(window))
+            {
+                kBecomeKey(window);
+            }
             Send(NSEventCreateMouse(NSEventTypeMouseMoved,
                                     BasePoint(window, event.xcrossing.x, event.xcrossing.y),
                                     ModifierFlags(event.xcrossing.state), 0, window));
@@ -626,6 +651,10 @@ private:
             m_tips->Hide();
             Send(NSEventCreateMouse(NSEventTypeMouseExited, NSPoint{-1, -1},
                                     ModifierFlags(event.xcrossing.state), 0, window));
+            if (m_windows[window].hostWindow && !OwnsInputFocus() && event.xcrossing.detail != NotifyInferior)
+            {
+                Private::WindowResignKey(window);
+            }
             break;
         case KeyPress:
         case KeyRelease:
@@ -648,16 +677,20 @@ private:
             break;
         }
         case FocusIn:
-            // A focus change that a later one already overtook (a click took the focus, then the dialog it
-            // opened did) makes no window key.
-            if (Private::HasInputFocus(m_display, event.xany.window))
+            // A focus change that a later one already overtook makes no window key, nor does one while a
+            // modal window runs. An editor inside a host's window is made key by its own clicks as they are
+            // handled, so the focus following such a click is old news (a dialog the click opened may be key
+            // by now).
+            if (!m_windows[window].hostWindow && Private::HasInputFocus(m_display, event.xany.window) &&
+                !BlockedByModal(window))
             {
                 kBecomeKey(window);
             }
             break;
         case MapNotify:
             // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows.
-            if (!m_windows[window].hostWindow && objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")))
+            if (!m_windows[window].hostWindow &&
+                (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
             {
                 m_focus.Take(m_display, event.xany.window);
             }

@@ -515,6 +515,28 @@ TEST_F(VSTEditorDialogsTest, AfterAClickTheUpKeyMovesTheKnob)
         << m_effect->getParameter(m_effect, kGain) << " after Up from " << before;
 }
 
+// The wheel acts on the knob under the pointer, without a click first.
+TEST_F(VSTEditorDialogsTest, TheWheelMovesTheKnobUnderThePointer)
+{
+    Open();
+    const float before = m_effect->getParameter(m_effect, kGain);
+    AsUser(
+        [&](Display* display)
+        {
+            Orvik::Testing::MovePointerTo(display, m_host, kGainKnobX, kGainKnobY);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int notch = 0; notch < 3; ++notch)
+            {
+                XTestFakeButtonEvent(display, 4, True, CurrentTime);
+                XTestFakeButtonEvent(display, 4, False, CurrentTime);
+                XSync(display, False);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) > before; }, 3))
+        << m_effect->getParameter(m_effect, kGain) << " after the wheel from " << before;
+}
+
 // A preset whose own skin is missing: the error box, then the skin dialog; cancelling it tells that the
 // global skin loads, and the editor shows the factory skin.
 TEST_F(VSTEditorDialogsTest, AMissingPresetSkinShowsItsErrorBoxAndFallsBackToTheGlobalSkin)
