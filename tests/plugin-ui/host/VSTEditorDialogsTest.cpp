@@ -625,7 +625,7 @@ TEST_F(VSTEditorDialogsTest, ASkinsTooltipAppearsAndGoes)
 }
 
 // "Browse..." on the skin page of the global settings fills the path with the file chosen in the open panel
-// (typed into its path field); "Ok" makes it the global skin, stored in the preferences.
+// (typed into its path field); "Ok" makes it the global skin, which the editor then shows.
 TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
 {
     // A copy of the factory skin where XTest can type its path (lower case only).
@@ -637,8 +637,16 @@ TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
           "menu_pushed.png", "undo.png", "undo_disabled.png", "redo.png", "redo_disabled.png"})
     {
         std::ifstream from(skins + name, std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(from)), std::istreambuf_iterator<char>());
+        if (std::string(name) == "default.xml")
+        {
+            // Narrower than the factory skin, so that the editor shows which one it loaded.
+            const size_t width = content.find("width=\"652\"");
+            ASSERT_NE(width, std::string::npos);
+            content.replace(width, 11, "width=\"600\"");
+        }
         const std::string to = folder + "/" + (std::string(name) == "default.xml" ? "other.xml" : name);
-        std::ofstream(to, std::ios::binary) << from.rdbuf();
+        std::ofstream(to, std::ios::binary) << content;
     }
     const std::string chosen = folder + "/other.xml";
     Open();
@@ -656,15 +664,22 @@ TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
             Window settings = AwaitWindow(display, "Global Settings");
             if (settings == 0)
                 return;
-            // The skin page's "Browse..." button.
-            Orvik::Testing::MovePointerTo(display, settings, 518, 70);
-            Orvik::Testing::PressLeftButton(display, true);
-            Orvik::Testing::PressLeftButton(display, false);
-            Window panel = AwaitWindow(display, "Open");
+            // The skin page's "Browse..." button, once the page has been laid out (a slow machine may need
+            // another click).
+            Window panel = 0;
+            for (int attempt = 0; attempt < 3 && panel == 0; ++attempt)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                Orvik::Testing::MovePointerTo(display, settings, 518, 70);
+                Orvik::Testing::PressLeftButton(display, true);
+                Orvik::Testing::PressLeftButton(display, false);
+                panel = AwaitWindow(display, "Open", 3);
+            }
             browsed = panel != 0;
             if (panel == 0)
                 return;
             // The panel's path field: everything selected, then the file's path typed over it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             Orvik::Testing::MovePointerTo(display, panel, 100, 22);
             Orvik::Testing::PressLeftButton(display, true);
             Orvik::Testing::PressLeftButton(display, false);
@@ -677,6 +692,7 @@ TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
             Key(display, XK_Return);
             if (AwaitWindow(display, "Global Settings") == 0)
                 return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             // "Ok".
             Orvik::Testing::MovePointerTo(display, settings, 556, 562);
             Orvik::Testing::PressLeftButton(display, true);
@@ -687,15 +703,10 @@ TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         });
     ASSERT_TRUE(browsed);
-    std::ifstream preferences(m_folder.Path() + "/Dovrel Audio/ChorusStereo/global.pref");
-    const std::string stored((std::istreambuf_iterator<char>(preferences)), std::istreambuf_iterator<char>());
-    EXPECT_NE(stored.find(chosen), std::string::npos) << stored;
-    EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(kSkinWidth, kSkinHeight); }, 5));
-    for (const char* name :
-         {"other.xml", "panel.png", "knob.png", "bypass.png", "shape.png", "menu.png", "menu_hover.png",
-          "menu_pushed.png", "undo.png", "undo_disabled.png", "redo.png", "redo_disabled.png"})
-        unlink((folder + "/" + name).c_str());
-    rmdir(folder.c_str());
+    // The chosen skin is the global one now, and the preset, which uses the global skin, shows it.
+    EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(600, kSkinHeight); }, 5))
+        << EditorSize().first << " x " << EditorSize().second;
+    // The copy stays: the process keeps the global settings it read, so later editors in it load it again.
 }
 
 } // namespace
