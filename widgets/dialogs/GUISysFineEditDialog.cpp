@@ -8,16 +8,21 @@ namespace Orvik::DataModel::GUIWidgets
 namespace
 {
 
-// Closes the window of a dialog when run; posted so that the window never closes inside its own key-state
-// notification.
+// Closes the window of a dialog when run, unless it is the key window again by then (it stops being key for a
+// moment while it is created hidden and then shown); posted so that the window never closes inside its own
+// key-state notification.
 class CCloseCommand : public Core::ICommand
 {
 public:
-    explicit CCloseCommand(GUI::ISystemObject& window) : m_window(&window) {}
-    void Execute() override { m_window->DestroyNative(); }
+    explicit CCloseCommand(CGUISysFineEditDialog& dialog) : m_dialog(&dialog) {}
+    void Execute() override
+    {
+        if (!m_dialog->HasFocus())
+            m_dialog->DestroyNative();
+    }
 
 private:
-    GUI::ISystemObject* m_window;
+    CGUISysFineEditDialog* m_dialog;
 };
 
 } // namespace

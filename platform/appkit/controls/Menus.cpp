@@ -17,15 +17,13 @@
 
 #include "platform/appkit/controls/ControlInternals.h"
 #include "platform/appkit/controls/Drawing.h"
+#include "platform/appkit/controls/MenuInternals.h"
 #include "platform/appkit/foundation/NSNumber.h"
-#include "platform/appkit/panels/ScriptedAnswers.h"
 #include "platform/appkit/windows/ModalRuns.h"
-#include "platform/appkit/windows/NSWindow.h"
-#include "platform/appkit/windows/Presenter.h"
-#include "platform/graphics/CoreGraphics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace Cocoa
@@ -95,9 +93,6 @@ Class g_popUp = nullptr;
 constinit const TMessage<id(id, SEL, id)> kInitItem("initWithTitle:action:keyEquivalent:");
 constinit const TMessage<NSInteger()> kIntegerValue("integerValue");
 constinit const TMessage<id(NSInteger)> kNumberWithInteger("numberWithInteger:");
-constinit const TMessage<NSRect(NSRect, id)> kConvertRectToView("convertRect:toView:");
-constinit const TMessage<NSPoint(NSPoint)> kConvertBaseToScreen("convertBaseToScreen:");
-constinit const TMessage<NSPoint()> kMouseLocation("mouseLocation");
 
 id CopyOrEmpty(id string)
 {
@@ -348,189 +343,6 @@ void MenuPerformActionAtIndex(id self, SEL, NSInteger index)
     }
 }
 
-// The menu drawn with the controls' plain look: one row per item (a thin one per separator), a mark before
-// checked items, greyed text for the ones that cannot be chosen, the highlighted one on the selection colour.
-class CMenuPicture final : public Private::IMenuPicture
-{
-public:
-    static constexpr int kItemHeight = 18;
-    static constexpr int kSeparatorHeight = 7;
-    static constexpr int kMarkWidth = 18;
-
-    CMenuPicture(id menu, int minimumWidth) : m_menu(menu)
-    {
-        const auto* font = Private::ControlFont(nullptr);
-        int width = minimumWidth;
-        int top = 0;
-        for (id item : Menu::Of(menu).items)
-        {
-            const auto& body = Item::Of(item);
-            int height = body.separator ? kSeparatorHeight : kItemHeight;
-            m_rows.push_back({top, height});
-            top += height;
-            if (!body.separator)
-            {
-                int text = static_cast<int>(std::ceil(Private::TextWidth(Private::TextOf(body.title), font)));
-                width = std::max(width, kMarkWidth + text + (body.submenu ? 24 : 12));
-            }
-        }
-        m_width = std::max(width, 40);
-        m_height = std::max(top, 1) + 2; // the frame's line above and below
-    }
-
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
-
-    NSInteger ItemAt(int column, int row) const override
-    {
-        if (column < 0 || column >= m_width)
-        {
-            return -1;
-        }
-        for (size_t i = 0; i < m_rows.size(); ++i)
-        {
-            int top = m_rows[i].top + 1;
-            if (row >= top && row < top + m_rows[i].height)
-            {
-                id item = Menu::Of(m_menu).items[i];
-                return CanChoose(m_menu, item) ? static_cast<NSInteger>(i) : -1;
-            }
-        }
-        return -1;
-    }
-
-    void Draw(std::vector<uint32_t>& pixels, NSInteger highlighted) const override
-    {
-        pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
-        CGContextRef port =
-            CGWindowContextCreate(pixels.data(), static_cast<size_t>(m_width), static_cast<size_t>(m_height),
-                                  static_cast<size_t>(m_width) * 4);
-        if (!port)
-        {
-            return;
-        }
-        NSRect all = NSMakeRect(0, 0, m_width, m_height);
-        Private::FillBox(port, all, Private::kFieldColour);
-        const auto* font = Private::ControlFont(nullptr);
-        for (size_t i = 0; i < m_rows.size(); ++i)
-        {
-            id item = Menu::Of(m_menu).items[i];
-            const auto& body = Item::Of(item);
-            // Rows count from the top; the port's units from the bottom.
-            NSRect box =
-                NSMakeRect(1, m_height - 1 - m_rows[i].top - m_rows[i].height, m_width - 2, m_rows[i].height);
-            if (body.separator)
-            {
-                Private::FillBox(port, NSMakeRect(4, box.origin.y + box.size.height / 2, m_width - 8, 1),
-                                 Private::kEdgeColour);
-                continue;
-            }
-            bool choosable = CanChoose(m_menu, item);
-            if (static_cast<NSInteger>(i) == highlighted && choosable)
-            {
-                Private::FillBox(port, box, Private::kSelectionColour);
-            }
-            Private::Rgb text = choosable ? Private::kTextColour : Private::kDisabledTextColour;
-            if (body.state != NSOffState)
-            {
-                // A square for on, a bar for mixed.
-                CGFloat markHeight = body.state == NSOnState ? 6 : 2;
-                Private::FillBox(
-                    port, NSMakeRect(6, box.origin.y + (box.size.height - markHeight) / 2, 6, markHeight),
-                    text);
-            }
-            Private::DrawTextInBox(port, Private::TextOf(body.title), box, kMarkWidth, false, text, font);
-            if (body.submenu)
-            {
-                Private::FillBox(port, NSMakeRect(m_width - 12, box.origin.y + box.size.height / 2 - 3, 4, 6),
-                                 text);
-            }
-        }
-        Private::FrameBox(port, all, Private::kEdgeColour);
-        CGContextRelease(port);
-    }
-
-    // Where a submenu of the item opens: beside it, its top at the item's.
-    void SubmenuPlace(NSInteger index, int x, int y, int* subX, int* subY) const
-    {
-        *subX = x + m_width - 2;
-        *subY = y + m_rows[static_cast<size_t>(index)].top;
-    }
-
-private:
-    struct Row
-    {
-        int top;
-        int height;
-    };
-
-    id m_menu;
-    std::vector<Row> m_rows;
-    int m_width = 0;
-    int m_height = 0;
-};
-
-// Where a menu opened from the control shows: its top-left corner at the bottom-left of the frame, in
-// screen pixels with rows from the top; at the pointer when the control is in no window.
-void MenuPlace(id view, NSRect frame, int* x, int* y)
-{
-    NSPoint screen = kMouseLocation(static_cast<id>(NSEventClass()));
-    if (id window = view ? Private::kWindow(view) : nullptr)
-    {
-        NSRect base = kConvertRectToView(view, frame, nullptr);
-        screen = kConvertBaseToScreen(window, base.origin);
-    }
-    *x = static_cast<int>(std::lround(screen.x));
-    *y = static_cast<int>(std::lround(kScreenHeight - screen.y));
-}
-
-// Asks which item of the menu is chosen, descending into submenus: the script when it holds an answer or
-// there is no screen, else the user. Returns the chosen item of this menu (the one holding the submenu when
-// the choice was made below) and the leaf item chosen.
-id Track(id menu, id& leaf, id window, int x, int y, int minimumWidth)
-{
-    NSInteger answer = -1;
-    Private::IWindowPresenter* presenter = Private::WindowPresenter();
-    if (presenter && !Script::HasMenuAnswer() && !Script::ScriptOnly())
-    {
-        CMenuPicture picture(menu, minimumWidth);
-        // Dismissed when its editor closes meanwhile.
-        Private::CModalRun run(window, nullptr);
-        answer = run.Cancelled() ? -1 : presenter->TrackMenu(picture, x, y, run.CancelledFlag());
-        if (run.Cancelled())
-        {
-            return nullptr;
-        }
-        if (answer >= 0 && Item::Of(Menu::Of(menu).items[static_cast<size_t>(answer)]).submenu)
-        {
-            picture.SubmenuPlace(answer, x, y, &x, &y);
-        }
-    }
-    else
-    {
-        Script::MenuRequest request;
-        for (id item : Menu::Of(menu).items)
-        {
-            request.titles.push_back(Item::Of(item).separator ? "" : Private::TextOf(Item::Of(item).title));
-        }
-        answer = Script::TakeMenuAnswer(std::move(request));
-    }
-    id item = MenuItemAtIndex(menu, nullptr, answer);
-    if (!item || !CanChoose(menu, item))
-    {
-        return nullptr;
-    }
-    if (id submenu = Item::Of(item).submenu)
-    {
-        Retain(submenu);
-        id chosen = Track(submenu, leaf, window, x, y, 0);
-        Release(submenu);
-        return chosen ? item : nullptr;
-    }
-    leaf = item;
-    return item;
-}
-
 // ---- NSPopUpButtonCell
 
 id NewMenu()
@@ -692,11 +504,11 @@ void PopUpCellPerformClick(id self, SEL, NSRect frame, id view)
     id leaf = nullptr;
     int x = 0;
     int y = 0;
-    MenuPlace(view, frame, &x, &y);
+    Private::MenuPlace(view, frame, &x, &y);
     id window = control ? Private::kWindow(control) : nullptr;
     // What the chosen item does (a dialog it opens) belongs to the control's editor too.
     Private::CEventContext context(window);
-    id chosen = Track(menu, leaf, window, x, y, static_cast<int>(frame.size.width));
+    id chosen = Private::TrackMenuChoice(menu, leaf, window, x, y, static_cast<int>(frame.size.width));
     if (chosen)
     {
         if (!PopUp::Of(self).pullsDown && leaf == chosen)
@@ -852,6 +664,27 @@ void PopUpDrawRect(id self, SEL, NSRect)
 
 namespace Private
 {
+
+std::vector<id> MenuItemsOf(id menu)
+{
+    return Menu::Of(menu).items;
+}
+
+MenuItemState MenuItemStateOf(id item)
+{
+    const auto& body = Item::Of(item);
+    return MenuItemState{body.separator, body.title, body.state, body.submenu};
+}
+
+bool MenuCanChoose(id menu, id item)
+{
+    return CanChoose(menu, item);
+}
+
+id MenuItemAt(id menu, NSInteger index)
+{
+    return MenuItemAtIndex(menu, nullptr, index);
+}
 
 void SynchronizePopUpTitle(id cell)
 {

@@ -3,11 +3,14 @@
 // NSSavePanel: +savePanel, -init, -title, -setTitle:, -setTreatsFilePackagesAsDirectories:,
 // -setAllowedFileTypes:, -allowedFileTypes, -runModal, -runModalForDirectory:file:, -filename.
 // NSOpenPanel (an NSSavePanel): +openPanel, -runModalForDirectory:file:types:, -filenames.
-// Each run is modal and answered from the script (ScriptedAnswers.h), which also records what was asked.
+// Each run is modal: answered from the script (ScriptedAnswers.h) when an answer is queued or there is no
+// screen, else shown on the screen for the user to answer; the script records what was asked either way.
 // A panel's filename is the answered path after OK, and nil after Cancel.
 
+#include "platform/appkit/panels/ScreenPanels.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "platform/appkit/views/Internals.h"
+#include "platform/appkit/windows/Presenter.h"
 
 #include <string>
 #include <vector>
@@ -96,11 +99,35 @@ id AlertAddButton(id self, SEL, id title)
     return copy;
 }
 
+// Whether a user answers on the screen rather than the script.
+bool UserAnswers(bool queued)
+{
+    return Private::WindowPresenter() && !queued && !Script::ScriptOnly();
+}
+
 NSModalResponse AlertRunModal(id self, SEL)
 {
+    Retain(self);
     const auto& body = Alert::Of(self);
-    return Script::TakeAlertAnswer(
-        Script::AlertRequest{Private::TextOf(body.message), Private::TextOf(body.informative), body.style});
+    Script::AlertRequest request{Private::TextOf(body.message), Private::TextOf(body.informative),
+                                 body.style};
+    NSModalResponse response = 0;
+    if (UserAnswers(Script::HasAlertAnswer()))
+    {
+        std::vector<std::string> buttons;
+        for (id title : body.buttons)
+        {
+            buttons.push_back(Private::TextOf(title));
+        }
+        Script::NoteAlertShown(request);
+        response = Private::RunAlertWindow(request.message, request.informative, std::move(buttons));
+    }
+    else
+    {
+        response = Script::TakeAlertAnswer(std::move(request));
+    }
+    Release(self);
+    return response;
 }
 
 // ---- NSSavePanel, NSOpenPanel
@@ -169,7 +196,19 @@ NSModalResponse Run(id self, id directory, id file, id types)
                                  Private::TextOf(file),
                                  TextsOf(types),
                                  body.treatsPackagesAsDirectories};
-    auto [response, path] = Script::TakePanelAnswer(std::move(request));
+    std::pair<NSModalResponse, std::string> answer;
+    if (UserAnswers(Script::HasPanelAnswer()))
+    {
+        Script::NotePanelShown(request);
+        Retain(self);
+        answer = Private::RunFilePanelWindow(request);
+        Autorelease(self);
+    }
+    else
+    {
+        answer = Script::TakePanelAnswer(std::move(request));
+    }
+    auto [response, path] = answer;
     Release(body.filename);
     body.filename = response == NSModalResponseOK ? Private::NewString(path.c_str()) : nullptr;
     return response;

@@ -77,6 +77,26 @@ bool HasMenuAnswer()
     return !TheAnswers().menus.empty();
 }
 
+bool HasAlertAnswer()
+{
+    return !TheAnswers().alerts.empty();
+}
+
+bool HasPanelAnswer()
+{
+    return !TheAnswers().panels.empty();
+}
+
+void NoteAlertShown(AlertRequest request)
+{
+    TheAnswers().alertsShown.push_back(std::move(request));
+}
+
+void NotePanelShown(PanelRequest request)
+{
+    TheAnswers().panelsShown.push_back(std::move(request));
+}
+
 const std::vector<MenuRequest>& MenusShown()
 {
     return TheAnswers().menusShown;

@@ -7,9 +7,10 @@
 #include <vector>
 
 // Provides: the answers that menus, alerts and file panels give when no user can: queued by a test or a
-// headless tool, taken in order, one per modal run; and the record of what was asked. Without a queued
-// answer a menu is dismissed (-1), an alert answers its first button and a file panel is cancelled.
-// Main thread only.
+// headless tool, taken in order, one per modal run; and the record of what was asked. With a screen, a menu,
+// alert or panel without a queued answer asks the user; without one (or while script-only), a menu is
+// dismissed (-1), an alert answers its first button and a file panel is cancelled, so a headless run never
+// waits. Main thread only.
 
 namespace Cocoa::Script
 {
@@ -23,12 +24,14 @@ void QueueAlertAnswer(NSModalResponse response);
 void QueuePanelAnswer(NSModalResponse response, const std::string& path = {});
 // Drops every queued answer and record (not the script-only switch).
 void Reset();
-// While on, menus take their answers from the script even with a screen to show them on (tests that expect
-// an unanswered menu to be dismissed); off by default.
+// While on, menus, alerts and panels take their answers from the script even with a screen to show them on
+// (tests that expect an unanswered one to take its default); off by default.
 void SetScriptOnly(bool on);
 bool ScriptOnly();
-// Whether a menu answer is queued.
+// Whether an answer is queued.
 bool HasMenuAnswer();
+bool HasAlertAnswer();
+bool HasPanelAnswer();
 
 struct MenuRequest
 {
@@ -59,5 +62,8 @@ NSInteger TakeMenuAnswer(MenuRequest request);
 NSModalResponse TakeAlertAnswer(AlertRequest request);
 // The response, and the path when the response is OK.
 std::pair<NSModalResponse, std::string> TakePanelAnswer(PanelRequest request);
+// Records an alert or panel that the user answers on the screen.
+void NoteAlertShown(AlertRequest request);
+void NotePanelShown(PanelRequest request);
 
 } // namespace Cocoa::Script

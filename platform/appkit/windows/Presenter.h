@@ -22,6 +22,12 @@ public:
     virtual NSInteger ItemAt(int column, int row) const = 0;
     // Width() * Height() pixels, rows from the top, 32-bit B, G, R, A in memory; the item is highlighted.
     virtual void Draw(std::vector<uint32_t>& pixels, NSInteger highlighted) const = 0;
+    // The number of items, whether one can be chosen, and the first row of its line.
+    virtual NSInteger Count() const = 0;
+    virtual bool Choosable(NSInteger index) const = 0;
+    virtual int ItemTop(NSInteger index) const = 0;
+    // The picture of the item's submenu, null when it has none.
+    virtual const IMenuPicture* Submenu(NSInteger index) const = 0;
 };
 
 class IWindowPresenter
@@ -40,11 +46,13 @@ public:
     virtual void CursorSet(const char* name) = 0;
     // Turns what arrived from the screen into events; run at the start of each display pass of the main loop.
     virtual void Pump() = 0;
-    // Shows the menu with its top-left corner at the screen point (rows from the top) and waits for the user:
-    // the item clicked, or -1 when a click outside or Escape dismisses it.
+    // Shows the menu with its top-left corner at the screen point (rows from the top) and waits for the user;
+    // submenus open beside their items. The chosen item's path: its index in the menu, then in each submenu
+    // down to it; empty when a click outside or Escape dismisses the menu.
     // The run serves work posted to the main thread meanwhile; it ends as dismissed when cancelled (the
     // editor closes), as told by `cancelled`.
-    virtual NSInteger TrackMenu(const IMenuPicture& menu, int x, int y, const bool& cancelled) = 0;
+    virtual std::vector<NSInteger> TrackMenu(const IMenuPicture& menu, int x, int y,
+                                             const bool& cancelled) = 0;
     // The screen's size in pixels.
     virtual void ScreenSize(int* width, int* height) = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/appkit/windows/ModalRuns.h"
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/windows/Presenter.h"
+#include "platform/appkit/x11/X11Internals.h"
 #include "platform/appkit/x11/X11Window.h"
 
 #include <X11/Xatom.h>
@@ -125,24 +126,7 @@ uint32_t FunctionCharacter(KeySym sym)
 
 NSUInteger ModifierFlags(unsigned int state)
 {
-    NSUInteger flags = 0;
-    if (state & ShiftMask)
-    {
-        flags |= NSEventModifierFlagShift;
-    }
-    if (state & ControlMask)
-    {
-        flags |= NSEventModifierFlagControl;
-    }
-    if (state & Mod1Mask)
-    {
-        flags |= NSEventModifierFlagOption;
-    }
-    if (state & Mod4Mask)
-    {
-        flags |= NSEventModifierFlagCommand;
-    }
-    return flags;
+    return Private::ModifierFlagsOf(state);
 }
 
 // The key's text (Latin-1 from Xlib, written as UTF-8), or its function character.
@@ -181,6 +165,7 @@ public:
     explicit CX11Presenter(Display* display) : m_display(display)
     {
         m_deleteAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+        m_tips = std::make_unique<Private::CToolTipTracker>(m_display);
         m_fd = ConnectionNumber(m_display);
         if (pipe(m_stopPipe) == 0)
         {
@@ -211,6 +196,7 @@ public:
         {
             XFreeCursor(m_display, cursor);
         }
+        m_tips.reset();
         XCloseDisplay(m_display);
     }
 
@@ -229,6 +215,7 @@ public:
         auto it = m_windows.find(window);
         if (it != m_windows.end() && it->second.xwindow)
         {
+            m_focus.GiveBack(m_display, it->second.xwindow);
             XUnmapWindow(m_display, it->second.xwindow);
             XFlush(m_display);
         }
@@ -279,6 +266,7 @@ public:
 
     void Gone(id window) override
     {
+        m_tips->Forget(window);
         auto it = m_windows.find(window);
         if (it != m_windows.end())
         {
@@ -324,18 +312,25 @@ public:
 
     void Pump() override
     {
-        if (m_pumping)
+        // Events are not read again from inside the handling of one, except by a modal run begun there (an
+        // alert opened by a click): its window's events must reach it.
+        id modal = objc_msgSend<id>(NSApp(), sel_registerName("modalWindow"));
+        if (m_pumping && modal == m_pumpingModal)
         {
             return;
         }
+        const bool outerPumping = m_pumping;
+        id outerModal = m_pumpingModal;
         m_pumping = true;
+        m_pumpingModal = modal;
         while (XPending(m_display) > 0)
         {
             XEvent event;
             XNextEvent(m_display, &event);
             Handle(event);
         }
-        m_pumping = false;
+        m_pumping = outerPumping;
+        m_pumpingModal = outerModal;
         {
             std::lock_guard guard(m_lock);
             m_drained = true;
@@ -350,43 +345,18 @@ public:
         *height = HeightOfScreen(screen);
     }
 
-    NSInteger TrackMenu(const Private::IMenuPicture& menu, int x, int y, const bool& cancelled) override
+    std::vector<NSInteger> TrackMenu(const Private::IMenuPicture& menu, int x, int y,
+                                     const bool& cancelled) override
     {
-        int width = std::max(menu.Width(), 1);
-        int height = std::max(menu.Height(), 1);
-        // Kept on the screen: a menu near the bottom or right edge moves in.
-        Screen* screen = DefaultScreenOfDisplay(m_display);
-        x = std::clamp(x, 0, std::max(0, WidthOfScreen(screen) - width));
-        y = std::clamp(y, 0, std::max(0, HeightOfScreen(screen) - height));
-        XSetWindowAttributes attributes{};
-        attributes.event_mask =
-            ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-        attributes.override_redirect = True;
-        attributes.background_pixel = WhitePixel(m_display, DefaultScreen(m_display));
-        Window xwindow =
-            XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
-        GC gc = XCreateGC(m_display, xwindow, 0, nullptr);
-        XMapRaised(m_display, xwindow);
-        XFlush(m_display);
-
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-        NSInteger highlighted = -1;
-        auto show = [&]
-        {
-            menu.Draw(pixels, highlighted);
-            PutPixels(xwindow, gc, pixels.data(), width, height);
-        };
-        bool grabbed = false;
-        NSInteger answer = -1;
         // The events of the display are the menu's while it is up: no display pass of the loop below reads
-        // them meanwhile.
+        // them meanwhile, not even one for the modal run the menu itself counts as.
         const bool pumping = m_pumping;
+        id outerModal = m_pumpingModal;
         m_pumping = true;
-        for (bool tracking = true; tracking && !cancelled;)
-        {
-            if (XPending(m_display) == 0)
+        m_pumpingModal = objc_msgSend<id>(NSApp(), sel_registerName("modalWindow"));
+        std::vector<NSInteger> path = Private::TrackMenuOnScreen(
+            m_display, menu, x, y, cancelled, g_menuWindow, [this](XEvent& event) { Handle(event); },
+            [this]
             {
                 {
                     std::lock_guard guard(m_lock);
@@ -396,91 +366,11 @@ public:
                 // Work posted to the main thread (a host's calls, other editors' drawing) goes on while the
                 // menu is up; a short pass notices the display's input soon.
                 CFRunLoopRunInMode(NSEventTrackingRunLoopMode, 0.01, true);
-                continue;
-            }
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.xany.window != xwindow)
-            {
-                // Other windows keep their pictures and sizes; their input waits for no one while a menu
-                // is up.
-                if (event.type == Expose || event.type == ConfigureNotify)
-                {
-                    Handle(event);
-                }
-                continue;
-            }
-            switch (event.type)
-            {
-            case MapNotify:
-                // Every click and key goes to the menu while it is up, wherever the pointer is.
-                grabbed = XGrabPointer(m_display, xwindow, False,
-                                       ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                                       GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-                XGrabKeyboard(m_display, xwindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-                g_menuWindow.store(xwindow);
-                show();
-                break;
-            case Expose:
-                if (event.xexpose.count == 0)
-                {
-                    show();
-                }
-                break;
-            case MotionNotify:
-            {
-                NSInteger under = menu.ItemAt(event.xmotion.x, event.xmotion.y);
-                if (under != highlighted)
-                {
-                    highlighted = under;
-                    show();
-                }
-                break;
-            }
-            case ButtonPress:
-                // A press outside dismisses; one inside waits for its release.
-                if (!Inside(event.xbutton.x, event.xbutton.y, width, height))
-                {
-                    tracking = false;
-                }
-                break;
-            case ButtonRelease:
-                // The release of the press that opened the menu lands outside it and changes nothing.
-                if (Inside(event.xbutton.x, event.xbutton.y, width, height))
-                {
-                    answer = menu.ItemAt(event.xbutton.x, event.xbutton.y);
-                    tracking = answer < 0;
-                }
-                break;
-            case KeyPress:
-            {
-                KeySym sym = XLookupKeysym(&event.xkey, 0);
-                if (sym == XK_Escape)
-                {
-                    tracking = false;
-                }
-                else if ((sym == XK_Return || sym == XK_KP_Enter) && highlighted >= 0)
-                {
-                    answer = highlighted;
-                    tracking = false;
-                }
-                break;
-            }
-            default:
-                break;
-            }
-        }
+            });
         m_pumping = pumping;
-        if (grabbed)
-        {
-            XUngrabPointer(m_display, CurrentTime);
-        }
-        XUngrabKeyboard(m_display, CurrentTime);
-        g_menuWindow.store(0);
-        XFreeGC(m_display, gc);
-        XDestroyWindow(m_display, xwindow);
+        m_pumpingModal = outerModal;
         XFlush(m_display);
-        return answer;
+        return path;
     }
 
     id Embed(unsigned long hostWindow)
@@ -498,7 +388,7 @@ public:
             return nullptr;
         }
         id window = objc_msgSend<id, NSRect, NSUInteger, NSUInteger, BOOL>(
-            Private::kAllocMsg(static_cast<id>(NSWindowClass())),
+            Private::kAllocMsg(static_cast<id>(Private::HostedWindowClass())),
             sel_registerName("initWithContentRect:styleMask:backing:defer:"), NSMakeRect(0, 0, width, height),
             NSWindowStyleMaskBorderless, 2, NO);
         // The view keeps the size its code gives it: the host fits its window to the editor, and some hosts
@@ -520,6 +410,8 @@ public:
         }
         return nullptr;
     }
+
+    unsigned long ToolTipWindow() const { return m_tips ? m_tips->Shown() : 0; }
 
     unsigned long XWindowOf(id window) const
     {
@@ -689,6 +581,10 @@ private:
 
     void Destroy(Presented& shown)
     {
+        if (shown.xwindow)
+        {
+            m_focus.GiveBack(m_display, shown.xwindow);
+        }
         if (shown.gc)
         {
             XFreeGC(m_display, shown.gc);
@@ -732,6 +628,24 @@ private:
         image->data = nullptr; // the backing is not Xlib's to free
         XDestroyImage(image);
         XFlush(m_display);
+    }
+
+    static id ModalWindow() { return objc_msgSend<id>(NSApp(), sel_registerName("modalWindow")); }
+
+    // While a modal window runs, the others do not become key.
+    static bool BlockedByModal(id window)
+    {
+        id modal = ModalWindow();
+        return modal && modal != window;
+    }
+
+    // Whether one of our windows holds the X keyboard focus.
+    bool OwnsInputFocus() const
+    {
+        Window current = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &current, &revert);
+        return current != 0 && WindowFor(current) != nullptr;
     }
 
     id WindowFor(Window xwindow) const
@@ -805,6 +719,12 @@ private:
             break;
         case ButtonPress:
         case ButtonRelease:
+            m_tips->Hide();
+            if (event.type == ButtonPress && m_windows[window].hostWindow)
+            {
+                // A click in the editor takes the keyboard from the host, so keys reach its controls.
+                m_focus.Take(m_display, event.xany.window);
+            }
             FollowHostPlace(window, event.xbutton.x_root - event.xbutton.x,
                             event.xbutton.y_root - event.xbutton.y);
             Button(window, event.xbutton);
@@ -826,24 +746,48 @@ private:
             {
                 type = NSEventTypeOtherMouseDragged;
             }
-            Send(NSEventCreateMouse(type, BasePoint(window, event.xmotion.x, event.xmotion.y),
-                                    ModifierFlags(event.xmotion.state), 0, window));
+            const NSPoint base = BasePoint(window, event.xmotion.x, event.xmotion.y);
+            Send(NSEventCreateMouse(type, base, ModifierFlags(event.xmotion.state), 0, window));
+            if (type == NSEventTypeMouseMoved && m_tips)
+            {
+                m_tips->Moved(window, base, event.xmotion.x_root, event.xmotion.y_root);
+            }
             break;
         }
         case EnterNotify:
             m_mouseWindow = window;
+            // An editor inside the host's window is part of the window the user works in, as a view in the
+            // key window is: with no window of ours holding the keyboard, it is key while the pointer is over
+            // it, so the control under the pointer takes the wheel.
+            if (m_windows[window].hostWindow && !OwnsInputFocus() && !BlockedByModal(window))
+            {
+                kBecomeKey(window);
+            }
             Send(NSEventCreateMouse(NSEventTypeMouseMoved,
                                     BasePoint(window, event.xcrossing.x, event.xcrossing.y),
                                     ModifierFlags(event.xcrossing.state), 0, window));
             break;
         case LeaveNotify:
             m_mouseWindow = nullptr;
+            m_tips->Hide();
             Send(NSEventCreateMouse(NSEventTypeMouseExited, NSPoint{-1, -1},
                                     ModifierFlags(event.xcrossing.state), 0, window));
+            if (m_windows[window].hostWindow && !OwnsInputFocus() && event.xcrossing.detail != NotifyInferior)
+            {
+                Private::WindowResignKey(window);
+            }
             break;
         case KeyPress:
         case KeyRelease:
         {
+            m_tips->Hide();
+            if (Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
+            {
+                Send(NSEventCreateKey(NSEventTypeFlagsChanged, "", "",
+                                      Private::ModifierFlagsAfter(event.xkey),
+                                      static_cast<unsigned short>(event.xkey.keycode), window));
+                break;
+            }
             std::string text = KeyText(event.xkey);
             XKeyEvent plain = event.xkey;
             plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
@@ -854,7 +798,23 @@ private:
             break;
         }
         case FocusIn:
-            kBecomeKey(window);
+            // A focus change that a later one already overtook makes no window key, nor does one while a
+            // modal window runs. An editor inside a host's window is made key by its own clicks as they are
+            // handled, so the focus following such a click is old news (a dialog the click opened may be key
+            // by now).
+            if (!m_windows[window].hostWindow && Private::HasInputFocus(m_display, event.xany.window) &&
+                !BlockedByModal(window))
+            {
+                kBecomeKey(window);
+            }
+            break;
+        case MapNotify:
+            // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows.
+            if (!m_windows[window].hostWindow &&
+                (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
+            {
+                m_focus.Take(m_display, event.xany.window);
+            }
             break;
         case FocusOut:
             // A grab (a menu being tracked) takes the keyboard for a while without the window losing it.
@@ -987,7 +947,10 @@ private:
     std::map<id, Presented> m_windows;
     std::map<unsigned, Cursor> m_cursors;
     id m_mouseWindow = nullptr;
+    Private::CFocusKeeper m_focus;
+    std::unique_ptr<Private::CToolTipTracker> m_tips;
     bool m_pumping = false;
+    id m_pumpingModal = nullptr; // the modal window whose run is reading events, if any
     unsigned int m_lastButton = 0;
     Time m_lastPressTime = 0;
     int m_lastX = 0;
@@ -1083,6 +1046,12 @@ id NSWindowInX11Window(unsigned long hostWindow)
 unsigned long NSMenuX11Window()
 {
     return g_menuWindow.load();
+}
+
+unsigned long NSToolTipX11Window()
+{
+    CX11Presenter* presenter = X11Presenter();
+    return presenter ? presenter->ToolTipWindow() : 0;
 }
 
 unsigned long NSWindowX11Window(id window)

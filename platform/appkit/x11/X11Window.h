@@ -26,4 +26,7 @@ unsigned long NSWindowX11Window(id window);
 // clicking into the menu from beside the main loop).
 unsigned long NSMenuX11Window();
 
+// The X window of the tooltip shown on the screen, 0 when none shows. Main thread only.
+unsigned long NSToolTipX11Window();
+
 } // namespace Cocoa

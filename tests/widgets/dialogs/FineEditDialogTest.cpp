@@ -211,6 +211,21 @@ TEST_F(FineEditDialogTest, ADialogDeletedOpenOrLosingTheKeyStateEndsItsGesture)
     }
 }
 
+// Opening creates the window hidden and then shows it, so the window stops being key for a moment: the close
+// that posts finds it key again and leaves it open.
+TEST_F(FineEditDialogTest, AnOpenedDialogStaysOpenOnceThePostedWorkHasRun)
+{
+    CCaptureParam param;
+    Configure(param, "Depth", Objects::kParamTypeFloat, 1, 0.25f, "");
+    Controls::CParamControl control(param);
+    CGUISysParamFineEditDialog dialog(control);
+    dialog.Open(m_window, Core::C2DPoint(10, 10));
+    ASSERT_TRUE(dialog.IsCreated());
+    RunPosted();
+    EXPECT_TRUE(dialog.IsCreated());
+    EXPECT_TRUE(control.IsCapturing());
+}
+
 TEST_F(FineEditDialogTest, AKnobsDoubleClickOpensTheDialogInWhichReturnSetsItsParameter)
 {
     Testing::CountedParam counted(0.2f);

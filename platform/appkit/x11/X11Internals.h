@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/windows/Presenter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would break headers included after it.
+#include <X11/Xlib.h>
+
+// Provides: the parts of the X11 presenter that live beside it: menus tracked on the screen, and the
+// keyboard's modifier keys turned into the toolkit's flag changes. Main thread only.
+
+namespace Cocoa::Private
+{
+
+// Shows the menu with its top-left corner at the screen point and tracks it until an item is chosen or the
+// menu is dismissed (see IWindowPresenter::TrackMenu). Every menu window shown is stored in `shown` while it
+// is the deepest one open (0 after). Events for other windows go to `other`; `idle` runs whenever the display
+// has nothing to read, so work posted to the main thread goes on while the menu is up. The menu ends as
+// dismissed as soon as `cancelled` is set.
+std::vector<NSInteger> TrackMenuOnScreen(Display* display, const IMenuPicture& menu, int x, int y,
+                                         const bool& cancelled, std::atomic<unsigned long>& shown,
+                                         const std::function<void(XEvent&)>& other,
+                                         const std::function<void()>& idle);
+
+// Writes 32-bit B, G, R, A pixels (rows from the top) into the X window.
+void PutPixelsToWindow(Display* display, Window xwindow, GC gc, const uint32_t* pixels, int width,
+                       int height);
+
+// Whether the key is a modifier key (Shift, Control, Option, Command) on its own.
+bool IsModifierKeyAlone(KeySym sym);
+// The toolkit's modifier flags after the key event: the event's state (which is the state before it) with the
+// modifier of the key itself set on a press and cleared on a release.
+NSUInteger ModifierFlagsAfter(const XKeyEvent& key);
+// The toolkit's modifier flags for an X state.
+NSUInteger ModifierFlagsOf(unsigned int state);
+
+} // namespace Cocoa::Private
+
+namespace Cocoa::Private
+{
+
+// Who had the keyboard focus before one of our windows took it, so that it goes back there when ours goes
+// away (the host's window, after the editor closes; the editor, after an alert over it closes).
+// The class of the window that shows a view inside a host's X window: borderless, yet able to become key, as
+// the host's own window it stands for is.
+Class HostedWindowClass();
+
+// Whether the window has the X input focus now.
+bool HasInputFocus(Display* display, Window window);
+
+class CFocusKeeper
+{
+public:
+    // Gives the X input focus to our (viewable) window.
+    void Take(Display* display, Window ours);
+    // When our window still has the focus, gives it back to the one that had it before; forgets the window.
+    void GiveBack(Display* display, Window ours);
+
+private:
+    std::vector<std::pair<Window, Window>> m_previous; // ours, the one before
+};
+
+} // namespace Cocoa::Private
+
+namespace Cocoa::Private
+{
+
+// Shows the tooltip of the view under the resting pointer next to it, after the hover delay; hides it when
+// the pointer moves on, leaves the window, or a button or key is pressed.
+class CToolTipTracker
+{
+public:
+    explicit CToolTipTracker(Display* display) : m_display(display) {}
+    ~CToolTipTracker();
+    CToolTipTracker(const CToolTipTracker&) = delete;
+    CToolTipTracker& operator=(const CToolTipTracker&) = delete;
+
+    // The pointer moved over the window to the base point (and the screen point, rows from the top).
+    void Moved(id window, NSPoint basePoint, int rootX, int rootY);
+    void Hide();
+    // The window is going away.
+    void Forget(id window);
+    // The X window of the tooltip shown, 0 when none shows.
+    Window Shown() const { return m_tip; }
+
+private:
+    static void Fire(CFRunLoopTimerRef timer, void* info);
+    void Show();
+    void Arm(double seconds);
+
+    Display* m_display;
+    id m_window = nullptr;
+    NSPoint m_point{};
+    int m_rootX = 0;
+    int m_rootY = 0;
+    CFRunLoopTimerRef m_timer = nullptr;
+    Window m_tip = 0;
+    int m_tipRootX = 0;
+    int m_tipRootY = 0;
+};
+
+} // namespace Cocoa::Private

@@ -1,0 +1,713 @@
+#include "platform/vst/AEffect.h"
+#include "platform/vst/ERect.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+// After gtest: Xlib defines None and Bool as macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "tests/support/DisplayTurn.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// The built plug-in's editor in a host window of the test's own, used as a person uses it: XTest clicks and
+// keys, the windows it opens (menus, alerts, file panels, the value dialog) found on the screen and answered
+// there, while the host's thread idles the editor (and waits in its modal runs). Needs a display.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+constexpr int kSkinWidth = 652;
+constexpr int kSkinHeight = 240;
+constexpr int kGainKnobX = 60;
+constexpr int kGainKnobY = 147;
+constexpr int kMenuButtonX = 621;
+constexpr int kMenuButtonY = 24;
+constexpr VstInt32 kGain = 1;
+
+VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+using MainEntry = AEffect* (*)(audioMasterCallback);
+
+void Key(Display* display, KeySym sym)
+{
+    KeyCode code = XKeysymToKeycode(display, sym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+}
+
+void Type(Display* display, const std::string& text)
+{
+    for (char c : text)
+    {
+        KeySym sym = static_cast<KeySym>(c);
+        if (c == '.')
+            sym = XK_period;
+        else if (c == '-')
+            sym = XK_minus;
+        Key(display, sym);
+    }
+}
+
+std::string NameOf(Display* display, Window window)
+{
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(display, window, &name) && name)
+    {
+        text = name;
+        XFree(name);
+    }
+    return text;
+}
+
+// The mapped top-level windows (children of the root) that pass the test.
+Window FindTop(Display* display, const std::function<bool(Window, const XWindowAttributes&)>& wanted)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = count; i > 0 && !found; --i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i - 1], &attributes) &&
+            attributes.map_state == IsViewable && wanted(children[i - 1], attributes))
+            found = children[i - 1];
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+Window Focused(Display* display)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+// Waits for a window whose title starts with the text to show and take the keyboard.
+Window AwaitWindow(Display* display, const std::string& title, int seconds = 8)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        Window window = FindTop(display,
+                                [&](Window w, const XWindowAttributes& a)
+                                {
+                                    const std::string name = NameOf(display, w);
+                                    return !a.override_redirect && !name.empty() && name.rfind(title, 0) == 0;
+                                });
+        if (window != 0 && Focused(display) == window)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+// Waits for a menu (a window the window manager does not manage) to show.
+Window AwaitMenu(Display* display)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (Window menu =
+                FindTop(display, [](Window, const XWindowAttributes& a) { return a.override_redirect; }))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return menu;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+size_t ColoursIn(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    std::vector<unsigned long> seen;
+    for (int y = 0; y < attributes.height; y += 2)
+        for (int x = 0; x < attributes.width; x += 2)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+            if (std::find(seen.begin(), seen.end(), pixel) == seen.end())
+                seen.push_back(pixel);
+        }
+    XDestroyImage(image);
+    return seen.size();
+}
+
+class VSTEditorDialogsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
+        if (const char* home = std::getenv("HOME"))
+            m_home = home;
+        setenv("HOME", m_folder.Path().c_str(), 1);
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr)
+            GTEST_SKIP() << "no display";
+        if (!Orvik::Testing::HasXTest(m_display))
+            GTEST_SKIP() << "no XTest on this display";
+        m_turn.emplace();
+        const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so";
+        m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(m_library, nullptr) << dlerror();
+        auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
+        ASSERT_NE(entry, nullptr);
+        m_effect = entry(&HostCallback);
+        ASSERT_NE(m_effect, nullptr);
+        m_host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 200, 600, kSkinWidth,
+                                     kSkinHeight, 0, 0, 0);
+        XMapRaised(m_display, m_host);
+        XSync(m_display, False);
+    }
+
+    void TearDown() override
+    {
+        if (m_effect != nullptr)
+        {
+            if (m_open)
+                Dispatch(effEditClose);
+            Dispatch(effEditIdle);
+            Dispatch(effClose);
+        }
+        if (m_library != nullptr)
+            dlclose(m_library);
+        if (m_display != nullptr)
+        {
+            if (m_host != 0)
+                XDestroyWindow(m_display, m_host);
+            XCloseDisplay(m_display);
+        }
+        m_turn.reset();
+        if (!m_home.empty())
+            setenv("HOME", m_home.c_str(), 1);
+    }
+
+    VstIntPtr Dispatch(VstInt32 opcode, void* ptr = nullptr, VstInt32 index = 0, VstIntPtr value = 0)
+    {
+        return m_effect->dispatcher(m_effect, opcode, index, value, ptr, 0.0f);
+    }
+
+    bool HasChild()
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(m_display, m_host, &root, &parent, &children, &count);
+        if (children != nullptr)
+            XFree(children);
+        return count > 0;
+    }
+
+    // Opens the editor (while the user answers what it shows, when given) and idles it until it is shown.
+    void Open()
+    {
+        ERect* rect = nullptr;
+        Dispatch(effEditGetRect, &rect);
+        ASSERT_EQ(Dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(m_host))), 1);
+        m_open = true;
+        ASSERT_TRUE(IdleUntil([&] { return HasChild(); }));
+        Idle(300);
+    }
+
+    // Idles the editor as a host does until the condition holds or some seconds passed.
+    bool IdleUntil(const std::function<bool()>& done, int seconds = 10)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    void Idle(int milliseconds)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        IdleUntil([&] { return std::chrono::steady_clock::now() >= until; });
+    }
+
+    // Gives the preset a skin of its own (an absolute path) through the program chunk, as a host restoring a
+    // session does.
+    void UsePresetSkin(const std::string& path)
+    {
+        void* data = nullptr;
+        const VstIntPtr size = Dispatch(effGetChunk, &data, 1);
+        ASSERT_GT(size, 0);
+        std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
+        const std::string usesGlobal = "<useDefault>1</useDefault>";
+        const size_t at = chunk.find(usesGlobal);
+        ASSERT_NE(at, std::string::npos) << chunk;
+        chunk.replace(at, usesGlobal.size(), "<useDefault>0</useDefault><skinFile>" + path + "</skinFile>");
+        Dispatch(effSetChunk, chunk.data(), 1, static_cast<VstIntPtr>(chunk.size()));
+    }
+
+    // The size of the editor's window in the host's, 0 x 0 while it shows none.
+    std::pair<int, int> EditorSize()
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(m_display, m_host, &root, &parent, &children, &count);
+        XWindowAttributes attributes{};
+        const bool known = count > 0 && XGetWindowAttributes(m_display, children[0], &attributes);
+        if (children != nullptr)
+            XFree(children);
+        return known ? std::make_pair(attributes.width, attributes.height) : std::make_pair(0, 0);
+    }
+
+    // A user acting on the screen while the host's thread is inside a call that waits for the user (the
+    // editor opening with a box to answer).
+    void AsUserDuring(const std::function<void(Display*)>& act, const std::function<void()>& call)
+    {
+        std::thread user(
+            [&]
+            {
+                Display* display = XOpenDisplay(nullptr);
+                if (display != nullptr)
+                {
+                    act(display);
+                    XCloseDisplay(display);
+                }
+            });
+        call();
+        user.join();
+    }
+
+    // A user acting on the screen over a connection of its own while the host's thread idles the editor
+    // (or waits in one of its modal runs); returns when the user is done.
+    void AsUser(const std::function<void(Display*)>& act)
+    {
+        std::atomic<bool> done{false};
+        std::thread user(
+            [&]
+            {
+                Display* display = XOpenDisplay(nullptr);
+                if (display != nullptr)
+                {
+                    act(display);
+                    XCloseDisplay(display);
+                }
+                done = true;
+            });
+        IdleUntil([&] { return done.load(); }, 40);
+        user.join();
+        Idle(200);
+    }
+
+    void ClickAt(Display* display, int x, int y, int clicks = 1)
+    {
+        Orvik::Testing::MovePointerTo(display, m_host, x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < clicks; ++i)
+        {
+            Orvik::Testing::PressLeftButton(display, true);
+            Orvik::Testing::PressLeftButton(display, false);
+        }
+    }
+
+    // Opens the editor's menu with its button and walks down to the entry.
+    void ChooseFromMenu(Display* display, const std::function<void(Display*)>& keys)
+    {
+        ClickAt(display, kMenuButtonX, kMenuButtonY);
+        if (AwaitMenu(display) != 0)
+            keys(display);
+    }
+
+    Orvik::Testing::CTemporaryFolder m_folder;
+    std::string m_home;
+    Display* m_display = nullptr;
+    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
+    void* m_library = nullptr;
+    AEffect* m_effect = nullptr;
+    Window m_host = 0;
+    bool m_open = false;
+};
+
+// Up in the freshly opened menu selects its last entry, About; its box shows the product's text and Return
+// closes it.
+TEST_F(VSTEditorDialogsTest, MenuKeysOpenTheAboutBoxWhichShowsItsTextAndClosesOnReturn)
+{
+    Open();
+    bool shown = false;
+    size_t colours = 0;
+    bool gone = false;
+    AsUser(
+        [&](Display* display)
+        {
+            ChooseFromMenu(display,
+                           [](Display* d)
+                           {
+                               Key(d, XK_Up);
+                               Key(d, XK_Return);
+                           });
+            Window about = AwaitWindow(display, "About ");
+            shown = about != 0;
+            if (about == 0)
+                return;
+            colours = ColoursIn(display, about);
+            Key(display, XK_Return);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!gone && std::chrono::steady_clock::now() < end)
+            {
+                gone = FindTop(display, [&](Window w, const XWindowAttributes&)
+                               { return NameOf(display, w).rfind("About ", 0) == 0; }) == 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    EXPECT_TRUE(shown);
+    EXPECT_GT(colours, 3u) << "the About box drew no text";
+    EXPECT_TRUE(gone);
+}
+
+// Save Preset writes the file named in the save panel, its extension added; Load Preset reads it back and the
+// parameters follow.
+TEST_F(VSTEditorDialogsTest, SavePresetWritesTheTypedFileAndLoadPresetBringsItsValuesBack)
+{
+    m_effect->setParameter(m_effect, kGain, 0.25f);
+    Open();
+    const float saved = m_effect->getParameter(m_effect, kGain);
+    // The menu from its top: the factory presets, the preset's skin, then (with nothing to undo and the
+    // global skin in use) Load Preset and Save Preset.
+    bool saving = false;
+    AsUser(
+        [&](Display* display)
+        {
+            ChooseFromMenu(display,
+                           [](Display* d)
+                           {
+                               for (int i = 0; i < 4; ++i)
+                                   Key(d, XK_Down);
+                               Key(d, XK_Return);
+                           });
+            saving = AwaitWindow(display, "Save Preset As") != 0;
+            if (!saving)
+                return;
+            Type(display, "mine");
+            Key(display, XK_Return);
+        });
+    ASSERT_TRUE(saving);
+    const std::string file = m_folder.Path() + "/mine.preset";
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(file.c_str(), &info), 0) << "no preset file written";
+
+    m_effect->setParameter(m_effect, kGain, 0.9f);
+    Idle(200);
+    ASSERT_NE(m_effect->getParameter(m_effect, kGain), saved);
+    bool loading = false;
+    AsUser(
+        [&](Display* display)
+        {
+            ChooseFromMenu(display,
+                           [](Display* d)
+                           {
+                               for (int i = 0; i < 3; ++i)
+                                   Key(d, XK_Down);
+                               Key(d, XK_Return);
+                           });
+            loading = AwaitWindow(display, "Load Preset") != 0;
+            if (!loading)
+                return;
+            Type(display, "mine");
+            Key(display, XK_Return);
+        });
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) == saved; }, 3))
+        << m_effect->getParameter(m_effect, kGain) << " instead of " << saved;
+}
+
+// A double click on a knob opens the value dialog at the click, the keyboard in it: a typed value and Return
+// set the knob.
+TEST_F(VSTEditorDialogsTest, TheValueDialogOpensAtTheClickAndSetsTheKnobToATypedValue)
+{
+    Open();
+    const float before = m_effect->getParameter(m_effect, kGain);
+    bool shown = false;
+    int dialogX = -1000;
+    int dialogY = -1000;
+    int clickX = 0;
+    int clickY = 0;
+    AsUser(
+        [&](Display* display)
+        {
+            ClickAt(display, kGainKnobX, kGainKnobY, 2);
+            Window child = 0;
+            XTranslateCoordinates(display, m_host, DefaultRootWindow(display), kGainKnobX, kGainKnobY,
+                                  &clickX, &clickY, &child);
+            Window dialog = AwaitWindow(display, "Gain");
+            shown = dialog != 0;
+            if (!shown)
+                return;
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(display, dialog, &attributes);
+            Window child2 = 0;
+            XTranslateCoordinates(display, dialog, DefaultRootWindow(display), 0, 0, &dialogX, &dialogY,
+                                  &child2);
+            Type(display, "-6");
+            Key(display, XK_Return);
+        });
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(dialogX, clickX, 40);
+    EXPECT_NEAR(dialogY, clickY, 40);
+    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) != before; }, 3));
+    // -6 dB lies below the default 0 dB.
+    EXPECT_LT(m_effect->getParameter(m_effect, kGain), before);
+}
+
+// After a click on a knob the keys reach it, not the host: Up moves it a step.
+TEST_F(VSTEditorDialogsTest, AfterAClickTheUpKeyMovesTheKnob)
+{
+    Open();
+    const float before = m_effect->getParameter(m_effect, kGain);
+    AsUser(
+        [&](Display* display)
+        {
+            ClickAt(display, kGainKnobX, kGainKnobY);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            Key(display, XK_Up);
+        });
+    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) > before; }, 3))
+        << m_effect->getParameter(m_effect, kGain) << " after Up from " << before;
+}
+
+// The wheel acts on the knob under the pointer, without a click first.
+TEST_F(VSTEditorDialogsTest, TheWheelMovesTheKnobUnderThePointer)
+{
+    Open();
+    const float before = m_effect->getParameter(m_effect, kGain);
+    AsUser(
+        [&](Display* display)
+        {
+            Orvik::Testing::MovePointerTo(display, m_host, kGainKnobX, kGainKnobY);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int notch = 0; notch < 3; ++notch)
+            {
+                XTestFakeButtonEvent(display, 4, True, CurrentTime);
+                XTestFakeButtonEvent(display, 4, False, CurrentTime);
+                XSync(display, False);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) > before; }, 3))
+        << m_effect->getParameter(m_effect, kGain) << " after the wheel from " << before;
+}
+
+// A preset whose own skin is missing: the error box, then the skin dialog; cancelling it tells that the
+// global skin loads, and the editor shows the factory skin.
+TEST_F(VSTEditorDialogsTest, AMissingPresetSkinShowsItsErrorBoxAndFallsBackToTheGlobalSkin)
+{
+    UsePresetSkin(m_folder.Path() + "/gone.xml");
+    std::vector<std::string> seen;
+    AsUserDuring(
+        [&](Display* display)
+        {
+            // Each box or dialog in turn, until none shows: boxes answered with Return, the skin dialog
+            // cancelled with Escape.
+            for (Window window = AwaitWindow(display, ""); window != 0; window = AwaitWindow(display, "", 3))
+            {
+                seen.push_back(NameOf(display, window));
+                Key(display, seen.back().rfind("Choose", 0) == 0 ? XK_Escape : XK_Return);
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (Focused(display) == window && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        },
+        [&]
+        {
+            ERect* rect = nullptr;
+            Dispatch(effEditGetRect, &rect);
+            ASSERT_EQ(Dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(m_host))), 1);
+            m_open = true;
+        });
+    // The parser's report comes first, then the editor's boxes as the fallback goes.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Skin Parsing Error", "Error", "Choose skin for current preset",
+                                              "Information"}));
+    EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(kSkinWidth, kSkinHeight); }, 5));
+    void* data = nullptr;
+    const VstIntPtr size = Dispatch(effGetChunk, &data, 1);
+    const std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
+    EXPECT_NE(chunk.find("<useDefault>1</useDefault>"), std::string::npos) << chunk;
+}
+
+// A tooltip of the skin shows beside the resting pointer and goes when the pointer leaves.
+TEST_F(VSTEditorDialogsTest, ASkinsTooltipAppearsAndGoes)
+{
+    const std::string skin = m_folder.Path() + "/tip.xml";
+    // A knob of the factory skin's image, whose opaque middle answers the tooltip's hit test.
+    {
+        std::ifstream image(std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo data/Skins/knob.png",
+                            std::ios::binary);
+        std::ofstream(m_folder.Path() + "/knob.png", std::ios::binary) << image.rdbuf();
+    }
+    std::ofstream(skin) << R"(<?xml version="1.0" encoding="utf-8"?>
+<SKIN name="Tip" width="300" height="120" background_color="#203040">
+  <ROW width="300" height="120">
+    <IMAGE_PARAM_KNOB param_id="dsp.input1" image="knob.png" images_count="65"><TOOLTIP text="The tip's text"/></IMAGE_PARAM_KNOB>
+  </ROW>
+</SKIN>
+)";
+    UsePresetSkin(skin);
+    Open();
+    ASSERT_EQ(EditorSize(), std::make_pair(300, 120));
+    bool appeared = false;
+    bool gone = false;
+    const auto tip = [](Display* display)
+    {
+        return FindTop(display, [&](Window w, const XWindowAttributes& a)
+                       { return a.override_redirect && NameOf(display, w) == "The tip's text"; });
+    };
+    AsUser(
+        [&](Display* display)
+        {
+            Orvik::Testing::MovePointerTo(display, m_host, 140, 55);
+            Orvik::Testing::MovePointerTo(display, m_host, 150, 60);
+            auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!appeared && std::chrono::steady_clock::now() < end)
+            {
+                appeared = tip(display) != 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            Orvik::Testing::MovePointerTo(display, DefaultRootWindow(display), 5, 5);
+            end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!gone && std::chrono::steady_clock::now() < end)
+            {
+                gone = tip(display) == 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    EXPECT_TRUE(appeared);
+    EXPECT_TRUE(gone);
+}
+
+// "Browse..." on the skin page of the global settings fills the path with the file chosen in the open panel
+// (typed into its path field); "Ok" makes it the global skin, which the editor then shows.
+TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
+{
+    // A copy of the factory skin where XTest can type its path (lower case only).
+    const std::string folder = "/tmp/orvikbrowse" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0700);
+    const std::string skins = std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo data/Skins/";
+    for (const char* name :
+         {"default.xml", "panel.png", "knob.png", "bypass.png", "shape.png", "menu.png", "menu_hover.png",
+          "menu_pushed.png", "undo.png", "undo_disabled.png", "redo.png", "redo_disabled.png"})
+    {
+        std::ifstream from(skins + name, std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(from)), std::istreambuf_iterator<char>());
+        if (std::string(name) == "default.xml")
+        {
+            // Narrower than the factory skin, so that the editor shows which one it loaded.
+            const size_t width = content.find("width=\"652\"");
+            ASSERT_NE(width, std::string::npos);
+            content.replace(width, 11, "width=\"600\"");
+        }
+        const std::string to = folder + "/" + (std::string(name) == "default.xml" ? "other.xml" : name);
+        std::ofstream(to, std::ios::binary) << content;
+    }
+    const std::string chosen = folder + "/other.xml";
+    Open();
+    bool browsed = false;
+    AsUser(
+        [&](Display* display)
+        {
+            ChooseFromMenu(display,
+                           [](Display* d)
+                           {
+                               for (int i = 0; i < 6; ++i)
+                                   Key(d, XK_Down);
+                               Key(d, XK_Return);
+                           });
+            Window settings = AwaitWindow(display, "Global Settings");
+            if (settings == 0)
+                return;
+            // The skin page's "Browse..." button, once the page has been laid out (a slow machine may need
+            // another click).
+            Window panel = 0;
+            for (int attempt = 0; attempt < 3 && panel == 0; ++attempt)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                Orvik::Testing::MovePointerTo(display, settings, 518, 70);
+                Orvik::Testing::PressLeftButton(display, true);
+                Orvik::Testing::PressLeftButton(display, false);
+                panel = AwaitWindow(display, "Open", 3);
+            }
+            browsed = panel != 0;
+            if (panel == 0)
+                return;
+            // The panel's path field: everything selected, then the file's path typed over it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            Orvik::Testing::MovePointerTo(display, panel, 100, 22);
+            Orvik::Testing::PressLeftButton(display, true);
+            Orvik::Testing::PressLeftButton(display, false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const KeyCode command = XKeysymToKeycode(display, XK_Super_L);
+            XTestFakeKeyEvent(display, command, True, CurrentTime);
+            Key(display, XK_a);
+            XTestFakeKeyEvent(display, command, False, CurrentTime);
+            Type(display, chosen);
+            Key(display, XK_Return);
+            if (AwaitWindow(display, "Global Settings") == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // "Ok".
+            Orvik::Testing::MovePointerTo(display, settings, 556, 562);
+            Orvik::Testing::PressLeftButton(display, true);
+            Orvik::Testing::PressLeftButton(display, false);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (FindTop(display, [&](Window w, const XWindowAttributes&) { return w == settings; }) != 0 &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+    ASSERT_TRUE(browsed);
+    // The chosen skin is the global one now, and the preset, which uses the global skin, shows it.
+    EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(600, kSkinHeight); }, 5))
+        << EditorSize().first << " x " << EditorSize().second;
+    // The copy stays: the process keeps the global settings it read, so later editors in it load it again.
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
