@@ -1,7 +1,7 @@
 // Loading skins headless until the window shows its first pixels (parse, model, bindings, layout, native
 // opening and the first paint) for a skin of 100 bound knobs, 10 rows of 10 with a text each (the factory
 // skin, which needs the plug-in's objects, is measured through the editor by editor_bench); and the refusal
-// of a skin of 1000 nested widgets.
+// of a skin of 1000 nested widgets, and the building of skins nested deep or laid out wide.
 #include "platform/appkit/testing/WindowDriver.h"
 #include "tools/skin-dump/SkinDump.h"
 
@@ -80,6 +80,46 @@ void NestedWidgetsRefused(benchmark::State& state)
     }
 }
 BENCHMARK(NestedWidgetsRefused)->Unit(benchmark::kMillisecond);
+
+// Skins that build: nested to the given depth, or as many widgets side by side. Building is linear in the
+// widgets either way, so the time per widget stays the same as the argument doubles.
+void LoadBuiltSkin(benchmark::State& state, const char* name, const std::string& skin)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "orvik-skin-load-bench" / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << skin;
+    for (auto _ : state)
+    {
+        Orvik::SkinEngine::CHeadlessSkin headless(path.c_str());
+        if (!headless.IsLoaded())
+        {
+            state.SkipWithError("the skin did not load");
+            return;
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void NestedWidgetsBuilt(benchmark::State& state)
+{
+    std::string skin = "<SKIN>";
+    for (int64_t level = 0; level < state.range(0); ++level)
+        skin += "<TEXT value=\"a\">";
+    for (int64_t level = 0; level < state.range(0); ++level)
+        skin += "</TEXT>";
+    LoadBuiltSkin(state, "nested-built.xml", skin + "</SKIN>");
+}
+BENCHMARK(NestedWidgetsBuilt)->Arg(64)->Arg(128)->Arg(255)->Unit(benchmark::kMillisecond);
+
+void WideWidgetsBuilt(benchmark::State& state)
+{
+    std::string skin = "<SKIN>";
+    for (int64_t index = 0; index < state.range(0); ++index)
+        skin += "<TEXT value=\"a\"/>";
+    LoadBuiltSkin(state, "wide-built.xml", skin + "</SKIN>");
+}
+BENCHMARK(WideWidgetsBuilt)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -386,6 +386,8 @@ Core::C2DSize CGroupLayoutCell::MeasureStack(bool recurse)
 
 void CGroupLayoutCell::Arrange(const Core::C2DPoint& position)
 {
+    // The children placed below ask whether they are displayed: once for the whole group.
+    const CDisplayedScope displayed(*this);
     SetPosition(position);
     const int type = NormalizeLayoutType(m_layoutType);
 

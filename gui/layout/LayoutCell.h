@@ -127,7 +127,7 @@ public:
     void Layout(const Core::C2DPoint& position) override;
     void ReapplyRect() override;
     bool HasParent() const override { return m_parent != nullptr; }
-    void SetParent(IGroupLayoutCell* parent) override { m_parent = parent; }
+    void SetParent(IGroupLayoutCell* parent) override;
     void Detach() override;
     void SetVisible(bool visible) override;
     bool IsVisible() const override { return m_visible; }
@@ -138,6 +138,26 @@ public:
 
     Core::C2DPoint GetPosition() const { return m_position; }
     IGroupLayoutCell* GetParent() const { return m_parent; }
+
+    // Held by a group while it places its children: they take the group's displayed state from here instead
+    // of climbing the tree again each, so that placing a tree costs time linear in its cells, whatever its
+    // depth. Any change of a cell's visibility or parent meanwhile makes the held state stale, and the
+    // children climb again.
+    class CDisplayedScope
+    {
+    public:
+        explicit CDisplayedScope(const CLayoutCell& group);
+        CDisplayedScope(const CDisplayedScope&) = delete;
+        CDisplayedScope& operator=(const CDisplayedScope&) = delete;
+        ~CDisplayedScope();
+
+    private:
+        friend class CLayoutCell;
+        const ILayoutCell* m_group;
+        bool m_displayed;
+        unsigned m_generation;
+        CDisplayedScope* m_outer;
+    };
 
 protected:
     bool IsDirty() const { return m_dirty.IsDirty(); }

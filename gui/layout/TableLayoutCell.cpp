@@ -258,6 +258,8 @@ void CTableLayoutCell::ComputeNaturalSize(bool recurse)
 
 void CTableLayoutCell::Arrange(const Core::C2DPoint& position)
 {
+    // The children placed below ask whether they are displayed: once for the whole group.
+    const CDisplayedScope displayed(*this);
     SetPosition(position);
     if (m_columnWidths.size() != static_cast<size_t>(m_columnCount) ||
         m_rowHeights.size() != static_cast<size_t>(m_rowCount))

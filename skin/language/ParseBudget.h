@@ -13,10 +13,14 @@ struct CParseBudget
 {
     static constexpr int kMaxElementEvents = 200000;
     static constexpr int64_t kMaxAttributeBytes = 64 * 1024 * 1024;
+    // Items one change of a collection's count may build, those of nested collections included; only the
+    // budget that collection items share counts them.
+    static constexpr int kMaxItems = 1024;
 
     // The limits in force: the constants above, lower only where a test harness wants budgets spent sooner.
     int maxElementEvents = kMaxElementEvents;
     int64_t maxAttributeBytes = kMaxAttributeBytes;
+    int maxItems = kMaxItems;
 
     int elementEvents = 0;
     int64_t attributeBytes = 0;

@@ -215,6 +215,17 @@ CSkinParser::CSkinParser(Core::IMessageLog* log)
       m_repeatParser("REPEAT", nullptr, &m_log), m_publicState(*this)
 {
     RegisterReservedElements();
+    // The XML library counts its initialisations: holding one for the parser's life keeps each parse's
+    // initialisation and termination to a count, instead of building the library's tables again for every
+    // pass over a skin (a failure here shows again, and is logged, when a parse begins).
+    try
+    {
+        xercesc::XMLPlatformUtils::Initialize("en_US");
+        m_holdsXmlLibrary = true;
+    }
+    catch (...)
+    {
+    }
 }
 
 CSkinParser::~CSkinParser()
@@ -224,6 +235,8 @@ CSkinParser::~CSkinParser()
     m_startHandlers.clear();
     m_endHandlers.clear();
     m_pRecorder.reset();
+    if (m_holdsXmlLibrary)
+        xercesc::XMLPlatformUtils::Terminate();
 }
 
 void CSkinParser::RegisterStart(const char* name, bool (CSkinParser::*method)(const IConstNamedAttributes&))

@@ -237,6 +237,7 @@ private:
     int m_refusedOpen = 0;
     // Set by a definition's re-dispatch, whose element was already counted.
     bool m_redispatching = false;
+    bool m_holdsXmlLibrary = false;
     CPublicState m_publicState;
 };
 

@@ -1,10 +1,11 @@
 // Skin files from outside: each input is parsed as a skin by a parser with a small element table (SKIN,
 // ROW, CELL and a RECORD element that records its body and replays it), in a folder where the input can
 // include itself and a second file. Whatever the input, the parse ends, the log stays bounded, and the same
-// parser then reads a good skin exactly as a fresh one would. The input is then loaded as a model file,
-// both as a skin's model (pre-parse, then what was asked for) and as the plug-in's (everything), and the
-// models are torn down. No window is built here (the skin window target does that), so that thousands of
-// inputs a second explore the language. The parse budgets bound every input, repeats and templates included.
+// parser then reads a good skin exactly as a fresh one would. Unless it is a skin, the input is then loaded
+// as a model file, both as a skin's model (pre-parse, then what was asked for) and as the plug-in's
+// (everything), and the models are torn down. No window is built here (the skin window target does that), so
+// that thousands of inputs a second explore the language. The parse budgets bound every input, repeats and
+// templates included.
 #include "core/log/MemMessageLog.h"
 #include "skin/language/SkinParser.h"
 #include "skin/language/collections/SkinCollection.h"
@@ -71,12 +72,14 @@ private:
     CSkinParser& m_parser;
 };
 
-// The budgets end a parse after a few thousand elements instead of 200,000: inputs that would replay without
-// end then cost milliseconds, and running out of budget is reached just the same.
+// The budgets end a parse after a few thousand elements instead of 200,000, and a collection's count builds
+// a few dozen items instead of 1024 (each item is a model of its own): inputs that would replay without end
+// then cost milliseconds, and running out of budget is reached just the same.
 void LowerLimits(CParseBudget& budget)
 {
     budget.maxElementEvents = 2000;
     budget.maxAttributeBytes = 1 << 20;
+    budget.maxItems = 24;
 }
 
 } // namespace
@@ -103,24 +106,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LowerLimits(parser.GetOwnBudget());
     parser.SetRootElementName("SKIN");
     int count = 0;
-    for (const char* name : {"SKIN", "ROW", "CELL"})
+    int skinRoots = 0;
+    parser.RegisterStartElementHandler("SKIN", new CCount(skinRoots));
+    for (const char* name : {"ROW", "CELL"})
         parser.RegisterStartElementHandler(name, new CCount(count));
     parser.RegisterStartElementHandler("RECORD", new CRecordStart(parser));
     parser.RegisterEndElementHandler("RECORD", new CRecordEnd(parser));
 
     parser.Parse(path.c_str());
+    // SKIN is dispatched only as the root (elsewhere it is refused as reserved).
+    const bool isSkin = skinRoots > 0;
     // The limit, the warning that says so, and the first error when it comes later.
     FuzzCheck(log.GetCount() <= CSkinParser::kMaxMessages + 2, "the log stays bounded");
 
     // Nothing of the first parse may leak into the next: a good skin reads cleanly.
     log.Clear();
     count = 0;
+    skinRoots = 0;
     parser.ClearFileExistsCache();
     static const std::string good = folder.Write("good.xml", kGoodSkin);
     FuzzCheck(parser.Parse(good.c_str()), "a good skin parses after any input");
     FuzzCheck(log.GetCount() == 0, "a good skin logs nothing");
-    FuzzCheck(count == 5, "a good skin dispatches all its elements");
+    FuzzCheck(count + skinRoots == 5, "a good skin dispatches all its elements");
 
+    // A skin is not a model: a model load would refuse its root and go on with the same elements a model
+    // written as one reaches, at the cost of three more reads of the file and two models per input.
+    if (isSkin)
+        return 0;
     for (const bool preParse : {true, false})
     {
         CoreUtilities::CMemMessageLog modelLog;

@@ -27,6 +27,7 @@ void MakeItemName(const char* id, int index, Core::CCharString& out)
 // Items are built inside items (a collection in a collection body). Every change that starts outside any
 // item may build at most kMaxCount items in all, whatever the nesting, so that nested counts cannot
 // multiply into a build without end; collections reached when the budget is spent get fewer items.
+static_assert(CParseBudget::kMaxItems == CSkinCollection::kMaxCount, "one change builds up to a full count");
 thread_local int t_itemDepth = 0;
 thread_local int t_itemBudget = 0;
 thread_local CParseBudget t_itemParseBudget;
@@ -86,7 +87,7 @@ void CSkinCollectionBase::UpdateItems()
     const int old = m_factory->GetCount();
     if (t_itemDepth == 0)
     {
-        t_itemBudget = CSkinCollection::kMaxCount;
+        t_itemBudget = std::min(t_itemParseBudget.maxItems, CSkinCollection::kMaxCount);
         t_itemParseBudget.Reset();
     }
     if (m_count > old)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace Orvik::GUI
 {
 namespace
@@ -74,6 +77,49 @@ TEST(LightWidgetLayoutCellTest, PlacesTheWidgetAndItsChildrenInItsOwnCoordinates
     panelCell->SetVisible(true);
     EXPECT_TRUE(panel.IsVisible());
     EXPECT_TRUE(first.IsVisible());
+}
+
+// A group that counts how often it is asked whether it is displayed.
+class CCountingGroup : public Layout::CGroupLayoutCell
+{
+public:
+    using CGroupLayoutCell::CGroupLayoutCell;
+    bool IsDisplayed() const override
+    {
+        ++asked;
+        return CGroupLayoutCell::IsDisplayed();
+    }
+    mutable int asked = 0;
+};
+
+// Placing a deep tree asks the root once whether it is displayed, not once for every cell below it (which
+// made placing a tree quadratic in its depth); hiding a level still hides every widget below it, and only
+// those.
+TEST(LightWidgetLayoutCellTest, DeepTreesArePlacedWithoutClimbingFromEveryLevel)
+{
+    constexpr int kDepth = 200;
+    std::vector<std::unique_ptr<CPlainLightWidget>> widgets;
+    CCountingGroup root(0, 0, 0, 0, 0, Layout::kVertical);
+    std::vector<CLightWidgetLayoutCell*> cells;
+    Layout::IGroupLayoutCell* parent = &root;
+    for (int level = 0; level < kDepth; ++level)
+    {
+        widgets.push_back(std::make_unique<CPlainLightWidget>(Core::C2DSize(10, 10)));
+        auto* cell = new CLightWidgetLayoutCell(*widgets.back(), 0, 0, 0, Layout::kVertical);
+        parent->AddCell(cell, CLayoutOptions(), true);
+        cells.push_back(cell);
+        parent = cell;
+    }
+    root.SetActive(true);
+    EXPECT_LT(root.asked, 10);
+    EXPECT_TRUE(widgets.back()->IsVisible());
+
+    cells[kDepth / 2]->SetVisible(false);
+    EXPECT_TRUE(widgets[kDepth / 2 - 1]->IsVisible());
+    EXPECT_FALSE(widgets[kDepth / 2]->IsVisible());
+    EXPECT_FALSE(widgets.back()->IsVisible());
+    cells[kDepth / 2]->SetVisible(true);
+    EXPECT_TRUE(widgets.back()->IsVisible());
 }
 
 } // namespace

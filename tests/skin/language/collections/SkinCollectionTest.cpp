@@ -221,5 +221,21 @@ TEST(SkinCollectionTest, NestedCollectionsShareOneBudgetOfItems)
     EXPECT_EQ(inner.back()->GetCount(), 5);
 }
 
+TEST(SkinCollectionTest, AHarnessMayLowerTheItemsOneChangeBuilds)
+{
+    CParseBudget& budget = CSkinCollectionBase::GetItemParseBudget();
+    budget.maxItems = 3;
+    CJournal journal;
+    CSkinCollection collection("c");
+    collection.SetItemFactory(new CJournalFactory(journal));
+    collection.SetCount(10);
+    EXPECT_EQ(collection.GetCount(), 3);
+    collection.SetCount(10);
+    EXPECT_EQ(collection.GetCount(), 6) << "each change has a budget of its own";
+    budget.maxItems = CParseBudget::kMaxItems;
+    collection.SetCount(CSkinCollection::kMaxCount);
+    EXPECT_EQ(collection.GetCount(), CSkinCollection::kMaxCount);
+}
+
 } // namespace
 } // namespace Orvik::SkinEngine
