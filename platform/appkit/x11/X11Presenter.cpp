@@ -314,7 +314,7 @@ public:
     {
         // Events are not read again from inside the handling of one, except by a modal run begun there (an
         // alert opened by a click): its window's events must reach it.
-        id modal = objc_msgSend<id>(NSApp(), sel_registerName("modalWindow"));
+        id modal = ModalWindow();
         if (m_pumping && modal == m_pumpingModal)
         {
             return;
@@ -353,7 +353,7 @@ public:
         const bool pumping = m_pumping;
         id outerModal = m_pumpingModal;
         m_pumping = true;
-        m_pumpingModal = objc_msgSend<id>(NSApp(), sel_registerName("modalWindow"));
+        m_pumpingModal = ModalWindow();
         std::vector<NSInteger> path = Private::TrackMenuOnScreen(
             m_display, menu, x, y, cancelled, g_menuWindow, [this](XEvent& event) { Handle(event); },
             [this]
@@ -608,26 +608,8 @@ private:
         int height = 0;
         if (shown.xwindow && NSWindowGetPixels(window, &pixels, &width, &height) && pixels)
         {
-            PutPixels(shown.xwindow, shown.gc, pixels, width, height);
+            Private::PutPixelsToWindow(m_display, shown.xwindow, shown.gc, pixels, width, height);
         }
-    }
-
-    // The pixels are 32-bit B, G, R, A in memory: what a 24-bit true-colour X server takes as a ZPixmap.
-    void PutPixels(Window xwindow, GC gc, const uint32_t* pixels, int width, int height)
-    {
-        Visual* visual = DefaultVisual(m_display, DefaultScreen(m_display));
-        XImage* image = XCreateImage(
-            m_display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
-            static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
-        if (!image)
-        {
-            return;
-        }
-        XPutImage(m_display, xwindow, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
-        image->data = nullptr; // the backing is not Xlib's to free
-        XDestroyImage(image);
-        XFlush(m_display);
     }
 
     static id ModalWindow() { return objc_msgSend<id>(NSApp(), sel_registerName("modalWindow")); }
