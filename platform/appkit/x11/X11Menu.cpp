@@ -66,6 +66,7 @@ public:
                                        GrabModeAsync, 0, 0, CurrentTime) == GrabSuccess;
                 keyboard = XGrabKeyboard(m_display, m_root, False, GrabModeAsync, GrabModeAsync,
                                          CurrentTime) == GrabSuccess;
+                m_shown.store(m_root);
                 Show(0);
                 continue;
             }
@@ -293,7 +294,12 @@ private:
         XMapRaised(m_display, level.xwindow);
         XFlush(m_display);
         m_levels.push_back(std::move(level));
-        m_shown.store(m_levels.back().xwindow);
+        // The root menu is announced once it holds the pointer and keyboard (see Run); a submenu opens
+        // while they are held already.
+        if (m_levels.size() > 1)
+        {
+            m_shown.store(m_levels.back().xwindow);
+        }
     }
 
     void CloseFrom(size_t index)
