@@ -43,6 +43,14 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
+// The host's waits are bounded as a host needs them in the optimised build; sanitised debug builds run every
+// piece of work several times slower, so their bounds stretch by as much.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kSlowdown = 5.0;
+#else
+constexpr double kSlowdown = 1.0;
+#endif
+
 constexpr int kSkinWidth = 652;
 constexpr int kSkinHeight = 240;
 // Places in the factory skin: the menu button, the Gain knob.
@@ -414,11 +422,11 @@ TEST_F(HostThreadTest, NeitherAMenuNorADialogHoldsTheHostUp)
             return;
         m_host->ResetLongestIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_LT(m_host->LongestIdleMs(), 50.0);
+        EXPECT_LT(m_host->LongestIdleMs(), 50.0 * kSlowdown);
 
         const auto asked = Clock::now();
         const std::string chunk = GetProgramChunk(first);
-        EXPECT_LT(MsSince(asked), 200.0);
+        EXPECT_LT(MsSince(asked), 200.0 * kSlowdown);
         EXPECT_EQ(chunk, before);
 
         // The other editor draws again what the screen lost; beside a dialog it also takes a drag (a menu
@@ -468,7 +476,7 @@ TEST_F(HostThreadTest, NeitherAMenuNorADialogHoldsTheHostUp)
 
         const auto closing = Clock::now();
         m_host->Close(first);
-        EXPECT_LT(MsSince(closing), 1000.0);
+        EXPECT_LT(MsSince(closing), 1000.0 * kSlowdown);
         EXPECT_TRUE(WaitUntil([&] { return !NestedShown(nested); }, 1000)) << "left on the screen";
         // A cancelled dialog changed nothing.
         EXPECT_EQ(GetProgramChunk(first), before);

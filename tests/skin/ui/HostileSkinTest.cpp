@@ -24,8 +24,9 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// Sanitised debug builds run many times slower and keep freed memory for a while.
-constexpr double kSeconds = kSanitized ? 20.0 : 2.0;
+// Sanitised debug builds run many times slower (under a loaded machine's ThreadSanitizer, tens of times) and
+// keep freed memory for a while: the time bound holds for the optimised build, where it means something.
+constexpr double kSeconds = 2.0;
 constexpr long kMegabytes = kSanitized ? 1024 : 300;
 
 // A field of the process's status in megabytes: "VmHWM:" the peak resident memory since the last reset,
@@ -85,7 +86,10 @@ protected:
         const std::string dump = DumpSkin(path.c_str());
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const std::string errors = testing::internal::GetCapturedStderr();
-        EXPECT_LT(elapsed.count(), kSeconds);
+        if (!kSanitized)
+        {
+            EXPECT_LT(elapsed.count(), kSeconds);
+        }
         EXPECT_LT(StatusMegabytes("VmHWM:") - before, kMegabytes);
         EXPECT_EQ(dump.rfind(c.loads ? "loaded: yes" : "loaded: no", 0), 0u) << dump.substr(0, 2000);
         EXPECT_NE(dump.find(c.message), std::string::npos) << dump.substr(dump.find("messages:"), 2000);
