@@ -137,8 +137,11 @@ id RootWindowOf(id window)
 
 CModalRun::CModalRun(id window, std::function<void()> cancel) : m_cancel(std::move(cancel))
 {
+    // A window of its own (an alert, a panel) run while an editor's event or run is handled belongs to that
+    // editor: closing the editor must end it too.
     id root = RootWindowOf(window);
-    m_root = root ? root : ContextRoot();
+    id context = ContextRoot();
+    m_root = root && (root != window || !context) ? root : context;
     g_runs.push_back(this);
     if (IsClosing(m_root))
     {

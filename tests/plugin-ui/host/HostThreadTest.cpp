@@ -62,6 +62,8 @@ constexpr int kGainKnobY = 147;
 constexpr int kPresetSettingsX = 30;
 constexpr int kPresetSettingsY = 157;
 constexpr const char* kPresetSettingsTitle = "Current Preset Settings";
+// The About box's title begins with this; Up in the freshly opened menu selects its last entry, About.
+constexpr const char* kAboutTitlePrefix = "About ";
 constexpr VstInt32 kGain = 1;
 
 // What the plug-in asked of the host on behalf of an editor, and on which thread.
@@ -219,7 +221,13 @@ enum class Nested
 {
     Menu,
     Dialog,
+    Alert,
 };
+
+const char* NameOf(Nested nested)
+{
+    return nested == Nested::Menu ? "menu" : nested == Nested::Dialog ? "dialog" : "alert";
+}
 
 class HostThreadTest : public ::testing::Test
 {
@@ -333,14 +341,15 @@ protected:
         return 0;
     }
     // A viewable top-level window with the title.
-    Window TitledWindow(const char* title)
+    // The shown top-level window with the title (or, with `prefix`, a title that begins with it).
+    Window TitledWindow(const char* title, bool prefix = false)
     {
         for (Window window : TopLevels())
         {
             char* name = nullptr;
             XWindowAttributes attributes{};
-            const bool named =
-                XFetchName(m_display, window, &name) && name != nullptr && std::string(name) == title;
+            const bool named = XFetchName(m_display, window, &name) && name != nullptr &&
+                               (prefix ? std::string(name).rfind(title, 0) == 0 : std::string(name) == title);
             if (name != nullptr)
                 XFree(name);
             if (named && XGetWindowAttributes(m_display, window, &attributes) &&
@@ -364,7 +373,15 @@ protected:
         return windows;
     }
 
-    // Opens the editor's menu, and from it the preset settings dialog when asked.
+    void Key(KeySym sym)
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, sym);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    // Opens the editor's menu, and from it the preset settings dialog or the About box when asked.
     void OpenNested(Window host, Nested nested)
     {
         Click(host, kMenuButtonX, kMenuButtonY);
@@ -373,12 +390,29 @@ protected:
         if (nested == Nested::Menu)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (nested == Nested::Alert)
+        {
+            Key(XK_Up);
+            Key(XK_Return);
+            ASSERT_TRUE(WaitUntil([&] { return TitledWindow(kAboutTitlePrefix, true) != 0; }))
+                << "no alert showed";
+            return;
+        }
         Click(menu, kPresetSettingsX, kPresetSettingsY);
         ASSERT_TRUE(WaitUntil([&] { return TitledWindow(kPresetSettingsTitle) != 0; })) << "no dialog showed";
     }
     bool NestedShown(Nested nested)
     {
-        return nested == Nested::Menu ? MenuWindow() != 0 : TitledWindow(kPresetSettingsTitle) != 0;
+        switch (nested)
+        {
+        case Nested::Menu:
+            return MenuWindow() != 0;
+        case Nested::Dialog:
+            return TitledWindow(kPresetSettingsTitle) != 0;
+        case Nested::Alert:
+            return TitledWindow(kAboutTitlePrefix, true) != 0;
+        }
+        return false;
     }
 
     void ExpectEditorRequestsOnTheHostsEditorThread()
@@ -395,14 +429,15 @@ protected:
     std::vector<Window> m_windows;
 };
 
-// With the menu or the settings dialog up: the host's idle calls come back at once, its other thread gets
-// the state, another editor goes on drawing (and, beside a dialog, takes a drag), and closing the editor ends
-// the menu or dialog as cancelled. What the editors asked of the host arrived on the host's editor thread.
-TEST_F(HostThreadTest, NeitherAMenuNorADialogHoldsTheHostUp)
+// With the menu, the settings dialog or an alert up: the host's idle calls come back at once, its other
+// thread gets the state, another editor goes on drawing (and, beside a dialog, takes a drag), and closing the
+// editor ends the menu or dialog as cancelled. What the editors asked of the host arrived on the host's
+// editor thread.
+TEST_F(HostThreadTest, NoMenuDialogOrAlertHoldsTheHostUp)
 {
-    for (Nested nested : {Nested::Menu, Nested::Dialog})
+    for (Nested nested : {Nested::Menu, Nested::Dialog, Nested::Alert})
     {
-        SCOPED_TRACE(nested == Nested::Menu ? "menu" : "dialog");
+        SCOPED_TRACE(NameOf(nested));
         AEffect* first = NewEffect();
         AEffect* second = NewEffect();
         ASSERT_NE(first, nullptr);
@@ -492,9 +527,9 @@ TEST_F(HostThreadTest, NeitherAMenuNorADialogHoldsTheHostUp)
     ExpectEditorRequestsOnTheHostsEditorThread();
 }
 
-// Closing the editor (or the whole effect) while its menu or dialog is up, again and again: each ends as
-// cancelled and the editor goes cleanly, leaving nothing on the screen.
-TEST_F(HostThreadTest, ClosingWhileAMenuOrADialogIsUpEndsItEveryTime)
+// Closing the editor (or the whole effect) while its menu, dialog or alert is up, again and again: each ends
+// as cancelled and the editor goes cleanly, leaving nothing on the screen.
+TEST_F(HostThreadTest, ClosingWhileAMenuDialogOrAlertIsUpEndsItEveryTime)
 {
     const char* asked = std::getenv("ORVIK_HOST_CLOSE_CYCLES");
     const int cycles = asked != nullptr ? std::max(1, std::atoi(asked)) : 6;
@@ -502,7 +537,7 @@ TEST_F(HostThreadTest, ClosingWhileAMenuOrADialogIsUpEndsItEveryTime)
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
         SCOPED_TRACE(cycle);
-        const Nested nested = cycle % 2 == 0 ? Nested::Menu : Nested::Dialog;
+        const Nested nested = cycle % 3 == 0 ? Nested::Menu : cycle % 3 == 1 ? Nested::Dialog : Nested::Alert;
         // Every other pair of cycles the host ends the effect with its editor still open.
         const VstInt32 closing = cycle % 4 < 2 ? effEditClose : effClose;
         AEffect* effect = NewEffect();
