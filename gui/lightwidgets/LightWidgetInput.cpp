@@ -80,6 +80,10 @@ ILightWidget* CLightWidgetInput::CInputManager::SetFocus(ILightWidget* widget)
     if (widget != old && old != nullptr)
         old->GetLightKeyboardTarget()->OnKillFocus(event);
     IWidget* host = input->m_host;
+    // While the native view resigns, it still answers that it has the focus; asking it to resign again would
+    // start the resignation over.
+    if (resigning)
+        return old;
     if (host->HasFocus() != (widget != nullptr))
         host->SetFocus(widget != nullptr);
     else if (host->HasFocus() && widget != nullptr)
@@ -315,7 +319,10 @@ void CLightWidgetInput::CKeyboardTarget::OnSetFocus(const IEvent& event)
 
 void CLightWidgetInput::CKeyboardTarget::OnKillFocus(const IEvent&)
 {
+    const bool wasResigning = manager->resigning;
+    manager->resigning = true;
     manager->SetFocus(nullptr);
+    manager->resigning = wasResigning;
 }
 
 } // namespace Orvik::GUI

@@ -44,6 +44,8 @@ private:
         CLightWidgetInput* input;
         ILightWidget* focus = nullptr;
         ILightWidget* capture = nullptr;
+        // True while the native view tells of losing the focus.
+        bool resigning = false;
     };
 
     class CMouseTarget : public virtual IMouseTarget

@@ -96,6 +96,23 @@ public:
     mutable Private::CDummyEvent dummy;
 };
 
+// A host that resigns the native focus as a window does: the view is told while it still is the first
+// responder.
+class CResigningHost : public CFakeWidget
+{
+public:
+    using CFakeWidget::CFakeWidget;
+    void SetFocus(bool focus) override
+    {
+        if (!focus && focused && view != nullptr && ++resigns < 3)
+            view->OnKillFocus(dummy);
+        focused = focus;
+    }
+    IKeyboardTarget* view = nullptr;
+    int resigns = 0;
+    Private::CDummyEvent dummy;
+};
+
 // A root filling a 100 x 100 host, insensitive itself, with A at (10, 10) and B at (50, 10), both 20 x 20.
 // The root goes before the input it refers to.
 struct Host
@@ -106,10 +123,11 @@ struct Host
         root.SetMouseSensitive(false);
         root.AddChild(&a, false);
         root.AddChild(&b, false);
+        host.view = &input.GetKeyboardTarget();
     }
     ~Host() { root.RemoveAllChildren(); }
     IMouseTarget& Mouse() { return input.GetMouseTarget(); }
-    CFakeWidget host{{100, 100}, 0};
+    CResigningHost host{{100, 100}, 0};
     CLightWidgetInput input{host, root};
     CRecordedWidget root{{0, 0}, {100, 100}};
     CRecordedWidget a{{10, 10}, {20, 20}};
@@ -261,10 +279,19 @@ TEST(LightWidgetInputTest, KeysAndTheWheelGoToTheFocusedWidget)
     h.a.SetFocus(true);
     EXPECT_EQ(h.b.Log().back(), "blur");
     EXPECT_EQ(h.a.Log(), (Log{"focus"}));
-    h.input.GetKeyboardTarget().OnKillFocus(key);
+    // Another view taking the native focus: the host resigns once, and the widget learns of it.
+    h.host.SetFocus(false);
+    EXPECT_EQ(h.host.resigns, 1);
     EXPECT_EQ(h.input.GetInputManager().GetFocus(), nullptr);
     EXPECT_EQ(h.a.Log().back(), "blur");
     EXPECT_FALSE(h.host.focused);
+    // Dropping the focus from inside resigns the host once too.
+    h.a.SetFocus(true);
+    h.input.GetKeyboardTarget().OnSetFocus(key);
+    h.a.SetFocus(false);
+    EXPECT_EQ(h.host.resigns, 2);
+    EXPECT_FALSE(h.host.focused);
+    EXPECT_EQ(h.a.Log().back(), "blur");
 }
 
 TEST(LightWidgetInputTest, AWidgetLeavingTheTreeIsForgotten)

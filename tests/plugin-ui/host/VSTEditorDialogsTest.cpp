@@ -42,6 +42,8 @@ constexpr int kGainKnobY = 147;
 constexpr int kMenuButtonX = 621;
 constexpr int kMenuButtonY = 24;
 constexpr VstInt32 kGain = 1;
+// A wheel notch or an arrow key on a knob of the factory skin.
+constexpr float kKnobStep = 1.0f / 200.0f;
 
 VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
@@ -513,6 +515,8 @@ TEST_F(VSTEditorDialogsTest, AfterAClickTheUpKeyMovesTheKnob)
         });
     EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) > before; }, 3))
         << m_effect->getParameter(m_effect, kGain) << " after Up from " << before;
+    // A step the user can hear and see: one pixel of the knob's 200-pixel drag.
+    EXPECT_NEAR(m_effect->getParameter(m_effect, kGain) - before, kKnobStep, 1e-4f);
 }
 
 // The wheel acts on the knob under the pointer, without a click first.
@@ -533,8 +537,10 @@ TEST_F(VSTEditorDialogsTest, TheWheelMovesTheKnobUnderThePointer)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         });
-    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) > before; }, 3))
+    EXPECT_TRUE(
+        IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) >= before + 2.5f * kKnobStep; }, 3))
         << m_effect->getParameter(m_effect, kGain) << " after the wheel from " << before;
+    EXPECT_NEAR(m_effect->getParameter(m_effect, kGain) - before, 3 * kKnobStep, 1e-4f);
 }
 
 // A preset whose own skin is missing: the error box, then the skin dialog; cancelling it tells that the
@@ -706,7 +712,10 @@ TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
     // The chosen skin is the global one now, and the preset, which uses the global skin, shows it.
     EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(600, kSkinHeight); }, 5))
         << EditorSize().first << " x " << EditorSize().second;
-    // The copy stays: the process keeps the global settings it read, so later editors in it load it again.
+    // The process keeps the global settings it read, so later editors in it load the chosen skin again: it
+    // becomes the factory skin once more for the tests that follow in this process.
+    std::ifstream factory(skins + "default.xml", std::ios::binary);
+    std::ofstream(chosen, std::ios::binary | std::ios::trunc) << factory.rdbuf();
 }
 
 } // namespace
