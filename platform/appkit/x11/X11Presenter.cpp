@@ -799,8 +799,12 @@ private:
             }
             break;
         case FocusOut:
-            // A grab (a menu being tracked) takes the keyboard for a while without the window losing it.
-            if (event.xfocus.mode != NotifyGrab && event.xfocus.detail != NotifyInferior)
+            // A grab (a menu being tracked) takes the keyboard for a while without the window losing it. The
+            // window under the pointer hears of the focus moving between other windows (the host's own)
+            // without ever having had it.
+            if (event.xfocus.mode != NotifyGrab && event.xfocus.detail != NotifyInferior &&
+                event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot &&
+                event.xfocus.detail != NotifyDetailNone)
             {
                 Private::WindowResignKey(window);
             }

@@ -543,6 +543,44 @@ TEST_F(VSTEditorDialogsTest, TheWheelMovesTheKnobUnderThePointer)
     EXPECT_NEAR(m_effect->getParameter(m_effect, kGain) - before, 3 * kKnobStep, 1e-4f);
 }
 
+// An editor that opens under the pointer (a double click on the host's slot), whose host then moves the
+// keyboard focus between its own windows (a window manager focusing the new window, the host a widget of
+// it): the editor hears of focus it never had, and the wheel still reaches the knob under the pointer.
+TEST_F(VSTEditorDialogsTest, TheWheelMovesTheKnobOfAnEditorThatOpenedUnderThePointer)
+{
+    Orvik::Testing::MovePointerTo(m_display, m_host, kGainKnobX - 3, kGainKnobY - 3);
+    XSync(m_display, False);
+    Open();
+    const float before = m_effect->getParameter(m_effect, kGain);
+    const Window other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 50, 50, 0, 0, 0);
+    XMapRaised(m_display, other);
+    for (const Window focus : {m_host, other})
+    {
+        XSync(m_display, False);
+        Idle(100);
+        XSetInputFocus(m_display, focus, RevertToParent, CurrentTime);
+    }
+    XSync(m_display, False);
+    Idle(100);
+    AsUser(
+        [&](Display* display)
+        {
+            Orvik::Testing::MovePointerTo(display, m_host, kGainKnobX, kGainKnobY);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int notch = 0; notch < 2; ++notch)
+            {
+                XTestFakeButtonEvent(display, 4, True, CurrentTime);
+                XTestFakeButtonEvent(display, 4, False, CurrentTime);
+                XSync(display, False);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    EXPECT_TRUE(
+        IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) >= before + 1.5f * kKnobStep; }, 3))
+        << m_effect->getParameter(m_effect, kGain) << " after the wheel from " << before;
+    XDestroyWindow(m_display, other);
+}
+
 // A preset whose own skin is missing: the error box, then the skin dialog; cancelling it tells that the
 // global skin loads, and the editor shows the factory skin.
 TEST_F(VSTEditorDialogsTest, AMissingPresetSkinShowsItsErrorBoxAndFallsBackToTheGlobalSkin)
