@@ -11,12 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
-extern char** environ;
 
 namespace Orvik::GUI
 {
@@ -206,20 +207,68 @@ bool OpenWithSystem(const char* text)
         opener = g_opener;
     }
     char* arguments[] = {opener.data(), const_cast<char*>(text), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, opener.c_str(), nullptr, nullptr, arguments, environ) != 0)
+    // Openers without a desktop run the browser or viewer in the foreground until the user closes it. A
+    // helper process waits a moment for the opener's answer and tells it through a pipe; an opener still
+    // running by then has opened the text, and the helper leaves it to the system. The caller's thread (the
+    // editor's) is never held longer than that moment, and no child of ours is left to reap.
+    constexpr int kStillRunning = -1;
+    constexpr int kNoAnswer = -2;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
     {
         return false;
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
+    const pid_t helper = fork();
+    if (helper == 0)
     {
-        if (errno != EINTR)
+        // Only calls that are safe after fork in a threaded process, up to the exec and the exit.
+        int status = kNoAnswer;
+        const pid_t child = fork();
+        if (child == 0)
         {
-            return false;
+            execvp(arguments[0], arguments);
+            _exit(127);
+        }
+        if (child > 0)
+        {
+            status = kStillRunning;
+            for (int wait = 0; wait < 100; ++wait)
+            {
+                int code = 0;
+                const pid_t done = waitpid(child, &code, WNOHANG);
+                if (done == child)
+                {
+                    status = WIFEXITED(code) ? WEXITSTATUS(code) : 128;
+                    break;
+                }
+                if (done < 0 && errno != EINTR)
+                {
+                    status = kNoAnswer;
+                    break;
+                }
+                const timespec pause{0, 10'000'000};
+                nanosleep(&pause, nullptr);
+            }
+        }
+        const ssize_t written = write(report[1], &status, sizeof status);
+        _exit(written == static_cast<ssize_t>(sizeof status) ? 0 : 1);
+    }
+    close(report[1]);
+    int status = kNoAnswer;
+    ssize_t got = -1;
+    if (helper > 0)
+    {
+        do
+        {
+            got = read(report[0], &status, sizeof status);
+        } while (got < 0 && errno == EINTR);
+        int ignored = 0;
+        while (waitpid(helper, &ignored, 0) < 0 && errno == EINTR)
+        {
         }
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    close(report[0]);
+    return got == static_cast<ssize_t>(sizeof status) && (status == 0 || status == kStillRunning);
 }
 
 Cocoa::id CreateNSString(const char* text)

@@ -51,7 +51,8 @@ void ScreenToViewPoint(Cocoa::id view, Core::C2DPoint& point);
 void GetUserPreferencesFolder(char*& folder);
 
 // Opens the path or web address with the desktop's opener: the opener runs with the text as its only
-// argument, never through a shell, and is waited for. True when it exits with status 0.
+// argument, never through a shell, and is waited for a second at most. True when it exits with status 0 or
+// is still running by then (showing what it opened); false when it cannot start or fails.
 bool OpenWithSystem(const char* text);
 // Replaces the opener program (a path, or a name looked up in PATH); null restores "xdg-open".
 void SetSystemOpener(const char* program);

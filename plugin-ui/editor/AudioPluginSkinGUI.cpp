@@ -712,17 +712,28 @@ void CAudioPluginSkinGUI::OpenMenu()
 
 void CAudioPluginSkinGUI::OpenManual()
 {
-    GUI::OpenWithSystem(m_connections.dataPath != nullptr ? m_connections.dataPath->GetManualFilePath() : "");
+    OpenOrTell(m_connections.dataPath != nullptr ? m_connections.dataPath->GetManualFilePath() : "");
 }
 
 void CAudioPluginSkinGUI::OpenWebsite()
 {
-    GUI::OpenWithSystem(kUpdatesAddress);
+    OpenOrTell(kUpdatesAddress);
 }
 
 void CAudioPluginSkinGUI::OpenSkinsPage()
 {
-    GUI::OpenWithSystem(kSkinsAddress);
+    OpenOrTell(kSkinsAddress);
+}
+
+// A menu entry that shows nothing would leave the user guessing: a system without a program for the manual
+// or the web pages says so.
+void CAudioPluginSkinGUI::OpenOrTell(const char* target)
+{
+    if (GUI::OpenWithSystem(target))
+        return;
+    Core::CCharString message;
+    message.Format("Could not open \"%s\": no program of this system opened it.", target);
+    ShowError(message.GetText(), "Error");
 }
 
 void CAudioPluginSkinGUI::LoadFactoryPreset(int index)

@@ -119,6 +119,7 @@ private:
     void GlobalSkinFile(Core::CCharString& path) const;
     void DefaultSkinFile(Core::CCharString& path) const;
     void ShowError(const char* text, const char* title);
+    void OpenOrTell(const char* target);
     void ShowInfo(const char* text, const char* title);
     void UnhookModel();
     // Hands the undo and redo actions over to the caller, who destroys them outside the lock.

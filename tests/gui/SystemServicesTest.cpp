@@ -7,6 +7,8 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -81,6 +83,23 @@ TEST_F(OpenWithSystemTest, FailuresOfTheOpenerAreReported)
     EXPECT_FALSE(OpenWithSystem("document.pdf"));
     SetSystemOpener(WriteOpener(m_folder.Path(), 0).c_str());
     EXPECT_FALSE(OpenWithSystem(nullptr));
+}
+
+// An opener that shows what it opened in the foreground (a browser started without a desktop) runs until
+// the user closes it: the call answers while it still runs, and leaves it running.
+TEST_F(OpenWithSystemTest, AnOpenerThatKeepsRunningCountsAsOpenedWithoutBeingWaitedFor)
+{
+    const std::string path = m_folder.Path() + "/lasting-opener";
+    std::ofstream script(path);
+    script << "#!/bin/sh\necho $$ > '" << m_folder.Path() << "/pid'\nexec sleep 600\n";
+    script.close();
+    chmod(path.c_str(), 0700);
+    SetSystemOpener(path.c_str());
+    EXPECT_TRUE(OpenWithSystem("https://example.org/"));
+    const pid_t opener = std::atoi(ReadFile(m_folder.Path() + "/pid").c_str());
+    ASSERT_GT(opener, 0);
+    EXPECT_EQ(kill(opener, 0), 0) << "the opener still runs";
+    kill(opener, SIGKILL);
 }
 
 // Native cursors whose deallocation is counted.

@@ -1,4 +1,5 @@
 #include "audio/plugin/presets/Preset.h"
+#include "gui/osx/SystemServices.h"
 #include "platform/appkit/foundation/RunLoop.h"
 #include "serialization/xml/XmlDataObject.h"
 #include "tests/plugin-ui/EditorFixture.h"
@@ -116,6 +117,22 @@ TEST_F(MenuTest, UserManualAppearsWhenTheDataFolderHoldsIt)
     ASSERT_NE(manual, with.end());
     EXPECT_EQ(*(manual + 1), "Check for Updates");
     EXPECT_EQ(with.size(), without.size() + 1);
+}
+
+// The manual and the web pages open with the system's opener; where none opens them, the user is told.
+TEST_F(MenuTest, AnEntryTheSystemCannotOpenSaysSo)
+{
+    ASSERT_TRUE(Open());
+    GUI::SetSystemOpener("true");
+    m_editor->OpenWebsite();
+    m_editor->OpenSkinsPage();
+    EXPECT_TRUE(Alerts().empty());
+    GUI::SetSystemOpener("false");
+    m_editor->OpenWebsite();
+    GUI::SetSystemOpener(nullptr);
+    const std::vector<std::string> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("Could not open \"https://"), std::string::npos) << alerts[0];
 }
 
 TEST_F(MenuTest, FactoryPresetLoadsAndRecordsACheckpoint)
