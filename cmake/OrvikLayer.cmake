@@ -60,8 +60,10 @@ endfunction()
 # with CTest on its own. FOLDER may be nested ("audio/plugin"): the target is then audio_plugin_tests.
 # EXCLUDE names subfolders of FOLDER whose tests form suites of their own (layers above this one).
 # SCREEN: the suite's tests show windows on the X display and read the screen back.
+# OWN_DISPLAY: each test runs on a virtual X server of its own (tools/own-display.sh), so that minutes of
+# windows going up and down never wait for, nor cover, the suites that share the display.
 function(orvik_test_suite layer)
-  cmake_parse_arguments(ARG "SCREEN" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SCREEN;OWN_DISPLAY" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*Test.cpp)
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${sub}/")
@@ -87,7 +89,11 @@ function(orvik_test_suite layer)
   endif()
   # Only suites that read the X screen back (SCREEN) see the display: the windows of every other suite stay in
   # memory, so that tests running in parallel never cover each other's windows on the one virtual screen.
-  if(ARG_SCREEN)
+  if(ARG_OWN_DISPLAY)
+    # The test runner's wrapper, which discovery and every test go through.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/own-display.sh")
+    set(display_environment "")
+  elseif(ARG_SCREEN)
     set(display_environment "")
   else()
     set(display_environment ENVIRONMENT "DISPLAY=")
