@@ -340,6 +340,28 @@ protected:
         Idle(200);
     }
 
+    // The user turns the wheel up over the Gain knob; the parameter's change once the notches arrived.
+    float WheelOverGain(int notches)
+    {
+        const float before = m_effect->getParameter(m_effect, kGain);
+        AsUser(
+            [&](Display* display)
+            {
+                Orvik::Testing::MovePointerTo(display, m_host, kGainKnobX, kGainKnobY);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                for (int notch = 0; notch < notches; ++notch)
+                {
+                    XTestFakeButtonEvent(display, 4, True, CurrentTime);
+                    XTestFakeButtonEvent(display, 4, False, CurrentTime);
+                    XSync(display, False);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            });
+        const auto change = [&] { return m_effect->getParameter(m_effect, kGain) - before; };
+        IdleUntil([&] { return change() >= (notches - 0.5f) * kKnobStep; }, 3);
+        return change();
+    }
+
     void ClickAt(Display* display, int x, int y, int clicks = 1)
     {
         Orvik::Testing::MovePointerTo(display, m_host, x, y);
@@ -523,24 +545,7 @@ TEST_F(VSTEditorDialogsTest, AfterAClickTheUpKeyMovesTheKnob)
 TEST_F(VSTEditorDialogsTest, TheWheelMovesTheKnobUnderThePointer)
 {
     Open();
-    const float before = m_effect->getParameter(m_effect, kGain);
-    AsUser(
-        [&](Display* display)
-        {
-            Orvik::Testing::MovePointerTo(display, m_host, kGainKnobX, kGainKnobY);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            for (int notch = 0; notch < 3; ++notch)
-            {
-                XTestFakeButtonEvent(display, 4, True, CurrentTime);
-                XTestFakeButtonEvent(display, 4, False, CurrentTime);
-                XSync(display, False);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
-    EXPECT_TRUE(
-        IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) >= before + 2.5f * kKnobStep; }, 3))
-        << m_effect->getParameter(m_effect, kGain) << " after the wheel from " << before;
-    EXPECT_NEAR(m_effect->getParameter(m_effect, kGain) - before, 3 * kKnobStep, 1e-4f);
+    EXPECT_NEAR(WheelOverGain(3), 3 * kKnobStep, 1e-4f);
 }
 
 // An editor that opens under the pointer (a double click on the host's slot), whose host then moves the
@@ -551,7 +556,6 @@ TEST_F(VSTEditorDialogsTest, TheWheelMovesTheKnobOfAnEditorThatOpenedUnderThePoi
     Orvik::Testing::MovePointerTo(m_display, m_host, kGainKnobX - 3, kGainKnobY - 3);
     XSync(m_display, False);
     Open();
-    const float before = m_effect->getParameter(m_effect, kGain);
     const Window other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 50, 50, 0, 0, 0);
     XMapRaised(m_display, other);
     for (const Window focus : {m_host, other})
@@ -562,22 +566,7 @@ TEST_F(VSTEditorDialogsTest, TheWheelMovesTheKnobOfAnEditorThatOpenedUnderThePoi
     }
     XSync(m_display, False);
     Idle(100);
-    AsUser(
-        [&](Display* display)
-        {
-            Orvik::Testing::MovePointerTo(display, m_host, kGainKnobX, kGainKnobY);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            for (int notch = 0; notch < 2; ++notch)
-            {
-                XTestFakeButtonEvent(display, 4, True, CurrentTime);
-                XTestFakeButtonEvent(display, 4, False, CurrentTime);
-                XSync(display, False);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
-    EXPECT_TRUE(
-        IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) >= before + 1.5f * kKnobStep; }, 3))
-        << m_effect->getParameter(m_effect, kGain) << " after the wheel from " << before;
+    EXPECT_NEAR(WheelOverGain(2), 2 * kKnobStep, 1e-4f);
     XDestroyWindow(m_display, other);
 }
 
