@@ -288,43 +288,11 @@ protected:
     }
 
     // The window the editor put in the host's window.
-    Window ChildOf(Window host)
-    {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XQueryTree(m_display, host, &root, &parent, &children, &count);
-        const Window child = count > 0 ? children[0] : 0;
-        if (children != nullptr)
-            XFree(children);
-        return child;
-    }
-
+    Window ChildOf(Window host) { return Orvik::Testing::FirstChildOf(m_display, host); }
     // The editor's picture in the host's window: the pixels of the window it put there.
     std::vector<unsigned long> Shown(Window host)
     {
-        const Window child = ChildOf(host);
-        std::vector<unsigned long> pixels;
-        XWindowAttributes attributes{};
-        if (child == 0 || !XGetWindowAttributes(m_display, child, &attributes) ||
-            attributes.map_state != IsViewable)
-            return pixels;
-        XImage* image = XGetImage(m_display, child, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return pixels;
-        bool drawn = false;
-        for (int y = 0; y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x)
-            {
-                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-                drawn = drawn || pixels.back() != 0;
-            }
-        XDestroyImage(image);
-        if (!drawn)
-            pixels.clear();
-        return pixels;
+        return Orvik::Testing::ShownPixels(m_display, ChildOf(host));
     }
 
     // The menu on the screen: a viewable window that bypasses the window manager, made by no one here.

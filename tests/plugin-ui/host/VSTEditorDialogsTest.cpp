@@ -229,17 +229,7 @@ protected:
         return m_effect->dispatcher(m_effect, opcode, index, value, ptr, 0.0f);
     }
 
-    bool HasChild()
-    {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XQueryTree(m_display, m_host, &root, &parent, &children, &count);
-        if (children != nullptr)
-            XFree(children);
-        return count > 0;
-    }
+    bool HasChild() { return Orvik::Testing::FirstChildOf(m_display, m_host) != 0; }
 
     // Opens the editor (while the user answers what it shows, when given) and idles it until it is shown.
     void Open()
@@ -289,16 +279,11 @@ protected:
     // The size of the editor's window in the host's, 0 x 0 while it shows none.
     std::pair<int, int> EditorSize()
     {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XQueryTree(m_display, m_host, &root, &parent, &children, &count);
         XWindowAttributes attributes{};
-        const bool known = count > 0 && XGetWindowAttributes(m_display, children[0], &attributes);
-        if (children != nullptr)
-            XFree(children);
-        return known ? std::make_pair(attributes.width, attributes.height) : std::make_pair(0, 0);
+        const Window editor = Orvik::Testing::FirstChildOf(m_display, m_host);
+        return editor != 0 && XGetWindowAttributes(m_display, editor, &attributes)
+                   ? std::make_pair(attributes.width, attributes.height)
+                   : std::make_pair(0, 0);
     }
 
     // A user acting on the screen while the host's thread is inside a call that waits for the user (the

@@ -127,54 +127,12 @@ protected:
     void PointerTo(Window window, int x, int y) { Orvik::Testing::MovePointerTo(m_display, window, x, y); }
     void Button(bool down) { Orvik::Testing::PressLeftButton(m_display, down); }
 
-    bool HasChild(Window window)
-    {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XQueryTree(m_display, window, &root, &parent, &children, &count);
-        if (children != nullptr)
-            XFree(children);
-        return count > 0;
-    }
-
+    bool HasChild(Window window) { return Orvik::Testing::FirstChildOf(m_display, window) != 0; }
     // What the editor shows in the host's window: the pixels of the window it put there, with that window's
     // size; no pixels while it has drawn nothing (its black background).
     std::vector<unsigned long> Shown(Window host, std::pair<int, int>* size = nullptr)
     {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XQueryTree(m_display, host, &root, &parent, &children, &count);
-        const Window child = count > 0 ? children[0] : 0;
-        if (children != nullptr)
-            XFree(children);
-        std::vector<unsigned long> pixels;
-        XWindowAttributes attributes{};
-        if (child == 0 || !XGetWindowAttributes(m_display, child, &attributes) ||
-            attributes.map_state != IsViewable)
-            return pixels;
-        if (size != nullptr)
-            *size = {attributes.width, attributes.height};
-        XImage* image = XGetImage(m_display, child, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return pixels;
-        bool drawn = false;
-        for (int y = 0; y < attributes.height; ++y)
-        {
-            for (int x = 0; x < attributes.width; ++x)
-            {
-                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-                drawn = drawn || pixels.back() != 0;
-            }
-        }
-        XDestroyImage(image);
-        if (!drawn)
-            pixels.clear();
-        return pixels;
+        return Orvik::Testing::ShownPixels(m_display, Orvik::Testing::FirstChildOf(m_display, host), size);
     }
 
     // Runs idle until the editor has drawn and two looks in a row agree; no pixels when it never drew.

@@ -120,17 +120,7 @@ protected:
         m_turn.reset();
     }
 
-    bool HasChild(Window window)
-    {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XQueryTree(m_display, window, &root, &parent, &children, &count);
-        if (children != nullptr)
-            XFree(children);
-        return count > 0;
-    }
+    bool HasChild(Window window) { return Orvik::Testing::FirstChildOf(m_display, window) != 0; }
 
     Orvik::Testing::CTemporaryFolder m_folder;
     Display* m_display = nullptr;
