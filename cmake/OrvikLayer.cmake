@@ -90,9 +90,11 @@ function(orvik_test_suite layer)
   # Only suites that read the X screen back (SCREEN) see the display: the windows of every other suite stay in
   # memory, so that tests running in parallel never cover each other's windows on the one virtual screen.
   if(ARG_OWN_DISPLAY)
-    # The test runner's wrapper, which discovery and every test go through.
+    # The test runner's wrapper, which discovery and every test go through. Such a test keeps a host thread,
+    # the editor's and an audio thread busy: CTest counts two processors for it, so that the suites beside it
+    # keep theirs.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/own-display.sh")
-    set(display_environment "")
+    set(display_environment PROCESSORS 2)
   elseif(ARG_SCREEN)
     set(display_environment "")
   else()

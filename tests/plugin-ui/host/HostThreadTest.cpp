@@ -191,9 +191,11 @@ private:
 
 using MainEntry = AEffect* (*)(audioMasterCallback);
 
+// Waits for what the user would see; stretched with the rest under the sanitisers, where other suites' work
+// shares the machine too.
 bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int>(milliseconds * kSlowdown));
     while (!done())
     {
         if (Clock::now() > deadline)
