@@ -84,8 +84,8 @@ void CLightWidget::DisconnectGraphics()
 
 // ---- tree ----
 
-CLightWidget::CChild::CChild(ILightWidget* widget, int owned)
-    : record(widget, owned), light(dynamic_cast<CLightWidget*>(widget))
+CLightWidget::CChild::CChild(ILightWidget* widget, int owned, uint64_t order)
+    : record(widget, owned), light(dynamic_cast<CLightWidget*>(widget)), order(order)
 {
 }
 
@@ -118,11 +118,14 @@ void CLightWidget::AddChild(ILightWidget* child, bool owned)
         found->record.SetOwned(owned ? 1 : 0);
         return;
     }
-    m_children.emplace_back(child, owned ? 1 : 0);
-    if (CLightWidget* light = m_children.back().light)
+    m_children.emplace_back(child, owned ? 1 : 0, ++m_lastOrder);
+    CChild& entry = m_children.back();
+    m_mayCover.emplace(entry.order, &entry);
+    if (CLightWidget* light = entry.light)
     {
         light->m_recordHolder = this;
         light->m_record = std::prev(m_children.end());
+        light->m_coversNothing = false;
     }
     InvalidateRect(ChildRect(*child));
 }
@@ -195,6 +198,7 @@ bool CLightWidget::RemoveChild(ILightWidget* child)
     found->record.SetOwned(0);
     if (light != nullptr && light->m_recordHolder == this)
         light->m_recordHolder = nullptr;
+    m_mayCover.erase(found->order);
     m_children.erase(found);
     if (child->GetParent() == this)
         child->SetParent(nullptr, true);
@@ -211,6 +215,7 @@ void CLightWidget::ReleaseChildren(bool forgotten)
 {
     Children children;
     children.swap(m_children);
+    m_mayCover.clear();
     for (CChild& entry : children)
     {
         if (entry.light != nullptr && entry.light->m_recordHolder == this)
@@ -320,6 +325,7 @@ void CLightWidget::Show(bool visible)
     if (m_visible)
         Invalidate();
     m_visible = visible;
+    MayCoverAgain();
     if (m_visible)
         Invalidate();
     m_visibilityChangedEvent.Notify();
@@ -362,6 +368,7 @@ void CLightWidget::SetOpacity(float opacity)
     if (!(opacity < m_opacity || opacity > m_opacity))
         return;
     m_opacity = opacity;
+    MayCoverAgain();
     if (IsShown())
         Invalidate();
     m_opacityChangedEvent.Notify();
@@ -589,8 +596,19 @@ void CLightWidget::Invalidate()
     InvalidateRect(OwnRect());
 }
 
+void CLightWidget::MayCoverAgain()
+{
+    if (!m_coversNothing)
+        return;
+    m_coversNothing = false;
+    if (m_lightParent != nullptr && m_recordHolder == m_lightParent)
+        m_lightParent->m_mayCover.emplace(m_record->order, &*m_record);
+}
+
 void CLightWidget::InvalidateRect(const Core::C2DRectangle& rectangle)
 {
+    // Whatever asks for a repaint may have changed how the widget covers what lies below it.
+    MayCoverAgain();
     if (IsEmpty(rectangle) || !IsShown())
         return;
     InvalidateInShownTree(rectangle);
@@ -608,22 +626,28 @@ void CLightWidget::ExcludeSiblingsAbove(Core::C2DRectangle& area) const
         // A widget its parent no longer lists (one being let go) has no siblings above it.
         if (m_recordHolder != m_lightParent)
             return;
-        // An area with no width or height stays so, whatever lies above: the rest need not be asked.
-        for (auto above = std::next(m_record); above != m_lightParent->m_children.end() && !IsEmpty(area);
-             ++above)
+        // Only the siblings above that may cover anything are asked. An area with no width or height stays
+        // so, whatever lies above: the rest need not be asked.
+        std::map<uint64_t, CChild*>& mayCover = m_lightParent->m_mayCover;
+        for (auto above = mayCover.upper_bound(m_record->order); above != mayCover.end() && !IsEmpty(area);)
         {
-            // A light sibling is read directly: the walk runs for every repaint, over every sibling above.
-            CLightWidget* light = above->light;
+            CLightWidget* light = above->second->light;
             if (light == nullptr)
             {
-                exclude(*above->record.Get());
+                exclude(*above->second->record.Get());
+                ++above;
                 continue;
             }
-            if (!light->m_visible || light->m_opacity < 1.0f)
-                continue;
             Graphics::I2DGraphics* graphics = light->GetGraphics();
-            if (!graphics->HasTransparency())
-                area.Exclude(RectOf(light->m_position, graphics->GetSize()));
+            if (!light->m_visible || light->m_opacity < 1.0f || graphics->HasTransparency())
+            {
+                // It hides nothing until it is shown, made opaque or drawn anew: later repaints pass it by.
+                light->m_coversNothing = true;
+                above = mayCover.erase(above);
+                continue;
+            }
+            area.Exclude(RectOf(light->m_position, graphics->GetSize()));
+            ++above;
         }
         return;
     }

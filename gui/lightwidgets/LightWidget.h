@@ -10,7 +10,9 @@
 #include "gui/GUIObject.h"
 #include "gui/InputTargets.h"
 
+#include <cstdint>
 #include <list>
+#include <map>
 
 namespace Orvik::Graphics
 {
@@ -159,12 +161,14 @@ protected:
     void DisconnectGraphics();
 
 private:
-    // A child's record: the child, whether it is owned, and the child as a CLightWidget when it is one.
+    // A child's record: the child, whether it is owned, the child as a CLightWidget when it is one, and its
+    // rank in the list (later children rank higher).
     struct CChild
     {
-        CChild(ILightWidget* widget, int owned);
+        CChild(ILightWidget* widget, int owned, uint64_t order);
         Core::TOwnership<ILightWidget> record;
         CLightWidget* light;
+        uint64_t order;
     };
     using Children = std::list<CChild>;
 
@@ -269,12 +273,19 @@ private:
     // Takes the host and input manager of the tree again from the parent (or from the widget's own members
     // on a root) and hands them down the subtree.
     void UpdateTreeHost();
+    // The widget may hide what lies below it again (it was drawn anew, shown or made opaque): its siblings
+    // below ask it again.
+    void MayCoverAgain();
     // InvalidateRect once the tree's host is known to be shown: every level up only tests its own flag.
     void InvalidateInShownTree(const Core::C2DRectangle& rectangle);
     // Removes from area, in the parent's coordinates, what the opaque siblings drawn above this widget cover.
     void ExcludeSiblingsAbove(Core::C2DRectangle& area) const;
 
     Children m_children;
+    // The children that may hide the ones below them, by rank: all but the light children found hidden,
+    // translucent or with transparent graphics since they last changed. A repaint walks only these.
+    std::map<uint64_t, CChild*> m_mayCover;
+    uint64_t m_lastOrder = 0;
     bool m_visible;
     bool m_enabled;
     bool m_mouseSensitive;
@@ -299,6 +310,8 @@ private:
     // Set on a child about to be deleted with its parent: the parent has already cleared the input references
     // to the whole subtree and repainted the child's area, so the child's own release repeats neither.
     bool m_releasedWithParent = false;
+    // Left out of the parent's children that may cover others until it changes.
+    bool m_coversNothing = false;
     bool m_reordering = false;
     Core::CEventProvider m_visibilityChangedEvent;
     Core::CEventProvider m_enableChangedEvent;

@@ -6,6 +6,7 @@
 #include "tests/gui/FakeWidget.h"
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -47,6 +48,12 @@ public:
         return hits && p.x >= 0 && p.y >= 0 && p.x < GetSize().width && p.y < GetSize().height;
     }
     bool HasTransparency() override { return transparent; }
+    // Changes the transparency as a real element does: with a repaint of the whole element.
+    void SetTransparent(bool value)
+    {
+        transparent = value;
+        FireRedraw();
+    }
 
     Graphics::CRGBColor colour{255, 0, 0};
     bool transparent = false;
@@ -567,6 +574,43 @@ TEST(LightWidgetInvalidationTest, ReorderingChangesWhoIsHidden)
     EXPECT_EQ(&children->GetCurrentRef(), &t.a);
     children->Next();
     EXPECT_EQ(&children->GetCurrentRef(), &t.b);
+}
+
+TEST(LightWidgetInvalidationTest, ASiblingThatStoppedHidingHidesAgainOnceItChanges)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CTestLightWidget&)> stopHiding;
+        std::function<void(CTestLightWidget&)> hideAgain;
+    };
+    const Case cases[] = {
+        {"hidden, then shown", [](CTestLightWidget& w) { w.Show(false); },
+         [](CTestLightWidget& w) { w.Show(true); }},
+        {"translucent, then opaque", [](CTestLightWidget& w) { w.SetOpacity(0.5f); },
+         [](CTestLightWidget& w) { w.SetOpacity(1.0f); }},
+        {"transparent graphics, then opaque ones",
+         [](CTestLightWidget& w) { w.graphics.SetTransparent(true); },
+         [](CTestLightWidget& w) { w.graphics.SetTransparent(false); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HostedTree t;
+        t.b.SetPosition(t.a.GetPosition());
+        c.stopHiding(t.b);
+        // Asked twice: once found not to hide a, b must keep not hiding it.
+        for (int round = 0; round < 2; ++round)
+        {
+            t.host.invalidated.clear();
+            t.a.Invalidate();
+            EXPECT_EQ(Texts(t.host.invalidated), (std::vector<std::string>{"10,10 20x20"}));
+        }
+        c.hideAgain(t.b);
+        t.host.invalidated.clear();
+        t.a.Invalidate();
+        EXPECT_TRUE(t.host.invalidated.empty()) << "b lies over a again";
+    }
 }
 
 TEST(LightWidgetTreeTest, ADeepSubtreeIsRepaintedAndForgottenAsItGoes)
