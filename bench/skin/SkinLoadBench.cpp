@@ -1,7 +1,8 @@
 // Loading skins headless until the window shows its first pixels (parse, model, bindings, layout, native
 // opening and the first paint) for a skin of 100 bound knobs, 10 rows of 10 with a text each (the factory
 // skin, which needs the plug-in's objects, is measured through the editor by editor_bench); and the refusal
-// of a skin of 1000 nested widgets, and the building of skins nested deep or laid out wide.
+// of a skin of 1000 nested widgets, and the building of skins nested deep or laid out wide, alone and up to
+// the first pixels.
 #include "platform/appkit/testing/WindowDriver.h"
 #include "tools/skin-dump/SkinDump.h"
 
@@ -83,7 +84,7 @@ BENCHMARK(NestedWidgetsRefused)->Unit(benchmark::kMillisecond);
 
 // Skins that build: nested to the given depth, or as many widgets side by side. Building is linear in the
 // widgets either way, so the time per widget stays the same as the argument doubles.
-void LoadBuiltSkin(benchmark::State& state, const char* name, const std::string& skin)
+void LoadBuiltSkin(benchmark::State& state, const char* name, const std::string& skin, bool shown = false)
 {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / "orvik-skin-load-bench" / name;
@@ -97,29 +98,54 @@ void LoadBuiltSkin(benchmark::State& state, const char* name, const std::string&
             state.SkipWithError("the skin did not load");
             return;
         }
+        if (shown)
+            benchmark::DoNotOptimize(Cocoa::Testing::WindowPixel(headless.GetWindow(), 1, 1));
     }
     state.SetComplexityN(state.range(0));
 }
 
-void NestedWidgetsBuilt(benchmark::State& state)
+std::string NestedSkin(int64_t levels)
 {
     std::string skin = "<SKIN>";
-    for (int64_t level = 0; level < state.range(0); ++level)
+    for (int64_t level = 0; level < levels; ++level)
         skin += "<TEXT value=\"a\">";
-    for (int64_t level = 0; level < state.range(0); ++level)
+    for (int64_t level = 0; level < levels; ++level)
         skin += "</TEXT>";
-    LoadBuiltSkin(state, "nested-built.xml", skin + "</SKIN>");
+    return skin + "</SKIN>";
+}
+
+std::string WideSkin(int64_t widgets)
+{
+    std::string skin = "<SKIN>";
+    for (int64_t index = 0; index < widgets; ++index)
+        skin += "<TEXT value=\"a\"/>";
+    return skin + "</SKIN>";
+}
+
+void NestedWidgetsBuilt(benchmark::State& state)
+{
+    LoadBuiltSkin(state, "nested-built.xml", NestedSkin(state.range(0)));
 }
 BENCHMARK(NestedWidgetsBuilt)->Arg(64)->Arg(128)->Arg(255)->Unit(benchmark::kMillisecond);
 
 void WideWidgetsBuilt(benchmark::State& state)
 {
-    std::string skin = "<SKIN>";
-    for (int64_t index = 0; index < state.range(0); ++index)
-        skin += "<TEXT value=\"a\"/>";
-    LoadBuiltSkin(state, "wide-built.xml", skin + "</SKIN>");
+    LoadBuiltSkin(state, "wide-built.xml", WideSkin(state.range(0)));
 }
 BENCHMARK(WideWidgetsBuilt)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The same trees up to the window's first pixels: every widget laid out, then painted once.
+void NestedWidgetsShown(benchmark::State& state)
+{
+    LoadBuiltSkin(state, "nested-shown.xml", NestedSkin(state.range(0)), true);
+}
+BENCHMARK(NestedWidgetsShown)->Arg(64)->Arg(128)->Arg(255)->Unit(benchmark::kMillisecond);
+
+void WideWidgetsShown(benchmark::State& state)
+{
+    LoadBuiltSkin(state, "wide-shown.xml", WideSkin(state.range(0)), true);
+}
+BENCHMARK(WideWidgetsShown)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,13 +22,18 @@ struct ChildConverter
 {
     template <class Position> static ILightWidget& Convert(const Position& position)
     {
-        return *position->Get();
+        return *position->record.Get();
     }
 };
 
 Core::C2DRectangle RectOf(const Core::C2DPoint& position, const Core::C2DSize& size)
 {
     return Core::C2DRectangle(position, size);
+}
+
+bool IsEmpty(const Core::C2DRectangle& rectangle)
+{
+    return rectangle.width == 0 || rectangle.height == 0;
 }
 
 } // namespace
@@ -47,8 +52,18 @@ CLightWidget::CLightWidget(bool visible, bool enabled, bool mouseSensitive)
 
 CLightWidget::~CLightWidget()
 {
-    ForgetInTree(GetInputManager());
-    RemoveAllChildren();
+    IInputManager* manager = GetInputManager();
+    if (m_releasedWithParent)
+    {
+        // The subtree was forgotten with the parent; only a reference taken to this widget since can remain.
+        if (manager != nullptr)
+            manager->Forget(this);
+    }
+    else
+    {
+        ForgetInTree(manager);
+    }
+    ReleaseChildren(true);
     delete m_cursor;
 }
 
@@ -69,11 +84,17 @@ void CLightWidget::DisconnectGraphics()
 
 // ---- tree ----
 
-CLightWidget::Children::iterator CLightWidget::Find(const ILightWidget* child)
+CLightWidget::CChild::CChild(ILightWidget* widget, int owned, uint64_t order)
+    : record(widget, owned), light(dynamic_cast<CLightWidget*>(widget)), order(order)
 {
+}
+
+CLightWidget::Children::iterator CLightWidget::Find(ILightWidget* child)
+{
+    if (auto* light = dynamic_cast<CLightWidget*>(child))
+        return light->m_recordHolder == this ? light->m_record : m_children.end();
     return std::find_if(m_children.begin(), m_children.end(),
-                        [child](const Core::TOwnership<ILightWidget>& record)
-                        { return record.Get() == child; });
+                        [child](const CChild& entry) { return entry.record.Get() == child; });
 }
 
 Core::C2DRectangle CLightWidget::ChildRect(const ILightWidget& child) const
@@ -94,10 +115,18 @@ void CLightWidget::AddChild(ILightWidget* child, bool owned)
     auto found = Find(child);
     if (found != m_children.end())
     {
-        found->SetOwned(owned ? 1 : 0);
+        found->record.SetOwned(owned ? 1 : 0);
         return;
     }
-    m_children.emplace_back(child, owned ? 1 : 0);
+    m_children.emplace_back(child, owned ? 1 : 0, ++m_lastOrder);
+    CChild& entry = m_children.back();
+    m_mayCover.emplace(entry.order, &entry);
+    if (CLightWidget* light = entry.light)
+    {
+        light->m_recordHolder = this;
+        light->m_record = std::prev(m_children.end());
+        light->m_coversNothing = false;
+    }
     InvalidateRect(ChildRect(*child));
 }
 
@@ -106,16 +135,55 @@ void CLightWidget::SetParent(ILightWidget* parent, bool owned)
     if (parent != m_parent)
     {
         ILightWidget* previous = m_parent;
-        m_parent = parent;
+        SetParentMember(parent);
         if (previous != nullptr)
             previous->RemoveChild(this);
         // RemoveChild told this widget its parent is now null; the new parent stands.
-        m_parent = parent;
+        SetParentMember(parent);
         if (parent != nullptr)
             parent->AddChild(this, owned);
     }
+    const bool rootHostChanged = m_parent == nullptr && (m_host != nullptr || m_inputManager != nullptr);
     m_host = nullptr;
     m_inputManager = nullptr;
+    if (rootHostChanged)
+        UpdateTreeHost();
+}
+
+void CLightWidget::SetParentMember(ILightWidget* parent)
+{
+    if (parent == m_parent)
+        return;
+    m_parent = parent;
+    m_lightParent = dynamic_cast<CLightWidget*>(parent);
+    UpdateTreeHost();
+}
+
+void CLightWidget::UpdateTreeHost()
+{
+    if (m_parent == nullptr)
+    {
+        m_treeHostKnown = true;
+        m_treeHost = m_host;
+        m_treeInputManager = m_inputManager;
+    }
+    else if (m_lightParent != nullptr && m_lightParent->m_treeHostKnown)
+    {
+        m_treeHostKnown = true;
+        m_treeHost = m_lightParent->m_treeHost;
+        m_treeInputManager = m_lightParent->m_treeInputManager;
+    }
+    else
+    {
+        m_treeHostKnown = false;
+        m_treeHost = nullptr;
+        m_treeInputManager = nullptr;
+    }
+    for (CChild& entry : m_children)
+    {
+        if (entry.light != nullptr && entry.light->m_lightParent == this)
+            entry.light->UpdateTreeHost();
+    }
 }
 
 bool CLightWidget::RemoveChild(ILightWidget* child)
@@ -123,10 +191,14 @@ bool CLightWidget::RemoveChild(ILightWidget* child)
     auto found = Find(child);
     if (found == m_children.end())
         return false;
-    const bool owned = found->GetOwned() == 1;
-    if (auto* light = dynamic_cast<CLightWidget*>(child))
+    const bool owned = found->record.GetOwned() == 1;
+    CLightWidget* light = found->light;
+    if (light != nullptr)
         light->ForgetInTree(GetInputManager());
-    found->SetOwned(0);
+    found->record.SetOwned(0);
+    if (light != nullptr && light->m_recordHolder == this)
+        light->m_recordHolder = nullptr;
+    m_mayCover.erase(found->order);
     m_children.erase(found);
     if (child->GetParent() == this)
         child->SetParent(nullptr, true);
@@ -136,20 +208,36 @@ bool CLightWidget::RemoveChild(ILightWidget* child)
 
 void CLightWidget::RemoveAllChildren()
 {
+    ReleaseChildren(false);
+}
+
+void CLightWidget::ReleaseChildren(bool forgotten)
+{
     Children children;
     children.swap(m_children);
-    for (Core::TOwnership<ILightWidget>& record : children)
+    m_mayCover.clear();
+    for (CChild& entry : children)
     {
-        ILightWidget* child = record.Get();
-        InvalidateRect(ChildRect(*child));
-        if (auto* light = dynamic_cast<CLightWidget*>(child))
+        if (entry.light != nullptr && entry.light->m_recordHolder == this)
+            entry.light->m_recordHolder = nullptr;
+    }
+    for (CChild& entry : children)
+    {
+        ILightWidget* child = entry.record.Get();
+        // While this widget is deleted with its parent, the parent has repainted its whole area already.
+        if (!m_releasedWithParent)
+            InvalidateRect(ChildRect(*child));
+        if (CLightWidget* light = entry.light)
         {
-            light->ForgetInTree(GetInputManager());
-            // A child let go without being deleted must not point at the parent that dropped it.
-            if (record.GetOwned() != 1)
-                light->m_parent = nullptr;
+            if (!forgotten)
+                light->ForgetInTree(GetInputManager());
+            if (entry.record.GetOwned() == 1)
+                light->m_releasedWithParent = true;
+            else
+                // A child let go without being deleted must not point at the parent that dropped it.
+                light->SetParentMember(nullptr);
         }
-        record.Set(nullptr, 0);
+        entry.record.Set(nullptr, 0);
     }
 }
 
@@ -158,12 +246,13 @@ void CLightWidget::SetHostWidget(IWidget* host, IInputManager* inputManager)
     if (m_parent != nullptr)
     {
         ILightWidget* parent = m_parent;
-        m_parent = nullptr;
+        SetParentMember(nullptr);
         parent->RemoveChild(this);
-        m_parent = nullptr;
+        SetParentMember(nullptr);
     }
     m_host = host;
     m_inputManager = inputManager;
+    UpdateTreeHost();
 }
 
 void CLightWidget::BringToFront()
@@ -185,12 +274,12 @@ void CLightWidget::ForgetInTree(IInputManager* manager)
     if (manager == nullptr || m_reordering)
         return;
     manager->Forget(this);
-    for (Core::TOwnership<ILightWidget>& record : m_children)
+    for (CChild& entry : m_children)
     {
-        if (auto* light = dynamic_cast<CLightWidget*>(record.Get()))
-            light->ForgetInTree(manager);
+        if (entry.light != nullptr)
+            entry.light->ForgetInTree(manager);
         else
-            manager->Forget(record.Get());
+            manager->Forget(entry.record.Get());
     }
 }
 
@@ -201,12 +290,16 @@ Containers::TI2WaysIterator<ILightWidget>* CLightWidget::GetChildren()
 
 IWidget* CLightWidget::GetHostWidget() const
 {
-    return m_parent != nullptr ? m_parent->GetHostWidget() : m_host;
+    if (m_parent == nullptr)
+        return m_host;
+    return m_treeHostKnown ? m_treeHost : m_parent->GetHostWidget();
 }
 
 IInputManager* CLightWidget::GetInputManager() const
 {
-    return m_parent != nullptr ? m_parent->GetInputManager() : m_inputManager;
+    if (m_parent == nullptr)
+        return m_inputManager;
+    return m_treeHostKnown ? m_treeInputManager : m_parent->GetInputManager();
 }
 
 // ---- properties ----
@@ -232,6 +325,7 @@ void CLightWidget::Show(bool visible)
     if (m_visible)
         Invalidate();
     m_visible = visible;
+    MayCoverAgain();
     if (m_visible)
         Invalidate();
     m_visibilityChangedEvent.Notify();
@@ -274,6 +368,7 @@ void CLightWidget::SetOpacity(float opacity)
     if (!(opacity < m_opacity || opacity > m_opacity))
         return;
     m_opacity = opacity;
+    MayCoverAgain();
     if (IsShown())
         Invalidate();
     m_opacityChangedEvent.Notify();
@@ -501,26 +596,90 @@ void CLightWidget::Invalidate()
     InvalidateRect(OwnRect());
 }
 
+void CLightWidget::MayCoverAgain()
+{
+    if (!m_coversNothing)
+        return;
+    m_coversNothing = false;
+    if (m_lightParent != nullptr && m_recordHolder == m_lightParent)
+        m_lightParent->m_mayCover.emplace(m_record->order, &*m_record);
+}
+
 void CLightWidget::InvalidateRect(const Core::C2DRectangle& rectangle)
 {
-    if (rectangle.width == 0 || rectangle.height == 0 || !IsShown())
+    // Whatever asks for a repaint may have changed how the widget covers what lies below it.
+    MayCoverAgain();
+    if (IsEmpty(rectangle) || !IsShown())
         return;
+    InvalidateInShownTree(rectangle);
+}
+
+void CLightWidget::ExcludeSiblingsAbove(Core::C2DRectangle& area) const
+{
+    auto exclude = [&area](ILightWidget& sibling)
+    {
+        if (sibling.IsVisible() && !sibling.IsTransparent())
+            area.Exclude(RectOf(sibling.GetPosition(), sibling.GetSize()));
+    };
+    if (m_lightParent != nullptr)
+    {
+        // A widget its parent no longer lists (one being let go) has no siblings above it.
+        if (m_recordHolder != m_lightParent)
+            return;
+        // Only the siblings above that may cover anything are asked. An area with no width or height stays
+        // so, whatever lies above: the rest need not be asked.
+        std::map<uint64_t, CChild*>& mayCover = m_lightParent->m_mayCover;
+        for (auto above = mayCover.upper_bound(m_record->order); above != mayCover.end() && !IsEmpty(area);)
+        {
+            CLightWidget* light = above->second->light;
+            if (light == nullptr)
+            {
+                exclude(*above->second->record.Get());
+                ++above;
+                continue;
+            }
+            Graphics::I2DGraphics* graphics = light->GetGraphics();
+            if (!light->m_visible || light->m_opacity < 1.0f || graphics->HasTransparency())
+            {
+                // It hides nothing until it is shown, made opaque or drawn anew: later repaints pass it by.
+                light->m_coversNothing = true;
+                above = mayCover.erase(above);
+                continue;
+            }
+            area.Exclude(RectOf(light->m_position, graphics->GetSize()));
+            ++above;
+        }
+        return;
+    }
+    std::unique_ptr<Containers::TI2WaysIterator<ILightWidget>> siblings(m_parent->GetChildren());
+    bool above = false;
+    for (siblings->First(); !siblings->IsDone(); siblings->Next())
+    {
+        ILightWidget& sibling = siblings->GetCurrentRef();
+        if (above)
+            exclude(sibling);
+        above = above || &sibling == this;
+    }
+}
+
+void CLightWidget::InvalidateInShownTree(const Core::C2DRectangle& rectangle)
+{
     if (m_parent != nullptr)
     {
         Core::C2DRectangle area = rectangle;
         area.Offset(m_position);
         area = area.Intersect(RectOf(Core::C2DPoint(0, 0), m_parent->GetSize()));
-        // Siblings drawn above this widget hide what they cover when they are opaque.
-        std::unique_ptr<Containers::TI2WaysIterator<ILightWidget>> siblings(m_parent->GetChildren());
-        bool above = false;
-        for (siblings->First(); !siblings->IsDone(); siblings->Next())
+        // An area the parent does not show stays empty whatever siblings cover, and the parent ignores it.
+        if (!IsEmpty(area))
         {
-            ILightWidget& sibling = siblings->GetCurrentRef();
-            if (above && sibling.IsVisible() && !sibling.IsTransparent())
-                area.Exclude(RectOf(sibling.GetPosition(), sibling.GetSize()));
-            above = above || &sibling == this;
+            // Siblings drawn above this widget hide what they cover when they are opaque.
+            ExcludeSiblingsAbove(area);
+            // The parent shares this widget's host, which is shown: only its own flag is left to test.
+            if (m_lightParent == nullptr)
+                m_parent->InvalidateRect(area);
+            else if (!IsEmpty(area) && m_lightParent->m_visible)
+                m_lightParent->InvalidateInShownTree(area);
         }
-        m_parent->InvalidateRect(area);
     }
     else if (rectangle.width > 0 && rectangle.height > 0)
     {
@@ -616,9 +775,9 @@ bool CLightWidget::CRecursiveGraphics::HitTest(const Core::C2DPoint& point)
 {
     if (m_widget->GetGraphics()->HitTest(point))
         return true;
-    for (Core::TOwnership<ILightWidget>& record : m_widget->m_children)
+    for (CChild& entry : m_widget->m_children)
     {
-        ILightWidget* child = record.Get();
+        ILightWidget* child = entry.record.Get();
         Core::C2DPoint local = point;
         local.x -= child->GetPosition().x;
         local.y -= child->GetPosition().y;
@@ -632,9 +791,9 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
                                                    const Graphics::ISimple2DRegion& region)
 {
     m_widget->GetGraphics()->Draw(surface, &region);
-    for (Core::TOwnership<ILightWidget>& record : m_widget->m_children)
+    for (CChild& entry : m_widget->m_children)
     {
-        ILightWidget* child = record.Get();
+        ILightWidget* child = entry.record.Get();
         if (!child->IsVisible())
             continue;
         std::unique_ptr<Graphics::ISimple2DRegion> local(region.Clone());

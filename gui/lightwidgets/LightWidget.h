@@ -10,7 +10,9 @@
 #include "gui/GUIObject.h"
 #include "gui/InputTargets.h"
 
+#include <cstdint>
 #include <list>
+#include <map>
 
 namespace Orvik::Graphics
 {
@@ -159,7 +161,16 @@ protected:
     void DisconnectGraphics();
 
 private:
-    using Children = std::list<Core::TOwnership<ILightWidget>>;
+    // A child's record: the child, whether it is owned, the child as a CLightWidget when it is one, and its
+    // rank in the list (later children rank higher).
+    struct CChild
+    {
+        CChild(ILightWidget* widget, int owned, uint64_t order);
+        Core::TOwnership<ILightWidget> record;
+        CLightWidget* light;
+        uint64_t order;
+    };
+    using Children = std::list<CChild>;
 
     // The first mouse target of the widget: mouse-over and state bookkeeping, then the widget's own control,
     // then the listeners of the native event provider.
@@ -252,12 +263,29 @@ private:
     void NotifyNativeEvent(const IEvent& event);
     Core::C2DRectangle ChildRect(const ILightWidget& child) const;
     Core::C2DRectangle OwnRect() const;
-    Children::iterator Find(const ILightWidget* child);
+    Children::iterator Find(ILightWidget* child);
     void GiveFocusOnEntry();
     // Clears the manager's references to this widget and its subtree: they are leaving the tree.
     void ForgetInTree(IInputManager* manager);
+    void SetParentMember(ILightWidget* parent);
+    // RemoveAllChildren; forgotten tells that the input references to the children's subtrees are cleared.
+    void ReleaseChildren(bool forgotten);
+    // Takes the host and input manager of the tree again from the parent (or from the widget's own members
+    // on a root) and hands them down the subtree.
+    void UpdateTreeHost();
+    // The widget may hide what lies below it again (it was drawn anew, shown or made opaque): its siblings
+    // below ask it again.
+    void MayCoverAgain();
+    // InvalidateRect once the tree's host is known to be shown: every level up only tests its own flag.
+    void InvalidateInShownTree(const Core::C2DRectangle& rectangle);
+    // Removes from area, in the parent's coordinates, what the opaque siblings drawn above this widget cover.
+    void ExcludeSiblingsAbove(Core::C2DRectangle& area) const;
 
     Children m_children;
+    // The children that may hide the ones below them, by rank: all but the light children found hidden,
+    // translucent or with transparent graphics since they last changed. A repaint walks only these.
+    std::map<uint64_t, CChild*> m_mayCover;
+    uint64_t m_lastOrder = 0;
     bool m_visible;
     bool m_enabled;
     bool m_mouseSensitive;
@@ -268,6 +296,22 @@ private:
     ILightWidget* m_parent = nullptr;
     IWidget* m_host = nullptr;
     IInputManager* m_inputManager = nullptr;
+    // The parent when it is a CLightWidget, whose tree host and list are then reached directly.
+    CLightWidget* m_lightParent = nullptr;
+    // The CLightWidget whose list holds this widget's record, and where: a widget finds its place among its
+    // siblings, and a parent finds a child's record, without a scan.
+    CLightWidget* m_recordHolder = nullptr;
+    Children::iterator m_record;
+    // The host and input manager of the root, kept in step down every chain of CLightWidgets so that finding
+    // them costs no climb; not known under a parent of another kind, which is then asked.
+    IWidget* m_treeHost = nullptr;
+    IInputManager* m_treeInputManager = nullptr;
+    bool m_treeHostKnown = true;
+    // Set on a child about to be deleted with its parent: the parent has already cleared the input references
+    // to the whole subtree and repainted the child's area, so the child's own release repeats neither.
+    bool m_releasedWithParent = false;
+    // Left out of the parent's children that may cover others until it changes.
+    bool m_coversNothing = false;
     bool m_reordering = false;
     Core::CEventProvider m_visibilityChangedEvent;
     Core::CEventProvider m_enableChangedEvent;

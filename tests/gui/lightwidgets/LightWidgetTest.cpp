@@ -6,6 +6,7 @@
 #include "tests/gui/FakeWidget.h"
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -47,6 +48,12 @@ public:
         return hits && p.x >= 0 && p.y >= 0 && p.x < GetSize().width && p.y < GetSize().height;
     }
     bool HasTransparency() override { return transparent; }
+    // Changes the transparency as a real element does: with a repaint of the whole element.
+    void SetTransparent(bool value)
+    {
+        transparent = value;
+        FireRedraw();
+    }
 
     Graphics::CRGBColor colour{255, 0, 0};
     bool transparent = false;
@@ -420,6 +427,229 @@ TEST(LightWidgetDrawingTest, OpaqueDrawsDirectlyBufferedRendersOnce)
     widget.SetBuffered(false);
     EXPECT_FALSE(recursive.HasBuffer());
     widget.RemoveChild(&child);
+}
+
+// Counts the notifications of an event.
+struct CCounter : Core::ICommand
+{
+    void Execute() override { ++count; }
+    int count = 0;
+};
+
+// A chain of widgets, each the only child of the one before, owned by it.
+std::vector<CTestLightWidget*> Chain(CTestLightWidget& top, int levels, Core::C2DPoint position,
+                                     Core::C2DSize size)
+{
+    std::vector<CTestLightWidget*> chain;
+    ILightWidget* parent = &top;
+    for (int level = 0; level < levels; ++level)
+    {
+        auto* child = new CTestLightWidget(position, size);
+        parent->AddChild(child, true);
+        chain.push_back(child);
+        parent = child;
+    }
+    return chain;
+}
+
+TEST(LightWidgetTreeTest, EveryLevelFindsTheHostOfItsCurrentTree)
+{
+    CFakeWidget host({100, 100}, 0);
+    CFakeWidget otherHost({100, 100}, 0);
+    CTestInputManager manager;
+    CTestInputManager otherManager;
+    CTestLightWidget root({0, 0}, {100, 100});
+    CTestLightWidget otherRoot({0, 0}, {100, 100});
+    otherRoot.SetHostWidget(&otherHost, &otherManager);
+
+    // Built detached, then hosted at the top: the deepest level finds the host at once.
+    CTestLightWidget branch({1, 1}, {50, 50});
+    const std::vector<CTestLightWidget*> chain = Chain(branch, 4, {1, 1}, {50, 50});
+    CTestLightWidget& leaf = *chain.back();
+    EXPECT_EQ(leaf.GetHostWidget(), nullptr);
+    root.AddChild(&branch, false);
+    EXPECT_EQ(leaf.GetHostWidget(), nullptr);
+    root.SetHostWidget(&host, &manager);
+    EXPECT_EQ(leaf.GetHostWidget(), &host);
+    EXPECT_EQ(leaf.GetInputManager(), &manager);
+    leaf.Invalidate();
+    EXPECT_EQ(Texts(host.invalidated), (std::vector<std::string>{"5,5 46x46"}));
+
+    // Moved with its subtree into another tree: focus and repaints go there.
+    otherRoot.AddChild(&branch, false);
+    EXPECT_EQ(leaf.GetHostWidget(), &otherHost);
+    leaf.SetFocus(true);
+    EXPECT_EQ(otherManager.focus, &leaf);
+    EXPECT_EQ(manager.focus, nullptr);
+    host.invalidated.clear();
+    otherHost.invalidated.clear();
+    leaf.Invalidate();
+    EXPECT_TRUE(host.invalidated.empty());
+    EXPECT_EQ(otherHost.invalidated.size(), 1u);
+
+    // A middle level made a root of its own host takes its subtree along.
+    chain[1]->SetHostWidget(&host, &manager);
+    EXPECT_EQ(leaf.GetHostWidget(), &host);
+    EXPECT_EQ(chain[0]->GetHostWidget(), &otherHost);
+    EXPECT_EQ(otherManager.focus, nullptr) << "the focus left with its tree";
+
+    // Let go by a parent, or losing the host at the top: nothing is found below any more.
+    chain[0]->AddChild(chain[1], true);
+    otherRoot.RemoveAllChildren();
+    EXPECT_EQ(branch.GetParent(), nullptr);
+    EXPECT_EQ(leaf.GetHostWidget(), nullptr);
+    EXPECT_EQ(leaf.GetInputManager(), nullptr);
+    root.AddChild(&branch, false);
+    EXPECT_EQ(leaf.GetHostWidget(), &host);
+    root.SetParent(nullptr, false);
+    EXPECT_EQ(leaf.GetHostWidget(), nullptr);
+    host.invalidated.clear();
+    leaf.Invalidate();
+    EXPECT_TRUE(host.invalidated.empty());
+    root.RemoveAllChildren();
+}
+
+TEST(LightWidgetTreeTest, AHiddenAncestorStopsTheRepaintAboveIt)
+{
+    CFakeWidget host({100, 100}, 0);
+    CTestLightWidget root({0, 0}, {100, 100});
+    root.SetHostWidget(&host, nullptr);
+    const std::vector<CTestLightWidget*> chain = Chain(root, 3, {1, 1}, {50, 50});
+    CCounter leafEvents;
+    CCounter rootEvents;
+    chain[2]->GetInvalidatedEvent()->AddListener(&leafEvents);
+    root.GetInvalidatedEvent()->AddListener(&rootEvents);
+    host.invalidated.clear();
+
+    chain[1]->Show(false);
+    const size_t hideRepaints = host.invalidated.size();
+    const int rootEventsAfterHide = rootEvents.count;
+    // The leaf itself is shown (only its own flag and the host count), so it hears its repaint; nothing
+    // climbs past the hidden level.
+    chain[2]->Invalidate();
+    EXPECT_EQ(leafEvents.count, 1);
+    EXPECT_EQ(host.invalidated.size(), hideRepaints);
+    EXPECT_EQ(rootEvents.count, rootEventsAfterHide);
+
+    chain[1]->Show(true);
+    host.invalidated.clear();
+    chain[2]->Invalidate();
+    EXPECT_EQ(Texts(host.invalidated), (std::vector<std::string>{"3,3 48x48"}));
+
+    // A host that is not shown stops everything, the leaf's own events included.
+    host.visible = false;
+    chain[2]->Invalidate();
+    EXPECT_EQ(leafEvents.count, 2);
+    chain[2]->GetInvalidatedEvent()->RemoveListener(&leafEvents);
+    root.GetInvalidatedEvent()->RemoveListener(&rootEvents);
+    root.RemoveAllChildren();
+}
+
+TEST(LightWidgetInvalidationTest, ReorderingChangesWhoIsHidden)
+{
+    HostedTree t;
+    t.b.SetPosition(t.a.GetPosition());
+    CTestLightWidget c({0, 0}, {5, 5});
+    t.root.AddChild(&c, false);
+    t.host.invalidated.clear();
+    t.a.Invalidate();
+    EXPECT_TRUE(t.host.invalidated.empty()) << "b lies over a";
+
+    t.a.BringToFront();
+    t.host.invalidated.clear();
+    t.a.Invalidate();
+    t.b.Invalidate();
+    EXPECT_EQ(Texts(t.host.invalidated), (std::vector<std::string>{"10,10 20x20"})) << "a lies over b";
+
+    // Taken out and added again, b goes back on top; one removed from the middle leaves the rest in order.
+    t.root.RemoveChild(&t.b);
+    t.root.AddChild(&t.b, false);
+    t.root.RemoveChild(&c);
+    t.host.invalidated.clear();
+    t.a.Invalidate();
+    t.b.Invalidate();
+    EXPECT_EQ(Texts(t.host.invalidated), (std::vector<std::string>{"10,10 20x20"})) << "b lies over a";
+    std::unique_ptr<Containers::TI2WaysIterator<ILightWidget>> children(t.root.GetChildren());
+    children->First();
+    EXPECT_EQ(&children->GetCurrentRef(), &t.a);
+    children->Next();
+    EXPECT_EQ(&children->GetCurrentRef(), &t.b);
+}
+
+TEST(LightWidgetInvalidationTest, ASiblingThatStoppedHidingHidesAgainOnceItChanges)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CTestLightWidget&)> stopHiding;
+        std::function<void(CTestLightWidget&)> hideAgain;
+    };
+    const Case cases[] = {
+        {"hidden, then shown", [](CTestLightWidget& w) { w.Show(false); },
+         [](CTestLightWidget& w) { w.Show(true); }},
+        {"translucent, then opaque", [](CTestLightWidget& w) { w.SetOpacity(0.5f); },
+         [](CTestLightWidget& w) { w.SetOpacity(1.0f); }},
+        {"transparent graphics, then opaque ones",
+         [](CTestLightWidget& w) { w.graphics.SetTransparent(true); },
+         [](CTestLightWidget& w) { w.graphics.SetTransparent(false); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HostedTree t;
+        t.b.SetPosition(t.a.GetPosition());
+        c.stopHiding(t.b);
+        // Asked twice: once found not to hide a, b must keep not hiding it.
+        for (int round = 0; round < 2; ++round)
+        {
+            t.host.invalidated.clear();
+            t.a.Invalidate();
+            EXPECT_EQ(Texts(t.host.invalidated), (std::vector<std::string>{"10,10 20x20"}));
+        }
+        c.hideAgain(t.b);
+        t.host.invalidated.clear();
+        t.a.Invalidate();
+        EXPECT_TRUE(t.host.invalidated.empty()) << "b lies over a again";
+    }
+}
+
+TEST(LightWidgetTreeTest, ADeepSubtreeIsRepaintedAndForgottenAsItGoes)
+{
+    HostedTree t;
+    // Each level one pixel further in: the deepest widgets lie outside the root and repaint nothing.
+    const std::vector<CTestLightWidget*> chain = Chain(t.a, 1000, {1, 1}, {20, 20});
+    t.host.invalidated.clear();
+    chain[4]->Invalidate();
+    chain.back()->Invalidate();
+    EXPECT_EQ(Texts(t.host.invalidated), (std::vector<std::string>{"15,15 15x15"}));
+
+    chain[900]->SetFocus(true);
+    t.manager.capture = chain.back();
+    t.host.invalidated.clear();
+    t.a.RemoveAllChildren();
+    EXPECT_EQ(t.manager.focus, nullptr);
+    EXPECT_EQ(t.manager.capture, nullptr);
+    EXPECT_EQ(Texts(t.host.invalidated), (std::vector<std::string>{"11,11 20x20"}))
+        << "the removed subtree's area, clipped by its parent";
+}
+
+TEST(LightWidgetTreeTest, ChildrenOfANotOwnedRootLoseTheHostThatDies)
+{
+    CTestLightWidget root({0, 0}, {20, 20});
+    CTestLightWidget child({0, 0}, {10, 10});
+    root.AddChild(&child, false);
+    {
+        CFakeWidget host({20, 20}, 0);
+        CTestInputManager manager;
+        root.SetHostWidget(&host, &manager);
+        EXPECT_EQ(child.GetHostWidget(), &host);
+        root.SetHostWidget(nullptr, nullptr);
+    }
+    EXPECT_EQ(child.GetHostWidget(), nullptr);
+    EXPECT_EQ(child.GetInputManager(), nullptr);
+    child.SetFocus(true);
+    child.Invalidate();
+    root.RemoveChild(&child);
 }
 
 } // namespace
