@@ -226,7 +226,7 @@ struct SDelayTaps
 {
     const int* taps;
     const float* fractions;
-    // Per sample, or null when the gains below hold for every sample.
+    // Per sample (aligned as the taps), or null when the gains below hold for every sample.
     const float* dryGains;
     const float* wetGains;
     float dry;
@@ -312,7 +312,9 @@ inline bool ApartOrInPlace(const float* in, const float* out, int count) noexcep
 
 // One voice's delay line over count samples (OneDelayLine for each), four samples at a time where the
 // processor allows, as long as none of the four reads a sample that the four write and the buffers do not
-// overlap. Answers the position after the last sample.
+// overlap. With GainsMove the gains are the taps' per sample, else their dry and wet for every sample.
+// Answers the position after the last sample.
+template <bool GainsMove>
 unsigned DelayLine(const SDelayTaps& taps, const float* in, float* out, float* line, unsigned lineMask,
                    unsigned position, int count) noexcept
 {
@@ -321,10 +323,10 @@ unsigned DelayLine(const SDelayTaps& taps, const float* in, float* out, float* l
     const bool four = lineMask >= 15u && ApartOrInPlace(in, out, count);
     for (; four && j + 4 <= count; j += 4)
     {
-        const __m128 dry = taps.dryGains ? _mm_loadu_ps(taps.dryGains + j) : _mm_set1_ps(taps.dry);
-        const __m128 wet = taps.dryGains ? _mm_loadu_ps(taps.wetGains + j) : _mm_set1_ps(taps.wet);
-        if (!FourDelayLine(_mm_loadu_si128(reinterpret_cast<const __m128i*>(taps.taps + j)),
-                           _mm_loadu_ps(taps.fractions + j), dry, wet, in + j, out + j, line, lineMask,
+        const __m128 dry = GainsMove ? _mm_load_ps(taps.dryGains + j) : _mm_set1_ps(taps.dry);
+        const __m128 wet = GainsMove ? _mm_load_ps(taps.wetGains + j) : _mm_set1_ps(taps.wet);
+        if (!FourDelayLine(_mm_load_si128(reinterpret_cast<const __m128i*>(taps.taps + j)),
+                           _mm_load_ps(taps.fractions + j), dry, wet, in + j, out + j, line, lineMask,
                            position))
         {
             break;
@@ -334,8 +336,8 @@ unsigned DelayLine(const SDelayTaps& taps, const float* in, float* out, float* l
 #endif
     for (; j < count; ++j)
     {
-        OneDelayLine(taps.taps[j], taps.fractions[j], taps.dryGains ? taps.dryGains[j] : taps.dry,
-                     taps.dryGains ? taps.wetGains[j] : taps.wet, in + j, out + j, line, lineMask, position);
+        OneDelayLine(taps.taps[j], taps.fractions[j], GainsMove ? taps.dryGains[j] : taps.dry,
+                     GainsMove ? taps.wetGains[j] : taps.wet, in + j, out + j, line, lineMask, position);
         position = (position + 1u) & lineMask;
     }
     return position;
@@ -371,33 +373,33 @@ void RampGains(const CDecibelReader& decibels, const float* gains, const float* 
 
 unsigned CChorus::MovingValues() const noexcept
 {
-    const Row& value = m_values[0];
-    const Row& slope = m_values[1];
     // Adding an increment that leaves a value's bits as they are leaves them so at every later step too.
-    const auto moves = [&](int p)
-    { return std::bit_cast<uint32_t>(value[p] + slope[p]) != std::bit_cast<uint32_t>(value[p]); };
-    unsigned moving = kStill;
-    if (moves(kGain))
+    unsigned moved = 0;
+#if defined(__SSE2__)
+    // All eight at once: each lane adds as the scalar addition does. One bit per value that moves.
+    const auto still = [](const float* value, const float* slope)
     {
-        moving |= kMovesGain;
-    }
-    if (moves(kDry) || moves(kWet))
+        const __m128 start = _mm_loadu_ps(value);
+        const __m128i next = _mm_castps_si128(_mm_add_ps(start, _mm_loadu_ps(slope)));
+        return static_cast<unsigned>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(next, _mm_castps_si128(start)))));
+    };
+    moved = ~(still(&m_values[0][0], &m_values[1][0]) | still(&m_values[0][4], &m_values[1][4]) << 4) & 0xffu;
+#else
+    for (int p = 0; p < kParamCount; ++p)
     {
-        moving |= kMovesMix;
+        if (std::bit_cast<uint32_t>(m_values[0][p] + m_values[1][p]) !=
+            std::bit_cast<uint32_t>(m_values[0][p]))
+        {
+            moved |= 1u << p;
+        }
     }
-    if (moves(kRate))
-    {
-        moving |= kMovesRate;
-    }
-    if (moves(kPhase))
-    {
-        moving |= kMovesPhase;
-    }
-    if (moves(kShape))
-    {
-        moving |= kMovesShape;
-    }
-    return moving;
+#endif
+    static_assert(kGain == 0 && kDry == 1 && kWet == 2 && kRate == 5 && kPhase == 6 && kShape == 7 &&
+                  kMovesGain == 1u && kMovesMix == 2u && kMovesRate == 4u && kMovesPhase == 8u &&
+                  kMovesShape == 16u);
+    return (moved & kMovesGain) | ((moved | moved >> 1) & kMovesMix) |
+           ((moved >> 3) & (kMovesRate | kMovesPhase | kMovesShape));
 }
 
 bool CChorus::RampNeedsCheckedConversions(int n) const noexcept
@@ -411,19 +413,37 @@ bool CChorus::RampNeedsCheckedConversions(int n) const noexcept
     {
         return true;
     }
-    const auto reach = [&](int p)
+    double reach[kParamCount];
+#if defined(__SSE2__)
+    // The delay and depth, then the rate and phase, two at a time.
+    static_assert(kDepth == kDelay + 1 && kRate == kDelay + 2 && kPhase == kDelay + 3);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+    const __m128d steps = _mm_set1_pd(static_cast<double>(n));
+    for (int p = kDelay; p <= kPhase; p += 2)
     {
-        return (std::fabs(static_cast<double>(m_values[0][p])) +
-                n * std::fabs(static_cast<double>(m_values[1][p]))) *
-               1.1;
-    };
+        const __m128d value = _mm_cvtps_pd(
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&m_values[0][p]))));
+        const __m128d slope = _mm_cvtps_pd(
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&m_values[1][p]))));
+        _mm_storeu_pd(reach + p, _mm_mul_pd(_mm_add_pd(_mm_and_pd(value, magnitude),
+                                                       _mm_mul_pd(steps, _mm_and_pd(slope, magnitude))),
+                                            _mm_set1_pd(1.1)));
+    }
+#else
+    for (int p = kDelay; p <= kPhase; ++p)
+    {
+        reach[p] = (std::fabs(static_cast<double>(m_values[0][p])) +
+                    n * std::fabs(static_cast<double>(m_values[1][p]))) *
+                   1.1;
+    }
+#endif
     // Sample rates are at least 1, so the increment never exceeds table size x rate.
     const CLFO& lfo = *m_pLFO;
     const double size = lfo.GetTable().GetSize();
     const double perSample = m_sampleRate >= 1.0 ? 1.0 : 1.0 / m_sampleRate;
     const double lastPosition =
-        std::fabs(lfo.GetAccumulator()) + n * size * reach(kRate) * perSample + size * reach(kPhase);
-    const double largestDelay = (reach(kDepth) * 1.01 + 1.01) * reach(kDelay);
+        std::fabs(lfo.GetAccumulator()) + n * size * reach[kRate] * perSample + size * reach[kPhase];
+    const double largestDelay = (reach[kDepth] * 1.01 + 1.01) * reach[kDelay];
     return !(lastPosition < kSafe && largestDelay < kSafe);
 }
 
@@ -631,8 +651,9 @@ void CChorus::RenderRampLoop(SVoice* voices, int n) noexcept
         const SDelayTaps stretchTaps = {taps, fractions, kGainsMove ? dryGains : nullptr, wetGains, dry, wet};
         for (int v = 0; v < Voices; ++v)
         {
-            voices[v].position = DelayLine(stretchTaps, voices[v].in + start, voices[v].out + start,
-                                           voices[v].line, lineMask, voices[v].position, length);
+            voices[v].position =
+                DelayLine<kGainsMove>(stretchTaps, voices[v].in + start, voices[v].out + start,
+                                      voices[v].line, lineMask, voices[v].position, length);
         }
     }
 
@@ -765,8 +786,8 @@ template <int Voices> void CChorus::RenderRampAll(SVoice* voices, int n) noexcep
         const SDelayTaps stretchTaps = {taps, fractions, dryGains, wetGains, 0.0f, 0.0f};
         for (int v = 0; v < Voices; ++v)
         {
-            voices[v].position = DelayLine(stretchTaps, voices[v].in + start, voices[v].out + start,
-                                           voices[v].line, lineMask, voices[v].position, length);
+            voices[v].position = DelayLine<true>(stretchTaps, voices[v].in + start, voices[v].out + start,
+                                                 voices[v].line, lineMask, voices[v].position, length);
         }
     }
 
