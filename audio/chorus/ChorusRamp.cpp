@@ -774,6 +774,15 @@ template <int Voices> void CChorus::RenderRampAll(SVoice* voices, int n) noexcep
         for (int j = 0; j < length; j += 4)
         {
             const int triangle = triangles[j / 4];
+            if (triangle == 0 || triangle == 15)
+            {
+                // The four read one table (the shape crosses its switch once at most).
+                const float* const table = triangle == 0 ? sineTable : triangleTable;
+                FourTaps(_mm_load_pd(positions + j), _mm_load_pd(positions + j + 2), table, table, table,
+                         table, tableMask, _mm_load_ps(depths + j), _mm_load_ps(delays + j), taps + j,
+                         fractions + j);
+                continue;
+            }
             FourTaps(_mm_load_pd(positions + j), _mm_load_pd(positions + j + 2),
                      (triangle & 1) != 0 ? triangleTable : sineTable,
                      (triangle & 2) != 0 ? triangleTable : sineTable,
