@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -711,10 +712,10 @@ template <int Voices> void CChorus::RenderRampAll(SVoice* voices, int n) noexcep
     {
         const int length = std::min(kStretch, n - start);
         // The ramp's values four samples at a time: gains, depths, delays, LFO positions and tables. In a
-        // last group of fewer samples the missing ones are worked out and dropped.
-        for (int j = 0; j < length; j += 4)
+        // last group of fewer samples (Whole false) the missing ones are worked out and dropped.
+        const auto group = [&](int j, auto whole) __attribute__((always_inline))
         {
-            const int count = length - j;
+            const int count = whole ? 4 : length - j;
             __m128 gain = low;
             __m128 dry = _mm_add_ps(gain, lowSlope);
             __m128 wet = _mm_add_ps(dry, lowSlope);
@@ -768,6 +769,15 @@ template <int Voices> void CChorus::RenderRampAll(SVoice* voices, int n) noexcep
             accumulator = count >= 4 ? a4 : count == 3 ? a3 : count == 2 ? a2 : a1;
             _mm_store_pd(positions + j, _mm_add_pd(_mm_setr_pd(a0, a1), offset01));
             _mm_store_pd(positions + j + 2, _mm_add_pd(_mm_setr_pd(a2, a3), offset23));
+        };
+        int j = 0;
+        for (; j + 4 <= length; j += 4)
+        {
+            group(j, std::true_type());
+        }
+        if (j < length)
+        {
+            group(j, std::false_type());
         }
 
         // Where each sample reads the delay line.
