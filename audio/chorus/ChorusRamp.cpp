@@ -147,24 +147,22 @@ inline void SplitPairs(__m128i pair0, __m128i pair1, __m128i pair2, __m128i pair
     const __m128i i23 = _mm_cvttpd_epi32(p23);
     const __m128 lfoFraction = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(i01))),
                                              _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(i23))));
-    const __m128i indexes = _mm_unpacklo_epi64(i01, i23);
+    // The positions masked into the table.
+    const __m128i tableMaskVector = _mm_set1_epi32(static_cast<int>(tableMask));
+    const __m128i indexes = _mm_and_si128(_mm_unpacklo_epi64(i01, i23), tableMaskVector);
     alignas(16) unsigned index[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(index), indexes);
     __m128 a;
     __m128 b;
-    const __m128i tableMaskVector = _mm_set1_epi32(static_cast<int>(tableMask));
-    const __m128i wrapped = _mm_cmpeq_epi32(_mm_and_si128(indexes, tableMaskVector), tableMaskVector);
-    if (_mm_movemask_epi8(wrapped) == 0)
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(indexes, tableMaskVector)) == 0)
     {
         // No lane reads the last point, so each lane's two points lie side by side.
-        SplitPairs(LoadPair(table0 + (index[0] & tableMask)), LoadPair(table1 + (index[1] & tableMask)),
-                   LoadPair(table2 + (index[2] & tableMask)), LoadPair(table3 + (index[3] & tableMask)), a,
-                   b);
+        SplitPairs(LoadPair(table0 + index[0]), LoadPair(table1 + index[1]), LoadPair(table2 + index[2]),
+                   LoadPair(table3 + index[3]), a, b);
     }
     else
     {
-        a = _mm_setr_ps(table0[index[0] & tableMask], table1[index[1] & tableMask],
-                        table2[index[2] & tableMask], table3[index[3] & tableMask]);
+        a = _mm_setr_ps(table0[index[0]], table1[index[1]], table2[index[2]], table3[index[3]]);
         b = _mm_setr_ps(table0[(index[0] + 1u) & tableMask], table1[(index[1] + 1u) & tableMask],
                         table2[(index[2] + 1u) & tableMask], table3[(index[3] + 1u) & tableMask]);
     }
