@@ -677,8 +677,9 @@ template <int Voices> void CChorus::RenderRampAll(SVoice* voices, int n) noexcep
     // RenderRampLoop's arithmetic when several groups move, four samples at a time. The eight values step in
     // two vectors of four (gain, dry, wet, delay; depth, rate, phase, shape): one vector addition rounds
     // each lane as the separate additions of the general loop do. Four such steps give four samples' rows,
-    // which turned around hold each value's four samples in one vector for the gains, the LFO and the taps;
-    // each voice's delay line then takes the four samples at once.
+    // which turned around hold each value's four samples in one vector. A stretch goes in three passes (the
+    // gains and LFO positions, where each sample reads the delay line, the delay lines): each pass's groups
+    // of four depend little on one another, so the processor works on several at once.
     static_assert(kDry == kGain + 1 && kWet == kGain + 2 && kDelay == kGain + 3 && kDepth == kGain + 4 &&
                   kRate == kGain + 5 && kPhase == kGain + 6 && kShape == kGain + 7);
     const unsigned lineMask = static_cast<unsigned>(m_line.GetMask());
