@@ -141,6 +141,8 @@ private:
     // loop for what moves. Leaves this chorus's values, internals and LFO as the general loop would.
     template <int Voices> void RenderRamp(SVoice* voices, int n) noexcept;
     template <int Voices, bool Checked, unsigned Moving> void RenderRampLoop(SVoice* voices, int n) noexcept;
+    // RenderRampLoop for several groups moving at once, with the eight values stepping in two vectors.
+    template <int Voices> void RenderRampAll(SVoice* voices, int n) noexcept;
 
     // The shared decibel table, held so that the audio thread reaches it without the check of its first use.
     const Detail::CDecibelTable* m_pDecibels;

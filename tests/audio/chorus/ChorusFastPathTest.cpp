@@ -620,3 +620,79 @@ TEST(ChorusFastPath, RampsAroundTheEndOfTheDelayLineAndInPlaceGiveTheGeneralLoop
         ExpectSameBits(monoInPlace.Output(0), strided.Output(0), "mono");
     }
 }
+
+namespace
+{
+
+// Ramps every parameter back and forth through a filter whose output lies in the same buffer as its input,
+// shift samples later (or earlier), so that writing a sample changes an input sample still to be read. With
+// general the blocks carry a third order of zeros, which sends them through the general loop and changes no
+// value (no increment is zero, so no sign of a zero flips). Answers each channel's buffer after every block.
+std::vector<std::vector<float>> RampOverlapping(IFilter& filter, int channels, int shift, bool general)
+{
+    filter.Init(nullptr, true, 44100.0);
+    const std::vector<float> ends[2] = {{0, 100, 70, 20, 70, 0.4f, 0, 0}, {-7, 40, 100, 9, 25, 6, 30, 1}};
+    CParamsVariations variations(3, CChorus::kParamCount);
+    const CParamsValues zeros(CChorus::kParamCount);
+    std::vector<std::vector<float>> result(static_cast<size_t>(channels));
+    int64_t time = 0;
+    int end = 0;
+    for (int n : {64, 100, 7, 512, 33, 130, 1, 64, 250})
+    {
+        const CParamsValues from(CChorus::kParamCount, ends[end].data());
+        CParamsValues increment(CChorus::kParamCount, ends[1 - end].data());
+        increment.MakeIncrement(from, n);
+        end = 1 - end;
+        variations.SetOrdersCount(general ? 3 : 2);
+        variations.SetOrder(0, from);
+        variations.SetOrder(1, increment);
+        variations.SetOrder(2, zeros);
+
+        const int margin = 8;
+        std::vector<std::vector<float>> buffers(static_cast<size_t>(channels));
+        std::vector<CAudioStream> inStreams(static_cast<size_t>(channels));
+        std::vector<CAudioStream> outStreams(static_cast<size_t>(channels));
+        for (int c = 0; c < channels; ++c)
+        {
+            std::vector<float>& buffer = buffers[static_cast<size_t>(c)];
+            for (int i = 0; i < n + 2 * margin; ++i)
+            {
+                buffer.push_back(Sample(time + i, c));
+            }
+            inStreams[static_cast<size_t>(c)].SetBuffer(buffer.data() + margin, n);
+            outStreams[static_cast<size_t>(c)].SetBuffer(buffer.data() + margin + shift, n);
+        }
+        CAudioStreams inputs(channels, inStreams.data(), false);
+        CAudioStreams outputs(channels, outStreams.data(), false);
+        filter.Process(inputs, outputs, n, &variations);
+        for (int c = 0; c < channels; ++c)
+        {
+            const std::vector<float>& buffer = buffers[static_cast<size_t>(c)];
+            result[static_cast<size_t>(c)].insert(result[static_cast<size_t>(c)].end(), buffer.begin(),
+                                                  buffer.end());
+        }
+        time += n;
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(ChorusFastPath, RampsOverOverlappingBuffersGiveTheGeneralLoopsSamples)
+{
+    for (int shift : {-5, -1, 1, 2, 3, 6})
+    {
+        SCOPED_TRACE(shift);
+        CChorus a;
+        CChorus b;
+        const std::vector<std::vector<float>> mono = RampOverlapping(a, 1, shift, false);
+        ExpectSameBits(mono[0], RampOverlapping(b, 1, shift, true)[0], "mono");
+
+        TStereoFromMonoFilter<CChorus> c;
+        TStereoFromMonoFilter<CChorus> d;
+        const std::vector<std::vector<float>> stereo = RampOverlapping(c, 2, shift, false);
+        const std::vector<std::vector<float>> reference = RampOverlapping(d, 2, shift, true);
+        ExpectSameBits(stereo[0], reference[0], "left");
+        ExpectSameBits(stereo[1], reference[1], "right");
+    }
+}
