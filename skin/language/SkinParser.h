@@ -32,7 +32,8 @@ namespace Orvik::SkinEngine
 // failed handler makes the parse fail. Nothing throws out of it.
 //
 // Owns its handler commands; the log is not owned and must outlive the parser. Definitions, templates and
-// variables live for one Parse; the handlers, the root element name and the file-exists cache survive it.
+// variables live for one Parse; the handlers, the root element name, the file-exists cache and the XML
+// readers survive it.
 // One parse at a time, synchronously on the calling thread.
 class CSkinParser : public IParserElementHandler
 {

@@ -4,8 +4,9 @@
 // parser then reads a good skin exactly as a fresh one would. Unless it is a skin, the input is then loaded
 // as a model file into a model that is then torn down: as a skin's model (pre-parse, then what was asked
 // for) or as the plug-in's (everything), the way chosen by the input's bytes, so that both are explored at
-// the cost of one. No window is built here (the skin window target does that), so that thousands of inputs a
-// second explore the language. The parse budgets bound every input, repeats and templates included.
+// the cost of one. No window is built here (the skin window target does that), so that inputs stay cheap and
+// many of them a second explore the language. The parse budgets bound every input, repeats and templates
+// included.
 #include "core/log/MemMessageLog.h"
 #include "skin/language/SkinParser.h"
 #include "skin/language/collections/SkinCollection.h"
