@@ -191,6 +191,50 @@ private:
     bool m_stopped = false;
 };
 
+// A SAX reader set up for the skin language. External DTDs, schemas and entities are never fetched, and
+// entity expansion is bounded: a skin reads only what its own elements include. Names are taken as written
+// (the language has no namespaces), which also keeps deeply nested files from costing time in the square of
+// their depth. The reader resets itself at the start of every file, so one serves any number of files in
+// turn.
+class CSkinParser::CXmlReader
+{
+public:
+    CXmlReader() : m_reader(xercesc::XMLReaderFactory::createXMLReader())
+    {
+        m_security.setEntityExpansionLimit(kMaxEntityExpansions);
+        m_reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, false);
+        m_reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+        m_reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
+        m_reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        m_reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &m_security);
+    }
+
+    // Reads the file to its end, or until the handler stops, handing its events to the handler.
+    void Read(const XMLCh* systemId, CSaxHandler& handler)
+    {
+        m_reader->setContentHandler(&handler);
+        m_reader->setErrorHandler(&handler);
+        // Piece by piece, so that reading can stop in the middle of a file.
+        xercesc::LocalFileInputSource source(systemId);
+        xercesc::XMLPScanToken token;
+        if (m_reader->parseFirst(source, token))
+        {
+            while (!handler.IsStopped() && m_reader->parseNext(token))
+            {
+            }
+            if (handler.IsStopped())
+                m_reader->parseReset(token);
+        }
+        m_reader->setContentHandler(nullptr);
+        m_reader->setErrorHandler(nullptr);
+    }
+
+private:
+    // Declared first: the reader refers to it until its end.
+    xercesc::SecurityManager m_security;
+    std::unique_ptr<xercesc::SAX2XMLReader> m_reader;
+};
+
 bool CSkinParser::CPublicState::Serialize(Serialization::IWriteDataStream& stream) const
 {
     const bool rootWritten = stream.WriteString("rootFilePath", m_pParser->m_rootDirectory.GetText());
@@ -235,6 +279,8 @@ CSkinParser::~CSkinParser()
     m_startHandlers.clear();
     m_endHandlers.clear();
     m_pRecorder.reset();
+    // The readers belong to the XML library: they go before the parser lets it go.
+    m_xmlReaders.clear();
     if (m_holdsXmlLibrary)
         xercesc::XMLPlatformUtils::Terminate();
 }
@@ -338,6 +384,10 @@ void CSkinParser::EndParse(bool initialised)
 {
     ResetParseState();
     m_rootDirectory.Empty(true);
+    // Without the parser's own hold on the XML library, this termination may be its last: the readers
+    // cannot outlive it.
+    if (!m_holdsXmlLibrary)
+        m_xmlReaders.clear();
     if (initialised)
         xercesc::XMLPlatformUtils::Terminate();
 }
@@ -418,24 +468,11 @@ bool CSkinParser::ParseFile(const char* path)
 bool CSkinParser::ReadFile(const char* path)
 {
     CSaxHandler* const previousReader = m_pCurrentReader;
+    const size_t level = m_filesOpen++;
     const char* failure = nullptr;
     bool result = false;
     try
     {
-        // External DTDs, schemas and entities are never fetched, and entity expansion is bounded: a skin
-        // reads only what its own elements include. Names are taken as written (the language has no
-        // namespaces), which also keeps deeply nested files from costing time in the square of their depth.
-        xercesc::SecurityManager security;
-        security.setEntityExpansionLimit(kMaxEntityExpansions);
-        CSaxHandler handler(*this);
-        std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
-        reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, false);
-        reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-        reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-        reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
-        reader->setContentHandler(&handler);
-        reader->setErrorHandler(&handler);
         const CXMLUtf16Text systemId(path);
         if (systemId.GetText() == nullptr)
         {
@@ -443,18 +480,16 @@ bool CSkinParser::ReadFile(const char* path)
         }
         else
         {
-            // Read piece by piece, so that reading can stop in the middle of a file.
+            if (m_xmlReaders.size() <= level)
+                m_xmlReaders.resize(level + 1);
+            if (!m_xmlReaders[level])
+                m_xmlReaders[level] = std::make_unique<CXmlReader>();
+            // The files this one includes are read at the levels above: the vector may grow meanwhile, the
+            // reader stays where it is.
+            CXmlReader& reader = *m_xmlReaders[level];
+            CSaxHandler handler(*this);
             m_pCurrentReader = &handler;
-            xercesc::LocalFileInputSource source(systemId.GetText());
-            xercesc::XMLPScanToken token;
-            if (reader->parseFirst(source, token))
-            {
-                while (!handler.IsStopped() && reader->parseNext(token))
-                {
-                }
-                if (handler.IsStopped())
-                    reader->parseReset(token);
-            }
+            reader.Read(systemId.GetText(), handler);
             result = m_success;
         }
     }
@@ -470,10 +505,15 @@ bool CSkinParser::ReadFile(const char* path)
     {
         failure = "Internal error";
     }
+    --m_filesOpen;
     // The reader and its locator are gone: messages from here on name the including file's line.
     m_pCurrentReader = previousReader;
     if (failure != nullptr)
     {
+        // A reader that failed may still point at this file's handler, or be stuck halfway through the file:
+        // the next file of this level gets a new one.
+        if (level < m_xmlReaders.size())
+            m_xmlReaders[level].reset();
         Log(0, failure);
         result = false;
     }

@@ -32,7 +32,8 @@ namespace Orvik::SkinEngine
 // failed handler makes the parse fail. Nothing throws out of it.
 //
 // Owns its handler commands; the log is not owned and must outlive the parser. Definitions, templates and
-// variables live for one Parse; the handlers, the root element name and the file-exists cache survive it.
+// variables live for one Parse; the handlers, the root element name, the file-exists cache and the XML
+// readers survive it.
 // One parse at a time, synchronously on the calling thread.
 class CSkinParser : public IParserElementHandler
 {
@@ -130,6 +131,7 @@ public:
 
 private:
     class CSaxHandler;
+    class CXmlReader;
     friend class CSaxHandler;
 
     struct CLocalVariable
@@ -217,6 +219,12 @@ private:
     bool m_inTemplate = false;
     // The reader of the file being read, with its locator; null outside a file.
     CSaxHandler* m_pCurrentReader = nullptr;
+    // The XML readers by level of the files being read (an included file is read while the files that
+    // include it wait): each is set up when its level is first reached and serves every later file of that
+    // level, this parse's and the next ones', since setting one up costs more than reading a small file.
+    std::vector<std::unique_ptr<CXmlReader>> m_xmlReaders;
+    // Files being read at the moment, the level of the next one.
+    size_t m_filesOpen = 0;
     Containers::CNamedAttributes m_variables;
     Core::CCharString m_rootElementName;
     Core::CCharString m_currentFile;

@@ -2,10 +2,11 @@
 // ROW, CELL and a RECORD element that records its body and replays it), in a folder where the input can
 // include itself and a second file. Whatever the input, the parse ends, the log stays bounded, and the same
 // parser then reads a good skin exactly as a fresh one would. Unless it is a skin, the input is then loaded
-// as a model file, both as a skin's model (pre-parse, then what was asked for) and as the plug-in's
-// (everything), and the models are torn down. No window is built here (the skin window target does that), so
-// that thousands of inputs a second explore the language. The parse budgets bound every input, repeats and
-// templates included.
+// as a model file into a model that is then torn down: as a skin's model (pre-parse, then what was asked
+// for) or as the plug-in's (everything), the way chosen by the input's bytes, so that both are explored at
+// the cost of one. No window is built here (the skin window target does that), so that inputs stay cheap and
+// many of them a second explore the language. The parse budgets bound every input, repeats and templates
+// included.
 #include "core/log/MemMessageLog.h"
 #include "skin/language/SkinParser.h"
 #include "skin/language/collections/SkinCollection.h"
@@ -16,6 +17,7 @@
 #include "tools/modelload/StillTimers.h"
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,13 +84,95 @@ void LowerLimits(CParseBudget& budget)
     budget.maxItems = 24;
 }
 
+// The parser every input is read with as a skin, and what its handlers count. It serves every input, the
+// way one parser serves a skin's passes and includes one after another, so whatever an input leaves in it
+// shows in the good skin read next.
+class CSkinTarget
+{
+public:
+    CSkinTarget() : m_parser(&m_log)
+    {
+        LowerLimits(m_parser.GetOwnBudget());
+        m_parser.SetRootElementName("SKIN");
+        m_parser.RegisterStartElementHandler("SKIN", new CCount(m_skinRoots));
+        for (const char* name : {"ROW", "CELL"})
+            m_parser.RegisterStartElementHandler(name, new CCount(m_count));
+        m_parser.RegisterStartElementHandler("RECORD", new CRecordStart(m_parser));
+        m_parser.RegisterEndElementHandler("RECORD", new CRecordEnd(m_parser));
+    }
+
+    // Reads the file as a skin; true when its root was the skin's.
+    bool Parse(const std::string& path)
+    {
+        m_count = 0;
+        m_skinRoots = 0;
+        m_parser.Parse(path.c_str());
+        // The limit, the warning that says so, and the first error when it comes later.
+        FuzzCheck(m_log.GetCount() <= CSkinParser::kMaxMessages + 2, "the log stays bounded");
+        Forget();
+        // SKIN is dispatched only as the root (elsewhere it is refused as reserved).
+        return m_skinRoots > 0;
+    }
+
+    // Nothing of the parse before may leak into the next: a good skin reads cleanly.
+    void CheckGoodSkin(const std::string& path)
+    {
+        m_count = 0;
+        m_skinRoots = 0;
+        FuzzCheck(m_parser.Parse(path.c_str()), "a good skin parses after any input");
+        FuzzCheck(m_log.GetCount() == 0, "a good skin logs nothing");
+        FuzzCheck(m_count + m_skinRoots == 5, "a good skin dispatches all its elements");
+        Forget();
+    }
+
+private:
+    // The messages and the files found go with the parse that made them (the file is rewritten for the next
+    // input), which also leaves nothing allocated by one input for the next.
+    void Forget()
+    {
+        m_log.Clear();
+        m_parser.ClearFileExistsCache();
+    }
+
+    CoreUtilities::CMemMessageLog m_log;
+    CSkinParser m_parser;
+    int m_count = 0;
+    int m_skinRoots = 0;
+};
+
+// Loads files as model files, each into a model of its own that is then torn down. One parser serves every
+// load, as it serves a model's pre-parse and full pass.
+class CModelTarget
+{
+public:
+    CModelTarget() : m_parser(&m_log) { LowerLimits(m_parser.GetOwnBudget()); }
+
+    void Load(const std::string& path, bool preParse)
+    {
+        {
+            CStillTimers timers;
+            CSkinModel model(&timers, nullptr, &m_log);
+            CSkinModelFactory factory(&m_log, &m_parser, &model, nullptr);
+            factory.Parse(path.c_str(), preParse);
+            // The factory's handlers go with it.
+            m_parser.ResetElementHandlers();
+            model.Clear();
+        }
+        m_log.Clear();
+        m_parser.ClearFileExistsCache();
+    }
+
+private:
+    CoreUtilities::CMemMessageLog m_log;
+    CSkinParser m_parser;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 16)
         return 0;
-    const std::string text(reinterpret_cast<const char*>(data), size);
     // The XML library stays initialised between inputs, as in a host that loads skins again and again: each
     // parse's own initialisation is then only counted, not paid for (it rebuilds the library's tables).
     static const bool xmlReady = []
@@ -99,52 +183,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)xmlReady;
     LowerLimits(CSkinCollectionBase::GetItemParseBudget());
     static const Orvik::Fuzzing::CFuzzFolder folder;
+    static const std::string good = folder.Write("good.xml", kGoodSkin);
+    static CSkinTarget skin;
+    static CModelTarget model;
+    const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string path = folder.Write("main.xml", text);
 
-    CoreUtilities::CMemMessageLog log;
-    CSkinParser parser(&log);
-    LowerLimits(parser.GetOwnBudget());
-    parser.SetRootElementName("SKIN");
-    int count = 0;
-    int skinRoots = 0;
-    parser.RegisterStartElementHandler("SKIN", new CCount(skinRoots));
-    for (const char* name : {"ROW", "CELL"})
-        parser.RegisterStartElementHandler(name, new CCount(count));
-    parser.RegisterStartElementHandler("RECORD", new CRecordStart(parser));
-    parser.RegisterEndElementHandler("RECORD", new CRecordEnd(parser));
-
-    parser.Parse(path.c_str());
-    // SKIN is dispatched only as the root (elsewhere it is refused as reserved).
-    const bool isSkin = skinRoots > 0;
-    // The limit, the warning that says so, and the first error when it comes later.
-    FuzzCheck(log.GetCount() <= CSkinParser::kMaxMessages + 2, "the log stays bounded");
-
-    // Nothing of the first parse may leak into the next: a good skin reads cleanly.
-    log.Clear();
-    count = 0;
-    skinRoots = 0;
-    parser.ClearFileExistsCache();
-    static const std::string good = folder.Write("good.xml", kGoodSkin);
-    FuzzCheck(parser.Parse(good.c_str()), "a good skin parses after any input");
-    FuzzCheck(log.GetCount() == 0, "a good skin logs nothing");
-    FuzzCheck(count + skinRoots == 5, "a good skin dispatches all its elements");
-
+    const bool isSkin = skin.Parse(path);
+    skin.CheckGoodSkin(good);
     // A skin is not a model: a model load would refuse its root and go on with the same elements a model
-    // written as one reaches, at the cost of three more reads of the file and two models per input.
-    if (isSkin)
-        return 0;
-    for (const bool preParse : {true, false})
-    {
-        CoreUtilities::CMemMessageLog modelLog;
-        CStillTimers timers;
-        CSkinModel model(&timers, nullptr, &modelLog);
-        {
-            CSkinParser modelParser(&modelLog);
-            LowerLimits(modelParser.GetOwnBudget());
-            CSkinModelFactory factory(&modelLog, &modelParser, &model, nullptr);
-            factory.Parse(path.c_str(), preParse);
-        }
-        model.Clear();
-    }
+    // written as one reaches, at the cost of more reads of the file and a model per input. Of the two ways to
+    // load a model, each input takes one: any change to the input may pick the other, so the mutations of an
+    // input explore both, for half the cost of a model built twice.
+    if (!isSkin)
+        model.Load(path, std::hash<std::string>()(text) % 2 == 0);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -290,6 +291,72 @@ TEST_F(SkinParserTest, AParseCutShortLeavesNothingForTheNextOne)
     EXPECT_EQ((std::vector<std::string>{"+SKIN", "+CELL", "-CELL", "+CELL", "-CELL", "-SKIN"}),
               counter.events);
     EXPECT_EQ((std::vector<std::string>{"$x$", "r"}), counter.values);
+}
+
+// What a parser gives for the file: its result, the events and attribute values its handlers saw, and its
+// messages.
+std::string ReadWith(CSkinParser& reader, CoreUtilities::CMemMessageLog& readerLog, CElementCounter& seen,
+                     const std::string& path)
+{
+    readerLog.Clear();
+    seen.events.clear();
+    seen.values.clear();
+    std::string all = reader.Parse(path.c_str()) ? "parsed\n" : "failed\n";
+    for (const std::string& event : seen.events)
+        all += event + " ";
+    all += "\n";
+    for (const std::string& value : seen.values)
+        all += value + " ";
+    all += "\n";
+    const auto& messages = readerLog.GetMessages();
+    for (int index = 0; index < messages.GetSize(); ++index)
+        all += std::to_string(messages[index].type) + ": " + messages[index].text.GetText() + "\n";
+    return all;
+}
+
+// One parser reads file after file, at every include level, whatever the file before declared and however
+// its reading ended: each reads as it would with a new parser.
+TEST_F(SkinParserTest, EveryFileReadsAsWithANewParser)
+{
+    std::string deep;
+    for (int index = 0; index <= CSkinParser::kMaxElementDepth; ++index)
+        deep += "<ROW>";
+    const std::string declarations = "<!ENTITY e \"declared\"><!ATTLIST CELL v CDATA \"default\">]>\n";
+    Write("declares.xml", "<!DOCTYPE ROW [" + declarations + "<ROW><CELL/><CELL v=\"&e;\"/></ROW>");
+    Write("uses.xml", "<ROW><CELL/><CELL v=\"&e;\"/></ROW>");
+    Write("broken.xml", "<ROW><CELL v=\"1\">");
+    Write("deep.xml", deep);
+    const std::string skins[] = {
+        "<SKIN><INCLUDE file=\"declares.xml\"/><INCLUDE file=\"uses.xml\"/><INCLUDE file=\"broken.xml\"/>"
+        "<INCLUDE file=\"uses.xml\"/><INCLUDE file=\"deep.xml\"/><INCLUDE file=\"uses.xml\"/></SKIN>",
+        "<!DOCTYPE SKIN [" + declarations + "<SKIN><CELL/><CELL v=\"&e;\"/></SKIN>",
+        "<SKIN><CELL/><CELL v=\"&e;\"/></SKIN>",
+        "<SKIN>" + deep,
+        "<SKIN><ROW><INCLUDE file=\"uses.xml\"/></ROW><CELL/></SKIN>",
+    };
+    std::vector<std::string> paths;
+    std::vector<std::string> expected;
+    for (size_t index = 0; index < std::size(skins); ++index)
+    {
+        paths.push_back(Write("skin" + std::to_string(index) + ".xml", skins[index]));
+        CoreUtilities::CMemMessageLog freshLog;
+        CSkinParser fresh(&freshLog);
+        fresh.SetRootElementName("SKIN");
+        CElementCounter seen;
+        for (const char* name : {"SKIN", "ROW", "CELL"})
+            seen.Register(fresh, name);
+        expected.push_back(ReadWith(fresh, freshLog, seen, paths.back()));
+    }
+    // The files themselves tell apart what the readers could carry over.
+    EXPECT_NE(std::string::npos, expected[0].find("+CELL -CELL +CELL -CELL -ROW +ROW")) << expected[0];
+    EXPECT_NE(std::string::npos, expected[1].find("default declared")) << expected[1];
+    EXPECT_EQ(std::string::npos, expected[2].find("declared")) << expected[2];
+
+    for (int round = 0; round < 2; ++round)
+    {
+        for (size_t index = 0; index < paths.size(); ++index)
+            EXPECT_EQ(expected[index], ReadWith(parser, log, counter, paths[index])) << paths[index];
+    }
 }
 
 TEST_F(SkinParserTest, DefinitionsInsideAnInstanceDoNotResumeIt)
