@@ -474,13 +474,15 @@ void CSkinModel::Clear()
     m_exposedObjects.Clear();
     m_persistentObjects.Clear();
     m_allObjects.Clear();
-    // An object may hand the model more objects while it is destroyed: they go in a following round.
+    // Newest first: an object may still reach the older ones it was built on while it goes (a collection's
+    // items reconnect their viewers away from the curves they showed). An object may hand the model more
+    // objects while it is destroyed: they go in a following round.
     while (!m_ownedObjects.empty())
     {
         std::vector<Core::IDestroy*> ownedObjects;
         ownedObjects.swap(m_ownedObjects);
-        for (Core::IDestroy* object : ownedObjects)
-            delete object;
+        for (auto object = ownedObjects.rbegin(); object != ownedObjects.rend(); ++object)
+            delete *object;
     }
 }
 

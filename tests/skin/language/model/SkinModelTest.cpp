@@ -280,7 +280,8 @@ TEST_F(SkinModelTest, RefusedDuplicateKeepsTheFirstAndTheOwnedNewcomerUntilClear
                  "'p' : this object identifier already exists, use another identifier.");
 
     m_model.Clear();
-    EXPECT_EQ(journal, (CJournal{"destroyed first", "destroyed second"}));
+    // Newest first.
+    EXPECT_EQ(journal, (CJournal{"destroyed second", "destroyed first"}));
     EXPECT_TRUE(VisibleIds(m_model).empty());
 }
 
@@ -407,7 +408,7 @@ TEST_F(SkinModelTest, ClearDestroysOwnedObjectsAfterDetachingWhatFollowsThem)
         ASSERT_TRUE(model.AddConstParam("cp", constParam, 31, 1));
         model.AddLink(new CFakeLink(&journal, "link"), 1);
         model.Clear();
-        EXPECT_EQ(journal, (CJournal{"disconnected link", "destroyed param", "destroyed constParam"}));
+        EXPECT_EQ(journal, (CJournal{"disconnected link", "destroyed constParam", "destroyed param"}));
         EXPECT_TRUE(VisibleIds(model).empty());
 
         // Registration works again after a Clear.
