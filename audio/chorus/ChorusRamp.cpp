@@ -132,6 +132,27 @@ inline void SplitPairs(__m128i pair0, __m128i pair1, __m128i pair2, __m128i pair
     first = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
     second = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
 }
+
+// Four points, each from its own table at an index already masked into it, and the points after them (the
+// one after the last wraps to the first): read as pairs unless a lane sits on the last point.
+[[gnu::always_inline]] inline void FourNeighbours(const float* table0, const float* table1,
+                                                  const float* table2, const float* table3, __m128i indexes,
+                                                  unsigned mask, __m128& points, __m128& next) noexcept
+{
+    alignas(16) unsigned index[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), indexes);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(indexes, _mm_set1_epi32(static_cast<int>(mask)))) == 0)
+    {
+        SplitPairs(LoadPair(table0 + index[0]), LoadPair(table1 + index[1]), LoadPair(table2 + index[2]),
+                   LoadPair(table3 + index[3]), points, next);
+    }
+    else
+    {
+        points = _mm_setr_ps(table0[index[0]], table1[index[1]], table2[index[2]], table3[index[3]]);
+        next = _mm_setr_ps(table0[(index[0] + 1u) & mask], table1[(index[1] + 1u) & mask],
+                           table2[(index[2] + 1u) & mask], table3[(index[3] + 1u) & mask]);
+    }
+}
 #endif
 
 #if defined(__SSE2__)
@@ -150,22 +171,9 @@ inline void SplitPairs(__m128i pair0, __m128i pair1, __m128i pair2, __m128i pair
     // The positions masked into the table.
     const __m128i tableMaskVector = _mm_set1_epi32(static_cast<int>(tableMask));
     const __m128i indexes = _mm_and_si128(_mm_unpacklo_epi64(i01, i23), tableMaskVector);
-    alignas(16) unsigned index[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(index), indexes);
     __m128 a;
     __m128 b;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(indexes, tableMaskVector)) == 0)
-    {
-        // No lane reads the last point, so each lane's two points lie side by side.
-        SplitPairs(LoadPair(table0 + index[0]), LoadPair(table1 + index[1]), LoadPair(table2 + index[2]),
-                   LoadPair(table3 + index[3]), a, b);
-    }
-    else
-    {
-        a = _mm_setr_ps(table0[index[0]], table1[index[1]], table2[index[2]], table3[index[3]]);
-        b = _mm_setr_ps(table0[(index[0] + 1u) & tableMask], table1[(index[1] + 1u) & tableMask],
-                        table2[(index[2] + 1u) & tableMask], table3[(index[3] + 1u) & tableMask]);
-    }
+    FourNeighbours(table0, table1, table2, table3, indexes, tableMask, a, b);
     const __m128 modulation = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), lfoFraction));
     const __m128 d = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(modulation, depth), _mm_set1_ps(1.0f)), delay);
     k = _mm_cvttps_epi32(d);
@@ -287,22 +295,9 @@ inline bool ApartOrInPlace(const float* in, const float* out, int count) noexcep
         _mm_add_epi32(_mm_set1_epi32(static_cast<int>(position)), _mm_setr_epi32(0, 1, 2, 3)), k);
     // The read k samples back and the one before it, side by side unless the first is at the line's start.
     const __m128i before = _mm_and_si128(_mm_sub_epi32(back, _mm_set1_epi32(1)), mask);
-    alignas(16) unsigned second[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(second), before);
     __m128 a;
     __m128 b;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(before, mask)) == 0)
-    {
-        SplitPairs(LoadPair(line + second[0]), LoadPair(line + second[1]), LoadPair(line + second[2]),
-                   LoadPair(line + second[3]), b, a);
-    }
-    else
-    {
-        alignas(16) unsigned first[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(first), _mm_and_si128(back, mask));
-        a = _mm_setr_ps(line[first[0]], line[first[1]], line[first[2]], line[first[3]]);
-        b = _mm_setr_ps(line[second[0]], line[second[1]], line[second[2]], line[second[3]]);
-    }
+    FourNeighbours(line, line, line, line, before, lineMask, b, a);
     const __m128 interpolated = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
     _mm_storeu_ps(out, _mm_add_ps(_mm_mul_ps(x, dry), _mm_mul_ps(interpolated, wet)));
     return true;
