@@ -9,6 +9,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -112,6 +114,27 @@ inline std::vector<unsigned long> ShownPixels(Display* display, Window window,
     if (!drawn)
         pixels.clear();
     return pixels;
+}
+
+// Distinct colours among every other pixel of every other row of the window: a drawn text shows many.
+inline size_t ColoursIn(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    std::vector<unsigned long> seen;
+    for (int y = 0; y < attributes.height; y += 2)
+        for (int x = 0; x < attributes.width; x += 2)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+            if (std::find(seen.begin(), seen.end(), pixel) == seen.end())
+                seen.push_back(pixel);
+        }
+    XDestroyImage(image);
+    return seen.size();
 }
 
 } // namespace Orvik::Testing

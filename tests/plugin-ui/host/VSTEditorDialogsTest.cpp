@@ -154,26 +154,6 @@ Window AwaitMenu(Display* display)
     return 0;
 }
 
-size_t ColoursIn(Display* display, Window window)
-{
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return 0;
-    std::vector<unsigned long> seen;
-    for (int y = 0; y < attributes.height; y += 2)
-        for (int x = 0; x < attributes.width; x += 2)
-        {
-            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
-            if (std::find(seen.begin(), seen.end(), pixel) == seen.end())
-                seen.push_back(pixel);
-        }
-    XDestroyImage(image);
-    return seen.size();
-}
-
 class VSTEditorDialogsTest : public ::testing::Test
 {
 protected:
@@ -359,11 +339,15 @@ protected:
     }
 
     // Opens the editor's menu with its button and walks down to the entry.
-    void ChooseFromMenu(Display* display, const std::function<void(Display*)>& keys)
+    // Opens the menu with its button, presses the arrow key the given number of times, then Return.
+    void ChooseFromMenu(Display* display, KeySym arrow, int presses)
     {
         ClickAt(display, kMenuButtonX, kMenuButtonY);
-        if (AwaitMenu(display) != 0)
-            keys(display);
+        if (AwaitMenu(display) == 0)
+            return;
+        for (int i = 0; i < presses; ++i)
+            Key(display, arrow);
+        Key(display, XK_Return);
     }
 
     Orvik::Testing::CTemporaryFolder m_folder;
@@ -387,17 +371,12 @@ TEST_F(VSTEditorDialogsTest, MenuKeysOpenTheAboutBoxWhichShowsItsTextAndClosesOn
     AsUser(
         [&](Display* display)
         {
-            ChooseFromMenu(display,
-                           [](Display* d)
-                           {
-                               Key(d, XK_Up);
-                               Key(d, XK_Return);
-                           });
+            ChooseFromMenu(display, XK_Up, 1);
             Window about = AwaitWindow(display, "About ");
             shown = about != 0;
             if (about == 0)
                 return;
-            colours = ColoursIn(display, about);
+            colours = Orvik::Testing::ColoursIn(display, about);
             Key(display, XK_Return);
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (!gone && std::chrono::steady_clock::now() < end)
@@ -425,13 +404,7 @@ TEST_F(VSTEditorDialogsTest, SavePresetWritesTheTypedFileAndLoadPresetBringsItsV
     AsUser(
         [&](Display* display)
         {
-            ChooseFromMenu(display,
-                           [](Display* d)
-                           {
-                               for (int i = 0; i < 4; ++i)
-                                   Key(d, XK_Down);
-                               Key(d, XK_Return);
-                           });
+            ChooseFromMenu(display, XK_Down, 4);
             saving = AwaitWindow(display, "Save Preset As") != 0;
             if (!saving)
                 return;
@@ -452,13 +425,7 @@ TEST_F(VSTEditorDialogsTest, SavePresetWritesTheTypedFileAndLoadPresetBringsItsV
     AsUser(
         [&](Display* display)
         {
-            ChooseFromMenu(display,
-                           [](Display* d)
-                           {
-                               for (int i = 0; i < 3; ++i)
-                                   Key(d, XK_Down);
-                               Key(d, XK_Return);
-                           });
+            ChooseFromMenu(display, XK_Down, 3);
             loading = AwaitWindow(display, "Load Preset") != 0;
             if (!loading)
                 return;
@@ -672,13 +639,7 @@ TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
     AsUser(
         [&](Display* display)
         {
-            ChooseFromMenu(display,
-                           [](Display* d)
-                           {
-                               for (int i = 0; i < 6; ++i)
-                                   Key(d, XK_Down);
-                               Key(d, XK_Return);
-                           });
+            ChooseFromMenu(display, XK_Down, 6);
             Window settings = AwaitWindow(display, "Global Settings");
             if (settings == 0)
                 return;

@@ -136,33 +136,6 @@ Window AwaitWindow(Display* display, const std::string& title)
     return 0;
 }
 
-// Distinct colours among the window's pixels: a drawn text shows many.
-size_t ColoursIn(Display* display, Window window)
-{
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image)
-    {
-        return 0;
-    }
-    std::vector<unsigned long> seen;
-    for (int y = 0; y < attributes.height; y += 2)
-    {
-        for (int x = 0; x < attributes.width; x += 2)
-        {
-            unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
-            if (std::find(seen.begin(), seen.end(), pixel) == seen.end())
-            {
-                seen.push_back(pixel);
-            }
-        }
-    }
-    XDestroyImage(image);
-    return seen.size();
-}
-
 // A user at the screen over a connection of its own, acting while the main loop waits in a modal run.
 class CUser
 {
@@ -278,7 +251,7 @@ TEST_F(X11DialogsTest, AnAlertShowsItsTextAndReturnOrEscapeAnswerIt)
                     shown = window != 0;
                     if (window)
                     {
-                        colours = ColoursIn(display, window);
+                        colours = Orvik::Testing::ColoursIn(display, window);
                         Key(display, c.key);
                     }
                 });
