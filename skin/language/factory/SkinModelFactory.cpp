@@ -1416,7 +1416,7 @@ bool CSkinModelFactory::OnCollectionStart(const IConstNamedAttributes& attribute
     if (*id != 0)
         m_model->AddCollection(id, collection, 1);
     else
-        m_model->AddOwnedObject(new CoreUtilities::TDestroyAdapter<CSkinCollection>(collection));
+        m_model->AddDisconnect(collection, 1);
     int count = Containers::GetIntAttribute(attributes, "count", 0);
     if (count > CSkinCollection::kMaxCount)
         Log(kWarning, Prefixed(id, ": count above 1024, only 1024 items are built.").GetText());

@@ -371,10 +371,12 @@ bool CSkinModel::AddAction(const char* id, DataModel::Objects::IConstAction* act
     return AddAlwaysVisible(id, action, owned);
 }
 
+// A collection the model keeps, under its name or only as its owner (the name was taken), is disconnected
+// with the rest: its items link to objects of this model, which may go before it.
 bool CSkinModel::AddConstCollection(const char* id, DataModel::IConstCollection* collection, int owned)
 {
     const bool result = AddAlwaysVisible(id, collection, owned);
-    if (result)
+    if (result || owned == 1)
         m_disconnectables.push_back(collection);
     return result;
 }
@@ -382,7 +384,7 @@ bool CSkinModel::AddConstCollection(const char* id, DataModel::IConstCollection*
 bool CSkinModel::AddCollection(const char* id, DataModel::ICollection* collection, int owned)
 {
     const bool result = AddAlwaysVisible(id, collection, owned);
-    if (result)
+    if (result || owned == 1)
         m_disconnectables.push_back(collection);
     return result;
 }

@@ -182,6 +182,30 @@ TEST_F(SkinModelFactoryTest, CollectionItemsLeaveTheParentWhenTheCountShrinks)
     EXPECT_FLOAT_EQ(Param(model, "list[2].v")->GetValue(), 0.75f);
 }
 
+// A collection without a name, or whose name was taken, is still the model's: its items link to a
+// parameter written after it, so they must let go of it before the model destroys it (newest first).
+TEST_F(SkinModelFactoryTest, CollectionsTheModelOnlyOwnsLetGoOfLaterObjectsWhenItIsCleared)
+{
+    for (const char* id : {"", "master"})
+    {
+        SCOPED_TRACE(id);
+        const std::string path = Write(std::string(R"(<MODEL>
+  <PARAM id="master" max="1" default="0.25"/>
+  <COLLECTION id=")") + id + R"(" count="2">
+    <PARAM id="$item_id$.v" max="1"/>
+    <PARAM_LINK from="later" to="$item_id$.v"/>
+  </COLLECTION>
+  <PARAM id="later" max="1" default="0.75"/>
+</MODEL>)");
+        {
+            CSkinModelFactory factory(&log, &parser, &model, nullptr);
+            factory.Parse(path.c_str(), false);
+        }
+        model.Clear();
+        parser.ResetElementHandlers();
+    }
+}
+
 TEST_F(SkinModelFactoryTest, SavedCollectionCountsAreClampedToTheCollectionRange)
 {
     model.GetExposure()->AddExposedName("*");
