@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +68,9 @@ void CFilePath::Normalize()
     {
         return;
     }
-    CCharString normalized;
-    normalized.Reserve(length, false);
+    // Normalising only ever shortens the path: it is written into one buffer of the original's length.
+    std::string normalized;
+    normalized.reserve(static_cast<size_t>(length));
     bool afterSeparator = false;
     for (const char* c = m_path.GetText(); *c; ++c)
     {
@@ -77,11 +79,10 @@ void CFilePath::Normalize()
         {
             continue;
         }
-        const char written = separator ? '/' : *c;
-        normalized.AppendChars(&written, 1, false);
+        normalized.push_back(separator ? '/' : *c);
         afterSeparator = separator;
     }
-    m_path.SetString(normalized, true);
+    m_path.SetText(normalized.c_str(), true);
 }
 
 char* CFilePath::GetFileName() const
