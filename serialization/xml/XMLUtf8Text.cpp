@@ -1,5 +1,6 @@
 #include "serialization/xml/XMLUtf8Text.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Orvik::SkinEngine
@@ -11,26 +12,20 @@ namespace
 bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Walks the UTF-16 text once per call: with a null output it only measures. Returns the number of UTF-8
-// bytes, or -1 at a surrogate that is not half of a pair.
-std::ptrdiff_t EncodeUtf8(const XMLCh* text, char* out)
+// Writes the UTF-8 form of the text and its terminator, at most three bytes per UTF-16 unit plus one. False
+// at a surrogate that is not half of a pair.
+bool EncodeUtf8(const XMLCh* text, char* out)
 {
-    std::ptrdiff_t length = 0;
-    auto put = [&](uint32_t byte)
-    {
-        if (out != nullptr)
-            out[length] = static_cast<char>(byte);
-        ++length;
-    };
+    auto put = [&out](uint32_t byte) { *out++ = static_cast<char>(byte); };
     for (const XMLCh* at = text; *at != 0; ++at)
     {
         uint32_t code = *at;
         if (IsLowSurrogate(code))
-            return -1;
+            return false;
         if (IsHighSurrogate(code))
         {
             if (!IsLowSurrogate(at[1]))
-                return -1;
+                return false;
             code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint32_t>(at[1]) - 0xDC00);
             ++at;
         }
@@ -55,7 +50,8 @@ std::ptrdiff_t EncodeUtf8(const XMLCh* text, char* out)
             put(0x80 | (code & 0x3F));
         }
     }
-    return length;
+    *out = 0;
+    return true;
 }
 
 // The length of the well-formed UTF-8 sequence that starts at `at` and its code point, or 0 when the bytes
@@ -102,23 +98,18 @@ int DecodeUtf8(const unsigned char* at, uint32_t& code)
     return length;
 }
 
-// Like EncodeUtf8, the other way: the number of UTF-16 units, or -1 at bytes that are not UTF-8.
-std::ptrdiff_t EncodeUtf16(const char* text, XMLCh* out)
+// Like EncodeUtf8, the other way: at most one unit per byte plus the terminator. False at bytes that are not
+// UTF-8.
+bool EncodeUtf16(const char* text, XMLCh* out)
 {
-    std::ptrdiff_t length = 0;
-    auto put = [&](uint32_t unit)
-    {
-        if (out != nullptr)
-            out[length] = static_cast<XMLCh>(unit);
-        ++length;
-    };
+    auto put = [&out](uint32_t unit) { *out++ = static_cast<XMLCh>(unit); };
     for (auto at = reinterpret_cast<const unsigned char*>(text); *at != 0;)
     {
         uint32_t code = 0;
-        const int length8 = DecodeUtf8(at, code);
-        if (length8 == 0)
-            return -1;
-        at += length8;
+        const int length = DecodeUtf8(at, code);
+        if (length == 0)
+            return false;
+        at += length;
         if (code < 0x10000)
             put(code);
         else
@@ -127,34 +118,40 @@ std::ptrdiff_t EncodeUtf16(const char* text, XMLCh* out)
             put(0xDC00 + ((code - 0x10000) & 0x3FF));
         }
     }
+    *out = 0;
+    return true;
+}
+
+template <typename Char> size_t LengthOf(const Char* text)
+{
+    size_t length = 0;
+    while (text[length] != 0)
+        ++length;
     return length;
 }
 
-// Measures, places the result inline or on the heap, then writes it with its terminator.
+// Writes the conversion into the inline buffer, or onto the heap when the longest result it could have (a
+// number of output characters per input character) would not fit.
 template <typename Char, typename Source, size_t kInline>
-const Char* Convert(const Source* text, std::ptrdiff_t (*encode)(const Source*, Char*), Char (&inlineBuffer)[kInline],
-                    std::unique_ptr<Char[]>& heap)
+const Char* Convert(const Source* text, bool (*encode)(const Source*, Char*), size_t expansion,
+                    Char (&inlineBuffer)[kInline], std::unique_ptr<Char[]>& heap)
 {
     static const Source kEmpty[] = {0};
     const Source* source = text != nullptr ? text : kEmpty;
-    const std::ptrdiff_t length = encode(source, nullptr);
-    if (length < 0)
-        return nullptr;
+    const size_t capacity = LengthOf(source) * expansion + 1;
     Char* out = inlineBuffer;
-    if (static_cast<size_t>(length) >= kInline)
+    if (capacity > kInline)
     {
-        heap.reset(new Char[static_cast<size_t>(length) + 1]);
+        heap.reset(new Char[capacity]);
         out = heap.get();
     }
-    encode(source, out);
-    out[length] = 0;
-    return out;
+    return encode(source, out) ? out : nullptr;
 }
 
 } // namespace
 
-CXMLUtf8Text::CXMLUtf8Text(const XMLCh* text) : m_text(Convert(text, EncodeUtf8, m_inline, m_heap)) {}
+CXMLUtf8Text::CXMLUtf8Text(const XMLCh* text) : m_text(Convert(text, EncodeUtf8, 3, m_inline, m_heap)) {}
 
-CXMLUtf16Text::CXMLUtf16Text(const char* text) : m_text(Convert(text, EncodeUtf16, m_inline, m_heap)) {}
+CXMLUtf16Text::CXMLUtf16Text(const char* text) : m_text(Convert(text, EncodeUtf16, 1, m_inline, m_heap)) {}
 
 } // namespace Orvik::SkinEngine

@@ -37,8 +37,12 @@ TEST(XMLUtf8TextTest, ConvertsEveryEncodedLengthBothWays)
         {u"knob", "knob"},
         {u"\u007F\u0080\u07FF\u0800\uFFFF", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
         {u"\U00010000\U0010FFFF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
-        {std::u16string(127, u'x'), std::string(127, 'x')}, // fills the inline buffer with its terminator
-        {std::u16string(128, u'x'), std::string(128, 'x')}, // one more goes to the heap
+        // Around the sizes where a conversion leaves the inline buffer for the heap: room for three bytes per
+        // unit one way, one unit per byte the other.
+        {std::u16string(42, u'x'), std::string(42, 'x')},
+        {std::u16string(43, u'x'), std::string(43, 'x')},
+        {std::u16string(127, u'x'), std::string(127, 'x')},
+        {std::u16string(128, u'x'), std::string(128, 'x')},
         {longAscii, std::string(300, 'a')},
         {longMixed, longMixedUtf8},
     };
@@ -60,7 +64,7 @@ TEST(XMLUtf8TextTest, RefusesBrokenSurrogatePairs)
         u"\xD800z",        // followed by no low one
         u"\xDC00",         // a low surrogate alone
         u"\xD83C\xD83C",   // two high ones
-        std::u16string(200, u'x') + u'\xDFFF', // past the inline buffer
+        std::u16string(200, u'x') + u'\xDFFF', // on the heap
     };
     for (const std::u16string& text : broken)
         EXPECT_EQ(CXMLUtf8Text(text.c_str()).GetText(), nullptr) << text.size();
