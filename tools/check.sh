@@ -2,7 +2,7 @@
 # Installs what is needed, then builds and tests three times: an optimised build, one under
 # AddressSanitizer + UndefinedBehaviorSanitizer running every test, and one under ThreadSanitizer
 # running the suites that use real threads (label "threads"), then runs every fuzz target for 20 seconds
-# (clang, tools/fuzz.sh). Tests run under a virtual X display when there is none. Fails on the first failure.
+# (clang, tools/fuzz.sh), and the skin parser's once more without AddressSanitizer. Tests run under a virtual X display when there is none. Fails on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,3 +35,5 @@ done
 echo "=== fuzz"
 # Each fuzzer runs on one core; a few at once, each within its own memory limit.
 BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
+# The skin parser's inputs are dear under AddressSanitizer: it also runs without it, several times as fast.
+BUILD_JOBS="$jobs" FUZZ_PRESET=fuzz-fast tools/fuzz.sh 20

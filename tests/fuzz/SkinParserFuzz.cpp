@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace Orvik;
 using namespace Orvik::SkinEngine;
@@ -145,7 +146,11 @@ private:
 class CModelTarget
 {
 public:
-    CModelTarget() : m_parser(&m_log) { LowerLimits(m_parser.GetOwnBudget()); }
+    // `blank` is a document of one element, read after every load (see Load).
+    explicit CModelTarget(std::string blank) : m_parser(&m_log), m_blank(std::move(blank))
+    {
+        LowerLimits(m_parser.GetOwnBudget());
+    }
 
     void Load(const std::string& path, bool preParse)
     {
@@ -158,6 +163,11 @@ public:
             m_parser.ResetElementHandlers();
             model.Clear();
         }
+        // The XML reader keeps what it learnt of a file (its element names, its buffers) until it reads the
+        // next one. Left there, an input with more names than the one before would look to libFuzzer like a
+        // leak, to be run again and checked; reading a blank document leaves every input as it found the
+        // parser, so that only what an input really keeps counts.
+        m_parser.Parse(m_blank.c_str());
         m_log.Clear();
         m_parser.ClearFileExistsCache();
     }
@@ -165,6 +175,7 @@ public:
 private:
     CoreUtilities::CMemMessageLog m_log;
     CSkinParser m_parser;
+    const std::string m_blank;
 };
 
 } // namespace
@@ -185,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const Orvik::Fuzzing::CFuzzFolder folder;
     static const std::string good = folder.Write("good.xml", kGoodSkin);
     static CSkinTarget skin;
-    static CModelTarget model;
+    static CModelTarget model(folder.Write("blank.xml", "<BLANK/>"));
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string path = folder.Write("main.xml", text);
 
