@@ -179,6 +179,17 @@ uint32_t CGContext::ReadPixel(int x, int y) const
     return word;
 }
 
+void CGContext::ReadRow(int y, uint32_t* out) const
+{
+    if (layout == CGPixelLayout::Argb32)
+    {
+        std::memcpy(out, data + static_cast<size_t>(y) * bytesPerRow, 4 * static_cast<size_t>(width));
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        out[x] = ReadPixel(x, y);
+}
+
 void CGContext::BeginDrawing()
 {
     if (copy.empty())
@@ -187,8 +198,7 @@ void CGContext::BeginDrawing()
         return;
     }
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            copy[static_cast<size_t>(y) * width + x] = ReadPixel(x, y);
+        ReadRow(y, copy.data() + static_cast<size_t>(y) * width);
     cairo_surface_mark_dirty(surface);
 }
 
@@ -411,8 +421,7 @@ CGImageRef CGBitmapContextCreateImage(CGContextRef context)
         return nullptr;
     std::vector<uint32_t> pixels(static_cast<size_t>(context->width) * context->height);
     for (int y = 0; y < context->height; ++y)
-        for (int x = 0; x < context->width; ++x)
-            pixels[static_cast<size_t>(y) * context->width + x] = context->ReadPixel(x, y);
+        context->ReadRow(y, pixels.data() + static_cast<size_t>(y) * context->width);
     return CGImageCreateFromPixels(pixels.data(), context->width, context->height,
                                    CGBitmapContextGetBitsPerPixel(context));
 }

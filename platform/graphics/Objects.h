@@ -62,6 +62,9 @@ struct CGContext : CFObject
     void EndDrawing();
     // Reads pixel (x, y) of the memory as a premultiplied 32-bit word.
     uint32_t ReadPixel(int x, int y) const;
+    // Reads row y the same way into `width` words: whole contexts are copied row by row (a snapshot for every
+    // paint of a buffered view), and 32-bit rows need no conversion.
+    void ReadRow(int y, uint32_t* out) const;
 
     unsigned char* data = nullptr;
     int width = 0;
