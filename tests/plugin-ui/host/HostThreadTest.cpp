@@ -1,5 +1,4 @@
 #include "platform/vst/AEffect.h"
-#include "tests/support/TemporaryFolder.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/DisplayTurn.h"
 
 #include <algorithm>
@@ -231,25 +231,18 @@ const char* NameOf(Nested nested)
     return nested == Nested::Menu ? "menu" : nested == Nested::Dialog ? "dialog" : "alert";
 }
 
-class HostThreadTest : public ::testing::Test
+class HostThreadTest : public ::testing::Test, protected CHostedPlugin
 {
 protected:
     void SetUp() override
     {
-        setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
         {
             std::lock_guard<std::mutex> guard(s_callsLock);
             s_calls.clear();
         }
-        m_display = XOpenDisplay(nullptr);
-        if (m_display == nullptr)
-            GTEST_SKIP() << "no display";
-        if (!Orvik::Testing::HasXTest(m_display))
-            GTEST_SKIP() << "no XTest on this display";
-        m_turn.emplace();
-        const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so";
-        m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_library, nullptr) << dlerror();
+        if (const char* skip = OpenHostedPlugin("ChorusStereo", true))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
         m_host.emplace();
     }
     void TearDown() override
@@ -257,18 +250,10 @@ protected:
         m_host.reset();
         for (Window window : m_windows)
             XDestroyWindow(m_display, window);
-        if (m_library != nullptr)
-            dlclose(m_library);
-        if (m_display != nullptr)
-            XCloseDisplay(m_display);
-        m_turn.reset();
+        CloseHostedPlugin();
     }
 
-    AEffect* NewEffect()
-    {
-        auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
-        return entry != nullptr ? entry(&HostCallback) : nullptr;
-    }
+    AEffect* NewEffect() { return CreateEffect(&HostCallback); }
     Window NewHostWindow(int x, int y)
     {
         Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, kSkinWidth,
@@ -391,10 +376,6 @@ protected:
             EXPECT_EQ(call.thread, m_host->Id()) << "opcode " << call.opcode << " came on another thread";
     }
 
-    Orvik::Testing::CTemporaryFolder m_folder;
-    Display* m_display = nullptr;
-    void* m_library = nullptr;
-    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
     std::optional<CHostEditorThread> m_host;
     std::vector<Window> m_windows;
 };

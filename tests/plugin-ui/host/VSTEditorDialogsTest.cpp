@@ -1,8 +1,6 @@
 #include "platform/vst/AEffect.h"
 #include "platform/vst/ERect.h"
-#include "tests/support/TemporaryFolder.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
@@ -10,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/DisplayTurn.h"
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -49,8 +47,6 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
 {
     return opcode == audioMasterVersion ? 2400 : 0;
 }
-
-using MainEntry = AEffect* (*)(audioMasterCallback);
 
 void Key(Display* display, KeySym sym)
 {
@@ -154,27 +150,18 @@ Window AwaitMenu(Display* display)
     return 0;
 }
 
-class VSTEditorDialogsTest : public ::testing::Test
+class VSTEditorDialogsTest : public ::testing::Test, protected CHostedPlugin
 {
 protected:
     void SetUp() override
     {
-        setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
         if (const char* home = std::getenv("HOME"))
             m_home = home;
         setenv("HOME", m_folder.Path().c_str(), 1);
-        m_display = XOpenDisplay(nullptr);
-        if (m_display == nullptr)
-            GTEST_SKIP() << "no display";
-        if (!Orvik::Testing::HasXTest(m_display))
-            GTEST_SKIP() << "no XTest on this display";
-        m_turn.emplace();
-        const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so";
-        m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_library, nullptr) << dlerror();
-        auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
-        ASSERT_NE(entry, nullptr);
-        m_effect = entry(&HostCallback);
+        if (const char* skip = OpenHostedPlugin("ChorusStereo", true))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_effect = CreateEffect(&HostCallback);
         ASSERT_NE(m_effect, nullptr);
         m_host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 200, 600, kSkinWidth,
                                      kSkinHeight, 0, 0, 0);
@@ -191,15 +178,9 @@ protected:
             Dispatch(effEditIdle);
             Dispatch(effClose);
         }
-        if (m_library != nullptr)
-            dlclose(m_library);
-        if (m_display != nullptr)
-        {
-            if (m_host != 0)
-                XDestroyWindow(m_display, m_host);
-            XCloseDisplay(m_display);
-        }
-        m_turn.reset();
+        if (m_host != 0)
+            XDestroyWindow(m_display, m_host);
+        CloseHostedPlugin();
         if (!m_home.empty())
             setenv("HOME", m_home.c_str(), 1);
     }
@@ -338,7 +319,6 @@ protected:
         }
     }
 
-    // Opens the editor's menu with its button and walks down to the entry.
     // Opens the menu with its button, presses the arrow key the given number of times, then Return.
     void ChooseFromMenu(Display* display, KeySym arrow, int presses)
     {
@@ -350,11 +330,7 @@ protected:
         Key(display, XK_Return);
     }
 
-    Orvik::Testing::CTemporaryFolder m_folder;
     std::string m_home;
-    Display* m_display = nullptr;
-    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
-    void* m_library = nullptr;
     AEffect* m_effect = nullptr;
     Window m_host = 0;
     bool m_open = false;

@@ -1,14 +1,13 @@
 #include "platform/vst/AEffect.h"
 #include "platform/vst/ERect.h"
-#include "tests/support/TemporaryFolder.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/DisplayTurn.h"
 
 #include <atomic>
@@ -16,7 +15,6 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -67,42 +65,24 @@ std::vector<HostCall> HostCalls()
     return s_calls;
 }
 
-using MainEntry = AEffect* (*)(audioMasterCallback);
-
-class VSTEditorTest : public ::testing::TestWithParam<const char*>
+class VSTEditorTest : public ::testing::TestWithParam<const char*>, protected CHostedPlugin
 {
 protected:
     void SetUp() override
     {
-        setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
         {
             std::lock_guard<std::mutex> guard(s_callsLock);
             s_calls.clear();
         }
-        m_display = XOpenDisplay(nullptr);
-        if (m_display == nullptr)
-            GTEST_SKIP() << "no display";
         // The windows of every test here would cover another's, so they take turns with all that drive the
         // display's pointer.
-        m_turn.emplace();
-        const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/" + GetParam() + ".so";
-        m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_library, nullptr) << dlerror();
+        if (const char* skip = OpenHostedPlugin(GetParam(), false))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
     }
-    void TearDown() override
-    {
-        if (m_library != nullptr)
-            dlclose(m_library);
-        if (m_display != nullptr)
-            XCloseDisplay(m_display);
-        m_turn.reset();
-    }
+    void TearDown() override { CloseHostedPlugin(); }
 
-    AEffect* NewEffect()
-    {
-        auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
-        return entry != nullptr ? entry(&HostCallback) : nullptr;
-    }
+    AEffect* NewEffect() { return CreateEffect(&HostCallback); }
 
     // Idles the editor as a host does until the condition holds or two seconds passed.
     static bool IdleUntil(AEffect* effect, const std::function<bool()>& done)
@@ -151,18 +131,11 @@ protected:
         }
         return {};
     }
-
-    Orvik::Testing::CTemporaryFolder m_folder;
-    Display* m_display = nullptr;
-    void* m_library = nullptr;
-    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
 };
 
 TEST_P(VSTEditorTest, OpensTheFactorySkinInTheHostWindowAndClosesAgain)
 {
-    auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
-    ASSERT_NE(entry, nullptr);
-    AEffect* effect = entry(&HostCallback);
+    AEffect* effect = NewEffect();
     ASSERT_NE(effect, nullptr);
     EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
 
@@ -207,9 +180,7 @@ std::string GetProgramChunk(AEffect* effect)
 // gives it back, inside the data folder as a relative path and elsewhere as an absolute one.
 TEST_P(VSTEditorTest, ProgramChunkCarriesTheEditorStateIntoAFreshInstance)
 {
-    auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
-    ASSERT_NE(entry, nullptr);
-    AEffect* first = entry(&HostCallback);
+    AEffect* first = NewEffect();
     ASSERT_NE(first, nullptr);
     const std::string chunk = GetProgramChunk(first);
     first->dispatcher(first, effClose, 0, 0, nullptr, 0.0f);
@@ -221,7 +192,7 @@ TEST_P(VSTEditorTest, ProgramChunkCarriesTheEditorStateIntoAFreshInstance)
     {
         std::string edited = chunk;
         edited.replace(at, usesGlobal.size(), "<useDefault>0</useDefault><skinFile>" + skin + "</skinFile>");
-        AEffect* fresh = entry(&HostCallback);
+        AEffect* fresh = NewEffect();
         ASSERT_NE(fresh, nullptr);
         fresh->dispatcher(fresh, effSetChunk, 1, static_cast<VstIntPtr>(edited.size()), edited.data(), 0.0f);
         const std::string restored = GetProgramChunk(fresh);

@@ -1,13 +1,12 @@
 #include "platform/vst/AEffect.h"
 #include "platform/vst/ERect.h"
 #include "platform/vst/VstEvents.h"
-#include "tests/support/TemporaryFolder.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
 
+#include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/DisplayTurn.h"
 
 #include <atomic>
@@ -17,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -53,8 +51,6 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
         s_eventsPassedOn.fetch_add(1);
     return opcode == audioMasterVersion ? 2400 : 0;
 }
-
-using MainEntry = AEffect* (*)(audioMasterCallback);
 
 // A list of control changes over every controller, each with another value per block.
 class CControlChanges
@@ -97,42 +93,23 @@ private:
     int m_round = 0;
 };
 
-class EditorStressTest : public ::testing::TestWithParam<const char*>
+class EditorStressTest : public ::testing::TestWithParam<const char*>, protected CHostedPlugin
 {
 protected:
     void SetUp() override
     {
-        setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
-        m_display = XOpenDisplay(nullptr);
-        if (m_display == nullptr)
-            GTEST_SKIP() << "no display";
-        m_turn.emplace();
-        const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/" + GetParam() + ".so";
-        m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_library, nullptr) << dlerror();
+        if (const char* skip = OpenHostedPlugin(GetParam(), false))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
     }
-    void TearDown() override
-    {
-        if (m_library != nullptr)
-            dlclose(m_library);
-        if (m_display != nullptr)
-            XCloseDisplay(m_display);
-        m_turn.reset();
-    }
+    void TearDown() override { CloseHostedPlugin(); }
 
     bool HasChild(Window window) { return Orvik::Testing::FirstChildOf(m_display, window) != 0; }
-
-    Orvik::Testing::CTemporaryFolder m_folder;
-    Display* m_display = nullptr;
-    void* m_library = nullptr;
-    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
 };
 
 TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn)
 {
-    auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
-    ASSERT_NE(entry, nullptr);
-    AEffect* effect = entry(&HostCallback);
+    AEffect* effect = CreateEffect(&HostCallback);
     ASSERT_NE(effect, nullptr);
     const auto dispatch = [effect](VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
                                    void* ptr = nullptr, float opt = 0.0f)
@@ -237,9 +214,7 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
 // process wrote stays byte for byte with its time, however often the editor opens and closes.
 TEST_P(EditorStressTest, OpeningAndClosingTheEditorLeavesTheGlobalPreferencesAsTheyWere)
 {
-    auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
-    ASSERT_NE(entry, nullptr);
-    AEffect* effect = entry(&HostCallback);
+    AEffect* effect = CreateEffect(&HostCallback);
     ASSERT_NE(effect, nullptr);
     // The instance made the plug-in's preferences folder below the user's configuration folder.
     std::string folder;
