@@ -6,8 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 // After benchmark: Xlib defines macros.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/X11Windows.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,17 +20,10 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// The top-left pixel of the window the editor put in the host's window; 0 while there is none.
+// A pixel of the window the editor put in the host's window; 0 while there is none.
 unsigned long FirstPixel(Display* display, Window host)
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, host, &root, &parent, &children, &count);
-    const Window child = count > 0 ? children[0] : 0;
-    if (children != nullptr)
-        XFree(children);
+    const Window child = Orvik::Testing::FirstChildOf(display, host);
     if (child == 0)
         return 0;
     XImage* image = XGetImage(display, child, 4, 4, 1, 1, AllPlanes, ZPixmap);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Orvik::SkinEngine
 {
@@ -122,14 +123,6 @@ bool EncodeUtf16(const char* text, XMLCh* out)
     return true;
 }
 
-template <typename Char> size_t LengthOf(const Char* text)
-{
-    size_t length = 0;
-    while (text[length] != 0)
-        ++length;
-    return length;
-}
-
 // Writes the conversion into the inline buffer, or onto the heap when the longest result it could have (a
 // number of output characters per input character) would not fit.
 template <typename Char, typename Source, size_t kInline>
@@ -138,7 +131,7 @@ const Char* Convert(const Source* text, bool (*encode)(const Source*, Char*), si
 {
     static const Source kEmpty[] = {0};
     const Source* source = text != nullptr ? text : kEmpty;
-    const size_t capacity = LengthOf(source) * expansion + 1;
+    const size_t capacity = std::char_traits<Source>::length(source) * expansion + 1;
     Char* out = inlineBuffer;
     if (capacity > kInline)
     {

@@ -9,9 +9,12 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -59,6 +62,25 @@ protected:
         auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
         return entry != nullptr ? entry(callback) : nullptr;
     }
+
+    // Idles the editor as a host does, a pass every `step`, until the condition holds (true) or the time is
+    // up (false).
+    static bool IdleUntil(AEffect* effect, const std::function<bool()>& done, std::chrono::milliseconds limit,
+                          std::chrono::milliseconds step = std::chrono::milliseconds(5))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+            std::this_thread::sleep_for(step);
+        }
+        return true;
+    }
+
+    // True once the editor has put its window into the host's.
+    bool HasChild(Window host) const { return Orvik::Testing::FirstChildOf(m_display, host) != 0; }
 
     Orvik::Testing::CTemporaryFolder m_folder;
     Display* m_display = nullptr;

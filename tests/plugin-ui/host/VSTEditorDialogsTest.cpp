@@ -190,7 +190,6 @@ protected:
         return m_effect->dispatcher(m_effect, opcode, index, value, ptr, 0.0f);
     }
 
-    bool HasChild() { return Orvik::Testing::FirstChildOf(m_display, m_host) != 0; }
 
     // Opens the editor (while the user answers what it shows, when given) and idles it until it is shown.
     void Open()
@@ -199,22 +198,14 @@ protected:
         Dispatch(effEditGetRect, &rect);
         ASSERT_EQ(Dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(m_host))), 1);
         m_open = true;
-        ASSERT_TRUE(IdleUntil([&] { return HasChild(); }));
+        ASSERT_TRUE(IdleUntil([&] { return HasChild(m_host); }));
         Idle(300);
     }
 
     // Idles the editor as a host does until the condition holds or some seconds passed.
     bool IdleUntil(const std::function<bool()>& done, int seconds = 10)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            Dispatch(effEditIdle);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return CHostedPlugin::IdleUntil(m_effect, done, std::chrono::seconds(seconds));
     }
     void Idle(int milliseconds)
     {

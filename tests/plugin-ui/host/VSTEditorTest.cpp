@@ -87,15 +87,7 @@ protected:
     // Idles the editor as a host does until the condition holds or two seconds passed.
     static bool IdleUntil(AEffect* effect, const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return CHostedPlugin::IdleUntil(effect, done, std::chrono::seconds(2));
     }
     static void Idle(AEffect* effect, int milliseconds)
     {
@@ -107,7 +99,6 @@ protected:
     void PointerTo(Window window, int x, int y) { Orvik::Testing::MovePointerTo(m_display, window, x, y); }
     void Button(bool down) { Orvik::Testing::PressLeftButton(m_display, down); }
 
-    bool HasChild(Window window) { return Orvik::Testing::FirstChildOf(m_display, window) != 0; }
     // What the editor shows in the host's window: the pixels of the window it put there, with that window's
     // size; no pixels while it has drawn nothing (its black background).
     std::vector<unsigned long> Shown(Window host, std::pair<int, int>* size = nullptr)
@@ -152,12 +143,7 @@ TEST_P(VSTEditorTest, OpensTheFactorySkinInTheHostWindowAndClosesAgain)
         ASSERT_NE(rect, nullptr);
         EXPECT_EQ(rect->right - rect->left, kSkinWidth);
         EXPECT_EQ(rect->bottom - rect->top, kSkinHeight);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!HasChild(host) && std::chrono::steady_clock::now() < deadline)
-        {
-            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        CHostedPlugin::IdleUntil(effect, [&] { return HasChild(host); }, std::chrono::seconds(5));
         EXPECT_TRUE(HasChild(host));
         effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
         effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);

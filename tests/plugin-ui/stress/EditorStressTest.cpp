@@ -103,8 +103,6 @@ protected:
         ASSERT_NE(m_library, nullptr) << m_loadError;
     }
     void TearDown() override { CloseHostedPlugin(); }
-
-    bool HasChild(Window window) { return Orvik::Testing::FirstChildOf(m_display, window) != 0; }
 };
 
 TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn)
@@ -178,12 +176,8 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
         // close it at once, in the middle of its start.
         if (cycle % kShownEvery == 0)
         {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!HasChild(host) && std::chrono::steady_clock::now() < deadline)
-            {
-                dispatch(effEditIdle);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            IdleUntil(effect, [&] { return HasChild(host); }, std::chrono::seconds(10),
+                      std::chrono::milliseconds(2));
             shown += HasChild(host) ? 1 : 0;
             for (int idle = 0; idle < 30; ++idle)
             {
@@ -246,12 +240,7 @@ TEST_P(EditorStressTest, OpeningAndClosingTheEditorLeavesTheGlobalPreferencesAsT
         ERect* rect = nullptr;
         effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
         ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, view, 0.0f), 1);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!HasChild(host) && std::chrono::steady_clock::now() < deadline)
-        {
-            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        IdleUntil(effect, [&] { return HasChild(host); }, std::chrono::seconds(10));
         EXPECT_TRUE(HasChild(host));
         effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
         effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);

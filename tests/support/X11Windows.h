@@ -1,0 +1,80 @@
+#pragma once
+
+// Reading what windows show, for tests and benchmarks alike (no test framework here). Include after gtest or
+// benchmark: Xlib defines None and Bool as macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace Orvik::Testing
+{
+
+// The first window that a host's window holds: the one an editor put there; 0 while it holds none.
+inline Window FirstChildOf(Display* display, Window host)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, host, &root, &parent, &children, &count);
+    const Window child = count > 0 ? children[0] : 0;
+    if (children != nullptr)
+        XFree(children);
+    return child;
+}
+
+// What a window shows, row by row, with its size when asked; no pixels while it is not viewable or has drawn
+// nothing (all black).
+inline std::vector<unsigned long> ShownPixels(Display* display, Window window,
+                                              std::pair<int, int>* size = nullptr)
+{
+    std::vector<unsigned long> pixels;
+    XWindowAttributes attributes{};
+    if (window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
+        attributes.map_state != IsViewable)
+        return pixels;
+    if (size != nullptr)
+        *size = {attributes.width, attributes.height};
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    bool drawn = false;
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+        {
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+            drawn = drawn || pixels.back() != 0;
+        }
+    XDestroyImage(image);
+    if (!drawn)
+        pixels.clear();
+    return pixels;
+}
+
+// Distinct colours among every other pixel of every other row of the window: a drawn text shows many.
+inline size_t ColoursIn(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    std::vector<unsigned long> seen;
+    for (int y = 0; y < attributes.height; y += 2)
+        for (int x = 0; x < attributes.width; x += 2)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+            if (std::find(seen.begin(), seen.end(), pixel) == seen.end())
+                seen.push_back(pixel);
+        }
+    XDestroyImage(image);
+    return seen.size();
+}
+
+} // namespace Orvik::Testing
