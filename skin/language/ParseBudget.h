@@ -24,6 +24,8 @@ struct CParseBudget
 
     int elementEvents = 0;
     int64_t attributeBytes = 0;
+    // Iterations of counted REPEATs run: each replays an element or is its REPEAT's last.
+    int64_t repeatIterations = 0;
     bool spent = false;
     // Whether the message saying so was logged: once for all the parsers sharing the budget.
     bool reported = false;
@@ -33,6 +35,7 @@ struct CParseBudget
     {
         elementEvents = 0;
         attributeBytes = 0;
+        repeatIterations = 0;
         spent = false;
         reported = false;
     }

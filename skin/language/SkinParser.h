@@ -128,6 +128,8 @@ public:
     void ShareBudget(CParseBudget* budget) { m_pBudget = budget != nullptr ? budget : &m_ownBudget; }
     // The parser's own budget, whose limits a test harness may lower.
     CParseBudget& GetOwnBudget() { return m_ownBudget; }
+    // The budget the parser counts against, with what the parses have spent of it so far.
+    const CParseBudget& GetBudget() const { return *m_pBudget; }
 
 private:
     class CSaxHandler;

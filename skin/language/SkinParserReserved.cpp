@@ -200,6 +200,7 @@ bool CSkinParser::OnRepeatEnd()
         CCharString index;
         index.Format("%" PRId64, static_cast<int64_t>(start) + iteration);
         const int before = m_pBudget->elementEvents;
+        ++m_pBudget->repeatIterations;
         ReplayRepeatIteration(*body, indexName.GetText(), index.GetText());
         // A body that replays no element does the same nothing on every iteration.
         if (m_pBudget->elementEvents == before)

@@ -83,6 +83,8 @@ public:
     CSkinUIFactory& GetFactory() { return m_factory; }
     CGUISkinData& GetSkinData() { return m_skinData; }
     CoreUtilities::CMemMessageLog& GetMessageLog() { return m_log; }
+    // The parser of the skin's files, with the budget its last load spent (collection items spend theirs).
+    const CSkinParser& GetParser() const { return m_parser; }
 
     // CCustomWidget
     Graphics::I2DGraphics* GetGraphics() override { return m_content; }

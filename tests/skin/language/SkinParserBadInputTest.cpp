@@ -2,7 +2,6 @@
 // grows without bound.
 #include "tests/skin/language/SkinParserFixture.h"
 
-#include <chrono>
 #include <filesystem>
 
 namespace Orvik::SkinEngine::Testing
@@ -165,10 +164,9 @@ TEST_F(SkinParserTest, ExternalEntitiesAndDocumentTypesAreNeverRead)
 {
     Write("secret.txt", "SECRET");
     const std::string secret = folder / "secret.txt";
-    const auto started = std::chrono::steady_clock::now();
+    // A document type fetched from the device would never end: the parse returns only because it is not.
     ParseText("<?xml version=\"1.0\"?>\n<!DOCTYPE SKIN SYSTEM \"/dev/zero\" [\n<!ENTITY ext SYSTEM \"" +
               secret + "\">\n]>\n<SKIN><CELL v=\"&ext;\"/>&ext;</SKIN>");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     for (const std::string& value : counter.values)
         EXPECT_EQ(std::string::npos, value.find("SECRET"));
     EXPECT_EQ(0, CountMessages("SECRET"));

@@ -1,12 +1,15 @@
-// Skins made to exhaust the host that loads them: each one is refused (or loads) quickly and in little
-// memory, through the headless dump (the skin window's own load path), with the message that says why.
+// Skins made to exhaust the host that loads them: each one is refused (or loads) in bounded work and little
+// memory, through the skin window's own load path in the headless window the tools use, with the message that
+// says why. The work is read from the counts the parsers and the window keep, the same on any machine; the
+// time each load takes is a figure of the skin benchmarks.
+#include "platform/appkit/panels/ScriptedAnswers.h"
+#include "skin/language/collections/SkinCollection.h"
 #include "tests/skin/ui/HostileImages.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/skin-dump/SkinDump.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -24,9 +27,7 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// Sanitised debug builds run many times slower (under a loaded machine's ThreadSanitizer, tens of times) and
-// keep freed memory for a while: the time bound holds for the optimised build, where it means something.
-constexpr double kSeconds = 2.0;
+// Sanitised builds keep freed memory for a while.
 constexpr long kMegabytes = kSanitized ? 1024 : 300;
 
 // A field of the process's status in megabytes: "VmHWM:" the peak resident memory since the last reset,
@@ -82,18 +83,31 @@ protected:
         // What the load adds to what the test program already holds (earlier cases, a sanitiser's caches).
         const long before = StatusMegabytes("VmRSS:");
         testing::internal::CaptureStderr();
-        const auto start = std::chrono::steady_clock::now();
-        const std::string dump = DumpSkin(path.c_str());
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        const std::string errors = testing::internal::GetCapturedStderr();
-        if (!kSanitized)
+        std::string messages;
         {
-            EXPECT_LT(elapsed.count(), kSeconds);
+            CHeadlessSkin headless(path.c_str());
+            EXPECT_EQ(headless.IsLoaded(), c.loads);
+            for (const Cocoa::Script::AlertRequest& alert : Cocoa::Script::AlertsShown())
+                messages += alert.message + ": " + alert.informative + "\n";
+            // The work stays within the budgets, replays included: the skin's own parse, the items its
+            // collections built (sharing one budget) and the images its window decoded.
+            ExpectWithinBudget(headless.GetSkin().GetParser().GetBudget());
+            ExpectWithinBudget(CSkinCollectionBase::GetItemParseBudget());
+            EXPECT_LE(headless.GetSkin().GetSkinData().GetImageBudget().used, CImageBudget::kMaxBytes);
         }
+        const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_LT(StatusMegabytes("VmHWM:") - before, kMegabytes);
-        EXPECT_EQ(dump.rfind(c.loads ? "loaded: yes" : "loaded: no", 0), 0u) << dump.substr(0, 2000);
-        EXPECT_NE(dump.find(c.message), std::string::npos) << dump.substr(dump.find("messages:"), 2000);
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages.substr(0, 2000);
         EXPECT_EQ(errors.find("error"), std::string::npos) << errors;
+    }
+
+    // At most one element past the budget (the one refused); attribute text at most one value past its
+    // budget; every REPEAT iteration replays an element, but for an empty body's single pass.
+    static void ExpectWithinBudget(const CParseBudget& spent)
+    {
+        EXPECT_LE(spent.elementEvents, CParseBudget::kMaxElementEvents + 1);
+        EXPECT_LE(spent.attributeBytes, CParseBudget::kMaxAttributeBytes + CSkinParser::kMaxValueLength);
+        EXPECT_LE(spent.repeatIterations, 2 * int64_t{spent.elementEvents});
     }
 
     Orvik::Testing::CTemporaryFolder m_folder;
