@@ -212,6 +212,7 @@ CXmlBaseDataObject::CChildIndex& CXmlBaseDataObject::Index() const
          child = child->NextSiblingElement())
     {
         ++m_index->elementCount;
+        ++m_childrenVisited;
         if (m_mode == kModeTyped)
         {
             if (const char* childName = child->Attribute(kNameAttribute))

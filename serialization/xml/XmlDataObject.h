@@ -2,6 +2,7 @@
 
 #include "serialization/streams/DataStream.h"
 
+#include <cstdint>
 #include <memory>
 
 class TiXmlDocument;
@@ -48,6 +49,8 @@ public:
     virtual bool HasItem(const char* name) const;
     // Child elements, plus attributes in mode 2.
     int CountItems() const override;
+    // The child elements looked at so far to find items: each once, while the index is built.
+    int64_t GetChildrenVisited() const { return m_childrenVisited; }
 
     // Writes remove the item first; a new element always goes to the end of the current element.
     bool WriteBool(const char* name, const bool& value) override;
@@ -85,6 +88,7 @@ private:
     bool WriteValueText(const char* name, const char* text, const char* typedTag);
 
     mutable std::unique_ptr<CChildIndex> m_index;
+    mutable int64_t m_childrenVisited = 0;
 };
 
 // Owns the document of an XML data object; a base of its own so that the document exists before the

@@ -1,12 +1,12 @@
 #include "serialization/memory/MemDataObject.h"
 
 #include "serialization/xml/XmlDataObject.h"
+#include "tests/serialization/CountedReads.h"
 #include "tests/serialization/SampleObject.h"
 #include "tests/serialization/XmlBody.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,13 +18,15 @@ using Orvik::Serialization::Testing::XmlBodyOf;
 namespace
 {
 
-// Reads a memory object back from the XML body of a stored form.
-bool ReadFromXml(CMemDataObject& memory, const std::string& body)
+// Reads a memory object back from the XML body of a stored form; `reads`, when given, takes the reads it
+// asked for.
+bool ReadFromXml(CMemDataObject& memory, const std::string& body, int* reads = nullptr)
 {
     CXmlDataObject xml("r", 0);
     const std::string text = "<r>" + body + "</r>";
     EXPECT_TRUE(xml.Parse(text.data(), static_cast<int>(text.size()))) << text;
-    return memory.DeSerialize(xml);
+    const Testing::CCountedReads counted(xml, reads);
+    return memory.DeSerialize(counted);
 }
 
 std::string ItemXml(int index, const char* name, int value)
@@ -226,6 +228,8 @@ TEST(MemDataObjectTest, DeSerializeDiscardsThePreviousItemsAlsoWhenItFails)
         {"<ItemsCount>-1</ItemsCount>" + ItemXml(0, "a", 10), true},
         {"<ItemsCount>2147483647</ItemsCount>", false},
         {"<ItemsCount>1048577</ItemsCount>", false},
+        // A claim at the cap over a text that holds nothing.
+        {"<ItemsCount>1048576</ItemsCount>", false},
         {"<ItemsCount>1</ItemsCount><ItemName0>a</ItemName0><Item0><type>2</type></Item0>", false},
         {"<ItemsCount>1</ItemsCount><ItemName0>a</ItemName0><Item0>7</Item0>", false},
         {"<ItemsCount>abc</ItemsCount>", true},
@@ -234,9 +238,10 @@ TEST(MemDataObjectTest, DeSerializeDiscardsThePreviousItemsAlsoWhenItFails)
     {
         CMemDataObject memory;
         ASSERT_TRUE(memory.WriteInt("old", 1));
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(c.read, ReadFromXml(memory, c.body)) << c.body;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.body;
+        // The reads stay in proportion to what the text holds, whatever count it claims.
+        int reads = 0;
+        EXPECT_EQ(c.read, ReadFromXml(memory, c.body, &reads)) << c.body;
+        EXPECT_LE(reads, 4 * Testing::CountElements(c.body) + 4) << c.body;
         EXPECT_FALSE(memory.HasItem("old")) << c.body;
         EXPECT_FALSE(memory.HasItem("a")) << c.body;
     }

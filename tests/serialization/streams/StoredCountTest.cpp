@@ -5,10 +5,10 @@
 #include "serialization/memory/MemDataObject.h"
 #include "serialization/named/NamedAttributesSerializer.h"
 #include "serialization/xml/XmlDataObject.h"
+#include "tests/serialization/CountedReads.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <list>
@@ -75,17 +75,22 @@ std::string Repeat(const std::string& part, int count)
     return text;
 }
 
-// Parses the text and lets the reader read the root; the time it took, which must stay small.
-std::chrono::duration<double> TimeToRead(const Reader& reader, const std::string& text, bool& read)
+// Parses the text and lets the reader read the root; the reads the reader asked for, at every level, which
+// must stay in proportion to the elements the text holds.
+int ReadsToRead(const Reader& reader, const std::string& text, bool& read)
 {
-    const auto start = std::chrono::steady_clock::now();
     CXmlDataObject document("r", 0);
     EXPECT_TRUE(document.Parse(text.data(), static_cast<int>(text.size())));
-    read = reader.read(document);
-    return std::chrono::steady_clock::now() - start;
+    const Testing::CCountedReads counted(document);
+    read = reader.read(counted);
+    return counted.Count();
 }
 
-const std::chrono::milliseconds kFast(250);
+// A reader tries a few reads per element it could find, and a few more to learn that the rest is missing.
+int FewReadsPer(const std::string& text)
+{
+    return 4 * Testing::CountElements(text) + 4;
+}
 
 TEST(StoredCountTest, HugeClaimedCountsCostOnlyWhatTheInputHolds)
 {
@@ -99,7 +104,8 @@ TEST(StoredCountTest, HugeClaimedCountsCostOnlyWhatTheInputHolds)
         for (const std::string& text : claims)
         {
             bool read = true;
-            EXPECT_LT(TimeToRead(reader, text, read), kFast) << reader.name << " " << text.size();
+            EXPECT_LE(ReadsToRead(reader, text, read), FewReadsPer(text))
+                << reader.name << " " << text.size();
             EXPECT_FALSE(read) << reader.name;
         }
     }
@@ -118,22 +124,22 @@ TEST(StoredCountTest, NestedClaimsCostOnlyWhatTheInputHolds)
     }
     text += close + "</value></Item0></r>";
     bool read = true;
-    EXPECT_LT(TimeToRead(kReaders[0], text, read), kFast);
+    EXPECT_LE(ReadsToRead(kReaders[0], text, read), FewReadsPer(text));
     EXPECT_FALSE(read);
 }
 
 TEST(StoredCountTest, ManyItemsWriteAndReadBackInLinearTime)
 {
     // 2^15 numbered floats, as a long history saves them, through XML text and back, as elements (mode 0) and
-    // as typed elements (mode 1). Attributes (mode 2) are left out: the XML library scans an element's
-    // attributes on every attribute it sets or parses.
+    // as typed elements (mode 1): each side looks at every element once to find the items. Attributes
+    // (mode 2) are left out: the XML library scans an element's attributes on every attribute it sets or
+    // parses.
     Floats values;
     values.SetSize(1 << 15, true);
     for (int i = 0; i < values.GetSize(); ++i)
         values[i] = static_cast<float>(i) * 0.5f;
     for (int mode = 0; mode < 2; ++mode)
     {
-        const auto start = std::chrono::steady_clock::now();
         CXmlDataObject written("r", mode);
         ASSERT_TRUE(TVectorSerializer(values, "value").Serialize(written));
         char* text = nullptr;
@@ -143,7 +149,8 @@ TEST(StoredCountTest, ManyItemsWriteAndReadBackInLinearTime)
         ASSERT_TRUE(read.Parse(text, static_cast<int>(std::strlen(text))));
         Floats back;
         ASSERT_TRUE(TDynamicVectorDeSerializer(back, "value").DeSerialize(read));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << mode;
+        EXPECT_LE(written.GetChildrenVisited(), values.GetSize() + 1) << mode;
+        EXPECT_LE(read.GetChildrenVisited(), values.GetSize() + 1) << mode;
         ASSERT_EQ(back.GetSize(), values.GetSize());
         EXPECT_EQ(back[values.GetSize() - 1], values[values.GetSize() - 1]);
     }
@@ -160,7 +167,7 @@ TEST(StoredCountTest, EveryReaderTakesANegativeCountAsNoItemsAndRefusesOneAboveT
                                      reader.countName +
                                      "><value0><n>1</n></value0><ItemName0>a</ItemName0></r>";
             bool read = false;
-            TimeToRead(reader, text, read);
+            EXPECT_LE(ReadsToRead(reader, text, read), FewReadsPer(text)) << reader.name << " " << count;
             EXPECT_EQ(read, count[0] == '-') << reader.name << " " << count;
         }
     }
