@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <utility>
 
@@ -282,11 +281,13 @@ TEST(ParsedFormulaTest, TextsLongerThanTheLimitAreRefusedBeforeLexing)
             EXPECT_TRUE(parsed.GetTree().IsNull());
         }
     }
-    // A megabyte of formula costs nothing.
+    // A megabyte of one valid number is not even lexed: lexed, it would leave a tree.
     const std::string huge(1 << 20, '1');
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(CParsedFormula(huge.c_str()).IsValid());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    const CParsedFormula refused(huge.c_str());
+    EXPECT_FALSE(refused.IsValid());
+    EXPECT_TRUE(refused.GetTree().IsNull());
+    EXPECT_EQ(refused.GetLexerErrorCount(), 0);
+    EXPECT_EQ(refused.GetParserErrorCount(), 0);
 }
 
 TEST(ParsedFormulaTest, NullTextParsesNothing)
