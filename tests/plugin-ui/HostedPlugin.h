@@ -19,6 +19,10 @@
 namespace Orvik::Audio::Plugin::Testing
 {
 
+// How long a wait for what the editor shows may take before the test calls it a hang: every wait ends as soon
+// as its condition holds, so only a real hang meets it, however busy the machine.
+inline constexpr std::chrono::seconds kHangGuard{30};
+
 // What a test that hosts the plug-in library on the display sets up first: a configuration folder of its own
 // (the plug-in's settings and presets go there), the display, the turn on it among the suites that drive its
 // pointer, and the library, loaded as a host loads it. A fixture derives from it beside its GoogleTest base.
@@ -65,7 +69,8 @@ protected:
 
     // Idles the editor as a host does, a pass every `step`, until the condition holds (true) or the time is
     // up (false).
-    static bool IdleUntil(AEffect* effect, const std::function<bool()>& done, std::chrono::milliseconds limit,
+    static bool IdleUntil(AEffect* effect, const std::function<bool()>& done,
+                          std::chrono::milliseconds limit = kHangGuard,
                           std::chrono::milliseconds step = std::chrono::milliseconds(5))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -271,7 +271,8 @@ TEST_F(EditorTest, StateOperationsFromAnotherThreadDoNotDeadlockWithOpenAndClose
             }
             done.store(true);
         });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Until both sides have gone round 50 times; the deadline only guards against a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int cycles = 0;
     while (std::chrono::steady_clock::now() < deadline && (cycles < 50 || operations.load() < 50))
     {

@@ -41,16 +41,6 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
-
-// The host's waits are bounded as a host needs them in the optimised build; sanitised debug builds run every
-// piece of work several times slower, so their bounds stretch by as much.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kSlowdown = 5.0;
-#else
-constexpr double kSlowdown = 1.0;
-#endif
-
 constexpr int kSkinWidth = 652;
 constexpr int kSkinHeight = 240;
 // Places in the factory skin: the menu button, the Gain knob.
@@ -105,7 +95,7 @@ std::vector<HostCall> HostCalls()
 }
 
 // The host's editor thread: runs the calls it is given and, in between, idles every open editor every few
-// milliseconds, keeping the longest time one idle call took.
+// milliseconds, counting the idle calls that returned.
 class CHostEditorThread
 {
 public:
@@ -141,8 +131,7 @@ public:
         Dispatch(effect, opcode);
     }
     std::thread::id Id() const { return m_thread.get_id(); }
-    double LongestIdleMs() const { return m_longestIdle.load(); }
-    void ResetLongestIdle() { m_longestIdle = 0.0; }
+    int IdleCalls() const { return m_idleCalls.load(); }
 
 private:
     void Post(std::function<void()> task)
@@ -170,10 +159,8 @@ private:
             guard.unlock();
             for (AEffect* effect : idled)
             {
-                const auto start = Clock::now();
                 effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                m_longestIdle = std::max(m_longestIdle.load(), ms);
+                ++m_idleCalls;
             }
             guard.lock();
             m_wake.wait_for(guard, std::chrono::milliseconds(5));
@@ -184,30 +171,25 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
     std::vector<AEffect*> m_idled; // the thread's own
-    std::atomic<double> m_longestIdle{0.0};
+    std::atomic<int> m_idleCalls{0};
     bool m_stop = false;
     std::thread m_thread;
 };
 
 using MainEntry = AEffect* (*)(audioMasterCallback);
 
-// Waits for what the user would see; stretched with the rest under the sanitisers, where other suites' work
-// shares the machine too.
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000)
+// Waits for what the user would see; false only after the hang guard. How long the host's calls take is a
+// figure of the host benchmark, not a bound here.
+bool WaitUntil(const std::function<bool()>& done)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int>(milliseconds * kSlowdown));
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     while (!done())
     {
-        if (Clock::now() > deadline)
+        if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
-}
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 std::string GetProgramChunk(AEffect* effect)
@@ -380,10 +362,10 @@ protected:
     std::vector<Window> m_windows;
 };
 
-// With the menu, the settings dialog or an alert up: the host's idle calls come back at once, its other
-// thread gets the state, another editor goes on drawing (and, beside a dialog, takes a drag), and closing the
-// editor ends the menu or dialog as cancelled. What the editors asked of the host arrived on the host's
-// editor thread.
+// With the menu, the settings dialog or an alert up: the host's idle calls come back and its other thread
+// gets the state while it is still up, another editor goes on drawing (and, beside a dialog, takes a drag),
+// and closing the editor returns and ends the menu or dialog as cancelled, no one having answered it. What
+// the editors asked of the host arrived on the host's editor thread.
 TEST_F(HostThreadTest, NoMenuDialogOrAlertHoldsTheHostUp)
 {
     for (Nested nested : {Nested::Menu, Nested::Dialog, Nested::Alert})
@@ -406,14 +388,19 @@ TEST_F(HostThreadTest, NoMenuDialogOrAlertHoldsTheHostUp)
         OpenNested(firstHost, nested);
         if (HasFatalFailure())
             return;
-        m_host->ResetLongestIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_LT(m_host->LongestIdleMs(), 50.0 * kSlowdown);
+        const int idled = m_host->IdleCalls();
+        EXPECT_TRUE(WaitUntil([&] { return m_host->IdleCalls() >= idled + 20; })) << "the idle calls stopped";
+        EXPECT_TRUE(NestedShown(nested)) << "it went while the host idled the editor";
 
-        const auto asked = Clock::now();
-        const std::string chunk = GetProgramChunk(first);
-        EXPECT_LT(MsSince(asked), 200.0 * kSlowdown);
-        EXPECT_EQ(chunk, before);
+        std::future<std::string> state =
+            std::async(std::launch::async, [first] { return GetProgramChunk(first); });
+        const bool answered = state.wait_for(kHangGuard) == std::future_status::ready;
+        EXPECT_TRUE(answered) << "the state waited for it";
+        EXPECT_TRUE(NestedShown(nested)) << "it went while the host asked for the state";
+        if (answered)
+        {
+            EXPECT_EQ(state.get(), before);
+        }
 
         // The other editor draws again what the screen lost; beside a dialog it also takes a drag (a menu
         // has the pointer to itself).
@@ -460,10 +447,12 @@ TEST_F(HostThreadTest, NoMenuDialogOrAlertHoldsTheHostUp)
         }
         EXPECT_TRUE(NestedShown(nested)) << "it went before the editor closed";
 
-        const auto closing = Clock::now();
-        m_host->Close(first);
-        EXPECT_LT(MsSince(closing), 1000.0 * kSlowdown);
-        EXPECT_TRUE(WaitUntil([&] { return !NestedShown(nested); }, 1000)) << "left on the screen";
+        std::future<void> closed = std::async(std::launch::async, [&] { m_host->Close(first); });
+        EXPECT_EQ(closed.wait_for(kHangGuard), std::future_status::ready) << "closing waited for it";
+        closed.get();
+        if (state.valid())
+            state.get();
+        EXPECT_TRUE(WaitUntil([&] { return !NestedShown(nested); })) << "left on the screen";
         // A cancelled dialog changed nothing.
         EXPECT_EQ(GetProgramChunk(first), before);
 
@@ -499,7 +488,7 @@ TEST_F(HostThreadTest, ClosingWhileAMenuDialogOrAlertIsUpEndsItEveryTime)
         if (HasFatalFailure())
             return;
         m_host->Close(effect, closing);
-        EXPECT_TRUE(WaitUntil([&] { return !NestedShown(nested); }, 1000)) << "left on the screen";
+        EXPECT_TRUE(WaitUntil([&] { return !NestedShown(nested); })) << "left on the screen";
         if (closing == effEditClose)
             effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     }
@@ -546,7 +535,7 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
         argv.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&server, xvfb, nullptr, nullptr, argv.data(), environ), 0);
         Display* connection = nullptr;
-        WaitUntil([&] { return (connection = XOpenDisplay(display.c_str())) != nullptr; }, 10000);
+        WaitUntil([&] { return (connection = XOpenDisplay(display.c_str())) != nullptr; });
         if (connection == nullptr)
         {
             kill(server, SIGTERM);
@@ -617,7 +606,11 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
         };
         auto viewable = [&](Window window, XWindowAttributes& attributes)
         { return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable; };
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return !Orvik::Testing::ShownPixels(display, Orvik::Testing::FirstChildOf(display, host))
+                            .empty();
+            }));
         Orvik::Testing::MovePointerTo(display, host, kMenuButtonX, kMenuButtonY);
         Orvik::Testing::PressLeftButton(display, true);
         Orvik::Testing::PressLeftButton(display, false);

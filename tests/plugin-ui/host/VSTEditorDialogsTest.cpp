@@ -111,10 +111,11 @@ Window Focused(Display* display)
     return focus;
 }
 
-// Waits for a window whose title starts with the text to show and take the keyboard.
-Window AwaitWindow(Display* display, const std::string& title, int seconds = 8)
+// Waits for a window whose title starts with the text to show and take the keyboard (at most the hang guard,
+// unless the caller only looks whether one more comes).
+Window AwaitWindow(Display* display, const std::string& title, std::chrono::milliseconds limit = kHangGuard)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end)
     {
         Window window = FindTop(display,
@@ -136,7 +137,7 @@ Window AwaitWindow(Display* display, const std::string& title, int seconds = 8)
 // Waits for a menu (a window the window manager does not manage) to show.
 Window AwaitMenu(Display* display)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
     while (std::chrono::steady_clock::now() < end)
     {
         if (Window menu =
@@ -190,7 +191,6 @@ protected:
         return m_effect->dispatcher(m_effect, opcode, index, value, ptr, 0.0f);
     }
 
-
     // Opens the editor (while the user answers what it shows, when given) and idles it until it is shown.
     void Open()
     {
@@ -202,10 +202,11 @@ protected:
         Idle(300);
     }
 
-    // Idles the editor as a host does until the condition holds or some seconds passed.
-    bool IdleUntil(const std::function<bool()>& done, int seconds = 10)
+    // Idles the editor as a host does until the condition holds (or the limit passed, the hang guard unless
+    // given).
+    bool IdleUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kHangGuard)
     {
-        return CHostedPlugin::IdleUntil(m_effect, done, std::chrono::seconds(seconds));
+        return CHostedPlugin::IdleUntil(m_effect, done, limit);
     }
     void Idle(int milliseconds)
     {
@@ -272,7 +273,8 @@ protected:
                 }
                 done = true;
             });
-        IdleUntil([&] { return done.load(); }, 40);
+        // The user's steps each wait up to the hang guard.
+        IdleUntil([&] { return done.load(); }, 4 * kHangGuard);
         user.join();
         Idle(200);
     }
@@ -295,7 +297,7 @@ protected:
                 }
             });
         const auto change = [&] { return m_effect->getParameter(m_effect, kGain) - before; };
-        IdleUntil([&] { return change() >= (notches - 0.5f) * kKnobStep; }, 3);
+        IdleUntil([&] { return change() >= (notches - 0.5f) * kKnobStep; });
         return change();
     }
 
@@ -345,7 +347,7 @@ TEST_F(VSTEditorDialogsTest, MenuKeysOpenTheAboutBoxWhichShowsItsTextAndClosesOn
                 return;
             colours = Orvik::Testing::ColoursIn(display, about);
             Key(display, XK_Return);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            const auto end = std::chrono::steady_clock::now() + kHangGuard;
             while (!gone && std::chrono::steady_clock::now() < end)
             {
                 gone = FindTop(display, [&](Window w, const XWindowAttributes&)
@@ -400,7 +402,7 @@ TEST_F(VSTEditorDialogsTest, SavePresetWritesTheTypedFileAndLoadPresetBringsItsV
             Key(display, XK_Return);
         });
     ASSERT_TRUE(loading);
-    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) == saved; }, 3))
+    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) == saved; }))
         << m_effect->getParameter(m_effect, kGain) << " instead of " << saved;
 }
 
@@ -437,7 +439,7 @@ TEST_F(VSTEditorDialogsTest, TheValueDialogOpensAtTheClickAndSetsTheKnobToATyped
     ASSERT_TRUE(shown);
     EXPECT_NEAR(dialogX, clickX, 40);
     EXPECT_NEAR(dialogY, clickY, 40);
-    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) != before; }, 3));
+    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) != before; }));
     // -6 dB lies below the default 0 dB.
     EXPECT_LT(m_effect->getParameter(m_effect, kGain), before);
 }
@@ -454,7 +456,7 @@ TEST_F(VSTEditorDialogsTest, AfterAClickTheUpKeyMovesTheKnob)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             Key(display, XK_Up);
         });
-    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) > before; }, 3))
+    EXPECT_TRUE(IdleUntil([&] { return m_effect->getParameter(m_effect, kGain) > before; }))
         << m_effect->getParameter(m_effect, kGain) << " after Up from " << before;
     // A step the user can hear and see: one pixel of the knob's 200-pixel drag.
     EXPECT_NEAR(m_effect->getParameter(m_effect, kGain) - before, kKnobStep, 1e-4f);
@@ -500,11 +502,12 @@ TEST_F(VSTEditorDialogsTest, AMissingPresetSkinShowsItsErrorBoxAndFallsBackToThe
         {
             // Each box or dialog in turn, until none shows: boxes answered with Return, the skin dialog
             // cancelled with Escape.
-            for (Window window = AwaitWindow(display, ""); window != 0; window = AwaitWindow(display, "", 3))
+            for (Window window = AwaitWindow(display, ""); window != 0;
+                 window = AwaitWindow(display, "", std::chrono::seconds(3)))
             {
                 seen.push_back(NameOf(display, window));
                 Key(display, seen.back().rfind("Choose", 0) == 0 ? XK_Escape : XK_Return);
-                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                const auto end = std::chrono::steady_clock::now() + kHangGuard;
                 while (Focused(display) == window && std::chrono::steady_clock::now() < end)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
@@ -519,7 +522,7 @@ TEST_F(VSTEditorDialogsTest, AMissingPresetSkinShowsItsErrorBoxAndFallsBackToThe
     // The parser's report comes first, then the editor's boxes as the fallback goes.
     EXPECT_EQ(seen, (std::vector<std::string>{"Skin Parsing Error", "Error", "Choose skin for current preset",
                                               "Information"}));
-    EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(kSkinWidth, kSkinHeight); }, 5));
+    EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(kSkinWidth, kSkinHeight); }));
     void* data = nullptr;
     const VstIntPtr size = Dispatch(effGetChunk, &data, 1);
     const std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
@@ -558,14 +561,14 @@ TEST_F(VSTEditorDialogsTest, ASkinsTooltipAppearsAndGoes)
         {
             Orvik::Testing::MovePointerTo(display, m_host, 140, 55);
             Orvik::Testing::MovePointerTo(display, m_host, 150, 60);
-            auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            auto end = std::chrono::steady_clock::now() + kHangGuard;
             while (!appeared && std::chrono::steady_clock::now() < end)
             {
                 appeared = tip(display) != 0;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             Orvik::Testing::MovePointerTo(display, DefaultRootWindow(display), 5, 5);
-            end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            end = std::chrono::steady_clock::now() + kHangGuard;
             while (!gone && std::chrono::steady_clock::now() < end)
             {
                 gone = tip(display) == 0;
@@ -619,7 +622,7 @@ TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
                 Orvik::Testing::MovePointerTo(display, settings, 518, 70);
                 Orvik::Testing::PressLeftButton(display, true);
                 Orvik::Testing::PressLeftButton(display, false);
-                panel = AwaitWindow(display, "Open", 3);
+                panel = AwaitWindow(display, "Open");
             }
             browsed = panel != 0;
             if (panel == 0)
@@ -643,14 +646,14 @@ TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
             Orvik::Testing::MovePointerTo(display, settings, 556, 562);
             Orvik::Testing::PressLeftButton(display, true);
             Orvik::Testing::PressLeftButton(display, false);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            const auto end = std::chrono::steady_clock::now() + kHangGuard;
             while (FindTop(display, [&](Window w, const XWindowAttributes&) { return w == settings; }) != 0 &&
                    std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         });
     ASSERT_TRUE(browsed);
     // The chosen skin is the global one now, and the preset, which uses the global skin, shows it.
-    EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(600, kSkinHeight); }, 5))
+    EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(600, kSkinHeight); }))
         << EditorSize().first << " x " << EditorSize().second;
     // The process keeps the global settings it read, so later editors in it load the chosen skin again: it
     // becomes the factory skin once more for the tests that follow in this process.

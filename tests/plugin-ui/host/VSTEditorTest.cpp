@@ -84,10 +84,10 @@ protected:
 
     AEffect* NewEffect() { return CreateEffect(&HostCallback); }
 
-    // Idles the editor as a host does until the condition holds or two seconds passed.
+    // Idles the editor as a host does until the condition holds (or the hang guard passed).
     static bool IdleUntil(AEffect* effect, const std::function<bool()>& done)
     {
-        return CHostedPlugin::IdleUntil(effect, done, std::chrono::seconds(2));
+        return CHostedPlugin::IdleUntil(effect, done);
     }
     static void Idle(AEffect* effect, int milliseconds)
     {
@@ -109,7 +109,7 @@ protected:
     // Runs idle until the editor has drawn and two looks in a row agree; no pixels when it never drew.
     std::vector<unsigned long> SettledPicture(Window host, const std::function<void()>& idle)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
         std::vector<unsigned long> last;
         while (std::chrono::steady_clock::now() < deadline)
         {
@@ -143,7 +143,7 @@ TEST_P(VSTEditorTest, OpensTheFactorySkinInTheHostWindowAndClosesAgain)
         ASSERT_NE(rect, nullptr);
         EXPECT_EQ(rect->right - rect->left, kSkinWidth);
         EXPECT_EQ(rect->bottom - rect->top, kSkinHeight);
-        CHostedPlugin::IdleUntil(effect, [&] { return HasChild(host); }, std::chrono::seconds(5));
+        CHostedPlugin::IdleUntil(effect, [&] { return HasChild(host); });
         EXPECT_TRUE(HasChild(host));
         effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
         effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);

@@ -176,8 +176,8 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
         // close it at once, in the middle of its start.
         if (cycle % kShownEvery == 0)
         {
-            IdleUntil(effect, [&] { return HasChild(host); }, std::chrono::seconds(10),
-                      std::chrono::milliseconds(2));
+            IdleUntil(
+                effect, [&] { return HasChild(host); }, kHangGuard, std::chrono::milliseconds(2));
             shown += HasChild(host) ? 1 : 0;
             for (int idle = 0; idle < 30; ++idle)
             {
@@ -240,7 +240,7 @@ TEST_P(EditorStressTest, OpeningAndClosingTheEditorLeavesTheGlobalPreferencesAsT
         ERect* rect = nullptr;
         effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
         ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, view, 0.0f), 1);
-        IdleUntil(effect, [&] { return HasChild(host); }, std::chrono::seconds(10));
+        IdleUntil(effect, [&] { return HasChild(host); });
         EXPECT_TRUE(HasChild(host));
         effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
         effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
