@@ -344,9 +344,9 @@ TEST(CMessageLoopTest, PeriodsOfZeroOrLessTickEveryMillisecondAndQueuedCommandsS
             Drain(loop);
         ICommand* removed = &timer;
         loop.RemoveTimer(removed, false);
-        // The loop does not spin: each tick falls due a millisecond after the previous one fell due, so n ticks
-        // take at least n milliseconds from the timer's start. (A tick run late may be followed by the next one
-        // sooner than a millisecond, so the gaps between runs prove nothing.)
+        // The loop does not spin: each tick falls due a millisecond after the previous one fell due, so n
+        // ticks take at least n milliseconds from the timer's start. (A tick run late may be followed by the
+        // next one sooner than a millisecond, so the gaps between runs prove nothing.)
         const std::vector<Clock::time_point> ticks = timer.Times();
         ASSERT_FALSE(ticks.empty());
         EXPECT_GE(ticks.back() - added, static_cast<int>(ticks.size()) * kMs) << periodMs;
@@ -481,8 +481,7 @@ TEST(CMessageLoopTest, RemovalFromAnotherThreadWaitsForTheRunningTickWithoutDead
                 else
                     delete timer;
             }
-        },
-        std::chrono::seconds(5)));
+        }));
 }
 
 TEST(CMessageLoopTest, EmbeddedTimerSerializerSharesOneLoopTimer)

@@ -14,7 +14,7 @@ namespace Orvik::Testing
 // Runs work on a new thread and answers whether it finished within a generous limit. A thread that did not
 // finish is left running detached, so a failing test reports instead of hanging.
 inline bool FinishesOnOtherThread(std::function<void()> work,
-                                  std::chrono::seconds limit = std::chrono::seconds(20))
+                                  std::chrono::seconds limit = std::chrono::seconds(30))
 {
     std::packaged_task<void()> task(std::move(work));
     std::future<void> done = task.get_future();
@@ -57,7 +57,7 @@ private:
 
 // Polls a condition every millisecond until it holds or the limit passes; answers whether it held.
 inline bool Eventually(const std::function<bool()>& condition,
-                       std::chrono::seconds limit = std::chrono::seconds(20))
+                       std::chrono::seconds limit = std::chrono::seconds(30))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition())

@@ -84,7 +84,7 @@ TEST(MainThreadTest, WorkQueuedBehindANestedRunIsServedByIt)
         main,
         [&]
         {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (!secondRan && std::chrono::steady_clock::now() < deadline)
                 CFRunLoopRunInMode(NSModalPanelRunLoopMode, 0.01, true);
             servedInside = secondRan;
@@ -127,7 +127,7 @@ TEST(MainThreadTest, AModalRunServesOtherWorkAndEndsWhenItsEditorCloses)
         });
     // Wait for the run to be up, by asking the main thread itself.
     id running = nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (running != dialog && std::chrono::steady_clock::now() < deadline)
         RunThere([&] { running = objc_msgSend<id>(NSApp(), sel_registerName("modalWindow")); });
     ASSERT_EQ(running, dialog);

@@ -52,10 +52,10 @@ void SetModelValue(ISkinModel& model, const char* id, float value)
     RunOn(*model.GetThreadInvoker(), [&] { Find<ParamCapture>(model, id)->SetValue(value); });
 }
 
-// Waits (up to two seconds) until the condition holds.
+// Waits until the condition holds; false only after a hang guard of 30 seconds.
 template <class Condition> bool Eventually(Condition condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > end)

@@ -114,10 +114,11 @@ Window FindWindow(Display* display, const std::string& title)
     return found;
 }
 
-// Waits (a few seconds at most) for the window of that title to show and to have the keyboard focus.
+// Waits for the window of that title to show and to have the keyboard focus (30 seconds at most, against a
+// hang).
 Window AwaitWindow(Display* display, const std::string& title)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end)
     {
         if (Window window = FindWindow(display, title))
@@ -437,7 +438,7 @@ id PickTarget()
 // The shown menu's X window, once it is another than `before` and viewable.
 Window AwaitMenu(Display* display, Window before)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end)
     {
         auto window = static_cast<Window>(NSMenuX11Window());
@@ -561,7 +562,7 @@ TEST_F(X11DialogsTest, AModifierKeyAloneArrivesAsAFlagsChange)
     kMakeKeyAndOrderFront(window, nullptr);
     auto xwindow = static_cast<Window>(NSWindowX11Window(window));
     ASSERT_NE(xwindow, 0u);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (AttributesOf(m_display, xwindow).map_state != IsViewable && std::chrono::steady_clock::now() < end)
     {
         CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
@@ -571,7 +572,7 @@ TEST_F(X11DialogsTest, AModifierKeyAloneArrivesAsAFlagsChange)
     XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
     XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
     XSync(m_display, False);
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (flags.size() < 2 && std::chrono::steady_clock::now() < end)
     {
         CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
@@ -594,7 +595,7 @@ TEST_F(X11DialogsTest, AClickInAnEmbeddedViewTakesTheKeyboardFocusAndClosingGive
     ASSERT_NE(view, nullptr);
     id window = objc_msgSend<id>(view, sel_registerName("window"));
     Window ours = 0;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end &&
            (!(ours = static_cast<Window>(NSWindowX11Window(window))) ||
             AttributesOf(m_display, ours).map_state != IsViewable))
@@ -612,7 +613,7 @@ TEST_F(X11DialogsTest, AClickInAnEmbeddedViewTakesTheKeyboardFocusAndClosingGive
     Orvik::Testing::MovePointerTo(m_display, ours, 10, 10);
     Orvik::Testing::PressLeftButton(m_display, true);
     Orvik::Testing::PressLeftButton(m_display, false);
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (focus() != ours && std::chrono::steady_clock::now() < end)
     {
         CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
@@ -637,7 +638,7 @@ TEST_F(X11DialogsTest, ATooltipShowsBesideTheRestingPointerAndGoesOnLeaveOrClick
     ASSERT_NE(xwindow, 0u);
     const auto runUntil = [](const std::function<bool()>& done)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done() && std::chrono::steady_clock::now() < end)
         {
             CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);

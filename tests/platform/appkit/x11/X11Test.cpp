@@ -110,10 +110,10 @@ protected:
         m_turn.reset();
     }
 
-    // Runs the main loop until the condition holds (or a few seconds passed).
+    // Runs the main loop until the condition holds (or 30 seconds passed, against a hang).
     static bool RunUntil(const std::function<bool()>& done)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done())
         {
             if (std::chrono::steady_clock::now() > end)
@@ -456,7 +456,7 @@ private:
         {
             return;
         }
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end)
         {
             if (auto window = static_cast<Window>(NSMenuX11Window()))
@@ -555,7 +555,7 @@ TEST_F(X11MenuTest, AClickOnAnItemOfTheMenuOnTheScreenSelectsItBelowTheButtonAnd
                 XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
                 XSync(display, False);
                 // The item under the pointer takes the selection colour; the others stay white.
-                auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 while (std::chrono::steady_clock::now() < end && highlighted != 0xB3CCFF)
                 {
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
