@@ -1,6 +1,6 @@
 // A host opening the built stereo plug-in's editor in its X window (effEditOpen, which returns with the
 // editor drawn) until its first pixels can be read there, then closing it: the editor's thread starts and
-// ends with it. Needs a display.
+// ends with it; and the host's calls while the editor's menu is up. Needs a display with XTest.
 #include "platform/vst/AEffect.h"
 
 #include <benchmark/benchmark.h>
@@ -8,9 +8,14 @@
 // After benchmark: Xlib defines macros.
 #include "tests/support/X11Windows.h"
 
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -34,44 +39,195 @@ unsigned long FirstPixel(Display* display, Window host)
     return pixel;
 }
 
+// The built plug-in loaded as a host loads it, with a host window for its editor; `ready` false (and the
+// benchmark skipped) without a display or the plug-in.
+class CHostedEditor
+{
+public:
+    explicit CHostedEditor(benchmark::State& state)
+    {
+        char preferences[] = "/tmp/orvik-bench-XXXXXX";
+        m_display = XOpenDisplay(nullptr);
+        m_library = dlopen(ORVIK_PLUGIN_DIR "/ChorusStereo.so", RTLD_NOW | RTLD_LOCAL);
+        auto entry =
+            m_library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(m_library, "VSTPluginMain"))
+                      : nullptr;
+        if (m_display == nullptr || entry == nullptr || mkdtemp(preferences) == nullptr)
+        {
+            state.SkipWithError("no display, plug-in or temporary folder");
+            return;
+        }
+        setenv("XDG_CONFIG_HOME", preferences, 1);
+        m_effect = entry(&Host);
+        m_host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 652, 240, 0, 0, 0);
+        XMapWindow(m_display, m_host);
+        XSync(m_display, False);
+        ready = m_effect != nullptr;
+    }
+    ~CHostedEditor()
+    {
+        if (m_effect != nullptr)
+            m_effect->dispatcher(m_effect, effClose, 0, 0, nullptr, 0.0f);
+        if (m_host != 0)
+            XDestroyWindow(m_display, m_host);
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+        if (m_library != nullptr)
+            dlclose(m_library);
+    }
+    CHostedEditor(const CHostedEditor&) = delete;
+    CHostedEditor& operator=(const CHostedEditor&) = delete;
+
+    VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, void* ptr = nullptr)
+    {
+        return m_effect->dispatcher(m_effect, opcode, index, 0, ptr, 0.0f);
+    }
+    void Open() { Dispatch(effEditOpen, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(m_host))); }
+    bool Drawn()
+    {
+        XSync(m_display, False);
+        return FirstPixel(m_display, m_host) != 0;
+    }
+    // Clicks the editor's menu button, as a user does, and idles the editor until the menu shows; false when
+    // it did not within 30 seconds.
+    bool OpenMenu()
+    {
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, m_host, DefaultRootWindow(m_display), 621, 24, &x, &y, &child);
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!MenuShown())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    bool ready = false;
+
+private:
+    // A viewable window that bypasses the window manager: the menu.
+    bool MenuShown()
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        bool shown = false;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count && !shown; ++i)
+            {
+                XWindowAttributes attributes{};
+                shown = children[i] != m_host && XGetWindowAttributes(m_display, children[i], &attributes) &&
+                        attributes.override_redirect && attributes.map_state == IsViewable;
+            }
+        if (children != nullptr)
+            XFree(children);
+        return shown;
+    }
+
+    Display* m_display = nullptr;
+    void* m_library = nullptr;
+    AEffect* m_effect = nullptr;
+    Window m_host = 0;
+};
+
 void HostEditorOpenToFirstPixels(benchmark::State& state)
 {
-    char preferences[] = "/tmp/orvik-bench-XXXXXX";
-    Display* display = XOpenDisplay(nullptr);
-    void* library = dlopen(ORVIK_PLUGIN_DIR "/ChorusStereo.so", RTLD_NOW | RTLD_LOCAL);
-    auto entry = library
-                     ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"))
-                     : nullptr;
-    if (display == nullptr || entry == nullptr || mkdtemp(preferences) == nullptr)
-    {
-        state.SkipWithError("no display, plug-in or temporary folder");
-        if (display != nullptr)
-            XCloseDisplay(display);
+    CHostedEditor editor(state);
+    if (!editor.ready)
         return;
-    }
-    setenv("XDG_CONFIG_HOME", preferences, 1);
-    AEffect* effect = entry(&Host);
-    Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 652, 240, 0, 0, 0);
-    XMapWindow(display, host);
-    XSync(display, False);
-    void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
     bool drawn = true;
     for (auto _ : state)
     {
-        effect->dispatcher(effect, effEditOpen, 0, 0, view, 0.0f);
-        XSync(display, False);
-        drawn = drawn && FirstPixel(display, host) != 0;
-        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+        editor.Open();
+        drawn = drawn && editor.Drawn();
+        editor.Dispatch(effEditClose);
     }
     if (!drawn)
         state.SkipWithError("the editor had not drawn when effEditOpen returned");
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-    XDestroyWindow(display, host);
-    XCloseDisplay(display);
-    dlclose(library);
 }
 
 BENCHMARK(HostEditorOpenToFirstPixels)->Unit(benchmark::kMillisecond);
+
+// What the host's calls cost while the editor's menu is up (the user has not answered it): an idle call, with
+// the longest one as a counter; the program's state; and closing the editor, which ends the menu as
+// cancelled.
+void HostIdleWithTheMenuUp(benchmark::State& state)
+{
+    CHostedEditor editor(state);
+    if (!editor.ready)
+        return;
+    editor.Open();
+    if (!editor.OpenMenu())
+    {
+        state.SkipWithError("no menu showed");
+        editor.Dispatch(effEditClose);
+        return;
+    }
+    double longest = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        editor.Dispatch(effEditIdle);
+        longest = std::max(
+            longest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["longest_ms"] = longest;
+    editor.Dispatch(effEditClose);
+}
+BENCHMARK(HostIdleWithTheMenuUp)->Unit(benchmark::kMicrosecond);
+
+void HostGetChunkWithTheMenuUp(benchmark::State& state)
+{
+    CHostedEditor editor(state);
+    if (!editor.ready)
+        return;
+    editor.Open();
+    if (!editor.OpenMenu())
+    {
+        state.SkipWithError("no menu showed");
+        editor.Dispatch(effEditClose);
+        return;
+    }
+    for (auto _ : state)
+    {
+        void* data = nullptr;
+        benchmark::DoNotOptimize(editor.Dispatch(effGetChunk, 1, &data));
+    }
+    editor.Dispatch(effEditClose);
+}
+BENCHMARK(HostGetChunkWithTheMenuUp)->Unit(benchmark::kMicrosecond);
+
+void HostCloseWithTheMenuUp(benchmark::State& state)
+{
+    CHostedEditor editor(state);
+    if (!editor.ready)
+        return;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        editor.Open();
+        const bool menu = editor.OpenMenu();
+        state.ResumeTiming();
+        editor.Dispatch(effEditClose);
+        if (!menu)
+        {
+            state.SkipWithError("no menu showed");
+            return;
+        }
+    }
+}
+BENCHMARK(HostCloseWithTheMenuUp)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Saving and loading many items: 2^16 numbered floats (a long history), written as a vector through the XML
 // data object (printed to text, then parsed and read back) and through the memory data object. Both
 // directions must grow linearly with the item count: items per second stays about the same across sizes.
+// Beside them, stored forms whose item counts claim far more than they hold.
 #include "core/containers/DynamicVector.h"
 #include "serialization/containers/ContainerSerializer.h"
 #include "serialization/memory/MemDataObject.h"
@@ -109,8 +110,56 @@ void MemoryObjectThroughXml(benchmark::State& state)
     PerItem(state);
 }
 
+// Stored forms that claim 2^20 items while holding few, read by a memory data object: 3000 empty elements
+// under one claim, and fifty objects nested one in another, each with its claim. Reading costs what the text
+// holds, not what it claims.
+std::string ClaimOf3000()
+{
+    std::string text = "<r><ItemsCount>1048576</ItemsCount>";
+    for (int i = 0; i < 3000; ++i)
+        text += "<e/>";
+    return text + "</r>";
+}
+
+std::string NestedClaims()
+{
+    const std::string level =
+        "<ItemsCount>1048576</ItemsCount><ItemName0>a</ItemName0><Item0><type>0</type><value>";
+    std::string text = "<r>" + level;
+    std::string close;
+    for (int i = 0; i < 50; ++i)
+    {
+        text += level;
+        close += "</value></Item0>";
+    }
+    return text + close + "</value></Item0></r>";
+}
+
+void ReadClaimed(benchmark::State& state, const std::string& text)
+{
+    for (auto _ : state)
+    {
+        CXmlDataObject document("r", 0);
+        document.Parse(text.data(), static_cast<int>(text.size()));
+        CMemDataObject object;
+        benchmark::DoNotOptimize(object.DeSerialize(document));
+    }
+}
+
+void ClaimedCountOver3000Elements(benchmark::State& state)
+{
+    ReadClaimed(state, ClaimOf3000());
+}
+
+void NestedClaimedCounts(benchmark::State& state)
+{
+    ReadClaimed(state, NestedClaims());
+}
+
 } // namespace
 
+BENCHMARK(ClaimedCountOver3000Elements)->Unit(benchmark::kMillisecond);
+BENCHMARK(NestedClaimedCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveXml)->RangeMultiplier(4)->Range(1 << 12, 1 << 16)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadXml)->RangeMultiplier(4)->Range(1 << 12, 1 << 16)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveMemory)->RangeMultiplier(4)->Range(1 << 12, 1 << 16)->Unit(benchmark::kMillisecond);
