@@ -377,6 +377,8 @@ bool CSkinParser::BeginParse()
         Log(0, "Unknown internal error");
     }
     ResetParseState();
+    // What the parse spends stays readable after it, until the next begins.
+    m_ownBudget.Reset();
     return initialised;
 }
 
@@ -419,7 +421,6 @@ void CSkinParser::ResetParseState()
     m_depth = 0;
     m_filesRead = 0;
     m_templateInstantiations = 0;
-    m_ownBudget.Reset();
     m_refusedOpen = 0;
     m_redispatching = false;
     m_success = true;

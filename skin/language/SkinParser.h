@@ -128,7 +128,8 @@ public:
     void ShareBudget(CParseBudget* budget) { m_pBudget = budget != nullptr ? budget : &m_ownBudget; }
     // The parser's own budget, whose limits a test harness may lower.
     CParseBudget& GetOwnBudget() { return m_ownBudget; }
-    // The budget the parser counts against, with what the parses have spent of it so far.
+    // The budget the parser counts against, with what was spent of it: the parser's own keeps what its last
+    // parse spent until the next parse begins.
     const CParseBudget& GetBudget() const { return *m_pBudget; }
 
 private:

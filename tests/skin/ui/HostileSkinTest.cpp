@@ -61,6 +61,7 @@ struct Case
 {
     const char* name;
     std::function<std::string(const std::string& folder)> make;
+    // Among the messages the load shows; empty for a skin that loads with none in particular.
     const char* message;
     bool loads;
 };
@@ -91,7 +92,9 @@ protected:
                 messages += alert.message + ": " + alert.informative + "\n";
             // The work stays within the budgets, replays included: the skin's own parse, the items its
             // collections built (sharing one budget) and the images its window decoded.
-            ExpectWithinBudget(headless.GetSkin().GetParser().GetBudget());
+            const CParseBudget& parse = headless.GetSkin().GetParser().GetBudget();
+            EXPECT_GT(parse.elementEvents, 0);
+            ExpectWithinBudget(parse);
             ExpectWithinBudget(CSkinCollectionBase::GetItemParseBudget());
             EXPECT_LE(headless.GetSkin().GetSkinData().GetImageBudget().used, CImageBudget::kMaxBytes);
         }
@@ -214,7 +217,7 @@ TEST_F(HostileSkinTest, DeeplyNestedWidgetsAreRefusedWithoutQuadraticWork)
     Check({"nested-256",
            [](const std::string&)
            { return "<SKIN>" + Repeat("<TEXT text=\"a\">", 256) + Repeat("</TEXT>", 256) + "</SKIN>"; },
-           "loaded", true});
+           "", true});
 }
 
 TEST_F(HostileSkinTest, ImagesStayWithinTheWindowsBudget)
@@ -244,7 +247,7 @@ TEST_F(HostileSkinTest, ImagesStayWithinTheWindowsBudget)
         {"shared",
          [](const std::string&)
          { return "<SKIN>" + Repeat("<IMAGE image=\"small.png\"/>", 1000) + "</SKIN>"; },
-         "loaded", true},
+         "", true},
     };
     for (const Case& c : cases)
         Check(c);
