@@ -144,8 +144,8 @@ void CVSTPlug::Construct()
     m_internals->GetBypassManager().Prepare(*m_filter, getBlockSize());
     m_internals->ConnectGUI(m_inputAdapters.get(), m_outputAdapters.get(), m_curveFactories.get());
     setInitialDelay(m_filter->GetLatency());
+    m_hostKnown.reset(new std::atomic<float>[static_cast<size_t>(m_nIn) + 1]());
     InitPrograms();
-    m_hostKnown.reset(new std::atomic<float>[static_cast<size_t>(m_nIn) + 1]);
     for (int i = 0; i <= m_nIn; ++i)
         m_hostKnown[i].store(getParameter(i));
     PushOutputParams(false);
