@@ -40,7 +40,7 @@ void CVSTParamAdapter::SetValue(float value)
     if (m_hostForwarding && m_capturing)
         m_effect->setParameterAutomated(m_hostIndex, normalised);
     else
-        m_effect->setParameter(m_hostIndex, normalised);
+        m_effect->ApplyParameter(m_hostIndex, normalised);
     m_valueChanged.Notify();
     // Outside a gesture the host heard nothing of it.
     if (m_hostForwarding && !m_capturing)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/plugin/gui/PluginGUI.h"
-#include "core/events/MTEventProvider.h"
+#include "core/events/WaitFreeEventProvider.h"
 
 #include <atomic>
 #include <memory>
@@ -12,13 +12,15 @@ namespace OrvikExt::VSTPlugin
 class CVSTPlug;
 
 // Joins one host parameter of the effect to one capture object as the editor, the model and the undo
-// history see it: a plain value set by the user interface goes to the effect as a host parameter change
-// (automated inside an edit gesture), a change made by the host comes back with SetFromHost, and gestures
-// become the host's beginEdit / endEdit. The effect and the description list are borrowed.
+// history see it: a plain value set by the user interface goes to the effect as a parameter change
+// (automated inside an edit gesture, else announced by the effect's next host refresh), a change made by the
+// host comes back with SetFromHost, and gestures become the host's beginEdit / endEdit. The effect and the
+// description list are borrowed.
 //
 // Threads: SetValue and the gestures come from the user-interface thread or from state loading;
 // SetFromHost from the thread of the host's parameter call or, for outputs, the audio thread. The value and
-// the gesture flag are atomics, read by the editor's proxies on their own thread; no lock is taken here.
+// the gesture flag are atomics, read by the editor's proxies on their own thread; no lock is taken here, and
+// the events' notifications take none either (the audio thread's changes never wait for the editor's thread).
 // Listeners may sit on any thread.
 class CVSTParamAdapter
     : public virtual Orvik::DataModel::TICaptureObject<float, Orvik::DataModel::Objects::IConstParamInfo>
@@ -59,9 +61,9 @@ private:
     int m_infoIndex = 0;
     CVSTPlug* m_effect = nullptr;
     const IConstParamInfos* m_infos = nullptr;
-    Orvik::System::CMTEventProvider m_valueChanged;
-    Orvik::System::CMTEventProvider m_beginCapture;
-    Orvik::System::CMTEventProvider m_endCapture;
+    Orvik::System::CWaitFreeEventProvider m_valueChanged;
+    Orvik::System::CWaitFreeEventProvider m_beginCapture;
+    Orvik::System::CWaitFreeEventProvider m_endCapture;
     std::atomic<bool> m_capturing{false};
     std::atomic<float> m_value{0.0f};
 };

@@ -101,7 +101,7 @@ CVSTPlug::CVSTPlug(audioMasterCallback audioMaster, IFilter* filter, IConstParam
       m_nOut(filter->GetOutputParamsInfo().GetCount()),
       m_bank(std::make_unique<Serialization::CXmlDataObject>("Root", 0)), m_inputNormalised(m_nIn),
       m_inputPlain(m_nIn), m_outputNormalised(m_nOut), m_outputPlain(m_nOut), m_inputApplied(m_nIn),
-      m_slopes(m_nIn), m_variations(2, m_nIn)
+      m_inputTarget(m_nIn), m_slopes(m_nIn), m_variations(2, m_nIn)
 {
     Construct();
 }
@@ -144,7 +144,10 @@ void CVSTPlug::Construct()
     m_internals->GetBypassManager().Prepare(*m_filter, getBlockSize());
     m_internals->ConnectGUI(m_inputAdapters.get(), m_outputAdapters.get(), m_curveFactories.get());
     setInitialDelay(m_filter->GetLatency());
+    m_hostKnown.reset(new std::atomic<float>[static_cast<size_t>(m_nIn) + 1]());
     InitPrograms();
+    for (int i = 0; i <= m_nIn; ++i)
+        m_hostKnown[i].store(getParameter(i));
     PushOutputParams(false);
     m_hostRefresh = std::make_unique<Core::TCommand<CVSTPlug>>(this, &CVSTPlug::RefreshHost);
     m_internals->SetHostRefreshCommand(m_hostRefresh.get());
@@ -203,6 +206,24 @@ float CVSTPlug::getParameter(VstInt32 index)
 }
 
 void CVSTPlug::setParameter(VstInt32 index, float value)
+{
+    ApplyParameter(index, value);
+    if (index >= 0 && index <= m_nIn)
+        m_hostKnown[index].store(getParameter(index));
+}
+
+void CVSTPlug::RefreshHost()
+{
+    for (int i = 0; i <= m_nIn; ++i)
+    {
+        const float value = getParameter(i);
+        if (m_hostKnown[i].exchange(value) != value)
+            callHost(audioMasterAutomate, i, 0, nullptr, value);
+    }
+    updateDisplay();
+}
+
+void CVSTPlug::ApplyParameter(VstInt32 index, float value)
 {
     if (index < 0 || index > m_nIn + m_nOut)
         return;
@@ -358,7 +379,8 @@ void CVSTPlug::resume()
     m_internals->GetBypassManager().Prepare(*m_filter, getBlockSize());
     m_filter->SetInputParamsValues(m_inputPlain);
     setInitialDelay(m_filter->GetLatency());
-    m_inputApplied.Assign(m_inputPlain);
+    // Read one by one as the other threads write them.
+    m_inputApplied.Assign(static_cast<const IConstParamsValues&>(m_inputPlain));
     PushOutputParams(true);
     m_processing.Lock();
     m_processing.value = false;

@@ -14,6 +14,8 @@
 #include "platform/vst/AudioEffectX.h"
 #include "serialization/xml/XmlDataObject.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace OrvikExt::VSTPlugin
@@ -26,11 +28,19 @@ namespace OrvikExt::VSTPlugin
 // the user). Programs are kept as one XML document, one "Preset<n>" element per program, and handed to the
 // host as chunks of XML text.
 //
+// Host refresh: every change of parameter values the host did not make itself through setParameter (the
+// editor's presets, undo and redo, a reset, a preset file, and the host's own program and chunk calls) is
+// announced as audioMasterAutomate for each settable parameter whose value the host has not heard yet, in
+// index order and outside any edit gesture, then one audioMasterUpdateDisplay. Made on the editor's thread,
+// these requests are queued for the host's editor thread.
+//
 // Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
 // steady state (the processing flag's lock is taken once, by the first block after resume; the curve lock
 // only when output curves are published). Everything else comes from the host's other threads. Plain input
-// values are single floats, written by parameter calls and read by the audio thread without a lock.
-// Lock order: processing flag, then the internals' curve lock.
+// values are single floats, written by parameter calls and read by the audio thread without a lock. The
+// program calls and chunks run on the editor's thread when one runs (where the editor's part of the state
+// lives), else on the caller, under the internals' state lock.
+// Lock order: state lock, then processing flag, then the internals' curve lock.
 class CVSTPlug : public AudioEffectX, public virtual Orvik::Serialization::ISerializable
 {
 public:
@@ -48,6 +58,8 @@ public:
     // Parameters.
     float getParameter(VstInt32 index) override;
     void setParameter(VstInt32 index, float value) override;
+    // What setParameter does for a change the host did not make: the next host refresh announces it.
+    void ApplyParameter(VstInt32 index, float value);
     void setParameterAutomated(VstInt32 index, float value) override;
     bool canParameterBeAutomated(VstInt32 index) override;
     void getParameterName(VstInt32 index, char* text) override;
@@ -133,7 +145,10 @@ private:
     void PrepareVariations(int frames);
     void FillMIDIEvent(VstMidiEvent& event, const Orvik::Audio::Plugin::IMIDICCSetting& setting, float plain);
 
-    void RefreshHost() { updateDisplay(); }
+    // Announces to the host the values it has not heard of, then asks it to read the parameters again.
+    void RefreshHost();
+    // Runs state work where the editor's part of the state lives, and waits for it.
+    static void RunStateWork(const std::function<void()>& work);
 
     void InitPrograms();
     bool LoadProgram(int index);
@@ -153,9 +168,14 @@ private:
     Orvik::Audio::DSP::CParamsValues m_outputNormalised;
     Orvik::Audio::DSP::CParamsValues m_outputPlain;
     Orvik::Audio::DSP::CParamsValues m_inputApplied;
+    // The audio thread's own reading of the plain input values for one block.
+    Orvik::Audio::DSP::CParamsValues m_inputTarget;
     // The slopes of a ramp, made here once so that a block never allocates.
     Orvik::Audio::DSP::CParamsValues m_slopes;
-    bool m_bypass = false;
+    std::atomic<bool> m_bypass{false};
+    // Each settable parameter's normalised value as the host last heard it (its own setParameter, an
+    // automated change, or a refresh); 1 + nIn entries.
+    std::unique_ptr<std::atomic<float>[]> m_hostKnown;
     Orvik::Audio::DSP::CParamsVariations m_variations;
     bool m_rampRunning = false;
     int m_filterInputs = 0;

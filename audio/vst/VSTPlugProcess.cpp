@@ -53,12 +53,15 @@ bool IsSilent(const float* samples, int n)
 
 void CVSTPlug::PrepareVariations(int frames)
 {
-    if (m_inputPlain.Equals(m_inputApplied) || m_nIn == 0)
+    // The other threads write the plain values one by one: the block works on one reading of them.
+    for (int i = 0; i < m_nIn; ++i)
+        m_inputTarget.SetValue(i, m_inputPlain.GetValue(i));
+    if (m_inputTarget.Equals(m_inputApplied) || m_nIn == 0)
     {
         if (m_rampRunning)
         {
             m_variations.SetOrdersCount(1);
-            m_variations.SetOrder(0, m_inputPlain);
+            m_variations.SetOrder(0, m_inputTarget);
             m_rampRunning = false;
         }
         else
@@ -66,12 +69,12 @@ void CVSTPlug::PrepareVariations(int frames)
         return;
     }
     m_rampRunning = true;
-    m_slopes.Assign(m_inputPlain);
+    m_slopes.Assign(m_inputTarget);
     m_slopes.MakeIncrement(m_inputApplied, frames);
     m_variations.SetOrdersCount(2);
     m_variations.SetOrder(0, m_inputApplied);
     m_variations.SetOrder(1, m_slopes);
-    m_inputApplied.Assign(m_inputPlain);
+    m_inputApplied.Assign(m_inputTarget);
 }
 
 void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)

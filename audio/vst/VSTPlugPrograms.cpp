@@ -1,9 +1,11 @@
 #include "audio/vst/VSTPlug.h"
 #include "audio/vst/VSTText.h"
+#include "platform/vst/EditorThread.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace OrvikExt::VSTPlugin
 {
@@ -25,7 +27,24 @@ Core::CCharString ProgramItemName(int index)
     return name;
 }
 
+using CStateGuard = std::lock_guard<std::recursive_mutex>;
+
 } // namespace
+
+void CVSTPlug::RunStateWork(const std::function<void()>& work)
+{
+    // The editor's part of the state is read and written on its thread: doing the whole work there means the
+    // state lock is never held while waiting for that thread.
+    if (const VstEditorThread* thread = VstGetEditorThread())
+        thread->run(
+            [&work]
+            {
+                work();
+                return true;
+            });
+    else
+        work();
+}
 
 void CVSTPlug::SetInputFromProgram(int index, float plain)
 {
@@ -121,21 +140,32 @@ void CVSTPlug::setProgram(VstInt32 program)
 {
     if (program < 0 || program >= cEffect.numPrograms)
         program = 0;
-    if (program == curProgram)
-        return;
-    SaveProgram(curProgram);
-    curProgram = program;
-    LoadProgram(program);
-    m_internals->GetHistory().SaveState();
+    bool changed = false;
+    RunStateWork(
+        [&]
+        {
+            const CStateGuard guard(m_internals->GetStateLock());
+            if (program == curProgram)
+                return;
+            SaveProgram(curProgram);
+            curProgram = program;
+            LoadProgram(program);
+            m_internals->GetHistory().SaveState();
+            changed = true;
+        });
+    if (changed)
+        RefreshHost();
 }
 
 void CVSTPlug::setProgramName(char* name)
 {
+    const CStateGuard guard(m_internals->GetStateLock());
     m_internals->SetProgramName(name);
 }
 
 void CVSTPlug::getProgramName(char* name)
 {
+    const CStateGuard guard(m_internals->GetStateLock());
     CopyCut(name, m_internals->GetProgramName(), kProgramNameLength);
 }
 
@@ -146,6 +176,7 @@ bool CVSTPlug::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
         text[0] = 0;
         return false;
     }
+    const CStateGuard guard(m_internals->GetStateLock());
     if (index == curProgram)
     {
         CopyCut(text, m_internals->GetProgramName(), kProgramNameLength);
@@ -159,24 +190,31 @@ bool CVSTPlug::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
 
 VstInt32 CVSTPlug::getChunk(void** data, bool isPreset)
 {
-    SaveProgram(curProgram);
-    m_chunk.Empty(true);
-    *data = nullptr;
-    char* text = nullptr;
-    bool printed = false;
-    if (isPreset)
-    {
-        Serialization::CXmlDataObject program(kProgramRoot, 0);
-        printed = SerializeState(program) && program.GetText(text);
-    }
-    else
-        printed = m_bank->GetText(text);
-    const std::unique_ptr<char[]> owned(text);
-    if (!printed || !text)
-        return 0;
-    m_chunk.Assign(text);
-    *data = const_cast<char*>(m_chunk.GetText());
-    return m_chunk.GetLength() + 1;
+    VstInt32 size = 0;
+    RunStateWork(
+        [&]
+        {
+            const CStateGuard guard(m_internals->GetStateLock());
+            SaveProgram(curProgram);
+            m_chunk.Empty(true);
+            *data = nullptr;
+            char* text = nullptr;
+            bool printed = false;
+            if (isPreset)
+            {
+                Serialization::CXmlDataObject program(kProgramRoot, 0);
+                printed = SerializeState(program) && program.GetText(text);
+            }
+            else
+                printed = m_bank->GetText(text);
+            const std::unique_ptr<char[]> owned(text);
+            if (!printed || !text)
+                return;
+            m_chunk.Assign(text);
+            *data = const_cast<char*>(m_chunk.GetText());
+            size = m_chunk.GetLength() + 1;
+        });
+    return size;
 }
 
 VstInt32 CVSTPlug::setChunk(void* data, VstInt32 byteSize, bool isPreset)
@@ -189,21 +227,38 @@ VstInt32 CVSTPlug::setChunk(void* data, VstInt32 byteSize, bool isPreset)
         Serialization::CXmlDataObject program(kProgramRoot, 0);
         if (!program.Parse(text, byteSize) || std::strcmp(program.GetElementName(), kProgramRoot) != 0)
             return 0;
-        if (!DeserializeState(program))
-            return 0;
-        m_internals->GetHistory().SaveState();
-        return 1;
+        bool read = false;
+        RunStateWork(
+            [&]
+            {
+                const CStateGuard guard(m_internals->GetStateLock());
+                read = DeserializeState(program);
+                if (read)
+                    m_internals->GetHistory().SaveState();
+            });
+        if (read)
+            RefreshHost();
+        return read ? 1 : 0;
     }
     // The new bank replaces the old one only once it has parsed: a bad chunk leaves every program as it was.
     auto bank = std::make_unique<Serialization::CXmlDataObject>(kDefaultBankRoot, 0);
     if (!bank->Parse(text, byteSize))
         return 0;
-    const char* root = bank->GetElementName();
-    if (std::strcmp(root, kDefaultBankRoot) != 0 && std::strcmp(root, m_bank->GetElementName()) != 0)
-        return 0;
-    m_bank = std::move(bank);
-    LoadProgram(curProgram);
-    return 1;
+    bool taken = false;
+    RunStateWork(
+        [&]
+        {
+            const CStateGuard guard(m_internals->GetStateLock());
+            const char* root = bank->GetElementName();
+            if (std::strcmp(root, kDefaultBankRoot) != 0 && std::strcmp(root, m_bank->GetElementName()) != 0)
+                return;
+            m_bank = std::move(bank);
+            LoadProgram(curProgram);
+            taken = true;
+        });
+    if (taken)
+        RefreshHost();
+    return taken ? 1 : 0;
 }
 
 bool CVSTPlug::SerializeState(Serialization::IWriteDataStream& stream) const

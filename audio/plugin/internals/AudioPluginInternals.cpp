@@ -104,7 +104,9 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter,
       m_inputInfos(&m_bypassInfo, &filter->GetInputParamsInfo()),
       m_outputInfos(&filter->GetOutputParamsInfo()),
       m_midiController(m_inputInfos.GetCount(), m_outputInfos->GetCount()), m_presetsData("Presets", 0),
-      m_programName("User"), m_history(this), m_staticSettings(staticSettings), m_initValues(initValues)
+      m_programName("User"), m_history(this),
+      m_lockedHistory(std::make_unique<CLockedHistory>(m_history, m_stateLock)),
+      m_staticSettings(staticSettings), m_initValues(initValues)
 {
     CAudioPluginDefaultSettings& defaults = m_staticSettings->GetDefaultSettings();
     m_inputListener = new Core::TCommand<CAudioPluginInternalsBase>(
@@ -217,7 +219,7 @@ void CAudioPluginInternalsBase::ConnectGUI(IInputParams* inputParams, IOutputPar
     m_connections.outputCurves = outputCurves;
     m_connections.pluginModel = m_model ? m_model->GetAudioPluginModel() : nullptr;
     m_connections.pluginState = this;
-    m_connections.historyManager = &m_history;
+    m_connections.historyManager = m_lockedHistory.get();
     m_connections.midiController = &m_midiController;
     m_connections.defaultSettings = &m_staticSettings->GetDefaultSettings();
     m_connections.midiInputDefault = &m_midiInputDefault;
@@ -311,6 +313,7 @@ void CAudioPluginInternalsBase::SetStoredParamValue(IInputParams& params, int in
 
 bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& stream) const
 {
+    const std::lock_guard<std::recursive_mutex> guard(m_stateLock);
     const int version = kStateVersion;
     bool written = stream.WriteInt("version", version);
     written = stream.WriteString("progName", m_programName.GetText()) && written;
@@ -352,6 +355,7 @@ bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& strea
 
 bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream)
 {
+    const std::lock_guard<std::recursive_mutex> guard(m_stateLock);
     // A preset, an undo step or a program: the host hears of it once, after every parameter took its value.
     const CUserChangesScope oneChange(*this);
     int version = 0;

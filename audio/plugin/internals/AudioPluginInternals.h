@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace Orvik::Audio::Plugin
 {
@@ -32,8 +33,10 @@ namespace Orvik::Audio::Plugin
 //
 // Threads: construction, the GUI connection and destruction run on the host thread that creates the effect;
 // OnBlockProcessed on the audio thread; Prepare on the thread of the host's resume. The global defaults'
-// listeners run on whichever thread changes the defaults. A state is read on the host's or the editor's
-// thread while no other thread reads one.
+// listeners run on whichever thread changes the defaults. The program state and its undo history are touched
+// by one thread at a time: Serialize, DeSerialize, a factory preset's Load and every call of GetHistory()
+// hold the state lock (recursive), which the audio thread never takes. Whoever holds it must not wait for the
+// editor's thread, which takes it for the user's undo, presets and preset files.
 class CAudioPluginInternalsBase : public virtual Serialization::ISerializable
 {
 public:
@@ -91,7 +94,10 @@ public:
     const Serialization::CXmlDataObject& GetPresetsData() const { return m_presetsData; }
     const char* GetProgramName() const { return m_programName.GetText(); }
     void SetProgramName(const char* name) { m_programName.Assign(name ? name : ""); }
-    Serialization::CIncrementalHistoryManager& GetHistory() { return m_history; }
+    // The undo history, each call under the state lock; the editor receives this one.
+    class CLockedHistory;
+    CLockedHistory& GetHistory() { return *m_lockedHistory; }
+    std::recursive_mutex& GetStateLock() { return m_stateLock; }
     IStaticSettings& GetProcessSettings() { return *m_staticSettings; }
     System::CCriticalSection& GetLock() { return m_lock; }
     IPresets& GetPresets() { return *m_presets; }
@@ -137,7 +143,9 @@ private:
     DataModel::Objects::CBool m_automationOutputDefault{true};
     Serialization::CXmlDataObject m_presetsData;
     Core::CCharString m_programName;
+    mutable std::recursive_mutex m_stateLock;
     Serialization::CIncrementalHistoryManager m_history;
+    std::unique_ptr<CLockedHistory> m_lockedHistory;
     IStaticSettings* m_staticSettings;
     System::CCriticalSection m_lock;
     DSP::IConstParamsValues* m_initValues;
@@ -149,6 +157,65 @@ private:
     std::atomic<Core::ICommand*> m_hostRefresh{nullptr};
     std::atomic<int> m_userChangeDepth{0};
     std::atomic<bool> m_userChangePending{false};
+};
+
+// The instance's undo history seen through its state lock.
+class CAudioPluginInternalsBase::CLockedHistory : public virtual Serialization::IHistoryManager
+{
+public:
+    CLockedHistory(Serialization::CIncrementalHistoryManager& history, std::recursive_mutex& lock)
+        : m_history(history), m_lock(lock)
+    {
+    }
+
+    bool CanRedo() const override
+    {
+        const auto guard = Guard();
+        return m_history.CanRedo();
+    }
+    bool CanUndo() const override
+    {
+        const auto guard = Guard();
+        return m_history.CanUndo();
+    }
+    void Redo() override
+    {
+        const auto guard = Guard();
+        m_history.Redo();
+    }
+    void Undo() override
+    {
+        const auto guard = Guard();
+        m_history.Undo();
+    }
+    void SaveState() override
+    {
+        const auto guard = Guard();
+        m_history.SaveState();
+    }
+    void UpdateCurrentState() override
+    {
+        const auto guard = Guard();
+        m_history.UpdateCurrentState();
+    }
+    void Clear() override
+    {
+        const auto guard = Guard();
+        m_history.Clear();
+    }
+    Core::IEventProvider* GetRedoChangedEvent() override { return m_history.GetRedoChangedEvent(); }
+    Core::IEventProvider* GetUndoChangedEvent() override { return m_history.GetUndoChangedEvent(); }
+    int GetStateCount() const
+    {
+        const auto guard = Guard();
+        return m_history.GetStateCount();
+    }
+
+private:
+    std::unique_lock<std::recursive_mutex> Guard() const { return std::unique_lock(m_lock); }
+
+    Serialization::CIncrementalHistoryManager& m_history;
+    std::recursive_mutex& m_lock;
 };
 
 // Makes the changes of its lifetime one change for the host.

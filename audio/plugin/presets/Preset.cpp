@@ -87,6 +87,7 @@ void CAudioPluginLegacyPreset::Load()
     if (m_index < 0 || m_index >= presets.GetCount())
         return;
     const DSP::ILegacyPreset& preset = presets.GetPreset(m_index);
+    const std::lock_guard<std::recursive_mutex> guard(m_internals->GetStateLock());
     const CUserChangesScope oneChange(*m_internals);
     if (IInputParams* params = m_internals->GetInputParams())
     {

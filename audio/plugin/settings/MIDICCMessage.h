@@ -2,7 +2,7 @@
 
 #include "core/events/Command.h"
 #include "core/events/EventProvider.h"
-#include "core/events/MTEventProvider.h"
+#include "core/events/WaitFreeEventProvider.h"
 #include "core/threads/TimerProvider.h"
 #include "core/values/RefreshTime.h"
 
@@ -36,8 +36,8 @@ public:
 // The last control change an effect received, written on the host's MIDI thread and read on others: each
 // value is an atomic int, and every change (a forced one too) also counts up the change count, which readers
 // on another thread poll instead of listening. The change event is thread-safe, so a listener may come and go
-// on any thread; it runs on the writing thread. Until a first listener comes the writer takes no lock at all;
-// a listener added while a change is being made may miss that one change.
+// on any thread; it runs on the writing thread. The writer takes no lock; a listener added while a change is
+// being made may miss that one change.
 class CMIDICCMessage : public virtual IMIDICCMessage
 {
 public:
@@ -61,14 +61,15 @@ public:
     unsigned GetChangeCount() const { return m_changeCount.load(std::memory_order_acquire); }
 
 private:
-    // Remembers whether anyone ever listened, so that the audio thread's writes need not take the lock.
-    class CChangedEvent : public System::CMTEventProvider
+    // Remembers whether anyone ever listened, so that the audio thread's writes skip the notification until
+    // then.
+    class CChangedEvent : public System::CWaitFreeEventProvider
     {
     public:
         void AddListener(Core::ICommand* listener) override
         {
             m_heard.store(true);
-            System::CMTEventProvider::AddListener(listener);
+            System::CWaitFreeEventProvider::AddListener(listener);
         }
         void AddListenerRef(Core::ICommand* listener) override { AddListener(listener); }
         bool IsHeard() const { return m_heard.load(); }

@@ -95,9 +95,11 @@ TEST(VSTEffect, AdaptersForwardChangesAndGestures)
     gain.SetValue(0.0f); // the current value
     EXPECT_TRUE(f.host.requests.empty());
 
-    // Outside a gesture the host is only asked to read the parameters again.
+    // Outside a gesture the host hears the new value without a gesture, then is asked to read the parameters.
     gain.SetValue(10.0f);
-    EXPECT_EQ(f.host.Opcodes(), std::vector<VstInt32>{audioMasterUpdateDisplay});
+    EXPECT_EQ(f.host.Opcodes(), (std::vector<VstInt32>{audioMasterAutomate, audioMasterUpdateDisplay}));
+    EXPECT_EQ(f.host.Of(audioMasterAutomate)[0].index, 1);
+    EXPECT_FLOAT_EQ(f.host.Of(audioMasterAutomate)[0].opt, 0.75f);
     EXPECT_FLOAT_EQ(f.plug->getParameter(1), 0.75f);
     f.host.requests.clear();
 

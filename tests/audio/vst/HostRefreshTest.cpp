@@ -1,11 +1,17 @@
-// Changes the host did not make (what the editor does with presets, undo, redo and the reset key) reach the
-// host as one request to read the parameters again each; the host's own changes and gestures do not.
+// Changes the host did not make through setParameter (the editor's presets, undo, redo, the reset key, preset
+// files, and the host's own program and chunk calls) reach the host as one automated value per parameter that
+// changed, in index order and outside any gesture, then one request to read the parameters again, all on the
+// host's thread; the host's own setParameter and the editor's gestures echo nothing more.
+#include "serialization/xml/XmlDataObject.h"
+#include "tests/audio/vst/TestEditorThread.h"
 #include "tests/audio/vst/VSTTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace OrvikExt::VSTPlugin::Testing
@@ -16,18 +22,14 @@ namespace
 // Host index of the chorus's "Delay" (its fourth input, after "Bypass").
 constexpr VstInt32 kDelay = 4;
 
-struct CRefreshCount
-{
-    int refreshes;
-    int automated;
-    int gestures;
-};
+using CAutomated = std::vector<std::pair<VstInt32, float>>;
 
-CRefreshCount CountOf(const HostRecorder& host)
+CAutomated Automated(const HostRecorder& host)
 {
-    return {static_cast<int>(host.Of(audioMasterUpdateDisplay).size()),
-            static_cast<int>(host.Of(audioMasterAutomate).size()),
-            static_cast<int>(host.Of(audioMasterBeginEdit).size() + host.Of(audioMasterEndEdit).size())};
+    CAutomated automated;
+    for (const HostRecorder::Request& request : host.Of(audioMasterAutomate))
+        automated.emplace_back(request.index, request.opt);
+    return automated;
 }
 
 std::vector<float> Parameters(CVSTPlug& plug)
@@ -38,6 +40,16 @@ std::vector<float> Parameters(CVSTPlug& plug)
     return values;
 }
 
+// What the host must hear after a change from before to after: each changed value, in index order.
+CAutomated ChangedBetween(const std::vector<float>& before, const std::vector<float>& after)
+{
+    CAutomated changed;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i])
+            changed.emplace_back(static_cast<VstInt32>(i), after[i]);
+    return changed;
+}
+
 int PresetIndex(Orvik::Audio::Plugin::IPresets& presets, const char* name)
 {
     for (int i = 0; i < presets.GetCount(); ++i)
@@ -46,14 +58,46 @@ int PresetIndex(Orvik::Audio::Plugin::IPresets& presets, const char* name)
     return -1;
 }
 
-TEST(VSTHostRefresh, EachChangeTheHostDidNotMakeAsksItOnceToReadTheParametersAgain)
+VstInt32 ParameterIndex(CEffectFixture& f, const char* name)
 {
-    CEffectFixture f;
-    f.Resume();
+    for (VstInt32 i = 0; i <= f.plug->GetInputParamsCount(); ++i)
+        if (f.Text(effGetParamName, i) == name)
+            return i;
+    return -1;
+}
+
+// An effect whose editor-side changes run on a stand-in editor thread, as in a host; the test's own thread is
+// the host's (its editor and program calls).
+struct CHostFixture : CEffectFixture
+{
+    CHostFixture() { Resume(); }
+
+    // A change made by the user in the editor, on the editor's thread; the host's next idle call delivers
+    // what it asked of the host.
+    void InEditor(const std::function<void()>& change)
+    {
+        editorThread.Run(change);
+        Dispatch(effEditIdle);
+    }
+
+    CTestEditorThread editorThread;
+};
+
+TEST(VSTHostRefresh, EveryChangeTheHostDidNotMakeIsAutomatedValueByValueOnTheHostsThread)
+{
+    CHostFixture f;
     auto& internals = f.plug->GetInternals();
     Orvik::Audio::Plugin::IPresets& presets = internals.GetPresets();
     CVSTParamAdapter& delay = f.plug->GetInputAdapters().At(kDelay);
-    internals.GetHistory().SaveState();
+    const std::string defaultProgram = f.Chunk(true);
+    const std::string bank = f.Chunk(false);
+    f.InEditor([&] { internals.GetHistory().SaveState(); });
+
+    // A preset file as the editor's Load Preset reads it: the program state with another delay.
+    f.plug->setParameter(kDelay, 0.25f);
+    Orvik::Serialization::CXmlDataObject presetFile("Preset", 0);
+    ASSERT_TRUE(internals.Serialize(presetFile));
+    f.plug->setParameter(kDelay, 0.5f);
 
     const struct
     {
@@ -63,53 +107,106 @@ TEST(VSTHostRefresh, EachChangeTheHostDidNotMakeAsksItOnceToReadTheParametersAga
         {"factory preset",
          [&]
          {
-             presets.GetItem(PresetIndex(presets, "Crazy Voice")).Load();
-             internals.GetHistory().SaveState();
+             f.InEditor(
+                 [&]
+                 {
+                     presets.GetItem(PresetIndex(presets, "Crazy Voice")).Load();
+                     internals.GetHistory().SaveState();
+                 });
          }},
-        {"undo", [&] { internals.GetHistory().Undo(); }},
-        {"redo", [&] { internals.GetHistory().Redo(); }},
-        {"random preset", [&] { presets.GetItem(PresetIndex(presets, "Random")).Load(); }},
-        {"reset to the default", [&] { delay.SetValue(delay.GetInfo().GetDefault() + 1.0f); }},
-        {"reset key", [&] { delay.SetValue(delay.GetInfo().GetDefault()); }},
+        {"undo", [&] { f.InEditor([&] { internals.GetHistory().Undo(); }); }},
+        {"redo", [&] { f.InEditor([&] { internals.GetHistory().Redo(); }); }},
+        {"random preset",
+         [&] { f.InEditor([&] { presets.GetItem(PresetIndex(presets, "Random")).Load(); }); }},
+        {"reset key", [&] { f.InEditor([&] { delay.SetValue(delay.GetInfo().GetDefault() + 1.0f); }); }},
+        {"preset file", [&] { f.InEditor([&] { internals.DeSerialize(presetFile); }); }},
+        {"host program change", [&] { f.Dispatch(effSetProgram, 0, 2); }},
+        {"host program chunk", [&] { f.SetChunk(defaultProgram, true); }},
+        {"host bank chunk", [&] { f.SetChunk(bank, false); }},
     };
     for (const auto& c : cases)
     {
         const std::vector<float> before = Parameters(*f.plug);
         f.host.requests.clear();
         c.change();
-        EXPECT_NE(Parameters(*f.plug), before) << c.what << ": the case must change something";
-        const CRefreshCount count = CountOf(f.host);
-        EXPECT_EQ(count.refreshes, 1) << c.what;
-        EXPECT_EQ(count.gestures, 0) << c.what << ": no gesture is invented";
+        const std::vector<float> after = Parameters(*f.plug);
+        const CAutomated expected = ChangedBetween(before, after);
+        EXPECT_FALSE(expected.empty()) << c.what << ": the case must change something";
+        EXPECT_EQ(Automated(f.host), expected) << c.what;
+        const std::vector<VstInt32> opcodes = f.host.Opcodes();
+        ASSERT_FALSE(opcodes.empty()) << c.what;
+        EXPECT_EQ(opcodes.back(), audioMasterUpdateDisplay) << c.what << ": the display update comes last";
+        EXPECT_EQ(f.host.Of(audioMasterUpdateDisplay).size(), 1u) << c.what;
+        EXPECT_TRUE(f.host.Of(audioMasterBeginEdit).empty() && f.host.Of(audioMasterEndEdit).empty())
+            << c.what << ": no gesture is invented";
+        for (const HostRecorder::Request& request : f.host.requests)
+            EXPECT_EQ(request.thread, std::this_thread::get_id()) << c.what << ": opcode " << request.opcode;
     }
 }
 
-TEST(VSTHostRefresh, TheHostsOwnChangesAndGesturesAskForNothing)
+TEST(VSTHostRefresh, AFactoryPresetFromTheEditorMovesTheHostsWetControl)
 {
-    CEffectFixture f;
-    f.Resume();
+    CHostFixture f;
+    auto& presets = f.plug->GetInternals().GetPresets();
+    const VstInt32 wet = ParameterIndex(f, "Wet");
+    ASSERT_GT(wet, 0);
+    ASSERT_NE(f.plug->getParameter(wet), 1.0f);
+
+    f.host.requests.clear();
+    f.InEditor([&] { presets.GetItem(PresetIndex(presets, "Crazy Voice")).Load(); });
+    bool heard = false;
+    for (const auto& [index, value] : Automated(f.host))
+        if (index == wet)
+        {
+            heard = true;
+            EXPECT_EQ(value, 1.0f);
+        }
+    EXPECT_TRUE(heard);
+}
+
+TEST(VSTHostRefresh, OnlyWhatTheHostHasNotHeardIsAutomated)
+{
+    CHostFixture f;
+    auto& presets = f.plug->GetInternals().GetPresets();
     CVSTParamAdapter& delay = f.plug->GetInputAdapters().At(kDelay);
-    const std::string program = f.Chunk(true);
+    const int crazyVoice = PresetIndex(presets, "Crazy Voice");
+    f.InEditor([&] { presets.GetItem(crazyVoice).Load(); });
 
+    // The same preset again changes no value.
     f.host.requests.clear();
-    f.Dispatch(effSetProgram, 0, 2);
-    f.Dispatch(effSetProgram, 0, 0);
-    f.SetChunk(program, true);
+    f.InEditor([&] { presets.GetItem(crazyVoice).Load(); });
+    EXPECT_TRUE(Automated(f.host).empty());
+
+    // The host's own value is not echoed when a later change of another parameter is announced.
+    f.host.requests.clear();
     f.plug->setParameter(kDelay, 0.9f);
-    EXPECT_EQ(CountOf(f.host).refreshes, 0);
+    f.plug->setParameter(0, 0.7f);
+    EXPECT_TRUE(f.host.requests.empty());
+    CVSTParamAdapter& rate = f.plug->GetInputAdapters().At(1);
+    f.InEditor([&] { rate.SetValue(rate.GetInfo().GetMin()); });
+    EXPECT_EQ(Automated(f.host), (CAutomated{{1, 0.0f}}));
 
-    // A gesture is announced as automation; the host needs nothing more.
-    delay.BeginCapture();
-    delay.SetValue(delay.GetInfo().GetMin());
-    delay.EndCapture();
-    const CRefreshCount count = CountOf(f.host);
-    EXPECT_EQ(count.refreshes, 0);
-    EXPECT_EQ(count.automated, 1);
-
-    // Setting the value it already has changes nothing.
+    // A gesture is announced as automation when it is made; nothing is announced again afterwards.
     f.host.requests.clear();
-    delay.SetValue(delay.GetValue());
-    EXPECT_EQ(CountOf(f.host).refreshes, 0);
+    f.InEditor(
+        [&]
+        {
+            delay.BeginCapture();
+            delay.SetValue(delay.GetInfo().GetMin());
+            delay.EndCapture();
+        });
+    EXPECT_EQ(Automated(f.host), (CAutomated{{kDelay, 0.0f}}));
+    EXPECT_TRUE(f.host.Of(audioMasterUpdateDisplay).empty());
+    f.host.requests.clear();
+    f.InEditor([&] { rate.SetValue(rate.GetInfo().GetMax()); });
+    EXPECT_EQ(Automated(f.host), (CAutomated{{1, 1.0f}}));
+
+    // A program change that leaves every value as it was announces none.
+    f.Dispatch(effSetProgram, 0, 1);
+    const std::string program = f.Chunk(true);
+    f.host.requests.clear();
+    f.SetChunk(program, true);
+    EXPECT_TRUE(Automated(f.host).empty());
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
-// A host callback for tests: it records every request an effect makes and answers from a table (2400 to
-// audioMasterVersion unless told otherwise, 0 to anything not in the table). One recorder is active at a
-// time; the callback has no other way to find it.
+// A host callback for tests: it records every request an effect makes (from any thread) and answers from a
+// table (2400 to audioMasterVersion unless told otherwise, 0 to anything not in the table). One recorder is
+// active at a time; the callback has no other way to find it.
 class HostRecorder
 {
 public:
@@ -24,6 +26,7 @@ public:
         float opt;
         std::string text;              // audioMasterCanDo's text
         std::vector<std::string> midi; // audioMasterProcessEvents' MIDI events as "b0 07 7f"
+        std::thread::id thread;        // the thread the effect called from
     };
 
     HostRecorder() : answers{{audioMasterVersion, kVstVersion}} { active() = this; }
@@ -35,7 +38,7 @@ public:
                               float opt)
     {
         HostRecorder* self = active();
-        Request request{effect, opcode, index, value, ptr, opt, {}, {}};
+        Request request{effect, opcode, index, value, ptr, opt, {}, {}, std::this_thread::get_id()};
         if (opcode == audioMasterCanDo && ptr)
             request.text = static_cast<const char*>(ptr);
         if (opcode == audioMasterProcessEvents && ptr)
@@ -53,6 +56,7 @@ public:
                     request.midi.emplace_back(text);
                 }
         }
+        const std::lock_guard<std::mutex> guard(self->lock);
         self->requests.push_back(request);
         const auto answer = self->answers.find(opcode);
         return answer == self->answers.end() ? 0 : answer->second;
@@ -80,6 +84,8 @@ public:
 
     std::vector<Request> requests;
     std::map<VstInt32, VstIntPtr> answers;
+    // Held while a request is recorded: effects may call from several threads at once.
+    std::mutex lock;
 
 private:
     static HostRecorder*& active()

@@ -271,6 +271,14 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
     Button(false);
     EXPECT_TRUE(IdleUntil(effect, [&] { return effect->getParameter(effect, kGain) == before; }))
         << effect->getParameter(effect, kGain) << " instead of " << before;
+    // The host hears the undone value as automation outside any gesture, on the thread that idles the editor.
+    EXPECT_TRUE(IdleUntil(effect, [&] { return HostCalls().size() > calls.size(); }));
+    const std::vector<HostCall> undone = HostCalls();
+    ASSERT_EQ(undone.size(), calls.size() + 1);
+    EXPECT_EQ(undone.back().opcode, audioMasterAutomate);
+    EXPECT_EQ(undone.back().index, kGain);
+    EXPECT_EQ(undone.back().value, before);
+    EXPECT_EQ(undone.back().thread, std::this_thread::get_id());
 
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);

@@ -223,7 +223,7 @@ TEST(ProgramStateTest, UndoAndRedoRestoreRecordedStates)
 {
     CTestStaticSettings settings;
     CTestInstance instance(settings);
-    Serialization::CIncrementalHistoryManager& history = instance.internals.GetHistory();
+    auto& history = instance.internals.GetHistory();
     history.SaveState();
     instance.params[1].SetValue(4.0f);
     instance.internals.SetProgramName("Second");
@@ -251,7 +251,7 @@ TEST(ProgramStateTest, HistoryKeepsAtMostTheDepth)
 {
     CTestStaticSettings settings;
     CTestInstance instance(settings);
-    Serialization::CIncrementalHistoryManager& history = instance.internals.GetHistory();
+    auto& history = instance.internals.GetHistory();
     for (int i = 0; i < 200; ++i)
     {
         instance.params[1].SetValue(static_cast<float>(i % 10));

@@ -1,0 +1,114 @@
+// The audio thread's host calls (setParameter, MIDI control changes) never wait for another thread, even one
+// that is inside a notification of the same parameter or message (an editor whose listener is running).
+#include "tests/audio/vst/VSTTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
+namespace OrvikExt::VSTPlugin::Testing
+{
+namespace
+{
+
+// Host index of the chorus's "Delay" (its fourth input, after "Bypass").
+constexpr VstInt32 kDelay = 4;
+constexpr int kControllerNumber = 20;
+
+// A listener that, on the one thread it was made for, reports that it runs and then waits for its release;
+// on any other thread it does nothing.
+class CHoldingListener : public Orvik::Core::ICommand
+{
+public:
+    explicit CHoldingListener(std::thread::id holder) : m_holder(holder) {}
+    void Execute() override
+    {
+        if (std::this_thread::get_id() != m_holder)
+            return;
+        m_entered.set_value();
+        m_released.get_future().wait();
+    }
+
+    std::promise<void> m_entered;
+    std::promise<void> m_released;
+
+private:
+    std::thread::id m_holder;
+};
+
+VstIntPtr SendControlChange(CEffectFixture& f, int number, int value)
+{
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.midiData[0] = static_cast<char>(0xB0);
+    event.midiData[1] = static_cast<char>(number);
+    event.midiData[2] = static_cast<char>(value);
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&event);
+    return f.Dispatch(effProcessEvents, 0, 0, &events);
+}
+
+TEST(VSTAudioThread, ParameterAndControlChangesNeverWaitForAThreadInsideTheirEvents)
+{
+    CEffectFixture f;
+    f.Resume();
+    f.Process({std::vector<float>(64, 0.0f), std::vector<float>(64, 0.0f)});
+    auto& controller = f.plug->GetInternals().GetMIDIController();
+    Orvik::Audio::Plugin::IMIDICCSetting& setting = controller.GetInputCCSettings().GetItem(kDelay);
+    setting.Enable(true);
+    setting.SetChannel(0);
+    setting.SetNumber(kControllerNumber);
+    CVSTParamAdapter& delay = f.plug->GetInputAdapters().At(kDelay);
+    Orvik::Audio::Plugin::IMIDICCMessage& lastMessage = controller.GetLastMessage();
+
+    const struct
+    {
+        const char* what;
+        Orvik::Core::IEventProvider* event;
+        std::function<void()> editorChange;
+        std::function<void()> audioCall;
+    } cases[] = {
+        {"host parameter", delay.GetValueChangedEvent(), [&] { delay.SetValue(delay.GetInfo().GetMax()); },
+         [&] { f.plug->setParameter(kDelay, 0.25f); }},
+        {"control change to a parameter", delay.GetValueChangedEvent(),
+         [&] { delay.SetValue(delay.GetInfo().GetMin()); },
+         [&] { SendControlChange(f, kControllerNumber, 90); }},
+        {"control change as the last message", lastMessage.GetChangedEvent(),
+         [&] { lastMessage.SetValue(lastMessage.GetValue() + 1); }, [&] { SendControlChange(f, 3, 10); }},
+    };
+    for (const auto& c : cases)
+    {
+        // The editor's side: a change whose listener is still running on its thread.
+        std::promise<std::thread::id> editorId;
+        std::promise<void> go;
+        std::thread editor(
+            [&]
+            {
+                editorId.set_value(std::this_thread::get_id());
+                go.get_future().wait();
+                c.editorChange();
+            });
+        Orvik::Core::ICommand* listener = new CHoldingListener(editorId.get_future().get());
+        auto* holding = static_cast<CHoldingListener*>(listener);
+        std::future<void> entered = holding->m_entered.get_future();
+        c.event->AddListener(listener);
+        go.set_value();
+        entered.wait();
+
+        std::future<void> audio = std::async(std::launch::async, c.audioCall);
+        const bool returned = audio.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        EXPECT_TRUE(returned) << c.what << ": the audio thread waited for the editor's listener";
+        holding->m_released.set_value();
+        editor.join();
+        audio.wait();
+        c.event->RemoveListenerRef(listener, true);
+    }
+}
+
+} // namespace
+} // namespace OrvikExt::VSTPlugin::Testing
