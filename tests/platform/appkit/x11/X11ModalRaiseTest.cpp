@@ -75,16 +75,9 @@ Window FindMapped(Display* display, const char* title)
 {
     for (Window window : Stacking(display))
     {
-        char* name = nullptr;
         XWindowAttributes attributes{};
-        const bool found = XFetchName(display, window, &name) && name && std::string(name) == title &&
-                           XGetWindowAttributes(display, window, &attributes) &&
-                           attributes.map_state == IsViewable;
-        if (name)
-        {
-            XFree(name);
-        }
-        if (found)
+        if (Orvik::Testing::WindowTitle(display, window) == title &&
+            XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
         {
             return window;
         }
