@@ -7,6 +7,7 @@
 #include "gui/osx/OSXCoordinates.h"
 #include "gui/osx/OSXGUIUtils.h"
 #include "gui/osx/ObjCClasses.h"
+#include "platform/appkit/foundation/RunLoop.h"
 #include "platform/system/UserPreferencesFolder.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
 
 namespace Orvik::GUI
 {
@@ -195,7 +195,82 @@ void SetSystemOpener(const char* program)
     g_opener = program && *program ? program : "xdg-open";
 }
 
-bool OpenWithSystem(const char* text)
+namespace
+{
+
+constexpr int kStillRunning = -1;
+constexpr int kNoAnswer = -2;
+
+// An opener still running after the wait, watched from the run loop of the thread that started it: its
+// helper reports how it ended through the pipe, read without blocking at each tick.
+struct CLateOpen
+{
+    int report = -1;
+    pid_t helper = 0;
+    Cocoa::id owner = nullptr; // retained
+    std::string text;
+    std::string title;
+    bool tell = false;
+};
+
+const void* RetainLateOpen(const void* info)
+{
+    return info;
+}
+
+// The timer goes (its end was read, or the run loop ended before): the helper is let go; one still waiting
+// for its opener ends when it tries to report.
+void ReleaseLateOpen(const void* info)
+{
+    auto* open = static_cast<CLateOpen*>(const_cast<void*>(info));
+    if (open->report >= 0)
+    {
+        close(open->report);
+    }
+    if (open->owner)
+    {
+        OSX::kRelease(open->owner);
+    }
+    delete open;
+}
+
+void CheckLateOpen(Cocoa::CFRunLoopTimerRef timer, void* info)
+{
+    auto* open = static_cast<CLateOpen*>(info);
+    int status = kNoAnswer;
+    ssize_t got = read(open->report, &status, sizeof status);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+    {
+        return;
+    }
+    int ignored = 0;
+    while (waitpid(open->helper, &ignored, 0) < 0 && errno == EINTR)
+    {
+    }
+    // The box comes only while the view it belongs to still shows: a user who closed the editor meanwhile
+    // has moved on.
+    bool shown = true;
+    if (open->owner)
+    {
+        Cocoa::id window = OSX::kWindow(open->owner);
+        shown = window && OSX::kIsVisible(window);
+    }
+    const bool failed = got == static_cast<ssize_t>(sizeof status) && status > 0;
+    const bool tell = failed && open->tell && shown;
+    const std::string text = open->text;
+    const std::string title = open->title;
+    // Invalidating lets the context go (and `open` with it): nothing of it is used after.
+    Cocoa::CFRunLoopTimerInvalidate(timer);
+    if (tell)
+    {
+        ShowErrorMessage(nullptr, text.c_str(), title.c_str());
+    }
+}
+
+} // namespace
+
+bool OpenWithSystem(const char* text, Cocoa::id owner, const char* lateFailureText,
+                    const char* lateFailureTitle)
 {
     if (!text)
     {
@@ -209,10 +284,9 @@ bool OpenWithSystem(const char* text)
     char* arguments[] = {opener.data(), const_cast<char*>(text), nullptr};
     // Openers without a desktop run the browser or viewer in the foreground until the user closes it. A
     // helper process waits a moment for the opener's answer and tells it through a pipe; an opener still
-    // running by then has opened the text, and the helper leaves it to the system. The caller's thread (the
-    // editor's) is never held longer than that moment, and no child of ours is left to reap.
-    constexpr int kStillRunning = -1;
-    constexpr int kNoAnswer = -2;
+    // running by then has opened the text as far as the caller knows, and the helper then waits on and
+    // reports again how it ended. The caller's thread (the editor's) is never held longer than that moment:
+    // its run loop reads the second report when it comes.
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
     {
@@ -229,12 +303,12 @@ bool OpenWithSystem(const char* text)
             execvp(arguments[0], arguments);
             _exit(127);
         }
+        int code = 0;
         if (child > 0)
         {
             status = kStillRunning;
             for (int wait = 0; wait < 100; ++wait)
             {
-                int code = 0;
                 const pid_t done = waitpid(child, &code, WNOHANG);
                 if (done == child)
                 {
@@ -250,7 +324,18 @@ bool OpenWithSystem(const char* text)
                 nanosleep(&pause, nullptr);
             }
         }
-        const ssize_t written = write(report[1], &status, sizeof status);
+        ssize_t written = write(report[1], &status, sizeof status);
+        if (status == kStillRunning && written == static_cast<ssize_t>(sizeof status))
+        {
+            pid_t done = -1;
+            do
+            {
+                done = waitpid(child, &code, 0);
+            } while (done < 0 && errno == EINTR);
+            // A signal is the user's or the system's doing (the viewer was closed), not the opener failing.
+            status = done == child && WIFEXITED(code) ? WEXITSTATUS(code) : 0;
+            written = write(report[1], &status, sizeof status);
+        }
         _exit(written == static_cast<ssize_t>(sizeof status) ? 0 : 1);
     }
     close(report[1]);
@@ -262,13 +347,36 @@ bool OpenWithSystem(const char* text)
         {
             got = read(report[0], &status, sizeof status);
         } while (got < 0 && errno == EINTR);
+    }
+    const bool answered = got == static_cast<ssize_t>(sizeof status);
+    if (helper > 0 && answered && status == kStillRunning && fcntl(report[0], F_SETFL, O_NONBLOCK) == 0)
+    {
+        auto* open = new CLateOpen{report[0],
+                                   helper,
+                                   owner,
+                                   lateFailureText ? lateFailureText : "",
+                                   lateFailureTitle ? lateFailureTitle : "",
+                                   lateFailureText != nullptr};
+        if (owner)
+        {
+            OSX::kRetain(owner);
+        }
+        Cocoa::CFRunLoopTimerContext context{0, open, &RetainLateOpen, &ReleaseLateOpen, nullptr};
+        Cocoa::CFRunLoopTimerRef timer = Cocoa::CFRunLoopTimerCreate(
+            nullptr, Cocoa::CFAbsoluteTimeGetCurrent() + 0.1, 0.1, 0, 0, &CheckLateOpen, &context);
+        Cocoa::CFRunLoopAddTimer(Cocoa::CFRunLoopGetCurrent(), timer, Cocoa::kCFRunLoopCommonModes);
+        Cocoa::CFRelease(timer);
+        return true;
+    }
+    if (helper > 0)
+    {
         int ignored = 0;
         while (waitpid(helper, &ignored, 0) < 0 && errno == EINTR)
         {
         }
     }
     close(report[0]);
-    return got == static_cast<ssize_t>(sizeof status) && (status == 0 || status == kStillRunning);
+    return answered && (status == 0 || status == kStillRunning);
 }
 
 Cocoa::id CreateNSString(const char* text)

@@ -52,8 +52,12 @@ void GetUserPreferencesFolder(char*& folder);
 
 // Opens the path or web address with the desktop's opener: the opener runs with the text as its only
 // argument, never through a shell, and is waited for a second at most. True when it exits with status 0 or
-// is still running by then (showing what it opened); false when it cannot start or fails.
-bool OpenWithSystem(const char* text);
+// is still running by then (showing what it opened); false when it cannot start or fails. An opener still
+// running is watched from the calling thread's run loop, which is never held for it: should it exit with a
+// failure later, the error box with `lateFailureText` and its title shows then, while the owner view (when
+// given) still shows in its window; no box without a text.
+bool OpenWithSystem(const char* text, Cocoa::id owner = nullptr, const char* lateFailureText = nullptr,
+                    const char* lateFailureTitle = nullptr);
 // Replaces the opener program (a path, or a name looked up in PATH); null restores "xdg-open".
 void SetSystemOpener(const char* program);
 

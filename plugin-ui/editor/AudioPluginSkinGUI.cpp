@@ -729,11 +729,11 @@ void CAudioPluginSkinGUI::OpenSkinsPage()
 // or the web pages says so.
 void CAudioPluginSkinGUI::OpenOrTell(const char* target)
 {
-    if (GUI::OpenWithSystem(target))
-        return;
     Core::CCharString message;
     message.Format("Could not open \"%s\": no program of this system opened it.", target);
-    ShowError(message.GetText(), "Error");
+    // An opener that gives up only after the wait (xdg-open without a viewer) is told of when it does.
+    if (!GUI::OpenWithSystem(target, m_isolationWidget.GetNativeView(), message.GetText(), "Error"))
+        ShowError(message.GetText(), "Error");
 }
 
 void CAudioPluginSkinGUI::LoadFactoryPreset(int index)

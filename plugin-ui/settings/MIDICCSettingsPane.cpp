@@ -45,6 +45,28 @@ CMultipleCaptureParamLink* OnModifyOnly(CMultipleCaptureParamLink* link)
     return link;
 }
 
+// A row's Learn link from the last message's channel or controller number: switched on, it takes the last
+// control change received, and while on, every one received after. Before any was received (the message's
+// channel is 0 until then, a received one's is 1 to 16) it has nothing to take, and the row keeps its
+// mapping.
+class CLearnLink : public DataModel::Objects::CCaptureParamLink
+{
+public:
+    CLearnLink(Source* source, IConstMIDICCMessage* message) : CCaptureParamLink(source), m_message(message)
+    {
+    }
+
+protected:
+    void OnSourceValueChanged() override
+    {
+        if (m_message != nullptr && m_message->GetChannel() != 0)
+            CCaptureParamLink::OnSourceValueChanged();
+    }
+
+private:
+    IConstMIDICCMessage* m_message;
+};
+
 Layout::CGroupLayoutCell* NewEmptyCell()
 {
     return new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kVertical);
@@ -226,9 +248,9 @@ void CMIDICCSettingsPane::AddParamRow(Layout::CTableLayoutCell& table, int index
     const DataModel::Objects::IConstParamInfo& param = *m_params[static_cast<size_t>(index)];
     CRowWidgets row;
 
-    m_learnLinks.push_back(std::make_unique<DataModel::Objects::CCaptureParamLink>(m_messageChannel));
+    m_learnLinks.push_back(std::make_unique<CLearnLink>(m_messageChannel, m_lastMessage));
     DataModel::Objects::CCaptureParamLink* channelLearn = m_learnLinks.back().get();
-    m_learnLinks.push_back(std::make_unique<DataModel::Objects::CCaptureParamLink>(m_messageNumber));
+    m_learnLinks.push_back(std::make_unique<CLearnLink>(m_messageNumber, m_lastMessage));
     DataModel::Objects::CCaptureParamLink* numberLearn = m_learnLinks.back().get();
     channelLearn->Enable(false);
     numberLearn->Enable(false);

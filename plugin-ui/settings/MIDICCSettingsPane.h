@@ -10,7 +10,8 @@ namespace Orvik::Audio::Plugin
 // The "MIDI Input" or "MIDI Output" page of the settings dialog: one table row per parameter with its
 // control-change mapping (channel, controller number, enabled flag, response curve, range), an
 // "All Parameters " row that sets the channel, the flag or the curve of every row, a "Learn" button per row
-// that takes the channel and controller of the last received control change (at most one on at a time) and,
+// that takes the channel and controller of the last received control change, or of the next one when none
+// was received yet, and of every one after while on (at most one on at a time) and,
 // in preset mode, a "Use global setting" box that disables the whole table. The page edits the caller's
 // settings and flag in place; they, the parameters and the message proxy must outlive it. The learn links run
 // on the proxy's timer ticks, which the caller delivers on the user-interface thread.

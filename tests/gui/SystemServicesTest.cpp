@@ -2,6 +2,8 @@
 #include "gui/Cursor.h"
 #include "gui/ResourcesManager.h"
 #include "gui/osx/OSXGUIUtils.h"
+#include "platform/appkit/foundation/RunLoop.h"
+#include "platform/appkit/panels/ScriptedAnswers.h"
 #include "tests/gui/CocoaFixtures.h"
 #include "tests/support/ScopedVariable.h"
 #include "tests/support/TemporaryFolder.h"
@@ -100,6 +102,39 @@ TEST_F(OpenWithSystemTest, AnOpenerThatKeepsRunningCountsAsOpenedWithoutBeingWai
     ASSERT_GT(opener, 0);
     EXPECT_EQ(kill(opener, 0), 0) << "the opener still runs";
     kill(opener, SIGKILL);
+}
+
+// An opener that gives up only after the wait (xdg-open without a viewer takes over a second to fail) is
+// told of all the same: the box shows from the calling thread's run loop when the opener ends, which the
+// call never waited for; an opener that ends well late shows none.
+TEST_F(OpenWithSystemTest, AnOpenerThatFailsAfterTheWaitShowsTheBoxWhenItEnds)
+{
+    auto lateOpener = [this](const char* name, const char* pause, int status)
+    {
+        const std::string path = m_folder.Path() + "/" + name;
+        std::ofstream script(path);
+        script << "#!/bin/sh\nsleep " << pause << "\nexit " << status << "\n";
+        script.close();
+        chmod(path.c_str(), 0700);
+        return path;
+    };
+    Cocoa::Script::Reset();
+    Cocoa::Script::QueueAlertAnswer(NSAlertFirstButtonReturn);
+    SetSystemOpener(lateOpener("late-success", "1.2", 0).c_str());
+    EXPECT_TRUE(OpenWithSystem("first.pdf", nullptr, "Could not open first.pdf", "Error"));
+    SetSystemOpener(lateOpener("late-failure", "1.5", 4).c_str());
+    EXPECT_TRUE(OpenWithSystem("second.pdf", nullptr, "Could not open second.pdf", "Error"));
+    EXPECT_TRUE(Cocoa::Script::AlertsShown().empty()) << "both calls answered while their openers ran";
+
+    // The second opener ends after the first: once its box shows, the first one's end was read too.
+    const Cocoa::CFAbsoluteTime guard = Cocoa::CFAbsoluteTimeGetCurrent() + 30;
+    while (Cocoa::Script::AlertsShown().empty() && Cocoa::CFAbsoluteTimeGetCurrent() < guard)
+        Cocoa::CFRunLoopRunInMode(Cocoa::kCFRunLoopDefaultMode, 0.05, false);
+    const auto& shown = Cocoa::Script::AlertsShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, "Error");
+    EXPECT_EQ(shown[0].informative, "Could not open second.pdf");
+    Cocoa::Script::Reset();
 }
 
 // Native cursors whose deallocation is counted.

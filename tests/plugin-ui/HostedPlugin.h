@@ -34,6 +34,10 @@ protected:
     const char* OpenHostedPlugin(const char* plugin, bool needsXTest)
     {
         setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
+        // Hosts install an X error handler of their own (GTK's logs an error and goes on); without one,
+        // Xlib's default ends the process at the test's first look at a window the editor closed meanwhile (a
+        // tooltip gone). The library passes errors of the host's display on to it.
+        m_hostErrorHandler = XSetErrorHandler(&IgnoreHostXError);
         m_display = XOpenDisplay(nullptr);
         if (m_display == nullptr)
             return "no display";
@@ -57,6 +61,7 @@ protected:
             XCloseDisplay(m_display);
         m_display = nullptr;
         m_turn.reset();
+        XSetErrorHandler(m_hostErrorHandler);
     }
 
     // A new instance of the plug-in, as a host makes one; null when the entry point is missing or refuses.
@@ -87,7 +92,10 @@ protected:
     // True once the editor has put its window into the host's.
     bool HasChild(Window host) const { return Orvik::Testing::FirstChildOf(m_display, host) != 0; }
 
+    static int IgnoreHostXError(Display*, XErrorEvent*) { return 0; }
+
     Orvik::Testing::CTemporaryFolder m_folder;
+    XErrorHandler m_hostErrorHandler = nullptr;
     Display* m_display = nullptr;
     void* m_library = nullptr;
     std::string m_loadError;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,31 @@ inline Window FirstChildOf(Display* display, Window host)
     if (children != nullptr)
         XFree(children);
     return child;
+}
+
+// A window's title as UTF-8: its _NET_WM_NAME, or without one its WM_NAME as Xlib reads it; empty when it
+// has neither.
+inline std::string WindowTitle(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), items);
+    if (data != nullptr)
+        XFree(data);
+    char* name = nullptr;
+    if (title.empty() && XFetchName(display, window, &name) && name != nullptr)
+        title = name;
+    if (name != nullptr)
+        XFree(name);
+    return title;
 }
 
 // What a window shows, row by row, with its size when asked; no pixels while it is not viewable or has drawn

@@ -1,7 +1,37 @@
 #include "widgets/dialogs/GUISysParamFineEditDialog.h"
 
+#include "core/strings/CharString.h"
+
+#include <string>
+
 namespace Orvik::DataModel::GUIWidgets
 {
+
+void CFineEditParamText::SetValue(const char* text)
+{
+    std::string number = text ? text : "";
+    const size_t first = number.find_first_not_of(" \t");
+    const size_t last = number.find_last_not_of(" \t");
+    number = first == std::string::npos ? std::string() : number.substr(first, last - first + 1);
+    // A decimal comma, as typed where it is the custom, stands for the point.
+    if (number.find('.') == std::string::npos)
+    {
+        if (const size_t comma = number.find(','); comma != std::string::npos)
+            number[comma] = '.';
+    }
+    double parsed = 0.0;
+    const bool whole = !number.empty() && Core::CCharString::ParseDouble(number.c_str(), parsed) ==
+                                              static_cast<int>(number.size());
+    // The base leaves the parameter alone for an empty text (and for "nan" or "inf") and shows its value
+    // again.
+    CParamTextControl::SetValue(whole ? number.c_str() : "");
+}
+
+CFineEditParamBox::CFineEditParamBox(Controls::IParamObject& param)
+    : TRefHolder(param), CTextEditBoxBase(&m_held)
+{
+    SetChangeOnType(false);
+}
 
 CGUISysParamFineEditDialog::CGUISysParamFineEditDialog(Controls::IParamControl& control)
     : m_editBox(*control.GetParam()), m_unitLabel(*control.GetParam()), m_labelHost(&m_unitLabel, false),
@@ -33,11 +63,8 @@ void CGUISysParamFineEditDialog::OnEditBoxCreated()
 {
     m_unitLabel.GetTextDrawer().SetTransparent(true);
     Objects::CParamDataToText& converter = m_editBox.GetControl().GetConverter();
-    converter.SetContent("{value}");
-    // A float shows every decimal the field can edit; the other kinds keep their whole-number format.
-    const Objects::IConstParamInfo* info = m_control->GetParamInfo();
-    if (info && info->GetType() == Objects::kParamTypeFloat)
-        converter.SetFormat("%f");
+    // The number as the parameter's own text shows it; the unit is the label's.
+    converter.SetContent("{text_value}");
 }
 
 bool CGUISysParamFineEditDialog::AddContentCells(GUI::IWidget& content, GUI::CWidgetLayoutCell& contentCell)

@@ -129,23 +129,59 @@ NSUInteger ModifierFlags(unsigned int state)
     return Private::ModifierFlagsOf(state);
 }
 
-// The key's text (Latin-1 from Xlib, written as UTF-8), or its function character.
-std::string KeyText(XKeyEvent key)
+// The key's text as UTF-8, or its function character. The input context, when there is one, reads any
+// keyboard's characters (œ, é, €); without one Xlib's Latin-1 text is written as UTF-8. Only a press has text
+// of its own: a release, or a press with modifiers cleared, is read as that press would be.
+std::string KeyText(XKeyEvent key, XIC context)
 {
-    char buffer[32] = {};
+    char buffer[64] = {};
     KeySym sym = 0;
-    int length = XLookupString(&key, buffer, sizeof(buffer) - 1, &sym, nullptr);
+    int length = 0;
     std::string text;
+    if (context)
+    {
+        key.type = KeyPress;
+        Status status = 0;
+        length = Xutf8LookupString(context, &key, buffer, sizeof(buffer) - 1, &sym, &status);
+        if (status != XLookupChars && status != XLookupBoth)
+        {
+            length = 0;
+        }
+    }
+    else
+    {
+        length = XLookupString(&key, buffer, sizeof(buffer) - 1, &sym, nullptr);
+    }
     if (uint32_t function = FunctionCharacter(sym))
     {
         AppendUtf8(text, function);
         return text;
+    }
+    if (context)
+    {
+        return std::string(buffer, static_cast<size_t>(std::max(length, 0)));
     }
     for (int i = 0; i < length; ++i)
     {
         AppendUtf8(text, static_cast<unsigned char>(buffer[i]));
     }
     return text;
+}
+
+// Window titles in UTF-8 for window managers that read _NET_WM_NAME, and as WM_NAME (plain text when the
+// title is Latin-1, compound text otherwise) for the others.
+void SetTitle(Display* display, Window xwindow, const char* title)
+{
+    char* list[] = {const_cast<char*>(title)};
+    XTextProperty property{};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &property) >= Success)
+    {
+        XSetWMName(display, xwindow, &property);
+        XFree(property.value);
+    }
+    XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
 }
 
 // One X window per shown top-level window; a pipe and a thread wake the main loop when the X connection has
@@ -156,8 +192,10 @@ class CX11Presenter final : public IWindowPresenter
     {
         Window xwindow = 0;
         Window hostWindow = 0;    // the host's window it lives in, 0 for a top-level window
+        Window hostTopLevel = 0;  // the host's top-level window that held it when last looked at
         std::pair<int, int> size; // the X window's size as last asked
         GC gc = nullptr;
+        XIC input = nullptr;                       // turns its key presses into text
         std::deque<std::pair<int, int>> requested; // sizes asked of the server and not yet confirmed
     };
 
@@ -166,6 +204,8 @@ public:
     {
         m_deleteAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
         m_tips = std::make_unique<Private::CToolTipTracker>(m_display);
+        // Xlib's own input method composes text from the keyboard's symbols whatever the process's locale.
+        m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
         m_fd = ConnectionNumber(m_display);
         if (pipe(m_stopPipe) == 0)
         {
@@ -197,6 +237,10 @@ public:
             XFreeCursor(m_display, cursor);
         }
         m_tips.reset();
+        if (m_inputMethod)
+        {
+            XCloseIM(m_inputMethod);
+        }
         XCloseDisplay(m_display);
     }
 
@@ -205,6 +249,7 @@ public:
         Presented& shown = Ensure(window);
         if (shown.xwindow)
         {
+            WatchHostTopLevel(shown);
             XMapRaised(m_display, shown.xwindow);
             XFlush(m_display);
         }
@@ -327,7 +372,11 @@ public:
         {
             XEvent event;
             XNextEvent(m_display, &event);
-            Handle(event);
+            // The input method takes the keys it composes (a dead key before its letter).
+            if (!XFilterEvent(&event, None))
+            {
+                Handle(event);
+            }
         }
         m_pumping = outerPumping;
         m_pumpingModal = outerModal;
@@ -546,6 +595,11 @@ private:
                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                           CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
         shown.gc = XCreateGC(m_display, shown.xwindow, 0, nullptr);
+        if (m_inputMethod)
+        {
+            shown.input = XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                    XNClientWindow, shown.xwindow, XNFocusWindow, shown.xwindow, nullptr);
+        }
         shown.size = {width, height};
         if (!shown.hostWindow)
         {
@@ -572,7 +626,7 @@ private:
             {
                 if (const char* text = kUTF8String(title))
                 {
-                    XStoreName(m_display, shown.xwindow, text);
+                    SetTitle(m_display, shown.xwindow, text);
                 }
             }
         }
@@ -584,6 +638,10 @@ private:
         if (shown.xwindow)
         {
             m_focus.GiveBack(m_display, shown.xwindow);
+        }
+        if (shown.input)
+        {
+            XDestroyIC(shown.input);
         }
         if (shown.gc)
         {
@@ -662,9 +720,19 @@ private:
 
     void Handle(XEvent& event)
     {
+        // The keyboard changed (another layout, a key remapped): keys are read with the new one.
+        if (event.type == MappingNotify)
+        {
+            XRefreshKeyboardMapping(&event.xmapping);
+            return;
+        }
         id window = WindowFor(event.xany.window);
         if (!window)
         {
+            if (event.type == MapNotify)
+            {
+                HostTopLevelShown(event.xmap.window);
+            }
             return;
         }
         switch (event.type)
@@ -706,6 +774,11 @@ private:
             {
                 // A click in the editor takes the keyboard from the host, so keys reach its controls.
                 m_focus.Take(m_display, event.xany.window);
+                WatchHostTopLevel(m_windows[window]);
+            }
+            if (event.type == ButtonPress)
+            {
+                RaiseModalOver(window);
             }
             FollowHostPlace(window, event.xbutton.x_root - event.xbutton.x,
                             event.xbutton.y_root - event.xbutton.y);
@@ -770,10 +843,11 @@ private:
                                       static_cast<unsigned short>(event.xkey.keycode), window));
                 break;
             }
-            std::string text = KeyText(event.xkey);
+            XIC input = m_windows[window].input;
+            std::string text = KeyText(event.xkey, input);
             XKeyEvent plain = event.xkey;
             plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
-            std::string ignoring = KeyText(plain);
+            std::string ignoring = KeyText(plain, input);
             Send(NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp,
                                   text.c_str(), ignoring.c_str(), ModifierFlags(event.xkey.state),
                                   static_cast<unsigned short>(event.xkey.keycode), window));
@@ -791,6 +865,7 @@ private:
             }
             break;
         case MapNotify:
+            RaiseModalOver(window);
             // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows.
             if (!m_windows[window].hostWindow &&
                 (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
@@ -812,6 +887,55 @@ private:
         default:
             break;
         }
+    }
+
+    // The host's top-level window that holds the window inside it is watched for being shown again; one that
+    // the host moved the window to replaces the one before.
+    void WatchHostTopLevel(Presented& shown)
+    {
+        if (!shown.hostWindow)
+        {
+            return;
+        }
+        Window top = TopLevelOf(shown.hostWindow);
+        if (top && top != shown.hostTopLevel)
+        {
+            // Our own mask on the host's window: the host's own selection is its connection's and stays.
+            XSelectInput(m_display, top, StructureNotifyMask);
+            shown.hostTopLevel = top;
+        }
+    }
+
+    void HostTopLevelShown(Window top)
+    {
+        for (const auto& [window, shown] : m_windows)
+        {
+            if (shown.hostTopLevel == top)
+            {
+                RaiseModalOver(window);
+            }
+        }
+    }
+
+    // A window that a modal run blocks, shown again or clicked, brings the modal window back above it, and
+    // above the host's top-level window that holds it now, so the user sees what holds the input.
+    void RaiseModalOver(id window)
+    {
+        if (!Private::BlockedByModalRun(window))
+        {
+            return;
+        }
+        auto modal = m_windows.find(ModalWindow());
+        if (modal == m_windows.end() || !modal->second.xwindow)
+        {
+            return;
+        }
+        if (Window owner = OwnerOf(modal->first))
+        {
+            XSetTransientForHint(m_display, modal->second.xwindow, owner);
+        }
+        XRaiseWindow(m_display, modal->second.xwindow);
+        XFlush(m_display);
     }
 
     void Resize(id window, int width, int height)
@@ -929,6 +1053,7 @@ private:
     }
 
     Display* m_display;
+    XIM m_inputMethod = nullptr;
     Atom m_deleteAtom = 0;
     std::map<id, Presented> m_windows;
     std::map<unsigned, Cursor> m_cursors;
@@ -953,15 +1078,43 @@ private:
     bool m_stopping = false;
 };
 
-// A failing request (a host window id that went away) is logged by Xlib by default and ends the process;
-// here it is only counted, and the request's caller sees its status.
-int IgnoreXError(Display*, XErrorEvent*)
+// The display the presenter talks over, and the error handler that was in place before ours: the process has
+// one handler for every display, and the host's own displays' errors stay the host's.
+std::atomic<Display*> g_ownDisplay{nullptr};
+std::atomic<XErrorHandler> g_replacedHandler{nullptr};
+
+// A failing request of ours (a host window id that went away) is logged by Xlib by default and ends the
+// process; here it is only counted, and the request's caller sees its status. Any other display's error goes
+// to the handler ours replaced.
+int HandleXError(Display* display, XErrorEvent* error)
 {
-    return 0;
+    if (display == g_ownDisplay.load())
+    {
+        return 0;
+    }
+    XErrorHandler replaced = g_replacedHandler.load();
+    return replaced ? replaced(display, error) : 0;
+}
+
+void InstallXErrorHandler(Display* own)
+{
+    g_ownDisplay = own;
+    g_replacedHandler = XSetErrorHandler(HandleXError);
+}
+
+// Puts back the handler ours replaced, unless someone installed theirs over ours meanwhile: that one stays.
+void RestoreXErrorHandler()
+{
+    XErrorHandler current = XSetErrorHandler(g_replacedHandler.load());
+    if (current != HandleXError)
+    {
+        XSetErrorHandler(current);
+    }
+    g_ownDisplay = nullptr;
 }
 
 // The presenter goes when the library is unloaded (or the process ends), after the library's main thread,
-// which may still be using it.
+// which may still be using it; the error handler goes with it, as the library's code does.
 struct PresenterHolder
 {
     std::unique_ptr<CX11Presenter> presenter;
@@ -969,7 +1122,11 @@ struct PresenterHolder
     ~PresenterHolder()
     {
         Private::EndOwnMainThread();
-        presenter.reset();
+        if (presenter)
+        {
+            presenter.reset();
+            RestoreXErrorHandler();
+        }
     }
 };
 
@@ -993,7 +1150,7 @@ CX11Presenter* X11Presenter()
             Display* display = XOpenDisplay(name);
             if (display && DefaultDepth(display, DefaultScreen(display)) == 24)
             {
-                XSetErrorHandler(IgnoreXError);
+                InstallXErrorHandler(display);
                 slot = std::make_unique<CX11Presenter>(display);
             }
             else if (display)

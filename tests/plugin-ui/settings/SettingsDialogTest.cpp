@@ -388,6 +388,33 @@ TEST_F(SettingsDialogTest, LearnIsExclusiveAndFollowsTheMessagesThroughTheProxy)
     m_proxy.reset();
 }
 
+TEST_F(SettingsDialogTest, LearnBeforeAnyControlChangeKeepsTheRowAndTakesTheNextOne)
+{
+    auto dialog = NewDialog(false);
+    Open(*dialog);
+    CMIDICCSettingsPane& pane = dialog->GetMIDIInputPane();
+    const int channel = m_inputs.GetItem(0).GetChannel();
+    const int number = m_inputs.GetItem(0).GetNumber();
+    Click(pane.GetRow(0)->learn);
+    ASSERT_EQ(pane.GetLearnValue(0)->GetValue(), 1.0f);
+    EXPECT_EQ(m_inputs.GetItem(0).GetChannel(), channel) << "no control change received yet: nothing to take";
+    EXPECT_EQ(m_inputs.GetItem(0).GetNumber(), number);
+    Click(pane.GetRow(0)->learn);
+    EXPECT_EQ(pane.GetLearnValue(0)->GetValue(), 0.0f);
+    EXPECT_EQ(m_inputs.GetItem(0).GetChannel(), channel) << "off again without a message: the row as it was";
+    EXPECT_EQ(m_inputs.GetItem(0).GetNumber(), number);
+
+    Click(pane.GetRow(0)->learn);
+    SetMessage(3, 7);
+    const CFAbsoluteTime guard = CFAbsoluteTimeGetCurrent() + 30;
+    while (m_inputs.GetItem(0).GetNumber() != 7 && CFAbsoluteTimeGetCurrent() < guard)
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false);
+    EXPECT_EQ(m_inputs.GetItem(0).GetChannel(), 3) << "the next control change is taken";
+    EXPECT_EQ(m_inputs.GetItem(0).GetNumber(), 7);
+    dialog.reset();
+    m_proxy.reset();
+}
+
 TEST_F(SettingsDialogTest, UseGlobalDisablesEveryControlOfThePage)
 {
     m_useGlobalInput.SetValue(true);

@@ -11,6 +11,7 @@
 #include "tests/widgets/support/EventRecorder.h"
 #include "widgets/controls/GUIImageParamKnob.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -82,7 +83,7 @@ protected:
     }
 };
 
-TEST_F(FineEditDialogTest, OpeningShowsTheBareNumberSelectedWithTheUnitBesideIt)
+TEST_F(FineEditDialogTest, OpeningShowsTheNumberAsTheParametersTextWithTheUnitBesideIt)
 {
     struct Case
     {
@@ -92,11 +93,14 @@ TEST_F(FineEditDialogTest, OpeningShowsTheBareNumberSelectedWithTheUnitBesideIt)
         const char* field;
         const char* label;
     };
-    for (const Case& c : {Case{Objects::kParamTypeFloat, 0.5f, "ms", "0.500000", "ms"},
+    // The parameter's own text: two decimals by default, whole numbers where its description says so.
+    for (const Case& c : {Case{Objects::kParamTypeFloat, 0.5f, "ms", "0.50", "ms"},
                           Case{Objects::kParamTypeInt, 3, "", "3", ""}})
     {
         CCaptureParam param;
         Configure(param, "Delay", c.type, 10, c.value, c.unit);
+        if (c.type == Objects::kParamTypeInt)
+            param.SetValueToText(new Objects::CParamValueToText("%.0f", false, "{value}"), 1);
         Controls::CParamControl control(param);
         CGUISysParamFineEditDialog dialog(control);
         dialog.Open(m_window, Core::C2DPoint(300, 200));
@@ -168,6 +172,74 @@ TEST_F(FineEditDialogTest, ReturnSetsTheTypedValueAndClosesEscapeLeavesIt)
     }
 }
 
+TEST_F(FineEditDialogTest, ANumberWithAPointOrACommaSetsTheValueAnyOtherTextNothing)
+{
+    // The parameter's own text: whole percents.
+    CCaptureParam param;
+    Configure(param, "Wet", Objects::kParamTypeFloat, 100, 70, "%");
+    param.SetValueToText(new Objects::CParamValueToText("%.0f", false, "{value}"), 1);
+    Controls::CParamControl control(param);
+    {
+        CGUISysParamFineEditDialog dialog(control);
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
+        EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "70");
+        EXPECT_STREQ(dialog.GetUnitLabel().GetTextViewer().GetValue(), "%");
+    }
+    struct Case
+    {
+        const char* typed;
+        float value;
+    };
+    for (const Case& c :
+         {Case{"12,5", 12.5f}, Case{"12.5", 12.5f}, Case{" 40 ", 40}, Case{"-3,25", 0}, Case{"1e1", 10},
+          Case{"12abc", 70}, Case{"12,5,0", 70}, Case{"1,234.5", 70}, Case{"70 %", 70}, Case{"nan", 70},
+          Case{"inf", 70}, Case{"-inf", 70}, Case{",", 70}})
+    {
+        param.SetValue(70);
+        CGUISysParamFineEditDialog dialog(control);
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
+        Type(dialog, c.typed);
+        Press(dialog, "\r");
+        EXPECT_EQ(param.GetValue(), c.value) << c.typed;
+        EXPECT_FALSE(dialog.IsCreated()) << c.typed;
+    }
+}
+
+// Numbers are read and shown with a point (or a typed comma) whatever the process's locale.
+TEST_F(FineEditDialogTest, NumbersDoNotFollowTheProcesssLocale)
+{
+    struct RestoreLocale
+    {
+        std::string previous = std::setlocale(LC_ALL, nullptr);
+        ~RestoreLocale() { std::setlocale(LC_ALL, previous.c_str()); }
+    } restore;
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"})
+        if (std::setlocale(LC_ALL, name))
+        {
+            comma = true;
+            break;
+        }
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    CCaptureParam param;
+    Configure(param, "Rate", Objects::kParamTypeFloat, 10, 2.5f, "Hz");
+    Controls::CParamControl control(param);
+    for (const char* typed : {"3.75", "3,75"})
+    {
+        param.SetValue(2.5f);
+        CGUISysParamFineEditDialog dialog(control);
+        dialog.Open(m_window, Core::C2DPoint(10, 10));
+        ASSERT_TRUE(dialog.IsCreated());
+        EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "2.50");
+        Type(dialog, typed);
+        Press(dialog, "\r");
+        EXPECT_EQ(param.GetValue(), 3.75f) << typed;
+    }
+}
+
 TEST_F(FineEditDialogTest, ADialogDeletedOpenOrLosingTheKeyStateEndsItsGesture)
 {
     CCaptureParam param;
@@ -235,7 +307,7 @@ TEST_F(FineEditDialogTest, AKnobsDoubleClickOpensTheDialogInWhichReturnSetsItsPa
     auto* dialog = dynamic_cast<CGUISysParamFineEditDialog*>(knob.GetMouseControl().GetEditDialog());
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->IsCreated());
-    EXPECT_EQ(FieldText(dialog->GetParamEditBox()), "0.200000");
+    EXPECT_EQ(FieldText(dialog->GetParamEditBox()), "0.20");
     Type(*dialog, "0.75");
     Press(*dialog, "\r");
     EXPECT_EQ(counted.param.GetValue(), 0.75f);
@@ -255,7 +327,7 @@ TEST_F(FineEditDialogTest, ConnectingTheControlElsewhereRepointsFieldAndLabel)
     ASSERT_TRUE(dialog.IsCreated());
     control.Connect(second);
     EXPECT_STREQ(dialog.GetUnitLabel().GetTextViewer().GetValue(), "ms");
-    EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "20.000000");
+    EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "20.00");
     EXPECT_STREQ(dialog.GetTitle(), "Rate") << "the title keeps the name it got at opening";
     dialog.GetParamEditBox().SelectAll();
     Type(dialog, "33");

@@ -95,16 +95,11 @@ Window FindWindow(Display* display, const std::string& title)
     XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
     for (unsigned i = 0; i < count && !found; ++i)
     {
-        char* name = nullptr;
         XWindowAttributes attributes{};
-        if (XFetchName(display, children[i], &name) && name)
+        if (title == Orvik::Testing::WindowTitle(display, children[i]) &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
         {
-            if (title == name && XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-            {
-                found = children[i];
-            }
-            XFree(name);
+            found = children[i];
         }
     }
     if (children)

@@ -1,0 +1,152 @@
+#include "platform/vst/AEffect.h"
+
+#include <gtest/gtest.h>
+
+// After gtest: Xlib defines None and Bool as macros.
+#include <X11/Xlib.h>
+
+#include "tests/plugin-ui/HostedPlugin.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// The X error handler is one for the whole process: a host that loads the plug-in library keeps seeing the
+// errors of its own display while the library is loaded, and has its handler back once it is unloaded.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+int g_hostErrors = 0;
+unsigned char g_lastErrorCode = 0;
+
+int HostErrorHandler(Display*, XErrorEvent* error)
+{
+    ++g_hostErrors;
+    g_lastErrorCode = error->error_code;
+    return 0;
+}
+
+VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+class XErrorHandlerTest : public ::testing::Test, protected CHostedPlugin
+{
+protected:
+    void SetUp() override
+    {
+        // A thread that used the library keeps it loaded until it ends: run after other tests in one process,
+        // this thread may hold it already.
+        if (void* loaded = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD))
+        {
+            m_heldBefore = true;
+            dlclose(loaded);
+        }
+        if (const char* skip = OpenHostedPlugin("ChorusStereo", false))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        g_hostErrors = 0;
+        g_lastErrorCode = 0;
+    }
+
+    void TearDown() override
+    {
+        if (m_previous != nullptr)
+            XSetErrorHandler(m_previous);
+        CloseHostedPlugin();
+    }
+
+    // A request of the host's own that fails: mapping a window that is gone.
+    void FailARequest()
+    {
+        const Window gone =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow(m_display, gone);
+        XMapWindow(m_display, gone);
+        XSync(m_display, False);
+    }
+
+    static std::string LibraryPath() { return std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so"; }
+
+    XErrorHandler m_previous = nullptr;
+    bool m_heldBefore = false;
+};
+
+TEST_F(XErrorHandlerTest, TheHostsErrorsReachItsHandlerWhileTheLibraryIsLoadedAndAfterItIsUnloaded)
+{
+    m_previous = XSetErrorHandler(&HostErrorHandler);
+    const Window host =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 40, 40, 300, 200, 0, 0, 0);
+    XMapWindow(m_display, host);
+    XSync(m_display, False);
+
+    // The host's plug-in thread: it makes the effect and opens its editor on the library's own display,
+    // which installs the library's handler; it closes them when told. A thread that used the library holds
+    // it loaded until it ends, so it ends before the unload.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool opened = false;
+    bool checked = false;
+    std::thread plugins(
+        [&]
+        {
+            AEffect* effect = CreateEffect(&HostCallback);
+            if (effect != nullptr)
+            {
+                effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(host), 0.0f);
+                IdleUntil(
+                    effect, [&] { return HasChild(host); }, std::chrono::seconds(30));
+            }
+            {
+                std::lock_guard guard(lock);
+                opened = true;
+            }
+            changed.notify_all();
+            std::unique_lock wait(lock);
+            changed.wait(wait, [&] { return checked; });
+            if (effect != nullptr)
+            {
+                effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+                effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+            }
+        });
+    {
+        std::unique_lock wait(lock);
+        changed.wait(wait, [&] { return opened; });
+    }
+    const bool editorShown = HasChild(host);
+    FailARequest();
+    const int whileLoaded = g_hostErrors;
+    const unsigned char code = g_lastErrorCode;
+    {
+        std::lock_guard guard(lock);
+        checked = true;
+    }
+    changed.notify_all();
+    plugins.join();
+    ASSERT_TRUE(editorShown);
+    EXPECT_EQ(whileLoaded, 1) << "the library's handler passed the host's error on";
+    EXPECT_EQ(code, BadWindow);
+
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+    dlclose(m_library);
+    m_library = nullptr;
+    if (m_heldBefore)
+        GTEST_SKIP() << "an earlier test's thread holds the library: its unload is checked when run alone";
+    ASSERT_EQ(dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stayed loaded";
+
+    // Ours again, not a handler in code that is gone.
+    EXPECT_EQ(XSetErrorHandler(&HostErrorHandler), &HostErrorHandler);
+    FailARequest();
+    EXPECT_EQ(g_hostErrors, 2);
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
