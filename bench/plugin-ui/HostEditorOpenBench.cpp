@@ -88,23 +88,23 @@ public:
         XSync(m_display, False);
         return FirstPixel(m_display, m_host) != 0;
     }
-    // Clicks the editor's menu button, as a user does, and idles the editor until the menu shows; false when
-    // it did not within 30 seconds.
+    // Clicks the editor's menu button, as a user does (the pointer coming in from outside the window), and
+    // idles the editor until the menu shows, clicking again each second it does not; false when it did not
+    // within 30 seconds.
     bool OpenMenu()
     {
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(m_display, m_host, DefaultRootWindow(m_display), 621, 24, &x, &y, &child);
-        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XSync(m_display, False);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto clicked = std::chrono::steady_clock::time_point();
         while (!MenuShown())
         {
-            if (std::chrono::steady_clock::now() > deadline)
+            const auto now = std::chrono::steady_clock::now();
+            if (now > deadline)
                 return false;
+            if (now - clicked > std::chrono::seconds(1))
+            {
+                ClickMenuButton();
+                clicked = now;
+            }
             Dispatch(effEditIdle);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -114,6 +114,23 @@ public:
     bool ready = false;
 
 private:
+    void ClickMenuButton()
+    {
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, m_host, DefaultRootWindow(m_display), 621, 24, &x, &y, &child);
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x - 40, y + 40, CurrentTime);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
     // A viewable window that bypasses the window manager: the menu.
     bool MenuShown()
     {
