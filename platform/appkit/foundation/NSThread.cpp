@@ -329,6 +329,9 @@ struct OwnMainThread
     int users = 0;
     OwnState state = OwnState::Stopped;
     bool quit = false;
+    // Work handed over while the thread is stopped runs on the caller's thread: one such run at a time, and
+    // no start meanwhile, so that it never runs beside the thread or another such run.
+    bool inlineRun = false;
     std::thread thread;
 };
 
@@ -339,6 +342,8 @@ OwnMainThread& Own()
 }
 
 thread_local bool t_ownMain = false;
+// Whether the calling thread runs handed-over work in the thread's stead now.
+thread_local bool t_inlineRun = false;
 std::atomic<void (*)(Private::OwnMainThreadStep)> g_stepHook{nullptr};
 
 void ReportStep(Private::OwnMainThreadStep step)
@@ -431,7 +436,7 @@ void NSMainThreadAcquire()
     bool starter = false;
     while (own.state != OwnState::Running)
     {
-        if (own.state == OwnState::Stopped)
+        if (own.state == OwnState::Stopped && (!own.inlineRun || t_inlineRun))
         {
             StartOwnMainThread(own);
             starter = true;
@@ -468,16 +473,28 @@ void NSMainThreadRun(const std::function<bool()>& work)
         auto wait = std::make_shared<Private::PerformWait>();
         bool done = false;
         {
-            std::unique_lock guard(own.lock);
-            if (!t_ownMain)
+            if (t_ownMain || t_inlineRun)
             {
-                WaitWhileChanging(own, guard);
+                work();
+                return;
             }
-            if (own.state != OwnState::Running || Private::RunsMainLoop())
+            std::unique_lock guard(own.lock);
+            own.changed.wait(guard,
+                             [&] {
+                                 return own.state == OwnState::Running ||
+                                        (own.state == OwnState::Stopped && !own.inlineRun);
+                             });
+            if (own.state == OwnState::Stopped)
             {
+                own.inlineRun = true;
                 guard.unlock();
                 // Work run inline that cannot finish yet has no later pass to wait for here.
+                t_inlineRun = true;
                 work();
+                t_inlineRun = false;
+                guard.lock();
+                own.inlineRun = false;
+                own.changed.notify_all();
                 return;
             }
             Private::PostWork(
