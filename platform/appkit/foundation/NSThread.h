@@ -15,7 +15,7 @@ namespace Cocoa
 // The main thread is the process's first thread, except while the library's own main thread runs: that
 // thread is then the main thread, and the only one +isMainThread answers YES to. Each thread's NSThread is
 // made on first use and finishes when the thread ends: work still queued for it is then dropped and its
-// waiters released.
+// waiters released. The main thread's never finishes: its loop may run on after the first thread ended.
 Class NSThreadClass();
 
 // A plug-in library inside a host cannot run its windows on a host's thread: a nested run (a menu, a modal
