@@ -106,18 +106,38 @@ void CallbackStruct::Run()
     command.Set(nullptr, 0);
 }
 
-COSXThreadInvoker::COSXThreadInvoker(Cocoa::id thread) : m_state(std::make_shared<CState>()), m_thread(thread)
+COSXThreadInvoker::COSXThreadInvoker(Cocoa::id thread)
+    : m_state(std::make_shared<CState>()), m_thread(nullptr)
 {
+    SetThread(thread);
 }
 
 COSXThreadInvoker::~COSXThreadInvoker()
 {
     ClearPending();
+    SetThread(nullptr);
 }
 
 void COSXThreadInvoker::SetThread(Cocoa::id thread)
 {
-    m_thread.store(thread);
+    // Anything but a thread counts as none.
+    if (GUI::IsKindOf(thread, Cocoa::NSThreadClass()))
+    {
+        OSX::kRetain(thread);
+    }
+    else
+    {
+        thread = nullptr;
+    }
+    Cocoa::id previous = nullptr;
+    {
+        Core::CAutoLock lock(&m_state->pendingLock);
+        previous = m_thread.exchange(thread);
+    }
+    if (previous)
+    {
+        OSX::kRelease(previous);
+    }
 }
 
 void COSXThreadInvoker::ClearPending()
@@ -143,8 +163,17 @@ bool COSXThreadInvoker::InvokeAsync(Core::ICommand* command, bool owned)
 
 bool COSXThreadInvoker::Post(Core::ICommand* command, bool owned, bool wait)
 {
-    Cocoa::id thread = m_thread.load();
-    if (!GUI::IsKindOf(thread, Cocoa::NSThreadClass()))
+    Cocoa::id thread = nullptr;
+    {
+        // The thread is held while posting: the invoker may be bound to another one meanwhile.
+        Core::CAutoLock lock(&m_state->pendingLock);
+        thread = m_thread.load();
+        if (thread)
+        {
+            OSX::kRetain(thread);
+        }
+    }
+    if (!thread)
     {
         DropCommand(command, owned);
         return false;
@@ -159,6 +188,7 @@ bool COSXThreadInvoker::Post(Core::ICommand* command, bool owned, bool wait)
     }
     Cocoa::id callback = record->callback;
     kPerformOnThread(callback, kOnCallback.Selector(), thread, nullptr, wait ? Cocoa::YES : Cocoa::NO);
+    OSX::kRelease(thread);
     // The queue holds its own reference while the call waits; this one was only needed to post it.
     OSX::kRelease(callback);
     return true;

@@ -26,7 +26,8 @@ class COSXThreadInvoker : public virtual System::IThreadInvoker
 public:
     struct CallbackStruct;
 
-    // The target thread (an NSThread) may be null: invocations then fail until SetThread gives one.
+    // The target thread (an NSThread, held while it is the target) may be null: invocations then fail until
+    // SetThread gives one.
     explicit COSXThreadInvoker(Cocoa::id thread = nullptr);
     ~COSXThreadInvoker() override;
     COSXThreadInvoker(const COSXThreadInvoker&) = delete;

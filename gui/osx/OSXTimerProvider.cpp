@@ -5,7 +5,13 @@
 namespace Orvik::GUI
 {
 
-COSXTimerProvider::COSXTimerProvider(Cocoa::CFRunLoopRef runLoop) : m_runLoop(runLoop) {}
+COSXTimerProvider::COSXTimerProvider(Cocoa::CFRunLoopRef runLoop) : m_runLoop(runLoop)
+{
+    if (m_runLoop)
+    {
+        Cocoa::CFRetain(m_runLoop);
+    }
+}
 
 COSXTimerProvider::~COSXTimerProvider()
 {
@@ -14,6 +20,32 @@ COSXTimerProvider::~COSXTimerProvider()
         Cocoa::CFRunLoopRemoveTimer(m_runLoop, entry.second, Cocoa::kCFRunLoopDefaultMode);
         Cocoa::CFRelease(entry.second);
     }
+    if (m_runLoop)
+    {
+        Cocoa::CFRelease(m_runLoop);
+    }
+}
+
+void COSXTimerProvider::SetRunLoop(Cocoa::CFRunLoopRef runLoop)
+{
+    if (runLoop == m_runLoop)
+    {
+        return;
+    }
+    if (runLoop)
+    {
+        Cocoa::CFRetain(runLoop);
+    }
+    for (auto& entry : m_timers)
+    {
+        Cocoa::CFRunLoopRemoveTimer(m_runLoop, entry.second, Cocoa::kCFRunLoopDefaultMode);
+        Cocoa::CFRunLoopAddTimer(runLoop, entry.second, Cocoa::kCFRunLoopDefaultMode);
+    }
+    if (m_runLoop)
+    {
+        Cocoa::CFRelease(m_runLoop);
+    }
+    m_runLoop = runLoop;
 }
 
 void COSXTimerProvider::Fire(Cocoa::CFRunLoopTimerRef, void* info)

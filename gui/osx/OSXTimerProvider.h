@@ -9,13 +9,17 @@ namespace Orvik::GUI
 {
 
 // Timers that run commands on one run loop, in its default mode (not during modal runs or mouse tracking).
-// Each widget and window owns one, bound to the run loop current at its construction. One timer per command;
-// the commands are never owned. Meant for the run loop's own thread: the map has no lock.
+// Each widget and window owns one, bound to the run loop current at its construction and bound again to the
+// loop of the thread that makes its native view or window (an object may be made on a host thread that has
+// ended before its view is). Holds a reference to its loop. One timer per command; the commands are never
+// owned. Meant for the run loop's own thread: the map has no lock.
 class COSXTimerProvider : public virtual System::ITimerProvider
 {
 public:
     explicit COSXTimerProvider(Cocoa::CFRunLoopRef runLoop);
     ~COSXTimerProvider() override;
+    // Moves every timer to the loop, keeping its next fire date and period.
+    void SetRunLoop(Cocoa::CFRunLoopRef runLoop);
     COSXTimerProvider(const COSXTimerProvider&) = delete;
     COSXTimerProvider& operator=(const COSXTimerProvider&) = delete;
 

@@ -254,7 +254,7 @@ bool CWidget::CreateNativeView(Cocoa::id parentView, Cocoa::Class superclass, co
     OSX::kAddSubview(parentView, view);
     m_view = view;
     SetOpacity(GetOpacity());
-    SetInvokerThread(OSX::kCurrentThread(ClassObject(NSThreadClass())));
+    BindToCurrentThread();
     Private::COSXOpenEvent openEvent(rect);
     if (!NotifyCreate(openEvent))
     {

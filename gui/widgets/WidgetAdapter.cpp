@@ -117,7 +117,7 @@ void CWidgetAdapter::Adopt(Cocoa::id view)
             m_view = nullptr;
             m_nativeSuperclass = nullptr;
         }
-        SetInvokerThread(OSX::kCurrentThread(reinterpret_cast<id>(NSThreadClass())));
+        BindToCurrentThread();
     }
     StartNotifications();
     if (m_view)

@@ -6,6 +6,7 @@
 #include "gui/osx/ObjCClasses.h"
 #include "gui/osx/SystemServices.h"
 #include "platform/appkit/foundation/NSNotificationCenter.h"
+#include "platform/appkit/foundation/NSThread.h"
 #include "platform/appkit/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -219,6 +220,12 @@ CWidgetBase::~CWidgetBase()
     object_setInstanceVariable(m_pointerTracker, kTrackerVariable, nullptr);
     OSX::kRelease(m_pointerTracker);
     m_pointerTracker = nullptr;
+}
+
+void CWidgetBase::BindToCurrentThread()
+{
+    m_threadInvoker.SetThread(OSX::kCurrentThread(reinterpret_cast<id>(NSThreadClass())));
+    m_timerProvider.SetRunLoop(CFRunLoopGetCurrent());
 }
 
 CWidgetBase* CWidgetBase::FromView(Cocoa::id view)

@@ -42,7 +42,9 @@ public:
     // The run-time class named MakeUniqueClassName(baseName) + "_" + the superclass's name, made and
     // registered on first use; the superclass becomes this widget's default processing.
     Cocoa::Class GetOrCreateClass(Cocoa::Class superclass, const char* baseName);
-    void SetInvokerThread(Cocoa::id thread) { m_threadInvoker.SetThread(thread); }
+    // Binds the thread invoker and the timers to the calling thread, the one that made the view (not always
+    // the one that made the widget: a host thread, perhaps ended since).
+    void BindToCurrentThread();
     // Calls every listener of the native-events provider with the event.
     void NotifyNativeEvent(const IEvent& event) { m_nativeEvents.Notify(event); }
 

@@ -242,7 +242,9 @@ bool CWindowBase::CreateNativeOfClass(Cocoa::id parent, Cocoa::Class superclass,
         }
     }
     m_window = window;
+    // The window's thread may not be the one that made this object (a host thread, perhaps ended since).
     SetThread(CurrentThread());
+    m_timerProvider.SetRunLoop(CFRunLoopGetCurrent());
     Private::COSXOpenEvent openEvent(rect);
     if (!NotifyCreate(openEvent))
     {

@@ -4,6 +4,8 @@
 #include "platform/appkit/testing/RunLoopInspector.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace Orvik::GUI
@@ -132,6 +134,35 @@ TEST_F(TimerProviderTest, DestructionRemovesTheTimersButNotTheCommands)
     Run(0.05);
     EXPECT_TRUE(first.fires.empty());
     EXPECT_EQ(destroyed, 0);
+}
+
+// A provider made on a thread that has ended since (a host's worker thread) keeps that thread's loop alive,
+// and its timers go on on the loop of the thread that binds it later, with their period and phase.
+TEST_F(TimerProviderTest, TimersMoveToTheLoopTheProviderIsBoundToEvenAfterTheirThreadEnded)
+{
+    CFireRecorder command;
+    std::unique_ptr<COSXTimerProvider> provider;
+    std::thread(
+        [&]
+        {
+            provider = std::make_unique<COSXTimerProvider>(CFRunLoopGetCurrent());
+            provider->AddTimer(10, &command);
+        })
+        .join();
+    provider->SetRunLoop(CFRunLoopGetCurrent());
+    auto timers = Cocoa::Testing::TimersOf(CFRunLoopGetCurrent());
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_NEAR(timers[0].interval, 0.01, 1e-12);
+    const CFAbsoluteTime start = CFAbsoluteTimeGetCurrent();
+    Run(0.025);
+    ASSERT_EQ(command.fires.size(), 2u);
+    EXPECT_NEAR(command.fires[0] - start, 0.01, 1e-9);
+    // Added after the move, a timer goes to the new loop too; all go with the provider.
+    CFireRecorder later;
+    provider->AddTimer(10, &later);
+    EXPECT_EQ(Cocoa::Testing::TimersOf(CFRunLoopGetCurrent()).size(), 2u);
+    provider.reset();
+    EXPECT_TRUE(Cocoa::Testing::TimersOf(CFRunLoopGetCurrent()).empty());
 }
 
 TEST_F(TimerProviderTest, ACommandMayRemoveItsOwnTimerWhileFiring)

@@ -61,8 +61,6 @@ bool IsFirstThread()
 std::atomic<long> g_mainLoopThread{0};
 // Whether this thread was ever made main: it then shares the main thread's NSThread (and loop) for good.
 thread_local bool t_madeMain = false;
-// Ends every nested run of the main thread (set by the window classes).
-std::atomic<void (*)()> g_mainThreadEndHook{nullptr};
 
 id CurrentThread(id, SEL)
 {
@@ -103,7 +101,9 @@ void PerformOnThread(id self, SEL, SEL sel, id thread, id arg, BOOL wait)
     }
     const bool own = thread == Private::CurrentThreadObject();
     const bool main = thread == Private::MainThreadObject();
-    if (wait && own && (!main || Private::RunsMainLoop()))
+    // The thread that runs the main loop runs the main thread's work, even once its own state has gone
+    // (static destructors on the first thread at exit).
+    if (wait && (main ? Private::RunsMainLoop() : own))
     {
         Private::SendPerform(self, sel, arg);
         return;
@@ -171,11 +171,6 @@ void ReturnMainLoopToFirstThread()
     g_mainLoopThread.store(0, std::memory_order_release);
 }
 
-void SetMainThreadEndHook(void (*hook)())
-{
-    g_mainThreadEndHook.store(hook, std::memory_order_release);
-}
-
 bool RunsMainLoop()
 {
     const long runner = g_mainLoopThread.load(std::memory_order_acquire);
@@ -194,6 +189,13 @@ struct ThreadStateOwner
 {
     ~ThreadStateOwner()
     {
+        // The process's first thread ends with the process (a host returning from main or calling exit
+        // there): the library's own main thread ends first, its runs cancelled, while every static object
+        // that it uses is still there (they go only after the first thread's thread-local objects).
+        if (IsFirstThread())
+        {
+            EndOwnMainThread();
+        }
         delete t_state;
         t_state = nullptr;
         t_tornDown = true;
@@ -223,7 +225,9 @@ ThreadState& ThisThreadState()
 ThreadState::~ThreadState()
 {
     ending = true;
-    if (thread)
+    // The main thread outlives the process's first thread: the library's own main thread may run its loop,
+    // and the runs nested there end only through that loop.
+    if (thread && !Thread::Of(thread).isMain)
     {
         Thread::Of(thread).finished.store(true, std::memory_order_release);
         FinishRunLoop(Thread::Of(thread).runLoop);
@@ -307,15 +311,27 @@ namespace
 {
 
 // The library's own main thread. Its state lives for the whole process (a host may still call in while static
-// objects go); the unloader below ends the thread itself.
+// objects go); the unloader below ends the thread itself. Host threads may start and stop it at the same
+// time: a start or a stop under way is finished before anyone goes on, so there is never more than one such
+// thread.
+enum class OwnState
+{
+    Stopped,
+    Starting, // made, not yet taking work
+    Running,
+    Stopping, // takes no more work, its end not yet joined
+};
+
 struct OwnMainThread
 {
     std::mutex lock;
     std::condition_variable changed;
     int users = 0;
-    bool running = false; // accepts work
-    bool started = false; // its loop runs
+    OwnState state = OwnState::Stopped;
     bool quit = false;
+    // Work handed over while the thread is stopped runs on the caller's thread: one such run at a time, and
+    // no start meanwhile, so that it never runs beside the thread or another such run.
+    bool inlineRun = false;
     std::thread thread;
 };
 
@@ -326,15 +342,27 @@ OwnMainThread& Own()
 }
 
 thread_local bool t_ownMain = false;
+// Whether the calling thread runs handed-over work in the thread's stead now.
+thread_local bool t_inlineRun = false;
+std::atomic<void (*)(Private::OwnMainThreadStep)> g_stepHook{nullptr};
+
+void ReportStep(Private::OwnMainThreadStep step)
+{
+    if (void (*hook)(Private::OwnMainThreadStep) = g_stepHook.load(std::memory_order_acquire))
+    {
+        hook(step);
+    }
+}
 
 void OwnMainLoop()
 {
     OwnMainThread& own = Own();
     t_ownMain = true;
     Private::MakeCurrentThreadMain();
+    ReportStep(Private::OwnMainThreadStep::Starting);
     {
         std::lock_guard guard(own.lock);
-        own.started = true;
+        own.state = OwnState::Running;
     }
     own.changed.notify_all();
     CFRunLoopRef loop = CFRunLoopGetMain();
@@ -353,23 +381,38 @@ void OwnMainLoop()
     Private::ReturnMainLoopToFirstThread();
 }
 
+// Caller holds the lock; the thread is stopped.
+void StartOwnMainThread(OwnMainThread& own)
+{
+    own.state = OwnState::Starting;
+    own.quit = false;
+    own.thread = std::thread(OwnMainLoop);
+}
+
+// Caller holds the lock (released meanwhile); the thread runs.
 void StopOwnMainThread(std::unique_lock<std::mutex>& guard)
 {
     OwnMainThread& own = Own();
-    own.running = false;
+    own.state = OwnState::Stopping;
     own.quit = true;
-    if (void (*hook)() = g_mainThreadEndHook.load(std::memory_order_acquire))
-    {
-        // Whatever still runs nested there ends as cancelled, so that the loop can return.
-        Private::PostWork(CFRunLoopGetMain(), hook, nullptr);
-    }
     std::thread thread = std::move(own.thread);
     guard.unlock();
-    CFRunLoopWakeUp(CFRunLoopGetMain());
+    ReportStep(Private::OwnMainThreadStep::Stopping);
+    // Whatever runs nested there (or starts meanwhile) ends as cancelled, so that the loop can return: asked
+    // of every pass of the loop, never queued as work that a finished loop would drop.
+    Private::EndMainRuns(true);
     thread.join();
+    Private::EndMainRuns(false);
     guard.lock();
-    own.started = false;
     own.quit = false;
+    own.state = OwnState::Stopped;
+    own.changed.notify_all();
+}
+
+// Caller holds the lock: waits until no start or stop is under way.
+void WaitWhileChanging(OwnMainThread& own, std::unique_lock<std::mutex>& guard)
+{
+    own.changed.wait(guard, [&] { return own.state == OwnState::Running || own.state == OwnState::Stopped; });
 }
 
 // A library unloaded (or a process ending) while editors are still open ends the thread first: its code is
@@ -383,23 +426,39 @@ struct OwnMainThreadUnloader
 
 void NSMainThreadAcquire()
 {
-    OwnMainThread& own = Own();
-    std::unique_lock guard(own.lock);
-    if (t_ownMain || own.users++ > 0)
+    if (t_ownMain)
     {
         return;
     }
-    own.quit = false;
-    own.thread = std::thread(OwnMainLoop);
-    own.changed.wait(guard, [&] { return own.started; });
-    own.running = true;
+    OwnMainThread& own = Own();
+    std::unique_lock guard(own.lock);
+    ++own.users;
+    bool starter = false;
+    while (own.state != OwnState::Running)
+    {
+        if (own.state == OwnState::Stopped && (!own.inlineRun || t_inlineRun))
+        {
+            StartOwnMainThread(own);
+            starter = true;
+            continue;
+        }
+        if (!starter)
+        {
+            ReportStep(Private::OwnMainThreadStep::AcquireWaits);
+        }
+        own.changed.wait(guard);
+    }
 }
 
 void NSMainThreadRelease()
 {
+    if (t_ownMain)
+    {
+        return;
+    }
     OwnMainThread& own = Own();
     std::unique_lock guard(own.lock);
-    if (t_ownMain || own.users == 0 || --own.users > 0)
+    if (own.users == 0 || --own.users > 0 || own.state != OwnState::Running)
     {
         return;
     }
@@ -414,12 +473,28 @@ void NSMainThreadRun(const std::function<bool()>& work)
         auto wait = std::make_shared<Private::PerformWait>();
         bool done = false;
         {
-            std::unique_lock guard(own.lock);
-            if (!own.running || Private::RunsMainLoop())
+            if (t_ownMain || t_inlineRun)
             {
+                work();
+                return;
+            }
+            std::unique_lock guard(own.lock);
+            own.changed.wait(guard,
+                             [&] {
+                                 return own.state == OwnState::Running ||
+                                        (own.state == OwnState::Stopped && !own.inlineRun);
+                             });
+            if (own.state == OwnState::Stopped)
+            {
+                own.inlineRun = true;
                 guard.unlock();
                 // Work run inline that cannot finish yet has no later pass to wait for here.
+                t_inlineRun = true;
                 work();
+                t_inlineRun = false;
+                guard.lock();
+                own.inlineRun = false;
+                own.changed.notify_all();
                 return;
             }
             Private::PostWork(
@@ -444,17 +519,23 @@ namespace Private
 
 void EndOwnMainThread()
 {
-    OwnMainThread& own = Own();
     if (t_ownMain)
     {
         return;
     }
+    OwnMainThread& own = Own();
     std::unique_lock guard(own.lock);
-    if (own.thread.joinable())
+    WaitWhileChanging(own, guard);
+    if (own.state == OwnState::Running)
     {
         own.users = 0;
         StopOwnMainThread(guard);
     }
+}
+
+void SetOwnMainThreadStepHook(void (*hook)(OwnMainThreadStep))
+{
+    g_stepHook.store(hook, std::memory_order_release);
 }
 
 } // namespace Private

@@ -15,7 +15,7 @@ namespace Cocoa
 // The main thread is the process's first thread, except while the library's own main thread runs: that
 // thread is then the main thread, and the only one +isMainThread answers YES to. Each thread's NSThread is
 // made on first use and finishes when the thread ends: work still queued for it is then dropped and its
-// waiters released.
+// waiters released. The main thread's never finishes: its loop may run on after the first thread ended.
 Class NSThreadClass();
 
 // A plug-in library inside a host cannot run its windows on a host's thread: a nested run (a menu, a modal
@@ -25,8 +25,9 @@ Class NSThreadClass();
 void NSMainThreadAcquire();
 void NSMainThreadRelease();
 // Runs the work on the library's main thread and waits for that work alone (nested runs there keep serving
-// it); at once on the calling thread when that is the thread running the main loop, or when the library's
-// main thread is not running. Work that answers false is not finished (frames it needs gone are still on
+// it); at once on the calling thread when that is the library's main thread, or when that thread is not
+// running (one such caller at a time, and the thread does not start meanwhile). A start or stop under way
+// is waited for first. Work that answers false is not finished (frames it needs gone are still on
 // the main thread's stack): it runs again at a later pass until it answers true.
 void NSMainThreadRun(const std::function<bool()>& work);
 // Whether the calling thread is the library's own main thread.

@@ -3,6 +3,7 @@
 #include "platform/appkit/foundation/AutoreleasePool.h"
 #include "platform/appkit/foundation/Builtins.h"
 #include "platform/appkit/foundation/NSString.h"
+#include "platform/appkit/foundation/NSThread.h"
 #include "platform/appkit/foundation/ObjectBody.h"
 #include "platform/appkit/foundation/RunLoopInternals.h"
 
@@ -91,6 +92,8 @@ struct LoopBody
     std::deque<Perform> performs;
     int runDepth = 0;
     bool stopRequested = false;
+    // A wake-up asked while the loop was not sleeping: its next sleep returns at once.
+    bool wakeRequested = false;
     bool finished = false;
 };
 
@@ -256,6 +259,8 @@ CFAbsoluteTime NextTimerDate(const LoopBody& loop, const std::string& mode, CFAb
 }
 
 std::atomic<void (*)()> g_mainLoopPassHook{nullptr};
+std::atomic<void (*)()> g_mainThreadEndHook{nullptr};
+std::atomic<bool> g_endMainRuns{false};
 
 SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAfterSourceHandled)
 {
@@ -263,6 +268,7 @@ SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAf
     IRunLoopClock& clock = CurrentRunLoopClock();
     CFAbsoluteTime deadline = clock.Now() + (seconds > 0.0 ? std::min(seconds, 1e10) : 0.0);
     bool common = IsCommonMode(mode);
+    const bool main = rl == Private::RunLoopOfThread(Private::MainThreadObject());
     {
         std::lock_guard guard(loop.lock);
         ++loop.runDepth;
@@ -271,10 +277,20 @@ SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAf
     for (;;)
     {
         size_t mark = Private::AutoreleaseMark();
-        bool handled = common && RunPerforms(loop);
+        // The library's thread ending counts as work handled: a run that returns after work returns, so the
+        // thread's own loop sees the end at once.
+        bool ending = main && g_endMainRuns.load(std::memory_order_acquire) && NSMainThreadIsOwn();
+        if (ending)
+        {
+            if (void (*endRuns)() = g_mainThreadEndHook.load(std::memory_order_acquire))
+            {
+                endRuns();
+            }
+        }
+        bool handled = (common && RunPerforms(loop)) || ending;
         FireTimers(rl, loop, mode);
         void (*passHook)() = g_mainLoopPassHook.load(std::memory_order_acquire);
-        if (passHook && rl == Private::RunLoopOfThread(Private::MainThreadObject()))
+        if (passHook && main)
         {
             passHook();
         }
@@ -297,8 +313,9 @@ SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAf
             result = kCFRunLoopRunTimedOut;
             break;
         }
-        if (common && !loop.performs.empty())
+        if ((common && !loop.performs.empty()) || loop.wakeRequested)
         {
+            loop.wakeRequested = false;
             continue;
         }
         CFAbsoluteTime until = NextTimerDate(loop, mode, deadline);
@@ -309,6 +326,7 @@ SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAf
         // At most a minute per sleep, so a clock changed meanwhile is seen again.
         auto sleep = std::chrono::duration<double>(std::min(until - now, 60.0));
         loop.wakeUp.wait_for(guard, sleep);
+        loop.wakeRequested = false;
     }
     std::lock_guard guard(loop.lock);
     --loop.runDepth;
@@ -456,6 +474,20 @@ void SetMainLoopPassHook(void (*hook)())
     g_mainLoopPassHook.store(hook, std::memory_order_release);
 }
 
+void SetMainThreadEndHook(void (*hook)())
+{
+    g_mainThreadEndHook.store(hook, std::memory_order_release);
+}
+
+void EndMainRuns(bool end)
+{
+    g_endMainRuns.store(end, std::memory_order_release);
+    if (end)
+    {
+        CFRunLoopWakeUp(CFRunLoopGetMain());
+    }
+}
+
 // CFRetain, CFRelease and CFGetRetainCount of the graphics stand-in hand the runtime's objects here.
 static bool HandleRuntimeObject(CFTypeRef object, int delta, CFIndex* retainCount)
 {
@@ -537,6 +569,7 @@ void WakeUp(CFRunLoopRef rl, bool stop)
     LoopBody& loop = Loop::Of(rl);
     std::lock_guard guard(loop.lock);
     loop.stopRequested = loop.stopRequested || stop;
+    loop.wakeRequested = true;
     loop.wakeUp.notify_all();
 }
 

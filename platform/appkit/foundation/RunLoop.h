@@ -65,6 +65,7 @@ SInt32 CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds, Boolean re
 void CFRunLoopRun();
 // Ends the innermost run of the loop (or the next one, when it is not running).
 void CFRunLoopStop(CFRunLoopRef rl);
+// Ends the loop's sleep now or, when it is not sleeping, its next one, so a pass follows either way.
 void CFRunLoopWakeUp(CFRunLoopRef rl);
 
 using CFRunLoopTimerCallBack = void (*)(CFRunLoopTimerRef timer, void* info);

@@ -75,12 +75,26 @@ void MakeCurrentThreadMain();
 void ReturnMainLoopToFirstThread();
 // Whether the calling thread runs the main loop now.
 bool RunsMainLoop();
-// Work that ends every nested run of the main thread as cancelled, run there before the library's own main
-// thread ends while runs may be open (set once, by the window classes).
+// Work that ends every nested run of the main thread as cancelled (set once, by the window classes). While
+// the library's own main thread ends, that thread does it at every pass of every run of the main loop, in any
+// mode, so that a run open there, or one started meanwhile, returns; unlike posted work, the request is never
+// dropped and waits behind nothing. EndMainRuns(true) asks for it (and wakes the loop), false withdraws it.
 void SetMainThreadEndHook(void (*hook)());
-// Ends the library's own main thread now, whoever holds it (the library is being unloaded); nothing when it
-// does not run or on that thread itself.
+void EndMainRuns(bool end);
+// Ends the library's own main thread now, whoever holds it (the library is being unloaded), after a start or
+// stop under way has finished; nothing when it does not run or on that thread itself.
 void EndOwnMainThread();
+// Steps of the library's own main thread, reported to a hook so that tests can order other threads around
+// them: Starting on the new thread before it takes work; Stopping on the stopping thread before it waits for
+// the thread's end; AcquireWaits when an acquirer finds a start or a stop under way and waits for it
+// (reported under the thread's lock: the hook must not wait there).
+enum class OwnMainThreadStep
+{
+    Starting,
+    Stopping,
+    AcquireWaits,
+};
+void SetOwnMainThreadStepHook(void (*hook)(OwnMainThreadStep));
 CFRunLoopRef RunLoopOfThread(id thread);
 id NSRunLoopOfThread(id thread);
 // A new NSRunLoop (retained) for the loop.

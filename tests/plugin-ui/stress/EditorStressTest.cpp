@@ -23,8 +23,9 @@
 
 // The built plug-ins loaded as a host loads them: one host thread opens and closes the editor in an X window
 // of this test's over and over, while another streams control changes and processes audio without pause, as
-// a host does when the user plays a controller with the editor going up and down. Needs a display (Xvfb in
-// the test runs); skipped without one.
+// a host does when the user plays a controller with the editor going up and down, and a worker thread of the
+// host makes and deletes further effects, now and then opening and closing their editors too. Needs a
+// display (Xvfb in the test runs); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -164,8 +165,38 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
 
     Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 700, 300, 0, 0, 0);
     XMapWindow(m_display, host);
+    Window workerHost =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 320, 700, 300, 0, 0, 0);
+    XMapWindow(m_display, workerHost);
     XSync(m_display, False);
     void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
+
+    // The worker's effects are made, used and deleted there; every other one opens and closes its editor from
+    // there too, so the library's thread is started and stopped from two host threads at once.
+    std::atomic<long> workerEffects{0};
+    std::atomic<long> workerEditorsOpened{0};
+    std::thread worker(
+        [&]
+        {
+            void* workerView = reinterpret_cast<void*>(static_cast<uintptr_t>(workerHost));
+            while (!stop.load())
+            {
+                AEffect* made = CreateEffect(&HostCallback);
+                if (made == nullptr)
+                    return;
+                made->dispatcher(made, effOpen, 0, 0, nullptr, 0.0f);
+                void* data = nullptr;
+                made->dispatcher(made, effGetChunk, 1, 0, &data, 0.0f);
+                if (workerEffects.fetch_add(1) % 2 == 0)
+                {
+                    if (made->dispatcher(made, effEditOpen, 0, 0, workerView, 0.0f) == 1)
+                        workerEditorsOpened.fetch_add(1);
+                    made->dispatcher(made, effEditIdle, 0, 0, nullptr, 0.0f);
+                    made->dispatcher(made, effEditClose, 0, 0, nullptr, 0.0f);
+                }
+                made->dispatcher(made, effClose, 0, 0, nullptr, 0.0f);
+            }
+        });
     int shown = 0;
     for (int cycle = 0; cycle < kEditorCycles; ++cycle)
     {
@@ -194,12 +225,16 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
     }
     stop.store(true);
     audio.join();
+    worker.join();
 
     EXPECT_EQ(shown, kEditorCycles / kShownEvery);
     EXPECT_GT(blocks.load(), 0);
     EXPECT_GT(s_eventsPassedOn.load(), 0);
+    EXPECT_GT(workerEffects.load(), 0);
+    EXPECT_EQ(workerEditorsOpened.load(), (workerEffects.load() + 1) / 2);
     dispatch(effMainsChanged, 0, 0);
     dispatch(effClose);
+    XDestroyWindow(m_display, workerHost);
     XDestroyWindow(m_display, host);
     XSync(m_display, False);
 }

@@ -1,0 +1,366 @@
+#include "platform/vst/AEffect.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+// After gtest: Xlib defines None and Bool as macros.
+#include <X11/Xlib.h>
+
+#include "tests/plugin-ui/HostedPlugin.h"
+#include "tests/support/DisplayTurn.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+// The library's own thread, on which every editor lives, under the habits of hosts: effects made and deleted
+// on threads other than the one that shows the editors (a loader or worker thread, which may have ended),
+// and a host that exits with an editor's menu or dialog still up. Needs a display (Xvfb in the test runs);
+// skipped without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// Only a guard against a hang: every wait below ends as soon as what it waits for is there.
+constexpr auto kHangGuard = std::chrono::seconds(60);
+constexpr int kSkinWidth = 652;
+constexpr int kSkinHeight = 240;
+constexpr VstInt32 kGain = 1;
+// The Gain knob of the factory skin, and a square around it.
+constexpr int kGainKnobX = 60;
+constexpr int kGainKnobY = 147;
+constexpr int kKnobReach = 24;
+// The menu button, and "Preset Settings..." in the menu from its top-left corner.
+constexpr int kMenuButtonX = 621;
+constexpr int kMenuButtonY = 24;
+constexpr int kPresetSettingsX = 30;
+constexpr int kPresetSettingsY = 157;
+constexpr const char* kPresetSettingsTitle = "Current Preset Settings";
+
+VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// Waits until the condition holds (true) or the hang guard is up (false), polling.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = Clock::now() + kHangGuard;
+    while (!done())
+    {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The pixels of a square of the window around a point; empty while it is not viewable.
+std::vector<unsigned long> PixelsAround(Display* display, Window window, int x, int y, int reach)
+{
+    std::vector<unsigned long> pixels;
+    XWindowAttributes attributes{};
+    if (window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
+        attributes.map_state != IsViewable)
+        return pixels;
+    const auto side = static_cast<unsigned>(2 * reach);
+    XImage* image = XGetImage(display, window, x - reach, y - reach, side, side, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    for (int row = 0; row < 2 * reach; ++row)
+        for (int column = 0; column < 2 * reach; ++column)
+            pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
+std::vector<Window> TopLevels(Display* display)
+{
+    XSync(display, False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> windows;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        windows.assign(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    return windows;
+}
+
+bool Viewable(Display* display, Window window, XWindowAttributes& attributes)
+{
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The editor's menu on the screen: a viewable window that bypasses the window manager, other than the host's.
+Window MenuWindow(Display* display, Window host)
+{
+    for (Window window : TopLevels(display))
+    {
+        XWindowAttributes attributes{};
+        if (window != host && Viewable(display, window, attributes) && attributes.override_redirect)
+            return window;
+    }
+    return 0;
+}
+
+Window TitledWindow(Display* display, const char* title)
+{
+    for (Window window : TopLevels(display))
+    {
+        char* name = nullptr;
+        XWindowAttributes attributes{};
+        const bool named =
+            XFetchName(display, window, &name) && name != nullptr && std::strcmp(name, title) == 0;
+        if (name != nullptr)
+            XFree(name);
+        if (named && Viewable(display, window, attributes))
+            return window;
+    }
+    return 0;
+}
+
+void ClickAt(Display* display, Window window, int x, int y)
+{
+    Orvik::Testing::MovePointerTo(display, window, x, y);
+    Orvik::Testing::PressLeftButton(display, true);
+    Orvik::Testing::PressLeftButton(display, false);
+}
+
+class LibraryThreadTest : public ::testing::Test, protected CHostedPlugin
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* skip = OpenHostedPlugin("ChorusStereo", false))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+    }
+    void TearDown() override
+    {
+        for (Window window : m_windows)
+            XDestroyWindow(m_display, window);
+        CloseHostedPlugin();
+    }
+
+    static void* AsView(Window window) { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
+    Window NewHostWindow(int x, int y)
+    {
+        Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, kSkinWidth,
+                                            kSkinHeight, 0, 0, 0);
+        XMapRaised(m_display, window);
+        XSync(m_display, False);
+        m_windows.push_back(window);
+        return window;
+    }
+    std::vector<unsigned long> Knob(Window host)
+    {
+        XSync(m_display, False);
+        return PixelsAround(m_display, Orvik::Testing::FirstChildOf(m_display, host), kGainKnobX, kGainKnobY,
+                            kKnobReach);
+    }
+
+    std::vector<Window> m_windows;
+};
+
+// An effect made on a host thread other than the one that shows its editor, a thread that has ended since or
+// one that lives on without ever running our loop: the editor opens, follows the parameter the host changes
+// (its knob shows what the knob of an effect made on the host's editor thread shows for the same value) and
+// goes with the effect, deleted on yet another thread or on the one that made it.
+TEST_F(LibraryThreadTest, AnEffectMadeOnAnotherHostThreadOpensFollowsTheHostAndGoesAnywhere)
+{
+    AEffect* reference = CreateEffect(&HostCallback);
+    ASSERT_NE(reference, nullptr);
+    reference->dispatcher(reference, effOpen, 0, 0, nullptr, 0.0f);
+    const Window referenceHost = NewHostWindow(20, 20 + kSkinHeight + 40);
+    ASSERT_EQ(reference->dispatcher(reference, effEditOpen, 0, 0, AsView(referenceHost), 0.0f), 1);
+    const float gain = reference->getParameter(reference, kGain);
+    float target = gain;
+    for (const bool makerLives : {false, true})
+    {
+        SCOPED_TRACE(makerLives ? "the thread that made it lives" : "the thread that made it has ended");
+        AEffect* effect = nullptr;
+        std::promise<void> made;
+        std::promise<void> closeThere;
+        std::thread maker(
+            [&]
+            {
+                effect = CreateEffect(&HostCallback);
+                if (effect != nullptr)
+                    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+                made.set_value();
+                if (makerLives)
+                {
+                    closeThere.get_future().wait();
+                    if (effect != nullptr)
+                        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+                }
+            });
+        made.get_future().wait();
+        if (!makerLives)
+            maker.join();
+        if (effect == nullptr)
+        {
+            closeThere.set_value();
+            if (maker.joinable())
+                maker.join();
+            FAIL() << "no effect";
+        }
+
+        const Window host = NewHostWindow(20, 20);
+        EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, AsView(host), 0.0f), 1);
+        // Both go to a value neither showed before.
+        target = target == 0.95f ? 0.05f : 0.95f;
+        reference->setParameter(reference, kGain, target);
+        effect->setParameter(effect, kGain, target);
+        EXPECT_TRUE(IdleUntil(
+            effect,
+            [&]
+            {
+                reference->dispatcher(reference, effEditIdle, 0, 0, nullptr, 0.0f);
+                const std::vector<unsigned long> shown = Knob(host);
+                return !shown.empty() && shown == Knob(referenceHost);
+            },
+            kHangGuard))
+            << "the knob did not follow the host's change";
+        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+
+        if (makerLives)
+        {
+            closeThere.set_value();
+            maker.join();
+        }
+        else
+        {
+            std::thread([effect] { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); }).join();
+        }
+    }
+    reference->dispatcher(reference, effEditClose, 0, 0, nullptr, 0.0f);
+    reference->dispatcher(reference, effClose, 0, 0, nullptr, 0.0f);
+    EXPECT_NE(target, gain);
+}
+
+// Which nested run the exiting host leaves up.
+enum class LeftUp
+{
+    Menu,
+    Dialog,
+};
+
+// The host's part in the child process: opens an editor from its first thread, opens the editor's menu (and
+// from it the preset settings dialog), then exits with everything still open.
+void ExitWithARunUp(LeftUp leftUp)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr || !Orvik::Testing::HasXTest(display))
+        std::_Exit(3);
+    Orvik::Testing::CDisplayTurn turn;
+    void* library =
+        dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = library != nullptr
+                     ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"))
+                     : nullptr;
+    AEffect* effect = entry != nullptr ? entry(&HostCallback) : nullptr;
+    if (effect == nullptr)
+        std::_Exit(4);
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    const Window host =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, kSkinWidth, kSkinHeight, 0, 0, 0);
+    XMapRaised(display, host);
+    XSync(display, False);
+    if (effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host)),
+                           0.0f) != 1)
+        std::_Exit(5);
+    const auto idleUntil = [&](const std::function<bool()>& done)
+    {
+        return WaitUntil(
+            [&]
+            {
+                effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+                return done();
+            });
+    };
+    if (!idleUntil([&] { return Orvik::Testing::FirstChildOf(display, host) != 0; }))
+        std::_Exit(6);
+    ClickAt(display, host, kMenuButtonX, kMenuButtonY);
+    Window menu = 0;
+    if (!idleUntil([&] { return (menu = MenuWindow(display, host)) != 0; }))
+        std::_Exit(7);
+    if (leftUp == LeftUp::Dialog)
+    {
+        ClickAt(display, menu, kPresetSettingsX, kPresetSettingsY);
+        if (!idleUntil([&] { return TitledWindow(display, kPresetSettingsTitle) != 0; }))
+            std::_Exit(8);
+    }
+    std::exit(0);
+}
+
+// A host that exits (here: calls exit from its first thread) while an editor is open with its menu or a
+// dialog up, closing nothing: the process ends with the host's own status. Each case runs in a child process
+// of its own, which must end within the hang guard.
+TEST(LibraryExitTest, AHostExitingWithAMenuOrDialogUpExitsCleanly)
+{
+    if (const char* leftUp = std::getenv("ORVIK_EXIT_LEFT_UP"))
+        ExitWithARunUp(std::strcmp(leftUp, "dialog") == 0 ? LeftUp::Dialog : LeftUp::Menu);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        GTEST_SKIP() << "no display";
+    const bool xtest = Orvik::Testing::HasXTest(display);
+    XCloseDisplay(display);
+    if (!xtest)
+        GTEST_SKIP() << "no XTest on this display";
+    for (const char* leftUp : {"menu", "dialog"})
+    {
+        SCOPED_TRACE(leftUp);
+        Orvik::Testing::CTemporaryFolder folder;
+        std::vector<std::string> environment = {std::string("ORVIK_EXIT_LEFT_UP=") + leftUp,
+                                                "XDG_CONFIG_HOME=" + folder.Path()};
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0 &&
+                std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
+                environment.emplace_back(*entry);
+        // What the host never closed is no leak to report.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                              ":detect_leaks=0");
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string self = "/proc/self/exe";
+        std::string filter = "--gtest_filter=LibraryExitTest.AHostExitingWithAMenuOrDialogUpExitsCleanly";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+        int status = -1;
+        const bool ended = WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+        if (!ended)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "the host did not end";
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    }
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
