@@ -2,7 +2,9 @@
 # Installs what is needed, then builds and tests three times: an optimised build, one under
 # AddressSanitizer + UndefinedBehaviorSanitizer running every test, and one under ThreadSanitizer
 # running the suites that use real threads (label "threads"), then runs every fuzz target for 20 seconds
-# (clang, tools/fuzz.sh), and the skin parser's once more without AddressSanitizer. Tests run under a virtual X display when there is none. Fails on the first failure.
+# (clang, tools/fuzz.sh), and the skin parser's once more without AddressSanitizer. Tests run under a virtual X
+# display when there is none. Fails on the first failure. Each stage prints its start, in minutes since the run
+# began.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,14 +16,17 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_stri
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 jobs=$(nproc)
+stage() {
+  echo "=== $1 (after $((SECONDS / 60)) min)"
+}
 
 for preset in release asan tsan; do
-  echo "=== $preset build"
+  stage "$preset build"
   cmake --preset "$preset" >/dev/null
   targets=()
   if [ "$preset" = tsan ]; then targets=(--target threaded_tests); fi
   cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
-  echo "=== $preset tests"
+  stage "$preset tests"
   # Tests of real windows need a display: without one, a virtual one serves the whole run. It must not reset
   # when its last client leaves: with few suites on the screen that happens between tests, and a reset drops
   # the connections being made at that moment.
@@ -32,8 +37,9 @@ for preset in release asan tsan; do
   fi
 done
 
-echo "=== fuzz"
+stage "fuzz"
 # Each fuzzer runs on one core; a few at once, each within its own memory limit.
 BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
 # The skin parser's inputs are dear under AddressSanitizer: it also runs without it, several times as fast.
 BUILD_JOBS="$jobs" FUZZ_PRESET=fuzz-fast tools/fuzz.sh 20
+stage "done"
