@@ -265,7 +265,9 @@ public:
     bool ChooseFromMenu(Window host, int buttonX, int buttonY, KeySym arrow, int presses) const
     {
         Click(host, buttonX, buttonY);
-        if (!WaitFor([&] { return Menu() != 0; }))
+        Window menu = 0;
+        // The menu takes the keyboard before it draws itself: keys sent once it shows its entries reach it.
+        if (!WaitFor([&] { return (menu = Menu()) != 0 && Orvik::Testing::ColoursIn(m_display, menu) > 1; }))
             return false;
         for (int i = 0; i < presses; ++i)
             Key(arrow);
