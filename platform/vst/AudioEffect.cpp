@@ -182,6 +182,10 @@ VstIntPtr AudioEffect::dispatchEditor(VstInt32 opcode, void* ptr)
     case effEditOpen:
         if (!editor)
             break;
+        // Opened again without a close between: what still runs over the first window ends as cancelled
+        // before the editor moves.
+        if (thread && editorWindow)
+            onEditorThreadUntilDone([&] { return endEditorRuns(*thread); });
         if (thread && !holdsEditorThread)
         {
             thread->acquire();
@@ -202,12 +206,8 @@ VstIntPtr AudioEffect::dispatchEditor(VstInt32 opcode, void* ptr)
         onEditorThreadUntilDone(
             [&]
             {
-                if (thread && editorWindow)
-                {
-                    if (!thread->endNestedRuns(editorWindow))
-                        return false;
-                    thread->editorClosed(editorWindow);
-                }
+                if (thread && editorWindow && !endEditorRuns(*thread))
+                    return false;
                 editor->close();
                 return true;
             });
@@ -228,6 +228,14 @@ VstIntPtr AudioEffect::dispatchEditor(VstInt32 opcode, void* ptr)
     }
     deliverQueuedHostCalls();
     return result;
+}
+
+bool AudioEffect::endEditorRuns(const VstEditorThread& thread)
+{
+    if (!thread.endNestedRuns(editorWindow))
+        return false;
+    thread.editorClosed(editorWindow);
+    return true;
 }
 
 void AudioEffect::deliverQueuedHostCalls()

@@ -6,6 +6,7 @@
 #include <vector>
 
 class AEffEditor;
+struct VstEditorThread;
 
 // The base of a VST 2.4 effect: it fills the host-facing AEffect record, routes the host's calls on the
 // record to virtual methods, and offers the host requests an effect makes. A derived class overrides what it
@@ -116,6 +117,9 @@ private:
     };
 
     VstIntPtr dispatchEditor(VstInt32 opcode, void* ptr);
+    // On the editor thread: ends the runs over the window the editor is open in; false while one of them (or
+    // the editor's own work) is still on that thread's stack.
+    bool endEditorRuns(const VstEditorThread& thread);
 
     std::mutex queuedHostCallsLock;
     std::vector<QueuedHostCall> queuedHostCalls;

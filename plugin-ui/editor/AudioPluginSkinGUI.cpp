@@ -116,6 +116,20 @@ const VstEditorThread kEditorThread{
     },
 };
 
+// The editor's own work on its thread, for its life: the menus, boxes and dialogs it opens belong to the
+// editor whatever window they run over, and closing the editor waits until the work returned.
+class COwnWork
+{
+public:
+    explicit COwnWork(Cocoa::id view)
+    {
+        Cocoa::NSWindowBeginOwnWork(view != nullptr ? GUI::OSX::kWindow(view) : nullptr);
+    }
+    ~COwnWork() { Cocoa::NSWindowEndOwnWork(); }
+    COwnWork(const COwnWork&) = delete;
+    COwnWork& operator=(const COwnWork&) = delete;
+};
+
 // An action of the menu over an editor operation, with its label and enabled state.
 CAction* MenuAction(Core::ICommand* command, const char* label, bool enabled = true)
 {
@@ -285,6 +299,7 @@ bool CAudioPluginSkinGUI::OpenInView(Cocoa::id parent)
 void CAudioPluginSkinGUI::Close()
 {
     CLockGuard guard(m_lock);
+    m_notices.clear();
     m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
     m_isolationWidget.DestroyNative();
     CloseHostWindow();
@@ -366,7 +381,7 @@ private:
 
 bool CAudioPluginSkinGUI::OnWindowThread()
 {
-    auto* invoker = dynamic_cast<GUI::COSXThreadInvoker*>(&m_skinWindow.GetThreadInvoker());
+    auto* invoker = dynamic_cast<GUI::COSXThreadInvoker*>(&m_isolationWidget.GetThreadInvoker());
     Cocoa::id thread = invoker != nullptr ? invoker->GetThread() : nullptr;
     const auto threadClass = reinterpret_cast<Cocoa::id>(Cocoa::NSThreadClass());
     if (thread == nullptr || thread != GUI::OSX::kCurrentThread(threadClass))
@@ -378,28 +393,42 @@ bool CAudioPluginSkinGUI::OnWindowThread()
 
 void CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work)
 {
-    CStateWork locked(m_stateLock, work);
-    // On the window's thread, with a view, the work runs at once under the state lock, as a posted run would,
-    // without the editor lock: it may be running inside a posted call (an undo restoring the program state)
-    // whose invoker a thread holding the editor lock may be waiting for.
-    if (OnWindowThread() && HasView())
+    std::atomic<bool> ran{false};
+    TLambdaCommand once(
+        [&work, &ran]
+        {
+            work.Execute();
+            ran = true;
+        });
+    CStateWork locked(m_stateLock, once);
+    // On the window's thread, with the editor open, the work runs at once under the state lock, as a posted
+    // run would, without the editor lock: it may be running inside a posted call (an undo restoring the
+    // program state) whose invoker a thread holding the editor lock may be waiting for.
+    if (OnWindowThread() && m_isolationWidget.IsCreated())
     {
         locked.Execute();
         return;
     }
+    for (;;)
     {
-        // While no view exists the work runs here; holding the lock keeps Open from creating one meanwhile.
-        CLockGuard guard(m_lock);
-        if (!HasView())
         {
-            locked.Execute();
-            return;
+            // While the editor is closed the work runs here; holding the lock keeps Open from opening it
+            // meanwhile.
+            CLockGuard guard(m_lock);
+            if (!m_isolationWidget.IsCreated())
+            {
+                locked.Execute();
+                return;
+            }
         }
+        // Never wait for the window's thread while holding the lock: that thread may be waiting for it in
+        // Open, Close or SetConnections. The work runs there under the state lock alone, which nothing holds
+        // while waiting for another lock. The isolation widget outlives every skin reload, so only a close
+        // drops the work; it then runs on the closed editor's path.
+        m_isolationWidget.GetThreadInvoker().Invoke(&locked, false);
+        if (ran)
+            return;
     }
-    // Never wait for the window's thread while holding the lock: that thread may be waiting for it in Open,
-    // Close or SetConnections. The work runs there under the state lock alone, which nothing holds while
-    // waiting for another lock, and copes with a view that has gone meanwhile.
-    m_skinWindow.GetThreadInvoker().Invoke(&locked, false);
 }
 
 bool CAudioPluginSkinGUI::Serialize(Serialization::IWriteDataStream& stream) const
@@ -537,6 +566,19 @@ bool CAudioPluginSkinGUI::LoadSkin()
     return m_skinWindow.Open(m_isolationWidget, m_skinFile.GetText(), true);
 }
 
+void CAudioPluginSkinGUI::AddNotice(const char* text, const char* title, bool information)
+{
+    m_notices.push_back(
+        [this, text = Core::CCharString(text), title = Core::CCharString(title), information]
+        {
+            if (information)
+                ShowInfo(text.GetText(), title.GetText());
+            else
+                ShowError(text.GetText(), title.GetText());
+            return true;
+        });
+}
+
 bool CAudioPluginSkinGUI::LoadSkinWithFallback()
 {
     Core::CCharString globalSkin;
@@ -547,31 +589,50 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
             m_skinFile = globalSkin;
         m_useDefault = true;
     }
+    // The chain asks no one: the parsing reports and the boxes wait, in the order the chain met them, until
+    // the caller (the host's open among them) has returned.
+    m_notices.clear();
+    m_skinWindow.SetReportSink(
+        [this](SkinEngine::CGUISkinWindow::CDeferredReport report)
+        {
+            m_notices.push_back(
+                [this, report = std::move(report)]
+                {
+                    report(&m_isolationWidget);
+                    return true;
+                });
+        });
     bool loaded = LoadSkin();
     if (!loaded)
     {
-        ShowError(kSkinLoadError, "Error");
-        loaded = ChooseSkin();
+        AddNotice(kSkinLoadError, "Error", false);
+        // The user may still pick another skin in place of the one that failed; the boxes after it tell
+        // what the chain did when the user does not.
+        m_notices.push_back([this, failed = m_skinFile, forGlobal = m_useDefault]
+                            { return !OfferSkinChoice(failed, forGlobal); });
     }
     if (!loaded && !m_useDefault)
     {
         m_useDefault = true;
-        ShowInfo("Loading global skin.", "Information");
+        AddNotice("Loading global skin.", "Information", true);
         m_skinFile = globalSkin;
         loaded = LoadSkin();
         if (!loaded)
-            ShowError("Could not load global skin. Loading factory default skin instead.", "Error");
+            AddNotice("Could not load global skin. Loading factory default skin instead.", "Error", false);
     }
     if (!loaded)
     {
         DefaultSkinFile(m_skinFile);
         m_useDefault = !SameText(m_skinFile, globalSkin);
-        if (!LoadSkin())
-        {
-            ShowError("Could not load factory default skin. Please reinstall the software.", "Error");
-            return false;
-        }
+        loaded = LoadSkin();
+        if (!loaded)
+            AddNotice("Could not load factory default skin. Please reinstall the software.", "Error", false);
     }
+    m_skinWindow.SetReportSink({});
+    if (!m_notices.empty() && !m_showingNotices)
+        m_isolationWidget.GetThreadInvoker().InvokeAsync(&m_noticesCommand, false);
+    if (!loaded)
+        return false;
     if (m_useDefault && m_connections.defaultSettings != nullptr)
     {
         m_connections.defaultSettings->SetSkinFile(m_skinFile.GetText());
@@ -580,16 +641,57 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
     return true;
 }
 
-bool CAudioPluginSkinGUI::ChooseSkin()
+void CAudioPluginSkinGUI::ShowPendingNotices()
 {
-    const Core::CCharString start(m_skinFile.GetText());
+    // A notice shown meanwhile (inside a box of this loop) is shown by this loop when its turn comes.
+    if (m_showingNotices)
+        return;
+    const COwnWork own(m_isolationWidget.GetNativeView());
+    m_showingNotices = true;
+    while (!m_notices.empty())
+    {
+        const std::function<bool()> notice = std::move(m_notices.front());
+        m_notices.pop_front();
+        if (!notice())
+            m_notices.clear();
+    }
+    m_showingNotices = false;
+}
+
+bool CAudioPluginSkinGUI::OfferSkinChoice(const Core::CCharString& failed, bool forGlobal)
+{
+    const Core::CCharString shown(m_skinFile.GetText());
+    if (ChooseSkin(failed.GetText(), forGlobal))
+    {
+        m_useDefault = forGlobal;
+        if (m_useDefault && m_connections.defaultSettings != nullptr)
+        {
+            m_connections.defaultSettings->SetSkinFile(m_skinFile.GetText());
+            m_connections.defaultSettings->Save();
+        }
+        if (m_connections.historyManager != nullptr)
+            m_connections.historyManager->UpdateCurrentState();
+        return true;
+    }
+    // A choice that failed to load left the editor without a skin: it shows the chain's again.
+    if (!SameText(m_skinFile, shown))
+    {
+        m_skinFile = shown;
+        LoadSkin();
+    }
+    return false;
+}
+
+bool CAudioPluginSkinGUI::ChooseSkin(const char* start, bool forGlobal)
+{
+    const Core::CCharString from(start);
     for (;;)
     {
         GUI::Dialogs::CFileOpenDialog dialog;
-        dialog.SetTitle(m_useDefault ? "Choose global skin" : "Choose skin for current preset");
+        dialog.SetTitle(forGlobal ? "Choose global skin" : "Choose skin for current preset");
         dialog.AddFilter("Skin Files (*.xml)", "xml");
-        if (start.GetLength() > 0 && System::CFilePath::Exists(start.GetText()))
-            dialog.SetInitialPath(start.GetText());
+        if (from.GetLength() > 0 && System::CFilePath::Exists(from.GetText()))
+            dialog.SetInitialPath(from.GetText());
         char* chosen = nullptr;
         if (!dialog.Run(&m_isolationWidget, chosen))
             return false;
@@ -608,11 +710,12 @@ void CAudioPluginSkinGUI::SaveUndoCheckpoint()
 
 void CAudioPluginSkinGUI::SetPresetSkin()
 {
+    const COwnWork own(m_isolationWidget.GetNativeView());
     const Core::CCharString oldSkinFile(m_skinFile.GetText());
     const bool oldUseDefault = m_useDefault;
     const Core::C2DPoint position = m_skinWindow.GetPositionInWindow();
     m_useDefault = false;
-    if (ChooseSkin())
+    if (ChooseSkin(oldSkinFile.GetText(), false))
     {
         m_skinWindow.SetPosition(position);
         SaveUndoCheckpoint();
@@ -621,8 +724,9 @@ void CAudioPluginSkinGUI::SetPresetSkin()
     m_useDefault = oldUseDefault;
     if (!SameText(m_skinFile, oldSkinFile))
     {
+        // The skin shown before may have gone meanwhile too: the chain then shows the next one.
         m_skinFile = oldSkinFile;
-        if (LoadSkin())
+        if (LoadSkinWithFallback())
         {
             m_skinWindow.SetPosition(position);
             SaveUndoCheckpoint();
@@ -634,12 +738,15 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
 {
     if (m_useDefault)
         return;
+    const COwnWork own(m_isolationWidget.GetNativeView());
     m_useDefault = true;
     const Core::CCharString oldSkinFile(m_skinFile.GetText());
     GlobalSkinFile(m_skinFile);
     if (!SameText(m_skinFile, oldSkinFile))
     {
-        LoadSkin();
+        // A global skin that does not load falls back as opening does, never leaving the editor blank.
+        if (m_isolationWidget.IsCreated())
+            LoadSkinWithFallback();
         SaveUndoCheckpoint();
     }
 }
@@ -662,6 +769,7 @@ void CAudioPluginSkinGUI::ApplySkinChoice(bool useDefault, const char* path)
 
 void CAudioPluginSkinGUI::OpenMenu()
 {
+    const COwnWork own(m_isolationWidget.GetNativeView());
     using Command = Core::TCommand<CAudioPluginSkinGUI>;
     GUI::CPopupMenu menu;
     bool factoryPresets = false;
@@ -712,16 +820,19 @@ void CAudioPluginSkinGUI::OpenMenu()
 
 void CAudioPluginSkinGUI::OpenManual()
 {
+    const COwnWork own(m_isolationWidget.GetNativeView());
     OpenOrTell(m_connections.dataPath != nullptr ? m_connections.dataPath->GetManualFilePath() : "");
 }
 
 void CAudioPluginSkinGUI::OpenWebsite()
 {
+    const COwnWork own(m_isolationWidget.GetNativeView());
     OpenOrTell(kUpdatesAddress);
 }
 
 void CAudioPluginSkinGUI::OpenSkinsPage()
 {
+    const COwnWork own(m_isolationWidget.GetNativeView());
     OpenOrTell(kSkinsAddress);
 }
 
@@ -788,6 +899,7 @@ bool CAudioPluginSkinGUI::RunPresetDialog(GUI::Dialogs::CFileDialog& dialog, con
 
 void CAudioPluginSkinGUI::SavePreset()
 {
+    const COwnWork own(m_isolationWidget.GetNativeView());
     Serialization::ISerializable* state = m_connections.pluginState;
     if (state == nullptr)
         return;
@@ -804,6 +916,7 @@ void CAudioPluginSkinGUI::SavePreset()
 
 void CAudioPluginSkinGUI::LoadPreset()
 {
+    const COwnWork own(m_isolationWidget.GetNativeView());
     Serialization::ISerializable* state = m_connections.pluginState;
     if (state == nullptr)
         return;
@@ -849,6 +962,7 @@ bool CAudioPluginSkinGUI::RunSettingsDialog(CPluginSettingsDialog& dialog, bool 
 
 void CAudioPluginSkinGUI::OpenPresetSettings()
 {
+    const COwnWork own(m_isolationWidget.GetNativeView());
     // Every connection the dialog uses is needed; the parameter lists may be missing (none to show).
     const CGUIConnections& c = m_connections;
     IMIDIController* controller = c.midiController;
@@ -894,6 +1008,7 @@ void CAudioPluginSkinGUI::OpenPresetSettings()
 
 void CAudioPluginSkinGUI::OpenGlobalSettings()
 {
+    const COwnWork own(m_isolationWidget.GetNativeView());
     const CGUIConnections& c = m_connections;
     IAudioPluginDefaultSettings* settings = c.defaultSettings;
     if (settings == nullptr || c.midiController == nullptr)
@@ -980,6 +1095,7 @@ void CAudioPluginSkinGUI::ComposeAbout(Core::CCharString& title, Core::CCharStri
 
 void CAudioPluginSkinGUI::DisplayAbout()
 {
+    const COwnWork own(m_isolationWidget.GetNativeView());
     Core::CCharString title;
     Core::CCharString text;
     ComposeAbout(title, text);

@@ -11,6 +11,8 @@
 #include "gui/widgets/CustomWidget.h"
 #include "skin/ui/GUISkinWindow.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 namespace Orvik::Audio::Plugin
@@ -29,6 +31,9 @@ class CPluginSettingsDialog;
 // and DeSerialize may come from any thread. One recursive lock keeps SetConnections, Open, Close and the
 // editor-state work apart; a state operation from another thread never waits for the window's thread while
 // holding it (it posts the work there, where a second lock keeps it apart from state work of other threads).
+// No box or dialog runs while the lock is held: opening never asks the user anything, and what the skin
+// fallback must tell or ask shows after the open returned. Every menu, box and dialog the editor shows is
+// the editor's own, so closing it ends them.
 class CAudioPluginSkinGUI : public virtual IPluginGUI
 {
 public:
@@ -61,7 +66,8 @@ public:
     float GetOpacity() const { return m_skinWindow.GetOpacity(); }
     Core::IEventProvider* GetOpacityChangedEvent() { return m_skinWindow.GetOpacityChangedEvent(); }
 
-    // The program state's "GUI" object; success whatever the editor state did.
+    // The program state's "GUI" object; success whatever the editor state did, once it ran (on the window's
+    // thread while the editor is open, else on the caller's).
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
     // The editor-state work itself; window thread (or any thread while no view exists).
@@ -70,8 +76,15 @@ public:
 
     // Skin choice (window thread).
     bool LoadSkin();
+    // The fallback chain without asking anyone: the first of the preset's skin, the global skin and the
+    // factory skin that loads is shown; the boxes and the skin dialog the chain owes the user (the parsing
+    // reports included) are posted to show after the caller returned (ShowPendingNotices).
     bool LoadSkinWithFallback();
-    bool ChooseSkin();
+    // The skin dialog until a chosen skin loads (true) or the user cancels; it starts at `start` when that
+    // file exists, and asks for the global skin or the preset's.
+    bool ChooseSkin(const char* start, bool forGlobal);
+    // Shows what the last fallback left to tell, in order; posted by the fallback, on the window's thread.
+    void ShowPendingNotices();
     void SetPresetSkin();
     void UseGlobalSkin();
 
@@ -112,9 +125,14 @@ private:
     void ForwardStateChanged() { m_stateChangedEvent.Notify(); }
     void OnPresetInputCCEdited();
     void OnPresetOutputCCEdited();
+    // Runs the work on the window's thread while the editor is open, else here; never drops it.
     void RunOnWindowThread(Core::ICommand& work);
-    // True on the thread that the skin window's view lives on.
+    // True on the thread that the editor's views live on.
     bool OnWindowThread();
+    // The skin dialog the fallback offers after it showed another skin in place of the failed one; true when
+    // the user's choice loaded, which then becomes the preset's skin or the global one.
+    bool OfferSkinChoice(const Core::CCharString& failed, bool forGlobal);
+    void AddNotice(const char* text, const char* title, bool information);
     bool HasView() const { return m_skinWindow.IsCreated(); }
     void GlobalSkinFile(Core::CCharString& path) const;
     void DefaultSkinFile(Core::CCharString& path) const;
@@ -160,6 +178,10 @@ private:
     // The window made inside the host's X window, closed with the editor.
     Cocoa::id m_hostWindow = nullptr;
     mutable System::CCriticalSection m_lock;
+    // What the last fallback has still to show, oldest first; each answers whether the rest still applies.
+    std::deque<std::function<bool()>> m_notices;
+    bool m_showingNotices = false;
+    Core::TCommand<CAudioPluginSkinGUI> m_noticesCommand{this, &CAudioPluginSkinGUI::ShowPendingNotices};
     // Keeps editor-state work of two threads apart: taken by the work alone, inside m_lock on the caller's
     // thread or inside the thread invoker's run on the window's thread, never the other way round.
     System::CCriticalSection m_stateLock;

@@ -8,6 +8,7 @@
 #include "skin/ui/ParseReport.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Orvik::SkinEngine
 {
@@ -16,6 +17,7 @@ namespace
 {
 
 constexpr int kError = 0;
+constexpr int kWarning = 1;
 constexpr int kStateVersion = 2;
 constexpr int kCommandPeriodMs = 50;
 
@@ -63,10 +65,31 @@ ISkinModelExposure* CGUISkinWindow::PreParse(const char* path)
 {
     const bool parsed = m_factory.PreParse(path);
     const bool errors = m_log.GetCountOfType(kError) > 0;
-    if (m_report)
-        ReportParseLog(m_log, this, m_showWarnings, m_showInfo);
+    Report();
     m_log.Clear();
     return parsed && !errors ? m_skinData.GetSkinModel().GetExposure() : nullptr;
+}
+
+void CGUISkinWindow::Report()
+{
+    if (!m_report)
+        return;
+    if (!m_reportSink)
+    {
+        ReportParseLog(m_log, this, m_showWarnings, m_showInfo);
+        return;
+    }
+    // Only a report that shows a box is kept; the log itself is cleared after this.
+    const bool shows = m_log.GetCountOfType(kError) > 0 ||
+                       (m_showWarnings && m_log.GetCountOfType(kWarning) > 0) || m_showInfo;
+    if (!shows)
+        return;
+    auto copy = std::make_shared<CoreUtilities::CMemMessageLog>();
+    const auto& messages = m_log.GetMessages();
+    for (int i = 0; i < static_cast<int>(messages.GetSize()); ++i)
+        copy->AddMessage(messages[i].type, messages[i].text.GetText(), messages[i].level);
+    m_reportSink([copy, warnings = m_showWarnings, info = m_showInfo](GUI::IWidget* owner)
+                 { ReportParseLog(*copy, owner, warnings, info); });
 }
 
 bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
@@ -85,8 +108,7 @@ bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
         m_skinData.GetImageBudget().Reset();
         const bool parsed = m_factory.Parse(m_path.GetText());
         const int errors = m_log.GetCountOfType(kError);
-        if (m_report)
-            ReportParseLog(m_log, this, m_showWarnings, m_showInfo);
+        Report();
         const Core::C2DSize size = GetSize();
         if (size.width == 0 || size.height == 0)
             SetSize(Core::C2DSize(20, 20));

@@ -17,6 +17,8 @@
 #include "skin/ui/SkinUIFactory.h"
 #include "skin/ui/SkinWindow.h"
 
+#include <functional>
+
 namespace Orvik::SkinEngine
 {
 
@@ -66,6 +68,11 @@ public:
     void SetShowInfo(bool show) override { m_showInfo = show; }
     void SetShowWarnings(bool show) override { m_showWarnings = show; }
     void SetReportMessages(bool report) { m_report = report; }
+    // A parsing report to show later, over the owner's view.
+    using CDeferredReport = std::function<void(GUI::IWidget* owner)>;
+    // While a sink is set, the reports that would show are handed to it instead, in order: an owner that must
+    // not wait for a user shows them later. An empty sink shows them at once again.
+    void SetReportSink(std::function<void(CDeferredReport)> sink) { m_reportSink = std::move(sink); }
     void SetContent(Graphics::I2DGraphics* content) override;
     void SetOpacity(float opacity) override;
     float GetOpacity() const override;
@@ -101,6 +108,8 @@ public:
     void OnLeftClick(const GUI::IMouseEvent& event) override;
 
 private:
+    // Reports what the log holds, as SetReportMessages and SetReportSink say.
+    void Report();
     void Unload();
     void OnStateChange();
     void FireStateChanged() { m_stateChanged.Notify(); }
@@ -126,6 +135,7 @@ private:
     bool m_showWarnings = true;
     bool m_showInfo = false;
     bool m_report = true;
+    std::function<void(CDeferredReport)> m_reportSink;
     bool m_loaded = false;
     Core::CEventProvider m_loadedChanged;
     Core::CEventProvider m_stateChanged;

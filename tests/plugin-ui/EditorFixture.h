@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "plugin-ui/editor/AudioPluginSkinGUI.h"
 #include "serialization/memory/MemDataObject.h"
@@ -65,7 +66,16 @@ protected:
         Cocoa::Script::Reset();
     }
     void Connect() { m_editor->SetConnections(&m_connections); }
-    bool Open() { return m_editor->OpenInView(GUI::OSX::kContentView(m_window)); }
+    // Opens the editor, then lets the boxes and the skin dialog that its fallback posted show: they come
+    // after the open returned.
+    bool Open()
+    {
+        const bool opened = m_editor->OpenInView(GUI::OSX::kContentView(m_window));
+        ShowPosted();
+        return opened;
+    }
+    // Runs what was posted to this thread (the editor's thread here) until now.
+    static void ShowPosted() { Cocoa::CFRunLoopRunInMode(Cocoa::kCFRunLoopDefaultMode, 0, false); }
     std::string Write(const std::string& name, const std::string& text)
     {
         const std::string path = m_folder.Path() + "/" + name;

@@ -18,9 +18,16 @@ constinit const TMessage<id()> kParentWindow("parentWindow");
 constinit const TMessage<void()> kUpdateWindows("updateWindows");
 constinit const TMessage<void(NSModalResponse)> kStopModalWithCode("stopModalWithCode:");
 
-// The runs open now, innermost last, and the editors of the events being dispatched.
+// The runs open now, innermost last.
 std::vector<Private::CModalRun*> g_runs;
-std::vector<id> g_eventRoots;
+// What the main thread is doing for an editor, innermost last: a run over it, an event dispatched to it, or
+// work of its own (which claims every run opened inside it).
+struct Context
+{
+    id root;
+    bool owns;
+};
+std::vector<Context> g_contexts;
 // Editors closing: runs over them end at once.
 std::vector<id> g_closing;
 
@@ -29,11 +36,9 @@ bool IsClosing(id root)
     return root && std::find(g_closing.begin(), g_closing.end(), root) != g_closing.end();
 }
 
-id ContextRoot()
+const Context* InnermostContext()
 {
-    id run = g_runs.empty() ? nullptr : g_runs.back()->Root();
-    id event = g_eventRoots.empty() ? nullptr : g_eventRoots.back();
-    return run ? run : event;
+    return g_contexts.empty() ? nullptr : &g_contexts.back();
 }
 
 struct ModalSession
@@ -137,12 +142,22 @@ id RootWindowOf(id window)
 
 CModalRun::CModalRun(id window, std::function<void()> cancel) : m_cancel(std::move(cancel))
 {
-    // A window of its own (an alert, a panel) run while an editor's event or run is handled belongs to that
-    // editor: closing the editor must end it too.
+    // Inside an editor's own work the run is the editor's, whatever window it runs over (a panel without a
+    // parent, a dialog over a window the editor has since replaced). Otherwise a window of its own (an alert,
+    // a panel) run while an editor's event or run is handled belongs to that editor: closing the editor must
+    // end it too.
+    const Context* context = InnermostContext();
     id root = RootWindowOf(window);
-    id context = ContextRoot();
-    m_root = root && (root != window || !context) ? root : context;
+    if (context && context->owns)
+    {
+        m_root = context->root;
+    }
+    else
+    {
+        m_root = root && (root != window || !context) ? root : context ? context->root : nullptr;
+    }
     g_runs.push_back(this);
+    g_contexts.push_back({m_root, context && context->owns});
     if (IsClosing(m_root))
     {
         Cancel();
@@ -151,6 +166,7 @@ CModalRun::CModalRun(id window, std::function<void()> cancel) : m_cancel(std::mo
 
 CModalRun::~CModalRun()
 {
+    g_contexts.pop_back();
     g_runs.erase(std::remove(g_runs.begin(), g_runs.end(), this), g_runs.end());
 }
 
@@ -171,12 +187,12 @@ void CModalRun::Cancel()
 
 CEventContext::CEventContext(id window)
 {
-    g_eventRoots.push_back(RootWindowOf(window));
+    g_contexts.push_back({RootWindowOf(window), false});
 }
 
 CEventContext::~CEventContext()
 {
-    g_eventRoots.pop_back();
+    g_contexts.pop_back();
 }
 
 void CancelAllModalRuns()
@@ -256,7 +272,22 @@ size_t NSWindowCancelModalRuns(id window)
     {
         (*it)->Cancel();
     }
-    return open;
+    // The editor's own work still on the stack counts too: its objects are in use until it returns.
+    const auto owned =
+        std::count_if(g_contexts.begin(), g_contexts.end(),
+                      [root](const Context& context) { return context.owns && context.root == root; });
+    return open + static_cast<size_t>(owned);
+}
+
+void NSWindowBeginOwnWork(id window)
+{
+    id root = Private::RootWindowOf(window);
+    g_contexts.push_back({root, root != nullptr});
+}
+
+void NSWindowEndOwnWork()
+{
+    g_contexts.pop_back();
 }
 
 void NSWindowEndClosing(id window)

@@ -45,9 +45,16 @@ id NSWindowToolTipAt(id window, NSPoint basePoint);
 
 // An editor closing: ends every nested run (menu, modal window, alert, panel) over the window's top-level
 // window, and every run opened above the lowest of them, as their cancel answers would; runs opened over it
-// from now on end at once, until NSWindowEndClosing. Answers how many of those runs are still on the main
-// thread's stack: they return as soon as the main loop gets control back. Main thread only.
+// from now on end at once, until NSWindowEndClosing. Answers how many of those runs, and of the editor's own
+// work (NSWindowBeginOwnWork), are still on the main thread's stack: they return as soon as the main loop
+// gets control back. Main thread only.
 size_t NSWindowCancelModalRuns(id window);
 void NSWindowEndClosing(id window);
+
+// Work an editor does for itself (a menu action, a notice it shows later), from Begin to the matching End:
+// every run opened meanwhile belongs to the window's top-level window, whatever window it runs over, unless
+// an event or run of another editor is handled inside it. Calls nest; main thread only.
+void NSWindowBeginOwnWork(id window);
+void NSWindowEndOwnWork();
 
 } // namespace Cocoa

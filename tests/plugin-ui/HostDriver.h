@@ -1,0 +1,298 @@
+#pragma once
+
+// It includes gtest before Xlib, whose macros (None, Bool) gtest must not see.
+#include "tests/plugin-ui/HostedPlugin.h"
+#include "tests/support/X11Windows.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What a test needs to drive the built plug-in as a host and to answer what its editor shows as a user: a
+// host thread that makes the editor calls and idles the open editors, and the windows on the screen found by
+// title and answered with keys.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+
+// A hang guard only: every wait below returns as soon as its condition holds.
+inline constexpr std::chrono::seconds kHangGuard{30};
+
+inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kHangGuard)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+inline void* AsParent(Window window)
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
+}
+
+// The host's editor thread: runs the calls handed to it, in order, and idles every open editor between them.
+class CHostThread
+{
+public:
+    CHostThread() : m_thread([this] { Loop(); }) {}
+    ~CHostThread()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    CHostThread(const CHostThread&) = delete;
+    CHostThread& operator=(const CHostThread&) = delete;
+
+    // The call made there; its answer once it returned.
+    std::future<VstIntPtr> DispatchLater(AEffect* effect, VstInt32 opcode, void* ptr = nullptr,
+                                         VstIntPtr value = 0, VstInt32 index = 0)
+    {
+        auto result = std::make_shared<std::promise<VstIntPtr>>();
+        std::future<VstIntPtr> answer = result->get_future();
+        Post(
+            [this, effect, opcode, ptr, value, index, result]
+            {
+                if (opcode == effEditClose || opcode == effClose)
+                    m_idled.erase(std::remove(m_idled.begin(), m_idled.end(), effect), m_idled.end());
+                const VstIntPtr answer = effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
+                if (opcode == effEditOpen && answer != 0 &&
+                    std::find(m_idled.begin(), m_idled.end(), effect) == m_idled.end())
+                    m_idled.push_back(effect);
+                result->set_value(answer);
+            });
+        return answer;
+    }
+    VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, void* ptr = nullptr, VstIntPtr value = 0,
+                       VstInt32 index = 0)
+    {
+        return DispatchLater(effect, opcode, ptr, value, index).get();
+    }
+    std::thread::id Id() const { return m_thread.get_id(); }
+
+private:
+    void Post(std::function<void()> task)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_all();
+    }
+    void Loop()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_stop)
+        {
+            while (!m_tasks.empty())
+            {
+                std::function<void()> task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+                guard.unlock();
+                task();
+                guard.lock();
+            }
+            guard.unlock();
+            for (AEffect* effect : m_idled)
+                effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+            guard.lock();
+            m_wake.wait_for(guard, std::chrono::milliseconds(5));
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<AEffect*> m_idled; // the thread's own
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+inline bool Ready(const std::future<VstIntPtr>& answer)
+{
+    return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// The program chunk as the host saves it.
+inline std::string ProgramChunk(AEffect* effect)
+{
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0.0f);
+    return data != nullptr && size > 0
+               ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
+               : std::string();
+}
+
+// The chunk with the preset's own skin (an absolute path) in place of the global one.
+inline std::string WithPresetSkin(std::string chunk, const std::string& path)
+{
+    const std::string usesGlobal = "<useDefault>1</useDefault>";
+    const size_t at = chunk.find(usesGlobal);
+    if (at != std::string::npos)
+        chunk.replace(at, usesGlobal.size(), "<useDefault>0</useDefault><skinFile>" + path + "</skinFile>");
+    return chunk;
+}
+
+// A copy of the factory skin (with its images) in the folder, as "<name>.xml", `width` pixels wide, so that
+// the editor's size tells which skin it shows.
+inline std::string CopyFactorySkin(const std::string& folder, const std::string& name, int width)
+{
+    const std::string skins = std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo data/Skins";
+    std::filesystem::copy(skins, folder,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::skip_existing);
+    std::ifstream from(skins + "/default.xml");
+    std::string content((std::istreambuf_iterator<char>(from)), std::istreambuf_iterator<char>());
+    const size_t at = content.find("width=\"652\"");
+    if (at != std::string::npos)
+        content.replace(at, 11, "width=\"" + std::to_string(width) + "\"");
+    const std::string path = folder + "/" + name + ".xml";
+    std::ofstream(path) << content;
+    return path;
+}
+
+// The user at the screen, over a connection of its own.
+class CScreenUser
+{
+public:
+    explicit CScreenUser(Display* display) : m_display(display) {}
+
+    std::vector<Window> TopLevels() const
+    {
+        XSync(m_display, False);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        std::vector<Window> windows;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            windows.assign(children, children + count);
+        if (children != nullptr)
+            XFree(children);
+        return windows;
+    }
+    std::string TitleOf(Window window) const
+    {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(m_display, window, &name) && name != nullptr)
+            text = name;
+        if (name != nullptr)
+            XFree(name);
+        return text;
+    }
+    bool Viewable(Window window) const
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+    // A shown top-level window whose title begins with the text (any titled one for ""); 0 without one.
+    Window Titled(const std::string& prefix) const
+    {
+        for (Window window : TopLevels())
+        {
+            const std::string title = TitleOf(window);
+            if (!title.empty() && title.rfind(prefix, 0) == 0 && Viewable(window))
+                return window;
+        }
+        return 0;
+    }
+    // A shown menu: a window that bypasses the window manager.
+    Window Menu() const
+    {
+        for (Window window : TopLevels())
+        {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(m_display, window, &attributes) && attributes.override_redirect &&
+                attributes.map_state == IsViewable)
+                return window;
+        }
+        return 0;
+    }
+    Window Focused() const
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        return focus;
+    }
+    // Waits until a window with the title shows and has the keyboard; 0 when none came.
+    Window AwaitFocused(const std::string& prefix) const
+    {
+        Window window = 0;
+        WaitFor([&] { return (window = Titled(prefix)) != 0 && Focused() == window; });
+        return Focused() == window ? window : 0;
+    }
+    void Key(KeySym sym) const
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, sym);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        XSync(m_display, False);
+    }
+    void Click(Window window, int x, int y) const
+    {
+        Orvik::Testing::MovePointerTo(m_display, window, x, y);
+        Orvik::Testing::PressLeftButton(m_display, true);
+        Orvik::Testing::PressLeftButton(m_display, false);
+        XSync(m_display, False);
+    }
+    // Opens the editor's menu with its button and chooses the entry `downs` presses of Down below the top
+    // (or the last one with Up), as the keyboard does.
+    bool ChooseFromMenu(Window host, int buttonX, int buttonY, KeySym arrow, int presses) const
+    {
+        Click(host, buttonX, buttonY);
+        Window menu = 0;
+        // The menu takes the keyboard before it draws itself: keys sent once it shows its entries reach it.
+        if (!WaitFor([&] { return (menu = Menu()) != 0 && Orvik::Testing::ColoursIn(m_display, menu) > 1; }))
+            return false;
+        for (int i = 0; i < presses; ++i)
+            Key(arrow);
+        Key(XK_Return);
+        return true;
+    }
+    // Answers `count` boxes and dialogs in turn as each shows and takes the keyboard, each with Return (or
+    // Escape when its title begins with `cancelled`); the titles, in order (fewer when no more came).
+    std::vector<std::string> Answer(int count, const std::string& cancelled) const
+    {
+        std::vector<std::string> seen;
+        for (int i = 0; i < count; ++i)
+        {
+            const Window window = AwaitFocused("");
+            if (window == 0)
+                break;
+            seen.push_back(TitleOf(window));
+            Key(seen.back().rfind(cancelled, 0) == 0 ? XK_Escape : XK_Return);
+            WaitFor([&] { return !Viewable(window); });
+        }
+        return seen;
+    }
+
+private:
+    Display* m_display;
+};
+
+} // namespace Orvik::Audio::Plugin::Testing

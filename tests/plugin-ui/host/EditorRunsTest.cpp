@@ -1,0 +1,258 @@
+#include "platform/vst/AEffect.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/plugin-ui/HostDriver.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The built stereo plug-in driven as a host drives it while its editor shows a menu, a dialog, a file panel
+// or a box: whatever the editor runs is the editor's, so closing, reopening or deleting it ends that run as
+// cancelled before anything of the editor goes; opening never waits for the user; a skin that does not load
+// leaves the next one of the chain on the screen. A user answers on the screen (Xvfb with XTest); skipped
+// without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+constexpr int kSkinWidth = 652;
+constexpr int kSkinHeight = 240;
+constexpr int kMenuButtonX = 621;
+constexpr int kMenuButtonY = 24;
+
+VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+class EditorRunsTest : public ::testing::Test, protected CHostedPlugin
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* skip = OpenHostedPlugin("ChorusStereo", true))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_user.emplace(m_display);
+        m_host.emplace();
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        for (Window window : m_windows)
+            XDestroyWindow(m_display, window);
+        CloseHostedPlugin();
+    }
+
+    AEffect* NewEffect() { return CreateEffect(&HostCallback); }
+    Window NewHostWindow(int x, int y)
+    {
+        const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, kSkinWidth,
+                                                  kSkinHeight, 0, 0, 0);
+        XMapRaised(m_display, window);
+        XSync(m_display, False);
+        m_windows.push_back(window);
+        return window;
+    }
+    // The size of the editor's window in the host's, 0 x 0 while it shows none.
+    std::pair<int, int> EditorSize(Window host)
+    {
+        XWindowAttributes attributes{};
+        const Window editor = Orvik::Testing::FirstChildOf(m_display, host);
+        return editor != 0 && XGetWindowAttributes(m_display, editor, &attributes)
+                   ? std::make_pair(attributes.width, attributes.height)
+                   : std::make_pair(0, 0);
+    }
+    bool Drawn(Window host)
+    {
+        return !Orvik::Testing::ShownPixels(m_display, Orvik::Testing::FirstChildOf(m_display, host)).empty();
+    }
+    void Open(AEffect* effect, Window host)
+    {
+        ASSERT_EQ(m_host->Dispatch(effect, effEditOpen, AsParent(host)), 1);
+        ASSERT_TRUE(WaitFor([&] { return Drawn(host); }));
+    }
+    void SetChunk(AEffect* effect, std::string chunk)
+    {
+        m_host->Dispatch(effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1);
+    }
+
+    std::optional<CScreenUser> m_user;
+    std::optional<CHostThread> m_host;
+    std::vector<Window> m_windows;
+};
+
+enum class Shown
+{
+    LoadPanel,
+    SettingsDialog,
+    AboutBox,
+};
+
+enum class Ending
+{
+    CloseThenDelete,
+    DeleteOnly,
+    OpenElsewhere,
+};
+
+// Two editors open; the first shows a file panel (opened by a menu action that runs after the menu has
+// gone), its settings dialog or its About box; the host closes it and deletes it, deletes it only, or opens
+// it in another window. The panel, dialog or box ends at once, before the editor goes or moves, and the
+// other editor goes on.
+TEST_F(EditorRunsTest, ClosingDeletingOrReopeningEndsWhatTheEditorShows)
+{
+    struct Case
+    {
+        Shown shown;
+        const char* title;
+        KeySym arrow;
+        int presses;
+    };
+    // The menu's entries from its top with the global skin in use and nothing to undo: the factory
+    // presets, the preset's skin, Load Preset, Save Preset, Preset Settings; Up selects the last, About.
+    const Case shownCases[] = {
+        {Shown::LoadPanel, "Load Preset", XK_Down, 3},
+        {Shown::SettingsDialog, "Current Preset Settings", XK_Down, 5},
+        {Shown::AboutBox, "About ", XK_Up, 1},
+    };
+    const Window firstHost = NewHostWindow(20, 20);
+    const Window secondHost = NewHostWindow(20, 20 + kSkinHeight + 300);
+    const Window elsewhere = NewHostWindow(700, 20);
+    for (const Case& c : shownCases)
+    {
+        for (Ending ending : {Ending::CloseThenDelete, Ending::DeleteOnly, Ending::OpenElsewhere})
+        {
+            SCOPED_TRACE(std::string(c.title) + ", ending " + std::to_string(static_cast<int>(ending)));
+            AEffect* first = NewEffect();
+            AEffect* second = NewEffect();
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(second, nullptr);
+            Open(first, firstHost);
+            Open(second, secondHost);
+            ASSERT_TRUE(m_user->ChooseFromMenu(firstHost, kMenuButtonX, kMenuButtonY, c.arrow, c.presses));
+            ASSERT_NE(m_user->AwaitFocused(c.title), 0u) << "nothing showed";
+
+            switch (ending)
+            {
+            case Ending::CloseThenDelete:
+                m_host->Dispatch(first, effEditClose);
+                EXPECT_EQ(m_user->Titled(c.title), 0u) << "still shown after the editor closed";
+                m_host->Dispatch(first, effClose);
+                break;
+            case Ending::DeleteOnly:
+                m_host->Dispatch(first, effClose);
+                EXPECT_EQ(m_user->Titled(c.title), 0u) << "still shown after the effect went";
+                break;
+            case Ending::OpenElsewhere:
+                EXPECT_EQ(m_host->Dispatch(first, effEditOpen, AsParent(elsewhere)), 1);
+                EXPECT_EQ(m_user->Titled(c.title), 0u) << "still shown after the editor moved";
+                EXPECT_TRUE(WaitFor([&] { return Drawn(elsewhere); }));
+                m_host->Dispatch(first, effEditClose);
+                m_host->Dispatch(first, effClose);
+                break;
+            }
+            // Whatever was left would answer into freed objects: nothing may be left to answer.
+            m_user->Key(XK_Escape);
+            EXPECT_NE(ProgramChunk(second).find("<useDefault>1</useDefault>"), std::string::npos);
+            EXPECT_TRUE(WaitFor([&] { return Drawn(secondHost); }));
+            m_host->Dispatch(second, effEditClose);
+            m_host->Dispatch(second, effClose);
+        }
+    }
+}
+
+// A preset whose own skin is missing: the open returns with the factory skin shown before any box; the
+// state answers at once meanwhile; then the parsing report, the error box, the skin dialog (cancelled here)
+// and the note that the global skin loads follow, belonging to the editor.
+TEST_F(EditorRunsTest, OpeningWithAMissingPresetSkinReturnsBeforeAnyBoxShows)
+{
+    AEffect* effect = NewEffect();
+    ASSERT_NE(effect, nullptr);
+    const Window host = NewHostWindow(20, 20);
+    SetChunk(effect, WithPresetSkin(ProgramChunk(effect), m_folder.Path() + "/gone.xml"));
+
+    std::future<VstIntPtr> opened = m_host->DispatchLater(effect, effEditOpen, AsParent(host));
+    ASSERT_TRUE(WaitFor([&] { return Ready(opened) || m_user->Titled("") != 0; }));
+    const bool returnedFirst = Ready(opened);
+    EXPECT_TRUE(returnedFirst) << "the open waited for a box";
+    if (returnedFirst)
+    {
+        EXPECT_EQ(opened.get(), 1);
+        EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+        ASSERT_NE(m_user->AwaitFocused("Skin Parsing Error"), 0u);
+        // The editor already saves the skin it shows (the global one), while the box is up.
+        EXPECT_NE(ProgramChunk(effect).find("<useDefault>1</useDefault>"), std::string::npos);
+    }
+    const std::vector<std::string> seen = m_user->Answer(4, "Choose");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Skin Parsing Error", "Error", "Choose skin for current preset",
+                                              "Information"}));
+    if (!returnedFirst)
+        opened.wait();
+    EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+    m_host->Dispatch(effect, effEditClose);
+    m_host->Dispatch(effect, effClose);
+}
+
+// The boxes the fallback shows after the open are the editor's: closing it (here from a second host thread,
+// while the host's editor thread goes on idling) ends the one shown and none of the others comes.
+TEST_F(EditorRunsTest, ClosingEndsTheFallbacksBoxesShownAfterTheOpen)
+{
+    AEffect* effect = NewEffect();
+    ASSERT_NE(effect, nullptr);
+    const Window host = NewHostWindow(20, 20);
+    SetChunk(effect, WithPresetSkin(ProgramChunk(effect), m_folder.Path() + "/gone.xml"));
+    std::future<VstIntPtr> opened = m_host->DispatchLater(effect, effEditOpen, AsParent(host));
+    ASSERT_NE(m_user->AwaitFocused("Skin Parsing Error"), 0u);
+    ASSERT_TRUE(Ready(opened)) << "the open waited for a box";
+    std::thread([effect] { effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f); }).join();
+    EXPECT_EQ(m_user->Titled(""), 0u) << m_user->TitleOf(m_user->Titled(""));
+    m_host->Dispatch(effect, effClose);
+}
+
+// The preset has a skin of its own and the global skin is missing: "Use Global Skin" shows the factory skin
+// (never a blank editor), with its menu, and the error box and the skin dialog come after.
+TEST_F(EditorRunsTest, UseGlobalSkinWithAMissingGlobalSkinShowsTheFactorySkinWithItsMenu)
+{
+    // The global settings the plug-in reads when its first editor opens name a skin that is gone.
+    const std::string prefs = m_folder.Path() + "/Dovrel Audio/ChorusStereo";
+    std::filesystem::create_directories(prefs);
+    std::ofstream(prefs + "/global.pref") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                          << "<GlobalSettings><version>2</version><skinFile>"
+                                          << m_folder.Path() << "/gone.xml</skinFile></GlobalSettings>\n";
+    const std::string own = CopyFactorySkin(m_folder.Path() + "/skins", "own", 660);
+    AEffect* effect = NewEffect();
+    ASSERT_NE(effect, nullptr);
+    const Window host = NewHostWindow(20, 20);
+    SetChunk(effect, WithPresetSkin(ProgramChunk(effect), own));
+    Open(effect, host);
+    ASSERT_EQ(EditorSize(host), std::make_pair(660, kSkinHeight));
+
+    // The factory presets, the preset's skin, then "Use Global Skin".
+    ASSERT_TRUE(m_user->ChooseFromMenu(host, kMenuButtonX, kMenuButtonY, XK_Down, 3));
+    ASSERT_NE(m_user->AwaitFocused("Skin Parsing Error"), 0u);
+    EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+    EXPECT_EQ(m_user->Answer(3, "Choose"),
+              (std::vector<std::string>{"Skin Parsing Error", "Error", "Choose global skin"}));
+    EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+    EXPECT_TRUE(Drawn(host));
+    m_user->Click(host, kMenuButtonX, kMenuButtonY);
+    Window menu = 0;
+    EXPECT_TRUE(WaitFor([&] { return (menu = m_user->Menu()) != 0; })) << "the editor has no menu";
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(menu); }));
+    m_host->Dispatch(effect, effEditClose);
+    m_host->Dispatch(effect, effClose);
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
