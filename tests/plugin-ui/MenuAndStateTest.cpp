@@ -271,8 +271,9 @@ TEST_F(EditorTest, StateOperationsFromAnotherThreadDoNotDeadlockWithOpenAndClose
             }
             done.store(true);
         });
-    // Until both sides have gone round 50 times; the deadline only guards against a hang.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Until both sides have gone round 50 times; the deadline only guards against a hang (generous: under the
+    // sanitisers on a busy machine a round takes a second).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     int cycles = 0;
     while (std::chrono::steady_clock::now() < deadline && (cycles < 50 || operations.load() < 50))
     {
