@@ -30,9 +30,7 @@
 namespace Orvik::Audio::Plugin::Testing
 {
 
-// A hang guard only: every wait below returns as soon as its condition holds.
-inline constexpr std::chrono::seconds kHangGuard{30};
-
+// Every wait below returns as soon as its condition holds; kHangGuard only guards against a hang.
 inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kHangGuard)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
