@@ -134,21 +134,14 @@ private:
     // A viewable window that bypasses the window manager: the menu.
     bool MenuShown()
     {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        bool shown = false;
-        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
-            for (unsigned i = 0; i < count && !shown; ++i)
-            {
-                XWindowAttributes attributes{};
-                shown = children[i] != m_host && XGetWindowAttributes(m_display, children[i], &attributes) &&
-                        attributes.override_redirect && attributes.map_state == IsViewable;
-            }
-        if (children != nullptr)
-            XFree(children);
-        return shown;
+        for (Window window : Orvik::Testing::TopLevelWindows(m_display))
+        {
+            XWindowAttributes attributes{};
+            if (window != m_host && Orvik::Testing::Viewable(m_display, window, attributes) &&
+                attributes.override_redirect)
+                return true;
+        }
+        return false;
     }
 
     Display* m_display = nullptr;
@@ -156,6 +149,18 @@ private:
     AEffect* m_effect = nullptr;
     Window m_host = 0;
 };
+
+// Opens the editor and its menu; false, with the benchmark skipped and the editor closed, when no menu
+// showed.
+bool OpenWithTheMenuUp(CHostedEditor& editor, benchmark::State& state)
+{
+    editor.Open();
+    if (editor.OpenMenu())
+        return true;
+    state.SkipWithError("no menu showed");
+    editor.Dispatch(effEditClose);
+    return false;
+}
 
 void HostEditorOpenToFirstPixels(benchmark::State& state)
 {
@@ -181,15 +186,8 @@ BENCHMARK(HostEditorOpenToFirstPixels)->Unit(benchmark::kMillisecond);
 void HostIdleWithTheMenuUp(benchmark::State& state)
 {
     CHostedEditor editor(state);
-    if (!editor.ready)
+    if (!editor.ready || !OpenWithTheMenuUp(editor, state))
         return;
-    editor.Open();
-    if (!editor.OpenMenu())
-    {
-        state.SkipWithError("no menu showed");
-        editor.Dispatch(effEditClose);
-        return;
-    }
     double longest = 0.0;
     for (auto _ : state)
     {
@@ -207,15 +205,8 @@ BENCHMARK(HostIdleWithTheMenuUp)->Unit(benchmark::kMicrosecond);
 void HostGetChunkWithTheMenuUp(benchmark::State& state)
 {
     CHostedEditor editor(state);
-    if (!editor.ready)
+    if (!editor.ready || !OpenWithTheMenuUp(editor, state))
         return;
-    editor.Open();
-    if (!editor.OpenMenu())
-    {
-        state.SkipWithError("no menu showed");
-        editor.Dispatch(effEditClose);
-        return;
-    }
     for (auto _ : state)
     {
         void* data = nullptr;

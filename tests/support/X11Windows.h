@@ -14,6 +14,39 @@
 namespace Orvik::Testing
 {
 
+// The top-level windows of the screen, bottom to top. XQueryTree is a round trip: the answer follows every
+// request this connection sent before it.
+inline std::vector<Window> TopLevelWindows(Display* display)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> windows;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        windows.assign(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    return windows;
+}
+
+// Whether the window shows on the screen, its attributes read on the way.
+inline bool Viewable(Display* display, Window window, XWindowAttributes& attributes)
+{
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// A host's window for an editor: a plain top-level window at that place, raised, mapped and known to the
+// server when it returns.
+inline Window NewHostWindow(Display* display, int x, int y, unsigned width, unsigned height)
+{
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, 0);
+    XMapRaised(display, window);
+    XSync(display, False);
+    return window;
+}
+
 // The first window that a host's window holds: the one an editor put there; 0 while it holds none.
 inline Window FirstChildOf(Display* display, Window host)
 {

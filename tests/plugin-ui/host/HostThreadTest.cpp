@@ -238,10 +238,7 @@ protected:
     AEffect* NewEffect() { return CreateEffect(&HostCallback); }
     Window NewHostWindow(int x, int y)
     {
-        Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, kSkinWidth,
-                                            kSkinHeight, 0, 0, 0);
-        XMapRaised(m_display, window);
-        XSync(m_display, False);
+        const Window window = Orvik::Testing::NewHostWindow(m_display, x, y, kSkinWidth, kSkinHeight);
         m_windows.push_back(window);
         return window;
     }
@@ -267,11 +264,10 @@ protected:
     // The menu on the screen: a viewable window that bypasses the window manager, made by no one here.
     Window MenuWindow()
     {
-        for (Window window : TopLevels())
+        for (Window window : Orvik::Testing::TopLevelWindows(m_display))
         {
             XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_display, window, &attributes) && attributes.override_redirect &&
-                attributes.map_state == IsViewable &&
+            if (Orvik::Testing::Viewable(m_display, window, attributes) && attributes.override_redirect &&
                 std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end())
                 return window;
         }
@@ -281,7 +277,7 @@ protected:
     // The shown top-level window with the title (or, with `prefix`, a title that begins with it).
     Window TitledWindow(const char* title, bool prefix = false)
     {
-        for (Window window : TopLevels())
+        for (Window window : Orvik::Testing::TopLevelWindows(m_display))
         {
             char* name = nullptr;
             XWindowAttributes attributes{};
@@ -289,25 +285,10 @@ protected:
                                (prefix ? std::string(name).rfind(title, 0) == 0 : std::string(name) == title);
             if (name != nullptr)
                 XFree(name);
-            if (named && XGetWindowAttributes(m_display, window, &attributes) &&
-                attributes.map_state == IsViewable)
+            if (named && Orvik::Testing::Viewable(m_display, window, attributes))
                 return window;
         }
         return 0;
-    }
-    std::vector<Window> TopLevels()
-    {
-        XSync(m_display, False);
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        std::vector<Window> windows;
-        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
-            windows.assign(children, children + count);
-        if (children != nullptr)
-            XFree(children);
-        return windows;
     }
 
     void Key(KeySym sym)
@@ -583,29 +564,10 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
     AEffect* effect = entry(&HostCallback);
     ASSERT_NE(effect, nullptr);
     // The host's window low on the screen, where a dialog opened below it would not fit.
-    Window host =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 600, 540, kSkinWidth, kSkinHeight, 0, 0, 0);
-    XMapRaised(display, host);
-    XSync(display, False);
+    const Window host = Orvik::Testing::NewHostWindow(display, 600, 540, kSkinWidth, kSkinHeight);
     {
         CHostEditorThread hostThread;
         hostThread.Open(effect, host);
-        auto topLevels = [&]
-        {
-            XSync(display, False);
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned count = 0;
-            std::vector<Window> windows;
-            if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-                windows.assign(children, children + count);
-            if (children != nullptr)
-                XFree(children);
-            return windows;
-        };
-        auto viewable = [&](Window window, XWindowAttributes& attributes)
-        { return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable; };
         ASSERT_TRUE(WaitUntil(
             [&] {
                 return !Orvik::Testing::ShownPixels(display, Orvik::Testing::FirstChildOf(display, host))
@@ -618,17 +580,18 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
         ASSERT_TRUE(WaitUntil(
             [&]
             {
-                for (Window window : topLevels())
+                for (Window window : Orvik::Testing::TopLevelWindows(display))
                 {
                     XWindowAttributes attributes{};
-                    if (window != host && viewable(window, attributes) && attributes.override_redirect)
+                    if (window != host && Orvik::Testing::Viewable(display, window, attributes) &&
+                        attributes.override_redirect)
                         menu = window;
                 }
                 return menu != 0;
             }));
         // The menu itself is kept on the screen too.
         XWindowAttributes menuPlace{};
-        ASSERT_TRUE(viewable(menu, menuPlace));
+        ASSERT_TRUE(Orvik::Testing::Viewable(display, menu, menuPlace));
         EXPECT_LE(menuPlace.y + menuPlace.height, 800);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         Orvik::Testing::MovePointerTo(display, menu, kPresetSettingsX, kPresetSettingsY);
@@ -639,11 +602,12 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
         ASSERT_TRUE(WaitUntil(
             [&]
             {
-                for (Window window : topLevels())
+                for (Window window : Orvik::Testing::TopLevelWindows(display))
                 {
                     char* name = nullptr;
                     if (XFetchName(display, window, &name) && name != nullptr &&
-                        std::string(name) == kPresetSettingsTitle && viewable(window, place))
+                        std::string(name) == kPresetSettingsTitle &&
+                        Orvik::Testing::Viewable(display, window, place))
                         dialog = window;
                     if (name != nullptr)
                         XFree(name);

@@ -89,33 +89,14 @@ std::vector<unsigned long> PixelsAround(Display* display, Window window, int x, 
     return pixels;
 }
 
-std::vector<Window> TopLevels(Display* display)
-{
-    XSync(display, False);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> windows;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        windows.assign(children, children + count);
-    if (children != nullptr)
-        XFree(children);
-    return windows;
-}
-
-bool Viewable(Display* display, Window window, XWindowAttributes& attributes)
-{
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
 // The editor's menu on the screen: a viewable window that bypasses the window manager, other than the host's.
 Window MenuWindow(Display* display, Window host)
 {
-    for (Window window : TopLevels(display))
+    for (Window window : Orvik::Testing::TopLevelWindows(display))
     {
         XWindowAttributes attributes{};
-        if (window != host && Viewable(display, window, attributes) && attributes.override_redirect)
+        if (window != host && Orvik::Testing::Viewable(display, window, attributes) &&
+            attributes.override_redirect)
             return window;
     }
     return 0;
@@ -123,7 +104,7 @@ Window MenuWindow(Display* display, Window host)
 
 Window TitledWindow(Display* display, const char* title)
 {
-    for (Window window : TopLevels(display))
+    for (Window window : Orvik::Testing::TopLevelWindows(display))
     {
         char* name = nullptr;
         XWindowAttributes attributes{};
@@ -131,7 +112,7 @@ Window TitledWindow(Display* display, const char* title)
             XFetchName(display, window, &name) && name != nullptr && std::strcmp(name, title) == 0;
         if (name != nullptr)
             XFree(name);
-        if (named && Viewable(display, window, attributes))
+        if (named && Orvik::Testing::Viewable(display, window, attributes))
             return window;
     }
     return 0;
@@ -163,10 +144,7 @@ protected:
     static void* AsView(Window window) { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
     Window NewHostWindow(int x, int y)
     {
-        Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, kSkinWidth,
-                                            kSkinHeight, 0, 0, 0);
-        XMapRaised(m_display, window);
-        XSync(m_display, False);
+        const Window window = Orvik::Testing::NewHostWindow(m_display, x, y, kSkinWidth, kSkinHeight);
         m_windows.push_back(window);
         return window;
     }
@@ -281,10 +259,7 @@ void ExitWithARunUp(LeftUp leftUp)
     if (effect == nullptr)
         std::_Exit(4);
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-    const Window host =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, kSkinWidth, kSkinHeight, 0, 0, 0);
-    XMapRaised(display, host);
-    XSync(display, False);
+    const Window host = Orvik::Testing::NewHostWindow(display, 20, 20, kSkinWidth, kSkinHeight);
     if (effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host)),
                            0.0f) != 1)
         std::_Exit(5);

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -26,7 +25,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "tests/support/DisplayTurn.h"
+#include "tests/support/XDisplayFixture.h"
 
 // Alerts, file panels and menus on a real (virtual) screen, answered by a user that XTest plays from beside
 // the main loop, which waits in the modal run.
@@ -87,26 +86,16 @@ void Type(Display* display, const std::string& text)
 // The mapped top-level window of that title, 0 when none shows.
 Window FindWindow(Display* display, const std::string& title)
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !found; ++i)
+    for (Window window : Orvik::Testing::TopLevelWindows(display))
     {
         XWindowAttributes attributes{};
-        if (title == Orvik::Testing::WindowTitle(display, children[i]) &&
-            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+        if (title == Orvik::Testing::WindowTitle(display, window) &&
+            Orvik::Testing::Viewable(display, window, attributes))
         {
-            found = children[i];
+            return window;
         }
     }
-    if (children)
-    {
-        XFree(children);
-    }
-    return found;
+    return 0;
 }
 
 // Waits for the window of that title to show and to have the keyboard focus (30 seconds at most, against a
@@ -155,37 +144,13 @@ private:
     std::thread m_thread;
 };
 
-class X11DialogsTest : public ::testing::Test
+class X11DialogsTest : public Orvik::Testing::CXDisplayTest
 {
 protected:
-    void SetUp() override
+    void SetUpOnDisplay() override
     {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name)
-        {
-            if (std::getenv("CI"))
-            {
-                FAIL() << "DISPLAY is not set";
-            }
-            GTEST_SKIP() << "no X display";
-        }
-        m_turn.emplace();
-        m_display = XOpenDisplay(name);
-        if (!m_display || !Orvik::Testing::HasXTest(m_display))
-        {
-            GTEST_SKIP() << "no display with XTest";
-        }
         Cocoa::Script::Reset();
         Reset();
-    }
-
-    void TearDown() override
-    {
-        if (m_display)
-        {
-            XCloseDisplay(m_display);
-        }
-        m_turn.reset();
     }
 
     static NSModalResponse RunAlert(const std::string& message, const std::vector<std::string>& buttons)
@@ -215,8 +180,6 @@ protected:
         return m_folder.Path();
     }
 
-    Display* m_display = nullptr;
-    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
     Orvik::Testing::CTemporaryFolder m_folder;
 };
 

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +20,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include "tests/support/DisplayTurn.h"
+#include "tests/support/XDisplayFixture.h"
 
 // A modal dialog over an editor inside a host's window stays where the user sees it: when the host shows its
 // window again, or the user clicks the editor it blocks, the dialog comes back above the host's window.
@@ -44,28 +43,9 @@ id Str(const char* text)
                                                      sel_registerName("initWithUTF8String:"), text));
 }
 
-// The top-level windows of the screen, bottom to top.
-std::vector<Window> Stacking(Display* display)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> windows;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    {
-        windows.assign(children, children + count);
-    }
-    if (children)
-    {
-        XFree(children);
-    }
-    return windows;
-}
-
 bool StacksAbove(Display* display, Window upper, Window lower)
 {
-    const std::vector<Window> order = Stacking(display);
+    const std::vector<Window> order = Orvik::Testing::TopLevelWindows(display);
     auto up = std::find(order.begin(), order.end(), upper);
     auto down = std::find(order.begin(), order.end(), lower);
     return up != order.end() && down != order.end() && up > down;
@@ -73,11 +53,11 @@ bool StacksAbove(Display* display, Window upper, Window lower)
 
 Window FindMapped(Display* display, const char* title)
 {
-    for (Window window : Stacking(display))
+    for (Window window : Orvik::Testing::TopLevelWindows(display))
     {
         XWindowAttributes attributes{};
         if (Orvik::Testing::WindowTitle(display, window) == title &&
-            XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+            Orvik::Testing::Viewable(display, window, attributes))
         {
             return window;
         }
@@ -100,40 +80,10 @@ bool WaitFor(const std::function<bool()>& done)
     return true;
 }
 
-class X11ModalRaiseTest : public ::testing::Test
+class X11ModalRaiseTest : public Orvik::Testing::CXDisplayTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name)
-        {
-            if (std::getenv("CI"))
-            {
-                FAIL() << "DISPLAY is not set";
-            }
-            GTEST_SKIP() << "no X display";
-        }
-        m_turn.emplace();
-        m_display = XOpenDisplay(name);
-        if (!m_display || !Orvik::Testing::HasXTest(m_display))
-        {
-            GTEST_SKIP() << "no display with XTest";
-        }
-        Reset();
-    }
-
-    void TearDown() override
-    {
-        if (m_display)
-        {
-            XCloseDisplay(m_display);
-        }
-        m_turn.reset();
-    }
-
-    Display* m_display = nullptr;
-    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
+    void SetUpOnDisplay() override { Reset(); }
 };
 
 TEST_F(X11ModalRaiseTest, TheDialogComesBackAboveTheHostsWindowShownAgainOrClicked)

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,7 +23,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "tests/support/DisplayTurn.h"
+#include "tests/support/XDisplayFixture.h"
 
 // Real windows on a real (virtual) screen: these run with DISPLAY set (tools/check.sh runs them under
 // xvfb-run) and skip without one.
@@ -73,42 +72,10 @@ Class ClickCountView()
     return cls;
 }
 
-class X11Test : public ::testing::Test
+class X11Test : public Orvik::Testing::CXDisplayTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name)
-        {
-            // The checks run these under a virtual display: there, a missing one is a fault.
-            if (std::getenv("CI"))
-            {
-                FAIL() << "DISPLAY is not set";
-            }
-            GTEST_SKIP() << "no X display";
-        }
-        m_turn.emplace();
-        m_display = XOpenDisplay(name);
-        if (!m_display)
-        {
-            GTEST_SKIP() << "the X display does not open";
-        }
-        if (!Orvik::Testing::HasXTest(m_display))
-        {
-            GTEST_SKIP() << "no XTest on this display";
-        }
-        Reset();
-    }
-
-    void TearDown() override
-    {
-        if (m_display)
-        {
-            XCloseDisplay(m_display);
-        }
-        m_turn.reset();
-    }
+    void SetUpOnDisplay() override { Reset(); }
 
     // Runs the main loop until the condition holds (or 30 seconds passed, against a hang).
     static bool RunUntil(const std::function<bool()>& done)
@@ -198,9 +165,6 @@ protected:
         XDestroyImage(image);
         EXPECT_EQ(mismatches, 0);
     }
-
-    Display* m_display = nullptr;
-    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
 };
 
 TEST_F(X11Test, AClickOnTheScreenReachesTheViewUnderItAtItsPixel)

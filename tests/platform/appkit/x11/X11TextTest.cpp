@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +19,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "tests/support/DisplayTurn.h"
+#include "tests/support/XDisplayFixture.h"
 
 // Text beyond ASCII between the screen and the windows: keys of any keyboard type their characters, and
 // window titles reach the window manager as they read.
@@ -47,37 +45,18 @@ std::string TextOf(id string)
     return text ? text : "";
 }
 
-class X11TextTest : public ::testing::Test
+class X11TextTest : public Orvik::Testing::CXDisplayTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name)
-        {
-            if (std::getenv("CI"))
-            {
-                FAIL() << "DISPLAY is not set";
-            }
-            GTEST_SKIP() << "no X display";
-        }
-        m_turn.emplace();
-        m_display = XOpenDisplay(name);
-        if (!m_display || !Orvik::Testing::HasXTest(m_display))
-        {
-            GTEST_SKIP() << "no display with XTest";
-        }
-        Reset();
-    }
+    void SetUpOnDisplay() override { Reset(); }
 
     void TearDown() override
     {
         if (m_display)
         {
             RestoreKeys();
-            XCloseDisplay(m_display);
         }
-        m_turn.reset();
+        CXDisplayTest::TearDown();
     }
 
     // Runs the main loop until the condition holds; false after 30 s, a hang.
@@ -183,8 +162,6 @@ protected:
         return value;
     }
 
-    Display* m_display = nullptr;
-    std::optional<Orvik::Testing::CDisplayTurn> m_turn;
     std::vector<KeyCode> m_remapped;
 };
 
