@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
 
@@ -136,6 +140,11 @@ TEST_F(XErrorHandlerTest, TheHostsErrorsReachItsHandlerWhileTheLibraryIsLoadedAn
 
     XDestroyWindow(m_display, host);
     XSync(m_display, False);
+#if defined(__SANITIZE_ADDRESS__)
+    // What the library keeps for the process's life is out of reach once its code and data are unmapped, so
+    // the leak check runs now, while it is still loaded (it runs once per process, so not again at exit).
+    __lsan_do_leak_check();
+#endif
     dlclose(m_library);
     m_library = nullptr;
     if (m_heldBefore)
