@@ -168,15 +168,16 @@ public:
     {
     }
 
+    // The editor asks these while it holds its own lock, and a host thread may hold the state lock while it
+    // waits for the editor's: they never wait. While another thread holds the state lock they answer what
+    // they last saw; that thread's change notifies, and the editor asks again.
     bool CanRedo() const override
     {
-        const auto guard = Guard();
-        return m_history.CanRedo();
+        return Ask(&Serialization::CIncrementalHistoryManager::CanRedo, m_canRedo);
     }
     bool CanUndo() const override
     {
-        const auto guard = Guard();
-        return m_history.CanUndo();
+        return Ask(&Serialization::CIncrementalHistoryManager::CanUndo, m_canUndo);
     }
     void Redo() override
     {
@@ -193,10 +194,14 @@ public:
         const auto guard = Guard();
         m_history.SaveState();
     }
+    // The editor calls this at open, holding its own lock: it never waits either. While another thread holds
+    // the state lock, the update is made by the next call that takes it.
     void UpdateCurrentState() override
     {
-        const auto guard = Guard();
-        m_history.UpdateCurrentState();
+        m_updatePending.store(true);
+        const std::unique_lock guard(m_lock, std::try_to_lock);
+        if (guard.owns_lock())
+            ApplyPendingUpdate();
     }
     void Clear() override
     {
@@ -212,10 +217,34 @@ public:
     }
 
 private:
-    std::unique_lock<std::recursive_mutex> Guard() const { return std::unique_lock(m_lock); }
+    std::unique_lock<std::recursive_mutex> Guard() const
+    {
+        std::unique_lock guard(m_lock);
+        ApplyPendingUpdate();
+        return guard;
+    }
+    // Under the state lock.
+    void ApplyPendingUpdate() const
+    {
+        if (m_updatePending.exchange(false))
+            m_history.UpdateCurrentState();
+    }
+    bool Ask(bool (Serialization::CIncrementalHistoryManager::*query)() const, std::atomic<bool>& seen) const
+    {
+        const std::unique_lock guard(m_lock, std::try_to_lock);
+        if (guard.owns_lock())
+        {
+            ApplyPendingUpdate();
+            seen.store((m_history.*query)(), std::memory_order_relaxed);
+        }
+        return seen.load(std::memory_order_relaxed);
+    }
 
     Serialization::CIncrementalHistoryManager& m_history;
     std::recursive_mutex& m_lock;
+    mutable std::atomic<bool> m_canRedo{false};
+    mutable std::atomic<bool> m_canUndo{false};
+    mutable std::atomic<bool> m_updatePending{false};
 };
 
 // Makes the changes of its lifetime one change for the host.
