@@ -80,12 +80,6 @@ void CVSTPlug::PrepareVariations(int frames)
 void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     const CDenormalsOff denormalsOff;
-    if (!m_processing.value)
-    {
-        m_processing.Lock();
-        m_processing.value = true;
-        m_processing.Unlock();
-    }
     const int frames = std::max(0, static_cast<int>(sampleFrames));
     // A host that hands missing buffers gets nothing done rather than a crash.
     if (!outputs || (m_filterInputs > 0 && !inputs))
@@ -96,6 +90,21 @@ void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sample
     for (int i = 0; i < m_filterInputs; ++i)
         if (!inputs[i])
             return;
+    if (!m_processing.value)
+    {
+        // The first block after a resume. Another thread may be applying values to the idle filter under
+        // this lock: the audio thread never waits for it. The block is silent and the next one tries again.
+        if (!m_processing.TryLock())
+        {
+            for (int j = 0; j < m_filterOutputs; ++j)
+                std::fill_n(outputs[j], frames, 0.0f);
+            if (m_filterOutputs == 0)
+                CopyInputsToOutputs(inputs, outputs, sampleFrames);
+            return;
+        }
+        m_processing.value = true;
+        m_processing.Unlock();
+    }
 
     Audio::DSP::CFilterBypassManager& manager = m_internals->GetBypassManager();
     manager.SetBypass(m_bypass);
@@ -229,7 +238,10 @@ void CVSTPlug::PublishOutputCurves()
         return;
     const Audio::DSP::IConstCurveValues& curves = m_filter->GetOutputCurvesValues();
     Audio::DSP::IDirtyFlags& dirty = m_filter->GetOutputCurvesDirtyFlags();
-    m_internals->GetLock().Lock();
+    // The audio thread never waits for an editor reading the curves: they stay dirty and go with the next
+    // publication.
+    if (!m_internals->GetLock().TryLock())
+        return;
     for (int i = 0; i < count; ++i)
         if (dirty.GetItem(i).IsDirty())
             m_curveFactories->GetVector()[i].SetCurveNoLockNoNotify(curves.GetValue(i));

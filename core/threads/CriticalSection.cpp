@@ -22,6 +22,11 @@ void CCriticalSection::Lock()
     pthread_mutex_lock(&m_mutex);
 }
 
+bool CCriticalSection::TryLock()
+{
+    return pthread_mutex_trylock(&m_mutex) == 0;
+}
+
 void CCriticalSection::Unlock()
 {
     pthread_mutex_unlock(&m_mutex);

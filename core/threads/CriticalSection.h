@@ -19,6 +19,8 @@ public:
 
     void Lock() override;
     void Unlock() override;
+    // Takes the lock when no other thread holds it; true when taken (Unlock it then).
+    bool TryLock();
 
 private:
     pthread_mutex_t m_mutex;

@@ -23,8 +23,10 @@
 #include "serialization/xml/XmlDataObject.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace Orvik::Audio::Plugin
@@ -411,16 +413,20 @@ void CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work)
     }
     for (;;)
     {
+        // While the editor is closed the work runs here; holding the lock keeps Open from opening it
+        // meanwhile. The caller may hold the program's state lock, so the lock is only tried: its holders
+        // (an open or close under way) never wait for the state lock nor run a dialog, and let it go soon.
+        if (!m_lock.TryLock())
         {
-            // While the editor is closed the work runs here; holding the lock keeps Open from opening it
-            // meanwhile.
-            CLockGuard guard(m_lock);
-            if (!m_isolationWidget.IsCreated())
-            {
-                locked.Execute();
-                return;
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
         }
+        const bool closed = !m_isolationWidget.IsCreated();
+        if (closed)
+            locked.Execute();
+        m_lock.Unlock();
+        if (closed)
+            return;
         // Never wait for the window's thread while holding the lock: that thread may be waiting for it in
         // Open, Close or SetConnections. The work runs there under the state lock alone, which nothing holds
         // while waiting for another lock. The isolation widget outlives every skin reload, so only a close

@@ -178,30 +178,7 @@ class CScreenUser
 public:
     explicit CScreenUser(Display* display) : m_display(display) {}
 
-    std::vector<Window> TopLevels() const
-    {
-        XSync(m_display, False);
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        std::vector<Window> windows;
-        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
-            windows.assign(children, children + count);
-        if (children != nullptr)
-            XFree(children);
-        return windows;
-    }
-    std::string TitleOf(Window window) const
-    {
-        char* name = nullptr;
-        std::string text;
-        if (XFetchName(m_display, window, &name) && name != nullptr)
-            text = name;
-        if (name != nullptr)
-            XFree(name);
-        return text;
-    }
+    std::string TitleOf(Window window) const { return Orvik::Testing::WindowTitle(m_display, window); }
     bool Viewable(Window window) const
     {
         XWindowAttributes attributes{};
@@ -210,25 +187,14 @@ public:
     // A shown top-level window whose title begins with the text (any titled one for ""); 0 without one.
     Window Titled(const std::string& prefix) const
     {
-        for (Window window : TopLevels())
-        {
-            const std::string title = TitleOf(window);
-            if (!title.empty() && title.rfind(prefix, 0) == 0 && Viewable(window))
-                return window;
-        }
-        return 0;
+        XSync(m_display, False);
+        return Orvik::Testing::ShownTitledWindow(m_display, prefix, true);
     }
     // A shown menu: a window that bypasses the window manager.
     Window Menu() const
     {
-        for (Window window : TopLevels())
-        {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_display, window, &attributes) && attributes.override_redirect &&
-                attributes.map_state == IsViewable)
-                return window;
-        }
-        return 0;
+        XSync(m_display, False);
+        return Orvik::Testing::ShownMenuWindow(m_display);
     }
     Window Focused() const
     {

@@ -4,6 +4,7 @@
 // It includes gtest before Xlib, whose macros (None, Bool) gtest must not see.
 #include "tests/support/DisplayTurn.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/X11Windows.h"
 
 #include <dlfcn.h>
 
@@ -34,10 +35,8 @@ protected:
     const char* OpenHostedPlugin(const char* plugin, bool needsXTest)
     {
         setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
-        // Hosts install an X error handler of their own (GTK's logs an error and goes on); without one,
-        // Xlib's default ends the process at the test's first look at a window the editor closed meanwhile (a
-        // tooltip gone). The library passes errors of the host's display on to it.
-        m_hostErrorHandler = XSetErrorHandler(&IgnoreHostXError);
+        // The library passes errors of the host's display on to the host's handler.
+        m_hostErrorHandler = XSetErrorHandler(&Orvik::Testing::IgnoreXError);
         m_display = XOpenDisplay(nullptr);
         if (m_display == nullptr)
             return "no display";
@@ -91,8 +90,6 @@ protected:
 
     // True once the editor has put its window into the host's.
     bool HasChild(Window host) const { return Orvik::Testing::FirstChildOf(m_display, host) != 0; }
-
-    static int IgnoreHostXError(Display*, XErrorEvent*) { return 0; }
 
     Orvik::Testing::CTemporaryFolder m_folder;
     XErrorHandler m_hostErrorHandler = nullptr;

@@ -86,6 +86,41 @@ inline std::string WindowTitle(Display* display, Window window)
     return title;
 }
 
+// The shown top-level window whose title is `title` (with `prefix`, begins with it; any titled one for an
+// empty prefix); 0 without one.
+inline Window ShownTitledWindow(Display* display, const std::string& title, bool prefix = false)
+{
+    for (Window window : TopLevelWindows(display))
+    {
+        const std::string shown = WindowTitle(display, window);
+        XWindowAttributes attributes{};
+        if (!shown.empty() && (prefix ? shown.rfind(title, 0) == 0 : shown == title) &&
+            Viewable(display, window, attributes))
+            return window;
+    }
+    return 0;
+}
+
+// A shown menu: a top-level window that bypasses the window manager and is none of `others`; 0 without one.
+inline Window ShownMenuWindow(Display* display, const std::vector<Window>& others = {})
+{
+    for (Window window : TopLevelWindows(display))
+    {
+        XWindowAttributes attributes{};
+        if (std::find(others.begin(), others.end(), window) == others.end() &&
+            Viewable(display, window, attributes) && attributes.override_redirect)
+            return window;
+    }
+    return 0;
+}
+
+// The X error handler a test's host installs, as real hosts do (GTK's logs the error and goes on): without
+// one, Xlib's default ends the process at the test's first look at a window the editor has just closed.
+inline int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // What a window shows, row by row, with its size when asked; no pixels while it is not viewable or has drawn
 // nothing (all black).
 inline std::vector<unsigned long> ShownPixels(Display* display, Window window,

@@ -1,9 +1,11 @@
 // The audio thread's host calls (setParameter, MIDI control changes) never wait for another thread, even one
 // that is inside a notification of the same parameter or message (an editor whose listener is running).
+#include "tests/audio/support/TestFilters.h"
 #include "tests/audio/vst/VSTTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -108,6 +110,66 @@ TEST(VSTAudioThread, ParameterAndControlChangesNeverWaitForAThreadInsideTheirEve
         audio.wait();
         c.event->RemoveListenerRef(listener, true);
     }
+}
+
+// A gain filter that, while values are applied to it on the thread it names, reports it and waits for its
+// release: an editor's thread changing a parameter while no block runs.
+class CHoldingFilter : public OrvikTest::CGainFilter
+{
+public:
+    void SetInputParamsValues(const Orvik::Audio::DSP::IConstParamsValues& values) noexcept override
+    {
+        if (holder.load() == std::this_thread::get_id())
+        {
+            entered.set_value();
+            released.wait();
+        }
+        CGainFilter::SetInputParamsValues(values);
+    }
+
+    std::atomic<std::thread::id> holder{};
+    std::promise<void> entered;
+    std::shared_future<void> released;
+};
+
+// The first block after a resume, while another thread applies a parameter to the idle filter: the block
+// returns (silent) without waiting, and the blocks after it process as ever.
+TEST(VSTAudioThread, TheFirstBlockAfterAResumeNeverWaitsForValuesAppliedMeanwhile)
+{
+    auto* filter = new CHoldingFilter();
+    CEffectFixture f(filter);
+    f.Resume();
+    std::promise<void> release;
+    filter->released = release.get_future().share();
+    std::future<void> entered = filter->entered.get_future();
+    std::promise<void> go;
+    std::thread editor(
+        [&]
+        {
+            go.get_future().wait();
+            f.plug->setParameter(1, 0.9f);
+        });
+    filter->holder = editor.get_id();
+    go.set_value();
+    if (entered.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+    {
+        release.set_value();
+        editor.join();
+        FAIL() << "the parameter was not applied to the idle filter";
+    }
+
+    std::future<std::vector<std::vector<float>>> block =
+        std::async(std::launch::async, [&] { return f.Process({std::vector<float>(64, 1.0f)}); });
+    const bool returned = block.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the audio thread waited for the values being applied";
+    release.set_value();
+    editor.join();
+    const std::vector<std::vector<float>> first = block.get();
+    EXPECT_EQ(first[0], std::vector<float>(64, 0.0f));
+    EXPECT_EQ(filter->processCalls, 0);
+
+    f.Process({std::vector<float>(64, 1.0f)});
+    EXPECT_EQ(filter->processCalls, 1);
 }
 
 } // namespace

@@ -261,34 +261,12 @@ protected:
         return Orvik::Testing::ShownPixels(m_display, ChildOf(host));
     }
 
-    // The menu on the screen: a viewable window that bypasses the window manager, made by no one here.
-    Window MenuWindow()
-    {
-        for (Window window : Orvik::Testing::TopLevelWindows(m_display))
-        {
-            XWindowAttributes attributes{};
-            if (Orvik::Testing::Viewable(m_display, window, attributes) && attributes.override_redirect &&
-                std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end())
-                return window;
-        }
-        return 0;
-    }
-    // A viewable top-level window with the title.
+    // The menu on the screen, made by no one here.
+    Window MenuWindow() { return Orvik::Testing::ShownMenuWindow(m_display, m_windows); }
     // The shown top-level window with the title (or, with `prefix`, a title that begins with it).
     Window TitledWindow(const char* title, bool prefix = false)
     {
-        for (Window window : Orvik::Testing::TopLevelWindows(m_display))
-        {
-            char* name = nullptr;
-            XWindowAttributes attributes{};
-            const bool named = XFetchName(m_display, window, &name) && name != nullptr &&
-                               (prefix ? std::string(name).rfind(title, 0) == 0 : std::string(name) == title);
-            if (name != nullptr)
-                XFree(name);
-            if (named && Orvik::Testing::Viewable(m_display, window, attributes))
-                return window;
-        }
-        return 0;
+        return Orvik::Testing::ShownTitledWindow(m_display, title, prefix);
     }
 
     void Key(KeySym sym)
@@ -551,6 +529,7 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
     // The child, on the small display.
     Orvik::Testing::CTemporaryFolder folder;
     setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+    XSetErrorHandler(&Orvik::Testing::IgnoreXError);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     ASSERT_EQ(DisplayWidth(display, DefaultScreen(display)), 1280);
@@ -577,18 +556,8 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
         Orvik::Testing::PressLeftButton(display, true);
         Orvik::Testing::PressLeftButton(display, false);
         Window menu = 0;
-        ASSERT_TRUE(WaitUntil(
-            [&]
-            {
-                for (Window window : Orvik::Testing::TopLevelWindows(display))
-                {
-                    XWindowAttributes attributes{};
-                    if (window != host && Orvik::Testing::Viewable(display, window, attributes) &&
-                        attributes.override_redirect)
-                        menu = window;
-                }
-                return menu != 0;
-            }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return (menu = Orvik::Testing::ShownMenuWindow(display, {host})) != 0; }));
         // The menu itself is kept on the screen too.
         XWindowAttributes menuPlace{};
         ASSERT_TRUE(Orvik::Testing::Viewable(display, menu, menuPlace));

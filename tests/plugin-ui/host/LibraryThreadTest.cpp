@@ -89,35 +89,6 @@ std::vector<unsigned long> PixelsAround(Display* display, Window window, int x, 
     return pixels;
 }
 
-// The editor's menu on the screen: a viewable window that bypasses the window manager, other than the host's.
-Window MenuWindow(Display* display, Window host)
-{
-    for (Window window : Orvik::Testing::TopLevelWindows(display))
-    {
-        XWindowAttributes attributes{};
-        if (window != host && Orvik::Testing::Viewable(display, window, attributes) &&
-            attributes.override_redirect)
-            return window;
-    }
-    return 0;
-}
-
-Window TitledWindow(Display* display, const char* title)
-{
-    for (Window window : Orvik::Testing::TopLevelWindows(display))
-    {
-        char* name = nullptr;
-        XWindowAttributes attributes{};
-        const bool named =
-            XFetchName(display, window, &name) && name != nullptr && std::strcmp(name, title) == 0;
-        if (name != nullptr)
-            XFree(name);
-        if (named && Orvik::Testing::Viewable(display, window, attributes))
-            return window;
-    }
-    return 0;
-}
-
 void ClickAt(Display* display, Window window, int x, int y)
 {
     Orvik::Testing::MovePointerTo(display, window, x, y);
@@ -246,6 +217,7 @@ enum class LeftUp
 // from it the preset settings dialog), then exits with everything still open.
 void ExitWithARunUp(LeftUp leftUp)
 {
+    XSetErrorHandler(&Orvik::Testing::IgnoreXError);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr || !Orvik::Testing::HasXTest(display))
         std::_Exit(3);
@@ -276,12 +248,12 @@ void ExitWithARunUp(LeftUp leftUp)
         std::_Exit(6);
     ClickAt(display, host, kMenuButtonX, kMenuButtonY);
     Window menu = 0;
-    if (!idleUntil([&] { return (menu = MenuWindow(display, host)) != 0; }))
+    if (!idleUntil([&] { return (menu = Orvik::Testing::ShownMenuWindow(display, {host})) != 0; }))
         std::_Exit(7);
     if (leftUp == LeftUp::Dialog)
     {
         ClickAt(display, menu, kPresetSettingsX, kPresetSettingsY);
-        if (!idleUntil([&] { return TitledWindow(display, kPresetSettingsTitle) != 0; }))
+        if (!idleUntil([&] { return Orvik::Testing::ShownTitledWindow(display, kPresetSettingsTitle) != 0; }))
             std::_Exit(8);
     }
     std::exit(0);
