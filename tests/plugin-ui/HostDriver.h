@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -90,6 +91,8 @@ public:
         return DispatchLater(effect, opcode, ptr, value, index).get();
     }
     std::thread::id Id() const { return m_thread.get_id(); }
+    // The effEditIdle calls that returned so far.
+    int IdleCalls() const { return m_idleCalls.load(); }
 
 private:
     void Post(std::function<void()> task)
@@ -115,7 +118,10 @@ private:
             }
             guard.unlock();
             for (AEffect* effect : m_idled)
+            {
                 effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+                ++m_idleCalls;
+            }
             guard.lock();
             m_wake.wait_for(guard, std::chrono::milliseconds(5));
         }
@@ -125,6 +131,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
     std::vector<AEffect*> m_idled; // the thread's own
+    std::atomic<int> m_idleCalls{0};
     bool m_stop = false;
     std::thread m_thread;
 };

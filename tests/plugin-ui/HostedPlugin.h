@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -23,6 +24,9 @@ namespace Orvik::Audio::Plugin::Testing
 // How long a wait for what the editor shows may take before the test calls it a hang: every wait ends as soon
 // as its condition holds, so only a real hang meets it, however busy the machine.
 inline constexpr std::chrono::seconds kHangGuard{30};
+// The factory skin's size: the editor's, and the host windows made for it.
+inline constexpr int kSkinWidth = 652;
+inline constexpr int kSkinHeight = 240;
 
 // What a test that hosts the plug-in library on the display sets up first: a configuration folder of its own
 // (the plug-in's settings and presets go there), the display, the turn on it among the suites that drive its
@@ -50,9 +54,12 @@ protected:
         return nullptr;
     }
 
-    // Unloads the library, then lets go of the display and the turn.
+    // Destroys the host windows made, unloads the library, then lets go of the display and the turn.
     void CloseHostedPlugin()
     {
+        for (Window window : m_windows)
+            XDestroyWindow(m_display, window);
+        m_windows.clear();
         if (m_library != nullptr)
             dlclose(m_library);
         m_library = nullptr;
@@ -88,12 +95,21 @@ protected:
         return true;
     }
 
+    // A host's window for an editor of the factory skin at that place, shown; CloseHostedPlugin destroys it.
+    Window NewHostWindow(int x, int y)
+    {
+        const Window window = Orvik::Testing::NewHostWindow(m_display, x, y, kSkinWidth, kSkinHeight);
+        m_windows.push_back(window);
+        return window;
+    }
+
     // True once the editor has put its window into the host's.
     bool HasChild(Window host) const { return Orvik::Testing::FirstChildOf(m_display, host) != 0; }
 
     Orvik::Testing::CTemporaryFolder m_folder;
     XErrorHandler m_hostErrorHandler = nullptr;
     Display* m_display = nullptr;
+    std::vector<Window> m_windows; // the host's windows made so far
     void* m_library = nullptr;
     std::string m_loadError;
     std::optional<Orvik::Testing::CDisplayTurn> m_turn;

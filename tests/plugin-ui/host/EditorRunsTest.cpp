@@ -24,8 +24,6 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-constexpr int kSkinWidth = 652;
-constexpr int kSkinHeight = 240;
 constexpr int kMenuButtonX = 621;
 constexpr int kMenuButtonY = 24;
 
@@ -48,21 +46,10 @@ protected:
     void TearDown() override
     {
         m_host.reset();
-        for (Window window : m_windows)
-            XDestroyWindow(m_display, window);
         CloseHostedPlugin();
     }
 
     AEffect* NewEffect() { return CreateEffect(&HostCallback); }
-    Window NewHostWindow(int x, int y)
-    {
-        const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, kSkinWidth,
-                                                  kSkinHeight, 0, 0, 0);
-        XMapRaised(m_display, window);
-        XSync(m_display, False);
-        m_windows.push_back(window);
-        return window;
-    }
     // The size of the editor's window in the host's, 0 x 0 while it shows none.
     std::pair<int, int> EditorSize(Window host)
     {
@@ -88,7 +75,6 @@ protected:
 
     std::optional<CScreenUser> m_user;
     std::optional<CHostThread> m_host;
-    std::vector<Window> m_windows;
 };
 
 enum class Shown

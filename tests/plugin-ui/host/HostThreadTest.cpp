@@ -11,7 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include "tests/plugin-ui/HostedPlugin.h"
+#include "tests/plugin-ui/HostDriver.h"
 #include "tests/support/DisplayTurn.h"
 
 #include <algorithm>
@@ -41,8 +41,6 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-constexpr int kSkinWidth = 652;
-constexpr int kSkinHeight = 240;
 // Places in the factory skin: the menu button, the Gain knob.
 constexpr int kMenuButtonX = 621;
 constexpr int kMenuButtonY = 24;
@@ -94,112 +92,7 @@ std::vector<HostCall> HostCalls()
     return s_calls;
 }
 
-// The host's editor thread: runs the calls it is given and, in between, idles every open editor every few
-// milliseconds, counting the idle calls that returned.
-class CHostEditorThread
-{
-public:
-    CHostEditorThread() : m_thread([this] { Loop(); }) {}
-    ~CHostEditorThread()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-    CHostEditorThread(const CHostEditorThread&) = delete;
-    CHostEditorThread& operator=(const CHostEditorThread&) = delete;
-
-    VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, void* ptr = nullptr)
-    {
-        std::promise<VstIntPtr> result;
-        std::future<VstIntPtr> answer = result.get_future();
-        Post([&] { result.set_value(effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f)); });
-        return answer.get();
-    }
-    void Open(AEffect* effect, Window host)
-    {
-        Dispatch(effect, effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
-        Post([this, effect] { m_idled.push_back(effect); });
-    }
-    void Close(AEffect* effect, VstInt32 opcode = effEditClose)
-    {
-        Post([this, effect]
-             { m_idled.erase(std::remove(m_idled.begin(), m_idled.end(), effect), m_idled.end()); });
-        Dispatch(effect, opcode);
-    }
-    std::thread::id Id() const { return m_thread.get_id(); }
-    int IdleCalls() const { return m_idleCalls.load(); }
-
-private:
-    void Post(std::function<void()> task)
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_tasks.push_back(std::move(task));
-        }
-        m_wake.notify_all();
-    }
-    void Loop()
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        while (!m_stop)
-        {
-            while (!m_tasks.empty())
-            {
-                std::function<void()> task = std::move(m_tasks.front());
-                m_tasks.pop_front();
-                guard.unlock();
-                task();
-                guard.lock();
-            }
-            std::vector<AEffect*> idled = m_idled;
-            guard.unlock();
-            for (AEffect* effect : idled)
-            {
-                effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-                ++m_idleCalls;
-            }
-            guard.lock();
-            m_wake.wait_for(guard, std::chrono::milliseconds(5));
-        }
-    }
-
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_tasks;
-    std::vector<AEffect*> m_idled; // the thread's own
-    std::atomic<int> m_idleCalls{0};
-    bool m_stop = false;
-    std::thread m_thread;
-};
-
 using MainEntry = AEffect* (*)(audioMasterCallback);
-
-// Waits for what the user would see; false only after the hang guard. How long the host's calls take is a
-// figure of the host benchmark, not a bound here.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-std::string GetProgramChunk(AEffect* effect)
-{
-    void* data = nullptr;
-    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0.0f);
-    return data != nullptr && size > 0
-               ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
-               : std::string();
-}
 
 enum class Nested
 {
@@ -230,18 +123,10 @@ protected:
     void TearDown() override
     {
         m_host.reset();
-        for (Window window : m_windows)
-            XDestroyWindow(m_display, window);
         CloseHostedPlugin();
     }
 
     AEffect* NewEffect() { return CreateEffect(&HostCallback); }
-    Window NewHostWindow(int x, int y)
-    {
-        const Window window = Orvik::Testing::NewHostWindow(m_display, x, y, kSkinWidth, kSkinHeight);
-        m_windows.push_back(window);
-        return window;
-    }
 
     void PointerTo(Window window, int x, int y) { Orvik::Testing::MovePointerTo(m_display, window, x, y); }
     void Click(Window window, int x, int y)
@@ -282,7 +167,7 @@ protected:
     {
         Click(host, kMenuButtonX, kMenuButtonY);
         Window menu = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (menu = MenuWindow()) != 0; })) << "no menu showed";
+        ASSERT_TRUE(WaitFor([&] { return (menu = MenuWindow()) != 0; })) << "no menu showed";
         if (nested == Nested::Menu)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -290,12 +175,12 @@ protected:
         {
             Key(XK_Up);
             Key(XK_Return);
-            ASSERT_TRUE(WaitUntil([&] { return TitledWindow(kAboutTitlePrefix, true) != 0; }))
+            ASSERT_TRUE(WaitFor([&] { return TitledWindow(kAboutTitlePrefix, true) != 0; }))
                 << "no alert showed";
             return;
         }
         Click(menu, kPresetSettingsX, kPresetSettingsY);
-        ASSERT_TRUE(WaitUntil([&] { return TitledWindow(kPresetSettingsTitle) != 0; })) << "no dialog showed";
+        ASSERT_TRUE(WaitFor([&] { return TitledWindow(kPresetSettingsTitle) != 0; })) << "no dialog showed";
     }
     bool NestedShown(Nested nested)
     {
@@ -317,8 +202,7 @@ protected:
             EXPECT_EQ(call.thread, m_host->Id()) << "opcode " << call.opcode << " came on another thread";
     }
 
-    std::optional<CHostEditorThread> m_host;
-    std::vector<Window> m_windows;
+    std::optional<CHostThread> m_host;
 };
 
 // With the menu, the settings dialog or an alert up: the host's idle calls come back and its other thread
@@ -338,21 +222,21 @@ TEST_F(HostThreadTest, NoMenuDialogOrAlertHoldsTheHostUp)
         const float secondGain = second->getParameter(second, kGain);
         const Window firstHost = NewHostWindow(20, 20);
         const Window secondHost = NewHostWindow(20, 20 + kSkinHeight + 300);
-        m_host->Open(first, firstHost);
-        m_host->Open(second, secondHost);
-        ASSERT_TRUE(WaitUntil([&] { return !Shown(firstHost).empty() && !Shown(secondHost).empty(); }));
-        const std::string before = GetProgramChunk(first);
+        m_host->Dispatch(first, effEditOpen, AsParent(firstHost));
+        m_host->Dispatch(second, effEditOpen, AsParent(secondHost));
+        ASSERT_TRUE(WaitFor([&] { return !Shown(firstHost).empty() && !Shown(secondHost).empty(); }));
+        const std::string before = ProgramChunk(first);
         ASSERT_NE(before.find("<useDefault>"), std::string::npos) << before;
 
         OpenNested(firstHost, nested);
         if (HasFatalFailure())
             return;
         const int idled = m_host->IdleCalls();
-        EXPECT_TRUE(WaitUntil([&] { return m_host->IdleCalls() >= idled + 20; })) << "the idle calls stopped";
+        EXPECT_TRUE(WaitFor([&] { return m_host->IdleCalls() >= idled + 20; })) << "the idle calls stopped";
         EXPECT_TRUE(NestedShown(nested)) << "it went while the host idled the editor";
 
         std::future<std::string> state =
-            std::async(std::launch::async, [first] { return GetProgramChunk(first); });
+            std::async(std::launch::async, [first] { return ProgramChunk(first); });
         const bool answered = state.wait_for(kHangGuard) == std::future_status::ready;
         EXPECT_TRUE(answered) << "the state waited for it";
         EXPECT_TRUE(NestedShown(nested)) << "it went while the host asked for the state";
@@ -366,7 +250,7 @@ TEST_F(HostThreadTest, NoMenuDialogOrAlertHoldsTheHostUp)
         const std::vector<unsigned long> picture = Shown(secondHost);
         XClearArea(m_display, ChildOf(secondHost), 0, 0, 0, 0, True);
         XSync(m_display, False);
-        EXPECT_TRUE(WaitUntil([&] { return Shown(secondHost) == picture; }))
+        EXPECT_TRUE(WaitFor([&] { return Shown(secondHost) == picture; }))
             << "the other editor did not redraw";
         if (nested == Nested::Dialog)
         {
@@ -382,7 +266,7 @@ TEST_F(HostThreadTest, NoMenuDialogOrAlertHoldsTheHostUp)
             Orvik::Testing::PressLeftButton(m_display, false);
             // The gesture reaches the host, the value lower than before.
             float automated = secondGain;
-            EXPECT_TRUE(WaitUntil(
+            EXPECT_TRUE(WaitFor(
                 [&]
                 {
                     bool ended = false;
@@ -395,7 +279,7 @@ TEST_F(HostThreadTest, NoMenuDialogOrAlertHoldsTheHostUp)
                     return ended;
                 }));
             EXPECT_LT(automated, secondGain - 0.05f);
-            EXPECT_TRUE(WaitUntil([&] { return Shown(secondHost) != dragged; }));
+            EXPECT_TRUE(WaitFor([&] { return Shown(secondHost) != dragged; }));
         }
         if (nested == Nested::Dialog)
         {
@@ -406,16 +290,17 @@ TEST_F(HostThreadTest, NoMenuDialogOrAlertHoldsTheHostUp)
         }
         EXPECT_TRUE(NestedShown(nested)) << "it went before the editor closed";
 
-        std::future<void> closed = std::async(std::launch::async, [&] { m_host->Close(first); });
+        std::future<void> closed =
+            std::async(std::launch::async, [&] { m_host->Dispatch(first, effEditClose); });
         EXPECT_EQ(closed.wait_for(kHangGuard), std::future_status::ready) << "closing waited for it";
         closed.get();
         if (state.valid())
             state.get();
-        EXPECT_TRUE(WaitUntil([&] { return !NestedShown(nested); })) << "left on the screen";
+        EXPECT_TRUE(WaitFor([&] { return !NestedShown(nested); })) << "left on the screen";
         // A cancelled dialog changed nothing.
-        EXPECT_EQ(GetProgramChunk(first), before);
+        EXPECT_EQ(ProgramChunk(first), before);
 
-        m_host->Close(second);
+        m_host->Dispatch(second, effEditClose);
         first->dispatcher(first, effClose, 0, 0, nullptr, 0.0f);
         second->dispatcher(second, effClose, 0, 0, nullptr, 0.0f);
     }
@@ -441,13 +326,13 @@ TEST_F(HostThreadTest, ClosingWhileAMenuDialogOrAlertIsUpEndsItEveryTime)
         const VstInt32 closing = cycle % 4 < 2 ? effEditClose : effClose;
         AEffect* effect = NewEffect();
         ASSERT_NE(effect, nullptr);
-        m_host->Open(effect, host);
-        ASSERT_TRUE(WaitUntil([&] { return !Shown(host).empty(); }));
+        m_host->Dispatch(effect, effEditOpen, AsParent(host));
+        ASSERT_TRUE(WaitFor([&] { return !Shown(host).empty(); }));
         OpenNested(host, nested);
         if (HasFatalFailure())
             return;
-        m_host->Close(effect, closing);
-        EXPECT_TRUE(WaitUntil([&] { return !NestedShown(nested); })) << "left on the screen";
+        m_host->Dispatch(effect, closing);
+        EXPECT_TRUE(WaitFor([&] { return !NestedShown(nested); })) << "left on the screen";
         if (closing == effEditClose)
             effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     }
@@ -466,7 +351,7 @@ TEST_F(HostThreadTest, EveryOpenReturnsWithTheEditorDrawn)
     ASSERT_NE(effect, nullptr);
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
-        m_host->Dispatch(effect, effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+        m_host->Dispatch(effect, effEditOpen, AsParent(host));
         XSync(m_display, False);
         ASSERT_FALSE(Shown(host).empty()) << "cycle " << cycle << ": not drawn when the open returned";
         m_host->Dispatch(effect, effEditClose);
@@ -494,7 +379,7 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
         argv.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&server, xvfb, nullptr, nullptr, argv.data(), environ), 0);
         Display* connection = nullptr;
-        WaitUntil([&] { return (connection = XOpenDisplay(display.c_str())) != nullptr; });
+        WaitFor([&] { return (connection = XOpenDisplay(display.c_str())) != nullptr; });
         if (connection == nullptr)
         {
             kill(server, SIGTERM);
@@ -545,9 +430,9 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
     // The host's window low on the screen, where a dialog opened below it would not fit.
     const Window host = Orvik::Testing::NewHostWindow(display, 600, 540, kSkinWidth, kSkinHeight);
     {
-        CHostEditorThread hostThread;
-        hostThread.Open(effect, host);
-        ASSERT_TRUE(WaitUntil(
+        CHostThread hostThread;
+        hostThread.Dispatch(effect, effEditOpen, AsParent(host));
+        ASSERT_TRUE(WaitFor(
             [&] {
                 return !Orvik::Testing::ShownPixels(display, Orvik::Testing::FirstChildOf(display, host))
                             .empty();
@@ -556,8 +441,7 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
         Orvik::Testing::PressLeftButton(display, true);
         Orvik::Testing::PressLeftButton(display, false);
         Window menu = 0;
-        ASSERT_TRUE(
-            WaitUntil([&] { return (menu = Orvik::Testing::ShownMenuWindow(display, {host})) != 0; }));
+        ASSERT_TRUE(WaitFor([&] { return (menu = Orvik::Testing::ShownMenuWindow(display, {host})) != 0; }));
         // The menu itself is kept on the screen too.
         XWindowAttributes menuPlace{};
         ASSERT_TRUE(Orvik::Testing::Viewable(display, menu, menuPlace));
@@ -568,7 +452,7 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
         Orvik::Testing::PressLeftButton(display, false);
         Window dialog = 0;
         XWindowAttributes place{};
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(WaitFor(
             [&]
             {
                 for (Window window : Orvik::Testing::TopLevelWindows(display))
@@ -592,7 +476,7 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
         Window owner = 0;
         EXPECT_TRUE(XGetTransientForHint(display, dialog, &owner));
         EXPECT_EQ(owner, host);
-        hostThread.Close(effect);
+        hostThread.Dispatch(effect, effEditClose);
     }
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     XDestroyWindow(display, host);

@@ -38,8 +38,6 @@ using Clock = std::chrono::steady_clock;
 
 // Only a guard against a hang: every wait below ends as soon as what it waits for is there.
 constexpr auto kHangGuard = std::chrono::seconds(60);
-constexpr int kSkinWidth = 652;
-constexpr int kSkinHeight = 240;
 constexpr VstInt32 kGain = 1;
 // The Gain knob of the factory skin, and a square around it.
 constexpr int kGainKnobX = 60;
@@ -105,28 +103,15 @@ protected:
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
     }
-    void TearDown() override
-    {
-        for (Window window : m_windows)
-            XDestroyWindow(m_display, window);
-        CloseHostedPlugin();
-    }
+    void TearDown() override { CloseHostedPlugin(); }
 
     static void* AsView(Window window) { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
-    Window NewHostWindow(int x, int y)
-    {
-        const Window window = Orvik::Testing::NewHostWindow(m_display, x, y, kSkinWidth, kSkinHeight);
-        m_windows.push_back(window);
-        return window;
-    }
     std::vector<unsigned long> Knob(Window host)
     {
         XSync(m_display, False);
         return PixelsAround(m_display, Orvik::Testing::FirstChildOf(m_display, host), kGainKnobX, kGainKnobY,
                             kKnobReach);
     }
-
-    std::vector<Window> m_windows;
 };
 
 // An effect made on a host thread other than the one that shows its editor, a thread that has ended since or

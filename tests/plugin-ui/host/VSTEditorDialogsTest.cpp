@@ -33,8 +33,6 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-constexpr int kSkinWidth = 652;
-constexpr int kSkinHeight = 240;
 constexpr int kGainKnobX = 60;
 constexpr int kGainKnobY = 147;
 constexpr int kMenuButtonX = 621;

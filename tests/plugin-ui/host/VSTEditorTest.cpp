@@ -29,8 +29,6 @@ namespace
 {
 
 // The factory skin's size and the places of two of its controls, in the editor's pixels.
-constexpr int kSkinWidth = 652;
-constexpr int kSkinHeight = 240;
 constexpr int kGainKnobX = 60;
 constexpr int kGainKnobY = 147;
 constexpr int kUndoButtonX = 383;
