@@ -12,8 +12,8 @@
 // Last: Xlib's macros (None, Bool, Status) would break headers included after it.
 #include <X11/Xlib.h>
 
-// Provides: the parts of the X11 presenter that live beside it: menus tracked on the screen, and the
-// keyboard's modifier keys turned into the toolkit's flag changes. Main thread only.
+// Provides: the parts of the X11 presenter that live beside it: menus tracked on the screen, the keyboard's
+// modifier keys and text turned into the toolkit's, and the X error handler. Main thread only.
 
 namespace Cocoa::Private
 {
@@ -39,6 +39,14 @@ bool IsModifierKeyAlone(KeySym sym);
 NSUInteger ModifierFlagsAfter(const XKeyEvent& key);
 // The toolkit's modifier flags for an X state.
 NSUInteger ModifierFlagsOf(unsigned int state);
+// The key's text as UTF-8, or its function character (arrows, function keys, delete). The input context,
+// when there is one, reads any keyboard's characters; without one Xlib's Latin-1 text is written as UTF-8.
+std::string KeyText(XKeyEvent key, XIC context);
+
+// Our display's X errors are dropped (the failing request's caller sees its status); every other display's
+// go to the handler in place before ours, which RestoreXErrorHandler puts back.
+void InstallXErrorHandler(Display* own);
+void RestoreXErrorHandler();
 
 } // namespace Cocoa::Private
 

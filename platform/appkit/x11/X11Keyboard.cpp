@@ -4,6 +4,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 namespace Cocoa::Private
 {
 
@@ -30,6 +34,76 @@ unsigned int StateBitOf(KeySym sym)
     case XK_Super_R:
         return Mod4Mask;
     default:
+        return 0;
+    }
+}
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80)
+    {
+        out += static_cast<char>(c);
+    }
+    else if (c < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The character a key stands for as Cocoa writes it: function keys in the private-use range, the editing
+// keys as their control characters; 0 when the text of the key is to be used.
+uint32_t FunctionCharacter(KeySym sym)
+{
+    switch (sym)
+    {
+    case XK_Up:
+    case XK_KP_Up:
+        return NSUpArrowFunctionKey;
+    case XK_Down:
+    case XK_KP_Down:
+        return NSDownArrowFunctionKey;
+    case XK_Left:
+    case XK_KP_Left:
+        return NSLeftArrowFunctionKey;
+    case XK_Right:
+    case XK_KP_Right:
+        return NSRightArrowFunctionKey;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return NSDeleteFunctionKey;
+    case XK_Home:
+    case XK_KP_Home:
+        return NSHomeFunctionKey;
+    case XK_End:
+    case XK_KP_End:
+        return NSEndFunctionKey;
+    case XK_Page_Up:
+        return 0xF72C;
+    case XK_Page_Down:
+        return 0xF72D;
+    case XK_BackSpace:
+        return 0x7F;
+    case XK_Return:
+        return '\r';
+    case XK_KP_Enter:
+        return 0x03;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+        return '\t';
+    case XK_Escape:
+        return 0x1B;
+    default:
+        if (sym >= XK_F1 && sym <= XK_F12)
+        {
+            return 0xF704 + static_cast<uint32_t>(sym - XK_F1);
+        }
         return 0;
     }
 }
@@ -77,6 +151,45 @@ NSUInteger ModifierFlagsAfter(const XKeyEvent& key)
         state &= ~bit;
     }
     return ModifierFlagsOf(state);
+}
+
+// The key's text as UTF-8, or its function character. The input context, when there is one, reads any
+// keyboard's characters (œ, é, €); without one Xlib's Latin-1 text is written as UTF-8. Only a press has text
+// of its own: a release, or a press with modifiers cleared, is read as that press would be.
+std::string KeyText(XKeyEvent key, XIC context)
+{
+    char buffer[64] = {};
+    KeySym sym = 0;
+    int length = 0;
+    std::string text;
+    if (context)
+    {
+        key.type = KeyPress;
+        Status status = 0;
+        length = Xutf8LookupString(context, &key, buffer, sizeof(buffer) - 1, &sym, &status);
+        if (status != XLookupChars && status != XLookupBoth)
+        {
+            length = 0;
+        }
+    }
+    else
+    {
+        length = XLookupString(&key, buffer, sizeof(buffer) - 1, &sym, nullptr);
+    }
+    if (uint32_t function = FunctionCharacter(sym))
+    {
+        AppendUtf8(text, function);
+        return text;
+    }
+    if (context)
+    {
+        return std::string(buffer, static_cast<size_t>(std::max(length, 0)));
+    }
+    for (int i = 0; i < length; ++i)
+    {
+        AppendUtf8(text, static_cast<unsigned char>(buffer[i]));
+    }
+    return text;
 }
 
 } // namespace Cocoa::Private

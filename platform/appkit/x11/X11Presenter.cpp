@@ -54,120 +54,6 @@ std::atomic<unsigned long> g_menuWindow{0};
 constexpr Time kMultiClickTime = 400;
 constexpr int kMultiClickDistance = 4;
 
-void AppendUtf8(std::string& out, uint32_t c)
-{
-    if (c < 0x80)
-    {
-        out += static_cast<char>(c);
-    }
-    else if (c < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The character a key stands for as Cocoa writes it: function keys in the private-use range, the editing
-// keys as their control characters; 0 when the text of the key is to be used.
-uint32_t FunctionCharacter(KeySym sym)
-{
-    switch (sym)
-    {
-    case XK_Up:
-    case XK_KP_Up:
-        return NSUpArrowFunctionKey;
-    case XK_Down:
-    case XK_KP_Down:
-        return NSDownArrowFunctionKey;
-    case XK_Left:
-    case XK_KP_Left:
-        return NSLeftArrowFunctionKey;
-    case XK_Right:
-    case XK_KP_Right:
-        return NSRightArrowFunctionKey;
-    case XK_Delete:
-    case XK_KP_Delete:
-        return NSDeleteFunctionKey;
-    case XK_Home:
-    case XK_KP_Home:
-        return NSHomeFunctionKey;
-    case XK_End:
-    case XK_KP_End:
-        return NSEndFunctionKey;
-    case XK_Page_Up:
-        return 0xF72C;
-    case XK_Page_Down:
-        return 0xF72D;
-    case XK_BackSpace:
-        return 0x7F;
-    case XK_Return:
-        return '\r';
-    case XK_KP_Enter:
-        return 0x03;
-    case XK_Tab:
-    case XK_ISO_Left_Tab:
-        return '\t';
-    case XK_Escape:
-        return 0x1B;
-    default:
-        if (sym >= XK_F1 && sym <= XK_F12)
-        {
-            return 0xF704 + static_cast<uint32_t>(sym - XK_F1);
-        }
-        return 0;
-    }
-}
-
-NSUInteger ModifierFlags(unsigned int state)
-{
-    return Private::ModifierFlagsOf(state);
-}
-
-// The key's text as UTF-8, or its function character. The input context, when there is one, reads any
-// keyboard's characters (œ, é, €); without one Xlib's Latin-1 text is written as UTF-8. Only a press has text
-// of its own: a release, or a press with modifiers cleared, is read as that press would be.
-std::string KeyText(XKeyEvent key, XIC context)
-{
-    char buffer[64] = {};
-    KeySym sym = 0;
-    int length = 0;
-    std::string text;
-    if (context)
-    {
-        key.type = KeyPress;
-        Status status = 0;
-        length = Xutf8LookupString(context, &key, buffer, sizeof(buffer) - 1, &sym, &status);
-        if (status != XLookupChars && status != XLookupBoth)
-        {
-            length = 0;
-        }
-    }
-    else
-    {
-        length = XLookupString(&key, buffer, sizeof(buffer) - 1, &sym, nullptr);
-    }
-    if (uint32_t function = FunctionCharacter(sym))
-    {
-        AppendUtf8(text, function);
-        return text;
-    }
-    if (context)
-    {
-        return std::string(buffer, static_cast<size_t>(std::max(length, 0)));
-    }
-    for (int i = 0; i < length; ++i)
-    {
-        AppendUtf8(text, static_cast<unsigned char>(buffer[i]));
-    }
-    return text;
-}
-
 // Window titles in UTF-8 for window managers that read _NET_WM_NAME, and as WM_NAME (plain text when the
 // title is Latin-1, compound text otherwise) for the others.
 void SetTitle(Display* display, Window xwindow, const char* title)
@@ -802,7 +688,7 @@ private:
                 type = NSEventTypeOtherMouseDragged;
             }
             const NSPoint base = BasePoint(window, event.xmotion.x, event.xmotion.y);
-            Send(NSEventCreateMouse(type, base, ModifierFlags(event.xmotion.state), 0, window));
+            Send(NSEventCreateMouse(type, base, Private::ModifierFlagsOf(event.xmotion.state), 0, window));
             if (type == NSEventTypeMouseMoved && m_tips)
             {
                 m_tips->Moved(window, base, event.xmotion.x_root, event.xmotion.y_root);
@@ -820,13 +706,13 @@ private:
             }
             Send(NSEventCreateMouse(NSEventTypeMouseMoved,
                                     BasePoint(window, event.xcrossing.x, event.xcrossing.y),
-                                    ModifierFlags(event.xcrossing.state), 0, window));
+                                    Private::ModifierFlagsOf(event.xcrossing.state), 0, window));
             break;
         case LeaveNotify:
             m_mouseWindow = nullptr;
             m_tips->Hide();
             Send(NSEventCreateMouse(NSEventTypeMouseExited, NSPoint{-1, -1},
-                                    ModifierFlags(event.xcrossing.state), 0, window));
+                                    Private::ModifierFlagsOf(event.xcrossing.state), 0, window));
             if (m_windows[window].hostWindow && !OwnsInputFocus() && event.xcrossing.detail != NotifyInferior)
             {
                 Private::WindowResignKey(window);
@@ -844,12 +730,12 @@ private:
                 break;
             }
             XIC input = m_windows[window].input;
-            std::string text = KeyText(event.xkey, input);
+            std::string text = Private::KeyText(event.xkey, input);
             XKeyEvent plain = event.xkey;
             plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
-            std::string ignoring = KeyText(plain, input);
+            std::string ignoring = Private::KeyText(plain, input);
             Send(NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp,
-                                  text.c_str(), ignoring.c_str(), ModifierFlags(event.xkey.state),
+                                  text.c_str(), ignoring.c_str(), Private::ModifierFlagsOf(event.xkey.state),
                                   static_cast<unsigned short>(event.xkey.keycode), window));
             break;
         }
@@ -977,7 +863,7 @@ private:
     {
         bool press = button.type == ButtonPress;
         NSPoint base = BasePoint(window, button.x, button.y);
-        NSUInteger flags = ModifierFlags(button.state);
+        NSUInteger flags = Private::ModifierFlagsOf(button.state);
         // Buttons 4 and 5 are the wheel: one step up or down per press.
         if (button.button == 4 || button.button == 5)
         {
@@ -1078,41 +964,6 @@ private:
     bool m_stopping = false;
 };
 
-// The display the presenter talks over, and the error handler that was in place before ours: the process has
-// one handler for every display, and the host's own displays' errors stay the host's.
-std::atomic<Display*> g_ownDisplay{nullptr};
-std::atomic<XErrorHandler> g_replacedHandler{nullptr};
-
-// A failing request of ours (a host window id that went away) is logged by Xlib by default and ends the
-// process; here it is only counted, and the request's caller sees its status. Any other display's error goes
-// to the handler ours replaced.
-int HandleXError(Display* display, XErrorEvent* error)
-{
-    if (display == g_ownDisplay.load())
-    {
-        return 0;
-    }
-    XErrorHandler replaced = g_replacedHandler.load();
-    return replaced ? replaced(display, error) : 0;
-}
-
-void InstallXErrorHandler(Display* own)
-{
-    g_ownDisplay = own;
-    g_replacedHandler = XSetErrorHandler(HandleXError);
-}
-
-// Puts back the handler ours replaced, unless someone installed theirs over ours meanwhile: that one stays.
-void RestoreXErrorHandler()
-{
-    XErrorHandler current = XSetErrorHandler(g_replacedHandler.load());
-    if (current != HandleXError)
-    {
-        XSetErrorHandler(current);
-    }
-    g_ownDisplay = nullptr;
-}
-
 // The presenter goes when the library is unloaded (or the process ends), after the library's main thread,
 // which may still be using it; the error handler goes with it, as the library's code does.
 struct PresenterHolder
@@ -1125,7 +976,7 @@ struct PresenterHolder
         if (presenter)
         {
             presenter.reset();
-            RestoreXErrorHandler();
+            Private::RestoreXErrorHandler();
         }
     }
 };
@@ -1150,7 +1001,7 @@ CX11Presenter* X11Presenter()
             Display* display = XOpenDisplay(name);
             if (display && DefaultDepth(display, DefaultScreen(display)) == 24)
             {
-                InstallXErrorHandler(display);
+                Private::InstallXErrorHandler(display);
                 slot = std::make_unique<CX11Presenter>(display);
             }
             else if (display)
