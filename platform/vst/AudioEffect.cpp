@@ -248,8 +248,14 @@ void AudioEffect::deliverQueuedHostCalls()
         calls.swap(queuedHostCalls);
     }
     for (const QueuedHostCall& call : calls)
-        if (audioMaster)
-            audioMaster(&cEffect, call.opcode, call.index, call.value, nullptr, call.opt);
+    {
+        if (!audioMaster)
+            break;
+        // An automated value queued by the editor may be older than one the host has set since: the host
+        // hears the parameter's value of now.
+        const float opt = call.opcode == audioMasterAutomate ? getParameter(call.index) : call.opt;
+        audioMaster(&cEffect, call.opcode, call.index, call.value, nullptr, opt);
+    }
 }
 
 void AudioEffect::setParameterAutomated(VstInt32 index, float value)

@@ -164,6 +164,20 @@ TEST(VSTHostRefresh, AFactoryPresetFromTheEditorMovesTheHostsWetControl)
     EXPECT_TRUE(heard);
 }
 
+// The editor's change is delivered at the host's next idle call; a value the host set meanwhile is the one
+// the host then hears, as it is the one the effect holds.
+TEST(VSTHostRefresh, AQueuedValueTheHostOverwroteMeanwhileArrivesAsTheHostsValue)
+{
+    CHostFixture f;
+    CVSTParamAdapter& rate = f.plug->GetInputAdapters().At(1);
+    f.host.requests.clear();
+    f.editorThread.Run([&] { rate.SetValue(rate.GetInfo().GetMin()); });
+    f.plug->setParameter(1, 0.75f);
+    f.Dispatch(effEditIdle);
+    EXPECT_EQ(Automated(f.host), (CAutomated{{1, 0.75f}}));
+    EXPECT_EQ(f.plug->getParameter(1), 0.75f);
+}
+
 TEST(VSTHostRefresh, OnlyWhatTheHostHasNotHeardIsAutomated)
 {
     CHostFixture f;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -140,10 +141,12 @@ public:
     Effect(std::thread::id* destroyedOn) : AudioEffectX(&Host, 1, 2), m_destroyedOn(destroyedOn) {}
     ~Effect() override { *m_destroyedOn = std::this_thread::get_id(); }
     void processReplacing(float**, float**, VstInt32) override {}
-    void setParameter(VstInt32, float) override {}
+    void setParameter(VstInt32 index, float value) override { m_values[index].store(value); }
+    float getParameter(VstInt32 index) override { return m_values[index].load(); }
 
 private:
     std::thread::id* m_destroyedOn;
+    std::atomic<float> m_values[2]{};
 };
 
 // An editor that notes where it is called and, when it opens, makes a gesture and asks for a size.
