@@ -5,7 +5,8 @@
 namespace Orvik::GUI
 {
 
-COSXTimerProvider::COSXTimerProvider(Cocoa::CFRunLoopRef runLoop) : m_runLoop(runLoop)
+COSXTimerProvider::COSXTimerProvider(Cocoa::CFRunLoopRef runLoop, Cocoa::CFRunLoopMode mode)
+    : m_runLoop(runLoop), m_mode(mode)
 {
     if (m_runLoop)
     {
@@ -17,7 +18,7 @@ COSXTimerProvider::~COSXTimerProvider()
 {
     for (auto& entry : m_timers)
     {
-        Cocoa::CFRunLoopRemoveTimer(m_runLoop, entry.second, Cocoa::kCFRunLoopDefaultMode);
+        Cocoa::CFRunLoopRemoveTimer(m_runLoop, entry.second, m_mode);
         Cocoa::CFRelease(entry.second);
     }
     if (m_runLoop)
@@ -38,8 +39,8 @@ void COSXTimerProvider::SetRunLoop(Cocoa::CFRunLoopRef runLoop)
     }
     for (auto& entry : m_timers)
     {
-        Cocoa::CFRunLoopRemoveTimer(m_runLoop, entry.second, Cocoa::kCFRunLoopDefaultMode);
-        Cocoa::CFRunLoopAddTimer(runLoop, entry.second, Cocoa::kCFRunLoopDefaultMode);
+        Cocoa::CFRunLoopRemoveTimer(m_runLoop, entry.second, m_mode);
+        Cocoa::CFRunLoopAddTimer(runLoop, entry.second, m_mode);
     }
     if (m_runLoop)
     {
@@ -74,7 +75,7 @@ bool COSXTimerProvider::AddTimer(int periodMs, Core::ICommand* command)
     {
         return false;
     }
-    Cocoa::CFRunLoopAddTimer(m_runLoop, timer, Cocoa::kCFRunLoopDefaultMode);
+    Cocoa::CFRunLoopAddTimer(m_runLoop, timer, m_mode);
     m_timers[command] = timer;
     return true;
 }
@@ -88,7 +89,7 @@ void COSXTimerProvider::RemoveTimer(Core::ICommand*& command, bool destroy)
         {
             Cocoa::CFRunLoopTimerRef timer = found->second;
             m_timers.erase(found);
-            Cocoa::CFRunLoopRemoveTimer(m_runLoop, timer, Cocoa::kCFRunLoopDefaultMode);
+            Cocoa::CFRunLoopRemoveTimer(m_runLoop, timer, m_mode);
             Cocoa::CFRelease(timer);
         }
     }

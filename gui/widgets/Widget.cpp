@@ -243,7 +243,6 @@ bool CWidget::CreateNativeView(Cocoa::id parentView, Cocoa::Class superclass, co
     }
     SetWidgetMembers(view, this);
     ShowView(view, m_visible);
-    EnableView(view, m_enabled);
     if (!parentView)
     {
         // The view never belonged to this widget: its dealloc must not report a destruction.
@@ -253,6 +252,8 @@ bool CWidget::CreateNativeView(Cocoa::id parentView, Cocoa::Class superclass, co
     }
     OSX::kAddSubview(parentView, view);
     m_view = view;
+    // A control's own enabling runs as its default processing, which needs the view member.
+    EnableView(view, m_enabled);
     SetOpacity(GetOpacity());
     BindToCurrentThread();
     Private::COSXOpenEvent openEvent(rect);

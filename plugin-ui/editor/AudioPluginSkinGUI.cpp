@@ -13,6 +13,7 @@
 #include "gui/menus/Menu.h"
 #include "gui/osx/CocoaMessages.h"
 #include "gui/osx/OSXThreadInvoker.h"
+#include "gui/osx/OSXTimerProvider.h"
 #include "gui/osx/SystemServices.h"
 #include "platform/appkit/foundation/NSThread.h"
 #include "platform/appkit/foundation/RunLoop.h"
@@ -942,15 +943,16 @@ namespace
 {
 
 // What a settings dialog edits instead of the live settings; the editor owns it while the dialog runs. The
-// Learn buttons follow the MIDI controller's last message through a proxy ticking on the skin window's
-// timers.
+// Learn buttons follow the MIDI controller's last message through a proxy ticking on timers of their own:
+// the skin window's tick in the default mode only, and the dialog runs modally, in another mode.
 struct CSettingsCopies
 {
-    CSettingsCopies(IMIDIController& controller, System::ITimerProvider& timers)
-        : lastMessage(&controller.GetLastMessage(), &timers)
+    explicit CSettingsCopies(IMIDIController& controller) : lastMessage(&controller.GetLastMessage(), &timers)
     {
     }
 
+    // Declared before the proxy, which removes its timer when it goes.
+    GUI::COSXTimerProvider timers{Cocoa::CFRunLoopGetCurrent(), Cocoa::kCFRunLoopCommonModes};
     CConstMIDICCMessageTimerProxy lastMessage;
     DataModel::CCaptureText skinPath;
     CMIDICCSettings input;
@@ -976,7 +978,7 @@ void CAudioPluginSkinGUI::OpenPresetSettings()
     if (controller == nullptr || settings == nullptr || c.midiInputDefault == nullptr ||
         c.midiOutputDefault == nullptr || c.automationOutputDefault == nullptr)
         return;
-    CSettingsCopies copies(*controller, m_skinWindow.GetTimerProvider());
+    CSettingsCopies copies(*controller);
     copies.input.Assign(controller->GetInputCCSettings());
     copies.output.Assign(controller->GetOutputCCSettings());
     copies.automation.Assign(controller->GetAutomationSettings());
@@ -1021,7 +1023,7 @@ void CAudioPluginSkinGUI::OpenGlobalSettings()
         return;
     const int inputCount = c.inputParams != nullptr ? c.inputParams->GetCount() : 0;
     const int outputCount = c.outputParams != nullptr ? c.outputParams->GetCount() : 0;
-    CSettingsCopies copies(*c.midiController, m_skinWindow.GetTimerProvider());
+    CSettingsCopies copies(*c.midiController);
     copies.input = CMIDICCSettings(inputCount);
     copies.output = CMIDICCSettings(outputCount);
     copies.automation = CAutomationSettings(outputCount);

@@ -61,6 +61,23 @@ TEST_F(TimerProviderTest, ATimerFiresEveryPeriodOnTheRunLoopInTheDefaultModeOnly
     EXPECT_NEAR(command.fires[2] - command.fires[1], 0.1, 1e-9);
 }
 
+// A provider for what a modal window shows: its timers go on in the modal run and in menu tracking.
+TEST_F(TimerProviderTest, ACommonModesProviderFiresInModalRunsAndTrackingToo)
+{
+    CFireRecorder command;
+    COSXTimerProvider provider(CFRunLoopGetCurrent(), kCFRunLoopCommonModes);
+    ASSERT_TRUE(provider.AddTimer(100, &command));
+    Run(0.15, NSModalPanelRunLoopMode);
+    EXPECT_EQ(command.fires.size(), 1u);
+    Run(0.1, NSEventTrackingRunLoopMode);
+    EXPECT_EQ(command.fires.size(), 2u);
+    Run(0.1);
+    EXPECT_EQ(command.fires.size(), 3u);
+    Core::ICommand* removed = &command;
+    provider.RemoveTimer(removed, false);
+    EXPECT_TRUE(Cocoa::Testing::TimersOf(CFRunLoopGetCurrent()).empty());
+}
+
 TEST_F(TimerProviderTest, AddingTheSameCommandAgainReplacesItsTimer)
 {
     CFireRecorder command;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -100,6 +101,49 @@ std::string RunClicking(const std::function<void()>& command, std::vector<std::s
     CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, Cocoa::NSModalPanelRunLoopMode);
     CFRelease(timer);
     return play.title;
+}
+
+// A modal run that switches Learn on for the first row of the MIDI Input page once the dialog is on screen,
+// then receives a control change on another thread (as the audio thread does), and clicks Ok ten ticks of
+// its 20 ms timer later: by then the Learn buttons' 50 ms timer, if it runs in the modal run at all, has
+// ticked.
+struct CLearnPlay
+{
+    IMIDICCMessage* lastMessage;
+    int ticks = 0;
+    int receivedAt = -1;
+};
+
+void PlayLearn(CFRunLoopTimerRef, void* info)
+{
+    auto* play = static_cast<CLearnPlay*>(info);
+    Cocoa::id window = ModalWindow();
+    if (window == nullptr)
+        return;
+    Cocoa::id content = GUI::OSX::kContentView(window);
+    ++play->ticks;
+    if (play->receivedAt < 0)
+    {
+        static const auto tabViewClass = Cocoa::objc_getClass("NSTabView");
+        kSelectTabAt(FindView(content, tabViewClass, nullptr), 1);
+        Cocoa::id learn = FindButton(content, "Learn");
+        ASSERT_NE(learn, nullptr);
+        GUI::OSX::kPerformClick(learn, nullptr);
+        std::thread(
+            [play]
+            {
+                CMIDICCMessage received;
+                received.SetChannel(3);
+                received.SetNumber(7);
+                play->lastMessage->SetMessage(received, true);
+            })
+            .join();
+        play->receivedAt = play->ticks;
+    }
+    else if (play->ticks == play->receivedAt + 10)
+    {
+        GUI::OSX::kPerformClick(FindButton(content, "Ok"), nullptr);
+    }
 }
 
 std::string ReadAll(const std::string& path)
@@ -259,6 +303,30 @@ TEST_F(SettingsLaunchTest, DialogsNeedEveryConnectionTheyUse)
     EXPECT_EQ(m_history.checkpoints, 0);
     EXPECT_EQ(m_stateChanged.count, 0);
     EXPECT_FALSE(std::filesystem::exists(m_prefs));
+}
+
+// Learn while the dialog runs modally: switched on before any control change it keeps the row; the next one
+// received is taken, and Ok keeps it.
+TEST_F(SettingsLaunchTest, LearnInTheModalDialogKeepsTheRowUntilTheNextControlChange)
+{
+    IMIDICCSetting& first = m_controller.GetInputCCSettings().GetItem(0);
+    first.SetChannel(2);
+    first.SetNumber(20);
+    RunClicking([&] { m_editor->OpenPresetSettings(); }, {"tab:1", "Learn", "Ok"});
+    EXPECT_EQ(first.GetChannel(), 2) << "no control change received yet: nothing to take";
+    EXPECT_EQ(first.GetNumber(), 20);
+
+    CLearnPlay play{&m_controller.GetLastMessage()};
+    CFRunLoopTimerContext context{0, &play, nullptr, nullptr, nullptr};
+    CFRunLoopTimerRef timer =
+        CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + 0.01, 0.02, 0, 0, PlayLearn, &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, Cocoa::NSModalPanelRunLoopMode);
+    m_editor->OpenPresetSettings();
+    CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, Cocoa::NSModalPanelRunLoopMode);
+    CFRelease(timer);
+    ASSERT_GE(play.receivedAt, 0);
+    EXPECT_EQ(first.GetChannel(), 3);
+    EXPECT_EQ(first.GetNumber(), 7);
 }
 
 } // namespace

@@ -20,6 +20,8 @@ using Cocoa::Testing::CWindowDriver;
 using Widgets::CButton;
 using Widgets::CCheckBoxBase;
 
+constinit const TMessage<BOOL()> kIsEnabled("isEnabled");
+
 std::string TitleOf(id button)
 {
     id title = OSX::kTitle(button);
@@ -154,6 +156,34 @@ TEST_F(ButtonTest, ACheckBoxReportsEachClickOnceAndKeepsItsStateAcrossCreation)
     EXPECT_TRUE(box.IsChecked());
     box.SetChecked(false);
     EXPECT_EQ(OSX::kState(box.GetNativeView()), NSOffState);
+}
+
+// A control disabled before its native view exists is made disabled: it shows so and takes no click until it
+// is enabled.
+TEST_F(ButtonTest, AControlDisabledBeforeCreationIsMadeDisabled)
+{
+    CButton button;
+    CCheckBox box;
+    CCounter clicked;
+    button.GetClickedEvent()->AddListener(&clicked);
+    button.Enable(false);
+    box.Enable(false);
+    Make(button, 10, 10);
+    Make(box, 10, 50);
+    EXPECT_FALSE(kIsEnabled(button.GetNativeView()));
+    EXPECT_FALSE(kIsEnabled(box.GetNativeView()));
+    CWindowDriver driver(m_window);
+    driver.Click(20, 20);
+    driver.Click(15, 55);
+    EXPECT_EQ(clicked.count, 0);
+    EXPECT_TRUE(box.states.empty());
+
+    button.Enable(true);
+    box.Enable(true);
+    driver.Click(20, 20);
+    driver.Click(15, 55);
+    EXPECT_EQ(clicked.count, 1);
+    EXPECT_EQ(box.states, std::vector<bool>{true});
 }
 
 TEST_F(ButtonTest, TheManagerRegistersOnceAndFollowsFocus)

@@ -152,7 +152,7 @@ TEST_F(NativeWidgetTest, CreationReportsInOrderAndARefusalLeavesNoView)
     CRecordingWidget orphan;
     EXPECT_FALSE(orphan.CreateInNativeView(nullptr));
     EXPECT_FALSE(orphan.IsCreated());
-    EXPECT_EQ(orphan.log.Entries(), Entries{"OnEnable 1"});
+    EXPECT_TRUE(orphan.log.Entries().empty());
 }
 
 // The three ways the native side goes away, each clean under the address sanitizer.

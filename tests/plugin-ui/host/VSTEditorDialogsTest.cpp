@@ -1,5 +1,6 @@
 #include "platform/vst/AEffect.h"
 #include "platform/vst/ERect.h"
+#include "platform/vst/VstEvents.h"
 
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None and Bool as macros.
@@ -8,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "tests/plugin-ui/HostDriver.h"
 #include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/DisplayTurn.h"
 
@@ -657,6 +659,175 @@ TEST_F(VSTEditorDialogsTest, BrowseOnTheSkinPageFillsThePathFromTheOpenPanel)
     // becomes the factory skin once more for the tests that follow in this process.
     std::ifstream factory(skins + "default.xml", std::ios::binary);
     std::ofstream(chosen, std::ios::binary | std::ios::trunc) << factory.rdbuf();
+}
+
+// The settings dialog's MIDI Input page as the user sees it: where its controls show, in the window's pixels.
+struct SArea
+{
+    int x, y, width, height;
+};
+constexpr int kRowHeight = 30;
+constexpr int kFirstRowY = 141; // Bypass, then Gain, Dry, Wet...
+constexpr int kDryRow = 2;
+constexpr int kWetRow = 3;
+constexpr SArea kMIDIInputTab{100, 6, 76, 18};
+constexpr SArea kUseGlobalBox{20, 36, 12, 12};
+constexpr SArea LearnButton(int row)
+{
+    return {300, kFirstRowY + kRowHeight * row + 2, 52, 18};
+}
+constexpr SArea ControllerBox(int row)
+{
+    return {203, kFirstRowY + kRowHeight * row + 2, 26, 16};
+}
+constexpr SArea kOkButton{520, 552, 72, 20};
+
+std::vector<unsigned long> PixelsOf(Display* display, Window window, const SArea& area)
+{
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    for (int row = 0; row < area.height; ++row)
+        for (int column = 0; column < area.width; ++column)
+            pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
+void ClickIn(Display* display, Window window, const SArea& area)
+{
+    Orvik::Testing::MovePointerTo(display, window, area.x + area.width / 2, area.y + area.height / 2);
+    Orvik::Testing::PressLeftButton(display, true);
+    Orvik::Testing::PressLeftButton(display, false);
+}
+
+// Waits until the area shows something else than it did; false when it never did.
+bool AwaitChange(Display* display, Window window, const SArea& area, const std::vector<unsigned long>& before)
+{
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
+    while (PixelsOf(display, window, area) == before)
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Clicks the area and waits until it shows the click's effect.
+bool ClickAndAwaitChange(Display* display, Window window, const SArea& area)
+{
+    const std::vector<unsigned long> before = PixelsOf(display, window, area);
+    ClickIn(display, window, area);
+    return AwaitChange(display, window, area, before);
+}
+
+// The channel and controller number that the program chunk keeps for an input parameter's MIDI row; -1, -1
+// when it keeps none (the preset follows the global settings).
+std::pair<int, int> InputMapping(const std::string& chunk, int row)
+{
+    const size_t list = chunk.find("<MIDIInputSettings>");
+    const std::string name = "setting" + std::to_string(row) + ">";
+    const size_t from = list == std::string::npos ? list : chunk.find("<" + name, list);
+    const size_t to = from == std::string::npos ? from : chunk.find("</" + name, from);
+    if (to == std::string::npos)
+        return {-1, -1};
+    const std::string setting = chunk.substr(from, to - from);
+    const auto value = [&](const std::string& field)
+    {
+        const size_t at = setting.find("<" + field + ">");
+        return at == std::string::npos ? -1 : std::atoi(setting.c_str() + at + field.size() + 2);
+    };
+    return {value("channel"), value("number")};
+}
+
+// Learn on the MIDI Input page of the preset's settings, while the dialog runs modally on the library's
+// thread and the host's thread idles the editor. While the preset follows the global settings the table is
+// drawn disabled and Learn takes no click; ticked before any control change, Learn changes nothing; the row
+// then takes the next control change the host delivers (from a thread of its own, as its audio thread does),
+// shows it, and Ok keeps it in the preset.
+TEST_F(VSTEditorDialogsTest, LearnInTheModalSettingsDialogTakesTheNextControlChange)
+{
+    // From the menu's end: About, Get More Skins, the website, the manual, Global Settings, Preset Settings
+    // (Undo, near its top, comes with the first change).
+    const auto openPage = [this](Display* display)
+    {
+        ChooseFromMenu(display, XK_Up, 6);
+        const Window settings = AwaitWindow(display, "Current Preset Settings");
+        if (settings == 0)
+            return settings;
+        // The page shows once the Wet row's Learn button does.
+        const std::vector<unsigned long> skinPage = PixelsOf(display, settings, LearnButton(kWetRow));
+        ClickIn(display, settings, kMIDIInputTab);
+        return AwaitChange(display, settings, LearnButton(kWetRow), skinPage) ? settings : 0;
+    };
+    const auto ok = [](Display* display, Window settings)
+    {
+        ClickIn(display, settings, kOkButton);
+        WaitFor(
+            [&] {
+                return FindTop(display, [&](Window w, const XWindowAttributes&) { return w == settings; }) ==
+                       0;
+            });
+    };
+    Open();
+
+    bool disabledWhileGlobal = false;
+    bool learning = false;
+    std::vector<unsigned long> wetLearn;
+    std::vector<unsigned long> dryLearn;
+    AsUser(
+        [&](Display* display)
+        {
+            const Window settings = openPage(display);
+            if (settings == 0)
+                return;
+            const std::vector<unsigned long> disabled = PixelsOf(display, settings, LearnButton(kWetRow));
+            ClickIn(display, settings, LearnButton(kWetRow));
+            if (!ClickAndAwaitChange(display, settings, kUseGlobalBox))
+                return;
+            disabledWhileGlobal = AwaitChange(display, settings, LearnButton(kWetRow), disabled);
+            wetLearn = PixelsOf(display, settings, LearnButton(kWetRow));
+            dryLearn = PixelsOf(display, settings, LearnButton(kDryRow));
+            learning = ClickAndAwaitChange(display, settings, LearnButton(kWetRow));
+            ok(display, settings);
+        });
+    EXPECT_TRUE(disabledWhileGlobal) << "the Learn button looked the same with the table enabled";
+    EXPECT_TRUE(wetLearn == dryLearn) << "a click on a disabled Learn button switched it on";
+    ASSERT_TRUE(learning);
+    EXPECT_EQ(InputMapping(ProgramChunk(m_effect), kWetRow), std::make_pair(0, 3))
+        << "no control change yet: nothing to take";
+
+    bool shown = false;
+    AsUser(
+        [&](Display* display)
+        {
+            const Window settings = openPage(display);
+            if (settings == 0 || !ClickAndAwaitChange(display, settings, LearnButton(kWetRow)))
+                return;
+            const std::vector<unsigned long> before = PixelsOf(display, settings, ControllerBox(kWetRow));
+            std::thread audio(
+                [&]
+                {
+                    VstMidiEvent event{};
+                    event.type = kVstMidiType;
+                    event.byteSize = sizeof event;
+                    event.midiData[0] = static_cast<char>(0xB2); // control change, channel 3
+                    event.midiData[1] = 7;
+                    event.midiData[2] = 100;
+                    VstEvents events{};
+                    events.numEvents = 1;
+                    events.events[0] = reinterpret_cast<VstEvent*>(&event);
+                    Dispatch(effProcessEvents, &events);
+                });
+            audio.join();
+            shown = AwaitChange(display, settings, ControllerBox(kWetRow), before);
+            ok(display, settings);
+        });
+    EXPECT_TRUE(shown) << "the row's controller box never changed";
+    EXPECT_EQ(InputMapping(ProgramChunk(m_effect), kWetRow), std::make_pair(3, 7));
 }
 
 } // namespace

@@ -32,6 +32,7 @@ using namespace Cocoa;
 using DataModel::Objects::CBool;
 
 constinit const Cocoa::TMessage<void(Cocoa::NSInteger)> kSelectTabAt("selectTabViewItemAtIndex:");
+constinit const Cocoa::TMessage<BOOL()> kIsEnabled("isEnabled");
 using DataModel::Objects::CCaptureParam;
 using ParamObject = DataModel::TICaptureObject<float, DataModel::Objects::IConstParamInfo>;
 using ConstParamObject = DataModel::TIConstCaptureObject<float, DataModel::Objects::IConstParamInfo>;
@@ -433,14 +434,20 @@ TEST_F(SettingsDialogTest, UseGlobalDisablesEveryControlOfThePage)
         return all;
     };
     for (GUI::CWidget* widget : controls())
+    {
         EXPECT_FALSE(widget->IsEnabled());
+        EXPECT_FALSE(kIsEnabled(widget->GetNativeView())) << "the control itself, as the user sees it";
+    }
     EXPECT_FALSE(dialog->GetSkinPane().GetPathEditBox().IsEnabled());
     EXPECT_FALSE(dialog->GetSkinPane().GetBrowseButton().IsEnabled());
 
     Click(pane.GetUseGlobalCheckBox());
     EXPECT_FALSE(m_useGlobalInput.GetValue());
     for (GUI::CWidget* widget : controls())
+    {
         EXPECT_TRUE(widget->IsEnabled()) << "unticking enables them all";
+        EXPECT_TRUE(kIsEnabled(widget->GetNativeView()));
+    }
     EXPECT_FALSE(dialog->GetSkinPane().GetPathEditBox().IsEnabled()) << "each page has its own switch";
     Click(dialog->GetSkinPane().GetUseGlobalCheckBox());
     EXPECT_TRUE(dialog->GetSkinPane().GetPathEditBox().IsEnabled());
