@@ -1,4 +1,5 @@
 #include "plugin-ui/editor/AudioPluginSkinGUI.h"
+#include "plugin-ui/editor/EditorWork.h"
 
 #include "audio/plugin/config/AudioPluginDataPath.h"
 #include "audio/plugin/config/AudioPluginDefaultSettings.h"
@@ -13,15 +14,12 @@
 #include "gui/menus/Menu.h"
 #include "gui/osx/CocoaMessages.h"
 #include "gui/osx/OSXThreadInvoker.h"
-#include "gui/osx/OSXTimerProvider.h"
 #include "gui/osx/SystemServices.h"
 #include "platform/appkit/foundation/NSThread.h"
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/x11/X11Window.h"
 #include "platform/vst/EditorThread.h"
-#include "plugin-ui/settings/PluginSettingsDialog.h"
-#include "serialization/xml/XmlDataObject.h"
 
 #include <atomic>
 #include <chrono>
@@ -35,6 +33,9 @@ namespace Orvik::Audio::Plugin
 
 using DataModel::Objects::CAction;
 using DataModel::Objects::IConstAction;
+using Private::COwnWork;
+using Private::SameText;
+using Private::TakeText;
 
 namespace
 {
@@ -42,23 +43,9 @@ namespace
 // Placeholders until the maker's real addresses are supplied.
 constexpr const char* kUpdatesAddress = "https://example.org/chorus/updates";
 constexpr const char* kSkinsAddress = "https://example.org/chorus/skins";
-constexpr const char* kMaker = "Dovrel Audio";
 constexpr const char* kSkinLoadError = "Could not load skin. Please choose a valid skin file.";
 constinit const Cocoa::TMessage<void(Cocoa::NSSize)> kSetContentSize("setContentSize:");
 constinit const Cocoa::TMessage<void()> kUpdateWindows("updateWindows");
-
-// Takes a new[] text into a string.
-void TakeText(char* text, Core::CCharString& target)
-{
-    target.Assign(text != nullptr ? text : "");
-    delete[] text;
-}
-
-// Skin paths compare as exact texts, case included.
-bool SameText(const Core::CCharString& a, const Core::CCharString& b)
-{
-    return std::strcmp(a.GetText(), b.GetText()) == 0;
-}
 
 class CLockGuard
 {
@@ -117,20 +104,6 @@ const VstEditorThread kEditorThread{
         if (Cocoa::id window = EditorWindowIn(hostWindow))
             Cocoa::NSWindowEndClosing(window);
     },
-};
-
-// The editor's own work on its thread, for its life: the menus, boxes and dialogs it opens belong to the
-// editor whatever window they run over, and closing the editor waits until the work returned.
-class COwnWork
-{
-public:
-    explicit COwnWork(Cocoa::id view)
-    {
-        Cocoa::NSWindowBeginOwnWork(view != nullptr ? GUI::OSX::kWindow(view) : nullptr);
-    }
-    ~COwnWork() { Cocoa::NSWindowEndOwnWork(); }
-    COwnWork(const COwnWork&) = delete;
-    COwnWork& operator=(const COwnWork&) = delete;
 };
 
 // An action of the menu over an editor operation, with its label and enabled state.
@@ -887,227 +860,6 @@ void CAudioPluginSkinGUI::OnPresetOutputCCEdited()
 {
     if (m_skinWindow.GetSkinData().IsCapturing() && m_connections.midiOutputDefault != nullptr)
         m_connections.midiOutputDefault->SetValue(false);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Preset files, settings, About
-
-bool CAudioPluginSkinGUI::RunPresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* title,
-                                          Core::CCharString& path)
-{
-    dialog.SetTitle(title);
-    dialog.AddFilter("Presets Files (*.preset)", "preset");
-    char* chosen = nullptr;
-    if (!dialog.Run(&m_skinWindow, chosen))
-        return false;
-    TakeText(chosen, path);
-    return true;
-}
-
-void CAudioPluginSkinGUI::SavePreset()
-{
-    const COwnWork own(m_isolationWidget.GetNativeView());
-    Serialization::ISerializable* state = m_connections.pluginState;
-    if (state == nullptr)
-        return;
-    GUI::Dialogs::CFileSaveDialog dialog;
-    dialog.SetDefaultExtension("preset");
-    Core::CCharString path;
-    if (!RunPresetDialog(dialog, "Save Preset As", path))
-        return;
-    Serialization::CXmlDataObject document("Preset", 0);
-    if (!state->Serialize(document) || !document.SaveFile(path.GetText()))
-        GUI::ShowErrorMessage(m_skinWindow.GetNativeView(), "Could not save preset file.",
-                              "Save Preset Error");
-}
-
-void CAudioPluginSkinGUI::LoadPreset()
-{
-    const COwnWork own(m_isolationWidget.GetNativeView());
-    Serialization::ISerializable* state = m_connections.pluginState;
-    if (state == nullptr)
-        return;
-    GUI::Dialogs::CFileOpenDialog dialog;
-    Core::CCharString path;
-    if (!RunPresetDialog(dialog, "Load Preset", path))
-        return;
-    Serialization::CXmlDataObject document("Preset", 0);
-    // The root's name is not checked: any XML file whose program state reads back is a preset.
-    if (!document.LoadFile(path.GetText()) || !state->DeSerialize(document))
-        GUI::ShowErrorMessage(m_skinWindow.GetNativeView(),
-                              "Could not load preset file. Invalid preset file.", "Load Preset Error");
-    SaveUndoCheckpoint();
-}
-
-namespace
-{
-
-// What a settings dialog edits instead of the live settings; the editor owns it while the dialog runs. The
-// Learn buttons follow the MIDI controller's last message through a proxy ticking on timers of their own:
-// the skin window's tick in the default mode only, and the dialog runs modally, in another mode.
-struct CSettingsCopies
-{
-    explicit CSettingsCopies(IMIDIController& controller) : lastMessage(&controller.GetLastMessage(), &timers)
-    {
-    }
-
-    // Declared before the proxy, which removes its timer when it goes.
-    GUI::COSXTimerProvider timers{Cocoa::CFRunLoopGetCurrent(), Cocoa::kCFRunLoopCommonModes};
-    CConstMIDICCMessageTimerProxy lastMessage;
-    DataModel::CCaptureText skinPath;
-    CMIDICCSettings input;
-    CMIDICCSettings output;
-    CAutomationSettings automation;
-};
-
-} // namespace
-
-bool CAudioPluginSkinGUI::RunSettingsDialog(CPluginSettingsDialog& dialog, bool global)
-{
-    Cocoa::id view = m_skinWindow.GetNativeView();
-    return RunPluginSettingsDialog(dialog, view != nullptr ? GUI::OSX::kWindow(view) : nullptr, global);
-}
-
-void CAudioPluginSkinGUI::OpenPresetSettings()
-{
-    const COwnWork own(m_isolationWidget.GetNativeView());
-    // Every connection the dialog uses is needed; the parameter lists may be missing (none to show).
-    const CGUIConnections& c = m_connections;
-    IMIDIController* controller = c.midiController;
-    IAudioPluginDefaultSettings* settings = c.defaultSettings;
-    if (controller == nullptr || settings == nullptr || c.midiInputDefault == nullptr ||
-        c.midiOutputDefault == nullptr || c.automationOutputDefault == nullptr)
-        return;
-    CSettingsCopies copies(*controller);
-    copies.input.Assign(controller->GetInputCCSettings());
-    copies.output.Assign(controller->GetOutputCCSettings());
-    copies.automation.Assign(controller->GetAutomationSettings());
-    DataModel::Objects::CBool useGlobalSkin(m_useDefault);
-    DataModel::Objects::CBool useGlobalInput(c.midiInputDefault->GetValue());
-    DataModel::Objects::CBool useGlobalOutput(c.midiOutputDefault->GetValue());
-    DataModel::Objects::CBool useGlobalAutomation(c.automationOutputDefault->GetValue());
-    copies.skinPath.SetValue(m_skinFile.GetText());
-
-    CPluginSettingsDialog dialog(&copies.lastMessage, copies.skinPath, c.inputParams, copies.input,
-                                 c.outputParams, copies.output, copies.automation, &useGlobalSkin,
-                                 &useGlobalInput, &useGlobalOutput, &useGlobalAutomation);
-    if (!RunSettingsDialog(dialog, false))
-        return;
-
-    if (useGlobalInput.GetValue())
-        settings->GetInputCCSettings(controller->GetInputCCSettings());
-    else
-        CopyMIDICCSettingValues(copies.input, controller->GetInputCCSettings());
-    if (useGlobalOutput.GetValue())
-        settings->GetOutputCCSettings(controller->GetOutputCCSettings());
-    else
-        CopyMIDICCSettingValues(copies.output, controller->GetOutputCCSettings());
-    if (useGlobalAutomation.GetValue())
-        settings->GetAutomationSettings(controller->GetAutomationSettings());
-    else
-        CopyAutomationSettingValues(copies.automation, controller->GetAutomationSettings());
-    c.midiInputDefault->SetValue(useGlobalInput.GetValue());
-    c.midiOutputDefault->SetValue(useGlobalOutput.GetValue());
-    c.automationOutputDefault->SetValue(useGlobalAutomation.GetValue());
-    ApplySkinChoice(useGlobalSkin.GetValue(), copies.skinPath.GetValue());
-    SaveUndoCheckpoint();
-    m_stateChangedEvent.Notify();
-}
-
-void CAudioPluginSkinGUI::OpenGlobalSettings()
-{
-    const COwnWork own(m_isolationWidget.GetNativeView());
-    const CGUIConnections& c = m_connections;
-    IAudioPluginDefaultSettings* settings = c.defaultSettings;
-    if (settings == nullptr || c.midiController == nullptr)
-        return;
-    const int inputCount = c.inputParams != nullptr ? c.inputParams->GetCount() : 0;
-    const int outputCount = c.outputParams != nullptr ? c.outputParams->GetCount() : 0;
-    CSettingsCopies copies(*c.midiController);
-    copies.input = CMIDICCSettings(inputCount);
-    copies.output = CMIDICCSettings(outputCount);
-    copies.automation = CAutomationSettings(outputCount);
-    settings->GetInputCCSettings(copies.input);
-    settings->GetOutputCCSettings(copies.output);
-    settings->GetAutomationSettings(copies.automation);
-    Core::CCharString globalSkin;
-    GlobalSkinFile(globalSkin);
-    copies.skinPath.SetValue(globalSkin.GetText());
-
-    CPluginSettingsDialog dialog(&copies.lastMessage, copies.skinPath, c.inputParams, copies.input,
-                                 c.outputParams, copies.output, copies.automation, nullptr, nullptr, nullptr,
-                                 nullptr);
-    if (!RunSettingsDialog(dialog, true))
-        return;
-
-    settings->SetInputCCSettings(copies.input);
-    settings->SetOutputCCSettings(copies.output);
-    settings->SetAutomationSettings(copies.automation);
-    settings->SetSkinFile(copies.skinPath.GetValue());
-    settings->Save();
-    const Core::CCharString next(copies.skinPath.GetValue());
-    if (m_useDefault && !SameText(next, m_skinFile) && HasView())
-    {
-        m_skinFile = next;
-        LoadSkinWithFallback();
-        SaveUndoCheckpoint();
-    }
-}
-
-void CAudioPluginSkinGUI::ComposeAbout(Core::CCharString& title, Core::CCharString& text) const
-{
-    const DataModel::Objects::IConstProductInfo* product = m_connections.productInfo;
-    title.Assign("About ");
-    text.Assign("");
-    if (product != nullptr)
-    {
-        title.Append(product->GetName(), false);
-        text.Append(product->GetName(), false);
-        text.Append(" (v", false);
-        text.Append(product->GetVersion(), false);
-        text.Append(")", false);
-    }
-    else
-    {
-        title.Append("This Plug-in", false);
-        text.Append("This Plug-in", false);
-    }
-    text.Append("\n", false);
-    text.Append(kMaker, false);
-    text.Append("\n", false);
-    const struct
-    {
-        const char* label;
-        const char* value;
-    } lines[] = {
-        {"\nSkin: ", m_skinWindow.GetName()},
-        {"\nSkin design: ", m_skinWindow.GetAuthor()},
-        {"\nSkin comment: ", m_skinWindow.GetComment()},
-        {"\nSkin requires engine version: ", m_skinWindow.GetRequiredEngineVersion()},
-    };
-    for (const auto& line : lines)
-    {
-        if (line.value != nullptr && line.value[0] != '\0')
-        {
-            text.Append(line.label, false);
-            text.Append(line.value, false);
-        }
-    }
-    text.Append("\nSkinning engine version: ", false);
-    text.Append(m_skinWindow.GetEngineVersion(), false);
-    text.Append("\n", false);
-    text.Append("\nThis product includes software developed by The Apache Software Foundation "
-                "(https://www.apache.org/).\nXerces-C++ XML parser, Apache License, Version 2.0.",
-                false);
-}
-
-void CAudioPluginSkinGUI::DisplayAbout()
-{
-    const COwnWork own(m_isolationWidget.GetNativeView());
-    Core::CCharString title;
-    Core::CCharString text;
-    ComposeAbout(title, text);
-    GUI::ShowInfoMessage(m_skinWindow.GetNativeView(), text.GetText(), title.GetText());
 }
 
 } // namespace Orvik::Audio::Plugin
