@@ -750,6 +750,12 @@ std::pair<int, int> InputMapping(const std::string& chunk, int row)
 // shows it, and Ok keeps it in the preset.
 TEST_F(VSTEditorDialogsTest, LearnInTheModalSettingsDialogTakesTheNextControlChange)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the MIDI page takes about a minute to draw, longer than the hang guard; the modal
+    // run's Learn path with a control change from another thread is checked there by the editor's settings
+    // tests, which draw nothing on the screen.
+    GTEST_SKIP() << "the MIDI page draws too slowly under ThreadSanitizer";
+#endif
     // From the menu's end: About, Get More Skins, the website, the manual, Global Settings, Preset Settings
     // (Undo, near its top, comes with the first change).
     const auto openPage = [this](Display* display)
