@@ -76,10 +76,17 @@ function(orvik_test_suite layer)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${target} PRIVATE ORVIK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  # Line tables are all a failing test's backtrace needs; full debug info costs a third of the optimised
-  # build's compile time of the tests.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  # The tests' own code is compiled unoptimised in every build: the code under test keeps the build's
+  # optimisation, and optimising the test bodies' macros took about half of the optimised build's time. Line
+  # tables are all a failing test's backtrace needs. The fuzzers' coverage instrumentation is for the code
+  # under test only.
+  target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:RelWithDebInfo>:-g1>
+                         $<$<BOOL:${ORVIK_FUZZ}>:-fno-sanitize=fuzzer-no-link>)
   orvik_warnings(${target})
+  # Tests assign objects to themselves on purpose, and keep constants and fields that g++ does not count as
+  # unused; clang's checks of these would only hold the tests to one compiler's reading.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Wno-self-assign-overloaded
+                         -Wno-unused-const-variable -Wno-unused-private-field>)
   # CTest labels: the suite's own label ("threads" for suites with real threads, run again under
   # ThreadSanitizer), else the layer's name. One label only: the discovery script splits lists.
   if(ARG_LABELS)
