@@ -4,15 +4,17 @@
 # - In every build with tests, the entry file is linked with a small replay driver into the normal test
 #   fuzz_<NAME>_replay, which feeds it each file of tests/fuzz/corpus/<NAME>/ and
 #   tests/fuzz/regressions/<NAME>/ (inputs that once failed), so a fixed fault stays fixed. No clang needed.
-# - With ORVIK_FUZZ (the "fuzz" preset: clang, AddressSanitizer + UndefinedBehaviorSanitizer), the entry
-#   file is also linked with libFuzzer into fuzz_<NAME>, which tools/fuzz.sh runs.
+# - With ORVIK_FUZZ (clang: the "asan" preset, AddressSanitizer + UndefinedBehaviorSanitizer, or "fuzz-fast"),
+#   the same compiled entry file is also linked with libFuzzer into fuzz_<NAME>, which tools/fuzz.sh runs.
 option(ORVIK_FUZZ "Build the libFuzzer binaries (needs clang)" OFF)
+set(ORVIK_FUZZ_TARGETS "" CACHE STRING "Names of the fuzz targets whose libFuzzer binaries are built (empty: all)")
 
 if(ORVIK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "ORVIK_FUZZ needs clang (use the fuzz preset)")
+    message(FATAL_ERROR "ORVIK_FUZZ needs clang (use the asan or fuzz-fast preset)")
   endif()
-  # Coverage instrumentation for every library the targets link; the fuzzer's main comes at link time.
+  # Coverage instrumentation for every library the targets link; the fuzzer's main comes at link time. The
+  # sanitizer runtimes answer the instrumentation's calls in the executables that do not link the fuzzer.
   add_compile_options(-fsanitize=fuzzer-no-link)
   if(NOT TARGET fuzz_targets)
     add_custom_target(fuzz_targets)
@@ -27,17 +29,26 @@ function(orvik_fuzz_target name)
     message(FATAL_ERROR "orvik_fuzz_target(${name}): SOURCE is required")
   endif()
   get_filename_component(source ${ARG_SOURCE} ABSOLUTE)
-  if(ORVIK_FUZZ)
-    add_executable(fuzz_${name} ${source})
-    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
-    target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set(fuzzer OFF)
+  if(ORVIK_FUZZ AND (NOT ORVIK_FUZZ_TARGETS OR name IN_LIST ORVIK_FUZZ_TARGETS))
+    set(fuzzer ON)
+  endif()
+  if(NOT fuzzer AND NOT ORVIK_BUILD_TESTS)
+    return()
+  endif()
+  add_library(fuzz_${name}_entry OBJECT ${source})
+  target_link_libraries(fuzz_${name}_entry PRIVATE ${ARG_LIBS})
+  target_include_directories(fuzz_${name}_entry PRIVATE ${PROJECT_SOURCE_DIR})
+  orvik_warnings(fuzz_${name}_entry)
+  if(fuzzer)
+    add_executable(fuzz_${name})
+    target_link_libraries(fuzz_${name} PRIVATE fuzz_${name}_entry ${ARG_LIBS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-    orvik_warnings(fuzz_${name})
     add_dependencies(fuzz_targets fuzz_${name})
   endif()
   if(ORVIK_BUILD_TESTS)
-    add_executable(fuzz_${name}_replay ${source} ${ORVIK_FUZZ_DIR}/ReplayMain.cpp)
-    target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS})
+    add_executable(fuzz_${name}_replay ${ORVIK_FUZZ_DIR}/ReplayMain.cpp)
+    target_link_libraries(fuzz_${name}_replay PRIVATE fuzz_${name}_entry ${ARG_LIBS})
     target_include_directories(fuzz_${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
     orvik_warnings(fuzz_${name}_replay)
     add_test(NAME fuzz_${name}_replay

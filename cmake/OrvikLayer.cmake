@@ -57,11 +57,17 @@ endfunction()
 # orvik_test_suite(FOLDER [LIBS lib...] [LABELS label] [EXCLUDE subfolder...] [SCREEN])
 #
 # One GoogleTest executable per layer from every *Test.cpp below tests/<FOLDER>/, each test registered
-# with CTest on its own. FOLDER may be nested ("audio/plugin"): the target is then audio_plugin_tests.
+# with CTest on its own; with ORVIK_WHOLE_SUITES, the suite is one CTest entry that runs all its tests in one
+# process, except the suites that use the display. FOLDER may be nested ("audio/plugin"): the target is then audio_plugin_tests.
 # EXCLUDE names subfolders of FOLDER whose tests form suites of their own (layers above this one).
 # SCREEN: the suite's tests show windows on the X display and read the screen back.
 # OWN_DISPLAY: each test runs on a virtual X server of its own (tools/own-display.sh), so that minutes of
 # windows going up and down never wait for, nor cover, the suites that share the display.
+# The sanitizer builds register whole suites: there, starting a test process and the libraries' first use in
+# it cost several times what most tests do, and one process per test made up most of the time of their runs.
+# The suites on a display keep a process per test: their windows must not outlive the test that made them.
+option(ORVIK_WHOLE_SUITES "Register each test suite that stays off the display as one CTest entry" OFF)
+
 function(orvik_test_suite layer)
   cmake_parse_arguments(ARG "SCREEN;OWN_DISPLAY" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*Test.cpp)
@@ -76,10 +82,17 @@ function(orvik_test_suite layer)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${target} PRIVATE ORVIK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  # Line tables are all a failing test's backtrace needs; full debug info costs a third of the optimised
-  # build's compile time of the tests.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  # The tests' own code is compiled unoptimised in every build: the code under test keeps the build's
+  # optimisation, and optimising the test bodies' macros took about half of the optimised build's time. Line
+  # tables are all a failing test's backtrace needs. The fuzzers' coverage instrumentation is for the code
+  # under test only.
+  target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:RelWithDebInfo>:-g1>
+                         $<$<BOOL:${ORVIK_FUZZ}>:-fno-sanitize=fuzzer-no-link>)
   orvik_warnings(${target})
+  # Tests assign objects to themselves on purpose, and keep constants and fields that g++ does not count as
+  # unused; clang's checks of these would only hold the tests to one compiler's reading.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Wno-self-assign-overloaded
+                         -Wno-unused-const-variable -Wno-unused-private-field>)
   # CTest labels: the suite's own label ("threads" for suites with real threads, run again under
   # ThreadSanitizer), else the layer's name. One label only: the discovery script splits lists.
   if(ARG_LABELS)
@@ -100,7 +113,13 @@ function(orvik_test_suite layer)
   else()
     set(display_environment ENVIRONMENT "DISPLAY=")
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} ${display_environment})
+  if(ORVIK_WHOLE_SUITES AND NOT ARG_SCREEN AND NOT ARG_OWN_DISPLAY)
+    # A whole suite runs for minutes under ThreadSanitizer: its time limit is the sum of its tests', not one's.
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES LABELS ${label} ${display_environment} TIMEOUT 3600)
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} ${display_environment})
+  endif()
   # The ThreadSanitizer pass builds only what it runs.
   if(label STREQUAL "threads")
     if(NOT TARGET threaded_tests)

@@ -48,7 +48,9 @@ for built in "$@"; do
 
   link=$(readelf --string-dump=.gnu_debuglink "$built" 2>/dev/null | grep -o "$file\.debug" | head -n 1)
   [ "$link" = "$file.debug" ] || fail "the build's $file has no debug link to $file.debug"
-  readelf -S --wide "$built.debug" 2>/dev/null | grep -q ' \.debug_info ' ||
+  # grep reads the whole list: quitting at the match would leave readelf writing into a closed pipe, and the
+  # pipeline failing, whenever the list is longer than one write.
+  readelf -S --wide "$built.debug" 2>/dev/null | grep ' \.debug_info ' >/dev/null ||
     fail "$file.debug holds no .debug_info"
   if ! command -v gdb > /dev/null; then
     fail "gdb not found (tools/setup-debian.sh installs it)"

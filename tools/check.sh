@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and tests three times: an optimised build, one under
-# AddressSanitizer + UndefinedBehaviorSanitizer running every test, and one under ThreadSanitizer
+# AddressSanitizer + UndefinedBehaviorSanitizer (clang) running every test, and one under ThreadSanitizer
 # running the suites that use real threads (label "threads"), then runs every fuzz target for 20 seconds
-# (clang, tools/fuzz.sh), and the skin parser's once more without AddressSanitizer. Tests run under a virtual X
+# (tools/fuzz.sh, on the sanitizer build's libFuzzer binaries), and the skin parser's once more without
+# AddressSanitizer. Tests run under a virtual X
 # display when there is none. Fails on the first failure. Each stage prints its start, in minutes since the run
 # began.
 set -euo pipefail
@@ -27,13 +28,17 @@ for preset in release asan tsan; do
   if [ "$preset" = tsan ]; then targets=(--target threaded_tests); fi
   cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
   stage "$preset tests"
+  # Under the sanitizers each cycle of the editor stress test costs many times as much: there it runs a fifth
+  # of its cycles (the optimised pass runs them all, as does ctest without ORVIK_EDITOR_STRESS_CYCLES).
+  run=()
+  if [ "$preset" != release ]; then run=(env ORVIK_EDITOR_STRESS_CYCLES="${ORVIK_EDITOR_STRESS_CYCLES:-100}"); fi
   # Tests of real windows need a display: without one, a virtual one serves the whole run. It must not reset
   # when its last client leaves: with few suites on the screen that happens between tests, and a reset drops
   # the connections being made at that moment.
   if [ -n "${DISPLAY:-}" ]; then
-    ctest --preset "$preset" -j "$jobs"
+    "${run[@]}" ctest --preset "$preset" -j "$jobs"
   else
-    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --preset "$preset" -j "$jobs"
+    "${run[@]}" xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --preset "$preset" -j "$jobs"
   fi
 done
 

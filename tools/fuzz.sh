@@ -3,10 +3,11 @@
 # seed corpus, so the tree never gains files. Fails when a target finds a crash, a hang or a blow-up; the inputs
 # that did it are copied to build/<preset>/findings/<target>/, to be kept in tests/fuzz/regressions/<target>/
 # once the fault is fixed.
-# Environment: FUZZ_PRESET (default "fuzz": libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer; "fuzz-fast"
-# builds the targets whose inputs are dear without AddressSanitizer, so they run several times as many
-# inputs, whose findings the replay tests then run under it), FUZZ_JOBS (targets run at once, default 1),
-# FUZZ_TARGETS (names to run, default all that the preset builds).
+# Environment: FUZZ_PRESET (default "asan": libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer, the build
+# that also runs the tests under them; "fuzz-fast" builds the targets whose inputs are dear without
+# AddressSanitizer, so they run several times as many inputs, whose findings the replay tests then run under
+# it), FUZZ_JOBS (targets run at once, default 1), FUZZ_TARGETS (names to run, default all that the preset
+# builds).
 # A target's own libFuzzer flags, if it has any, are in tests/fuzz/options/<target>, one to a line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,9 +18,9 @@ export CCACHE_BASEDIR="$PWD"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-preset="${FUZZ_PRESET:-fuzz}"
+preset="${FUZZ_PRESET:-asan}"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "${BUILD_JOBS:-3}"
+cmake --build "build/$preset" --target fuzz_targets -j "${BUILD_JOBS:-3}"
 
 build="build/$preset"
 work="$build/runs"
@@ -32,7 +33,8 @@ if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
 else
   for binary in "$build"/tests/fuzz/fuzz_*; do
-    [ -x "$binary" ] && targets+=("$(basename "$binary" | sed 's/^fuzz_//')")
+    # The build that runs the tests also holds each target's replay test.
+    [[ -x "$binary" && "$binary" != *_replay ]] && targets+=("$(basename "$binary" | sed 's/^fuzz_//')")
   done
 fi
 if [ ${#targets[@]} -eq 0 ]; then

@@ -409,9 +409,11 @@ VstInt32 CVSTPlug::processEvents(VstEvents* events)
     bool anyControlChange = false;
     auto& settings = m_internals->GetMIDIController().GetInputCCSettings();
     const Containers::TIConstVector<IConstParamInfo>& infos = m_internals->GetInputParamsInfo();
+    // The record holds numEvents pointers, past the two it declares: they are read as the array they are.
+    VstEvent* const* list = events->events;
     for (VstInt32 e = 0; e < events->numEvents; ++e)
     {
-        const VstEvent* event = events->events[e];
+        const VstEvent* event = list[e];
         if (!event || event->type != kVstMidiType)
             continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);

@@ -196,6 +196,9 @@ void CVSTPlug::PushOutputParams(bool automate)
     Audio::Plugin::CMIDIController& controller = m_internals->GetMIDIController();
     const Audio::DSP::IConstParamsValues& values = m_filter->GetOutputParamsValues();
     const int base = m_nIn + 1;
+    // The record has room for a pointer per output, past the two it declares: they are written as the array
+    // they are.
+    VstEvent** list = m_midiList->events;
     int count = 0;
     for (int k = 0; k < m_nOut; ++k)
     {
@@ -210,7 +213,7 @@ void CVSTPlug::PushOutputParams(bool automate)
         if (setting.IsEnabled())
         {
             FillMIDIEvent(m_midiEvents[count], setting, plain);
-            m_midiList->events[count] = reinterpret_cast<VstEvent*>(&m_midiEvents[count]);
+            list[count] = reinterpret_cast<VstEvent*>(&m_midiEvents[count]);
             ++count;
         }
     }

@@ -307,9 +307,11 @@ void CPluginHost::LogRequest(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     if (opcode == audioMasterProcessEvents && ptr)
     {
         const VstEvents* events = static_cast<const VstEvents*>(ptr);
+        // The record holds numEvents pointers, past the two it declares: they are read as the array they are.
+        VstEvent* const* list = events->events;
         for (VstInt32 i = 0; i < events->numEvents; ++i)
         {
-            const VstEvent* event = events->events[i];
+            const VstEvent* event = list[i];
             char text[128];
             if (!event)
                 std::snprintf(text, sizeof text, "  event %d: null\n", i);

@@ -88,21 +88,8 @@ private:
         }
     }
 
-    static constexpr VstEditorThread kThread{[] {},
-                                             [] {},
-                                             [](const std::function<bool()>& work)
-                                             {
-                                                 Active()->Run(
-                                                     [&]
-                                                     {
-                                                         while (!work())
-                                                         {
-                                                         }
-                                                     });
-                                             },
-                                             [] { return std::this_thread::get_id() == Active()->Id(); },
-                                             [](void*) { return true; },
-                                             [](void*) {}};
+    // Defined below the class: its functions use the complete class.
+    static const VstEditorThread kThread;
 
     std::mutex m_lock;
     std::condition_variable m_changed;
@@ -110,5 +97,22 @@ private:
     bool m_stopping = false;
     std::thread m_worker;
 };
+
+inline constexpr VstEditorThread CTestEditorThread::kThread{
+    [] {},
+    [] {},
+    [](const std::function<bool()>& work)
+    {
+        Active()->Run(
+            [&]
+            {
+                while (!work())
+                {
+                }
+            });
+    },
+    [] { return std::this_thread::get_id() == Active()->Id(); },
+    [](void*) { return true; },
+    [](void*) {}};
 
 } // namespace OrvikExt::VSTPlugin::Testing

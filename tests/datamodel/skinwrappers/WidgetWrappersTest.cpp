@@ -6,6 +6,7 @@
 #include "tests/gui/FakeWidget.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace Orvik::DataModel::SkinWrappers
 {
@@ -29,9 +30,11 @@ struct CHost
     }
     ~CHost() { root.RemoveAllChildren(); }
     GUI::Testing::CFakeWidget host{{100, 100}, 0};
-    GUI::CLightWidgetInput input{host, root};
+    // The input is made once the root exists, and its storage comes first so that it outlives the root.
+    std::optional<GUI::CLightWidgetInput> inputStorage;
     CBoxWidget root{{100, 100}};
     CBoxWidget knob{{20, 20}, {10, 10}};
+    GUI::CLightWidgetInput& input = inputStorage.emplace(host, root);
 };
 
 TEST(WidgetWrappersTest, OpacityFollowsTheWidgetWhoeverChangesIt)

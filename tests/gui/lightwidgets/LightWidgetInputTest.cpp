@@ -4,6 +4,7 @@
 #include "tests/gui/FakeWidget.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,10 +129,12 @@ struct Host
     ~Host() { root.RemoveAllChildren(); }
     IMouseTarget& Mouse() { return input.GetMouseTarget(); }
     CResigningHost host{{100, 100}, 0};
-    CLightWidgetInput input{host, root};
+    // The input is made once the root exists, and its storage comes first so that it outlives the root.
+    std::optional<CLightWidgetInput> inputStorage;
     CRecordedWidget root{{0, 0}, {100, 100}};
     CRecordedWidget a{{10, 10}, {20, 20}};
     CRecordedWidget b{{50, 10}, {20, 20}};
+    CLightWidgetInput& input = inputStorage.emplace(host, root);
 };
 
 using Log = std::vector<std::string>;

@@ -44,10 +44,12 @@ public:
         if (opcode == audioMasterProcessEvents && ptr)
         {
             const auto* events = static_cast<const VstEvents*>(ptr);
+            // The record holds numEvents pointers, past the two it declares.
+            VstEvent* const* list = events->events;
             for (VstInt32 i = 0; i < events->numEvents; ++i)
-                if (events->events[i]->type == kVstMidiType)
+                if (list[i]->type == kVstMidiType)
                 {
-                    const auto* midi = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+                    const auto* midi = reinterpret_cast<const VstMidiEvent*>(list[i]);
                     char text[16];
                     std::snprintf(text, sizeof text, "%02x %02x %02x",
                                   static_cast<unsigned char>(midi->midiData[0]),

@@ -9,6 +9,7 @@
 #include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/DisplayTurn.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -32,6 +33,8 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
+// ORVIK_EDITOR_STRESS_CYCLES, when set, asks for another count: CI's sanitizer passes run fewer, where each
+// cycle costs many times as much.
 constexpr int kEditorCycles = 500;
 // Every so many cycles the editor stays until it has drawn; in the others it gets one idle call between open
 // and close. Drawing is slow under the sanitizers, so there fewer cycles wait for it and the others close the
@@ -197,8 +200,10 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
                 made->dispatcher(made, effClose, 0, 0, nullptr, 0.0f);
             }
         });
+    const char* asked = std::getenv("ORVIK_EDITOR_STRESS_CYCLES");
+    const int cycles = asked != nullptr ? std::max(1, std::atoi(asked)) : kEditorCycles;
     int shown = 0;
-    for (int cycle = 0; cycle < kEditorCycles; ++cycle)
+    for (int cycle = 0; cycle < cycles; ++cycle)
     {
         ERect* rect = nullptr;
         dispatch(effEditGetRect, 0, 0, &rect);
@@ -227,7 +232,7 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
     audio.join();
     worker.join();
 
-    EXPECT_EQ(shown, kEditorCycles / kShownEvery);
+    EXPECT_EQ(shown, (cycles + kShownEvery - 1) / kShownEvery);
     EXPECT_GT(blocks.load(), 0);
     EXPECT_GT(s_eventsPassedOn.load(), 0);
     EXPECT_GT(workerEffects.load(), 0);

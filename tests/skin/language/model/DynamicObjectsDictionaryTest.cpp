@@ -56,10 +56,11 @@ std::string MessageText(const CMemMessageLog& log, int index)
 
 TEST(DynamicObjectsDictionaryTest, DuplicateIdIsRefusedLoggedAndItsOwnedObjectDestroyed)
 {
-    CMemMessageLog log;
-    CDynamicObjectsDictionary dictionary(&log);
+    // Declared before the dictionary, which destroys the first object when it goes.
     bool firstDestroyed = false;
     bool secondDestroyed = false;
+    CMemMessageLog log;
+    CDynamicObjectsDictionary dictionary(&log);
     auto* first = new CTrackedObject(&firstDestroyed);
     CEntryRecorder added;
     dictionary.GetAddedEvent().AddListener(&added);

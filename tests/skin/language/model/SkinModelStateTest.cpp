@@ -182,7 +182,7 @@ TEST(SkinModelStateFormatTest, ModelWithoutPersistentObjectsWritesEmptyContainer
             for (const auto& [container, countName] : containers)
             {
                 int count = -1;
-                CReadFunction readCount([&](const IReadDataStream& items)
+                CReadFunction readCount([&count, countName = countName](const IReadDataStream& items)
                                         { return items.ReadInt(countName, count); });
                 state.ReadObject(container, readCount);
                 counts.emplace_back(container, count);
