@@ -44,11 +44,6 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
     return true;
 }
 
-inline void* AsParent(Window window)
-{
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
-}
-
 // The host's editor thread: runs the calls handed to it, in order, and idles every open editor between them.
 class CHostThread
 {

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -27,6 +28,12 @@ inline constexpr std::chrono::seconds kHangGuard{30};
 // The factory skin's size: the editor's, and the host windows made for it.
 inline constexpr int kSkinWidth = 652;
 inline constexpr int kSkinHeight = 240;
+
+// A host's X window as the parent view effEditOpen takes.
+inline void* AsParent(Window window)
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
+}
 
 // What a test that hosts the plug-in library on the display sets up first: a configuration folder of its own
 // (the plug-in's settings and presets go there), the display, the turn on it among the suites that drive its

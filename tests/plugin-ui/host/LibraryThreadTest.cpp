@@ -105,7 +105,6 @@ protected:
     }
     void TearDown() override { CloseHostedPlugin(); }
 
-    static void* AsView(Window window) { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
     std::vector<unsigned long> Knob(Window host)
     {
         XSync(m_display, False);
@@ -124,7 +123,7 @@ TEST_F(LibraryThreadTest, AnEffectMadeOnAnotherHostThreadOpensFollowsTheHostAndG
     ASSERT_NE(reference, nullptr);
     reference->dispatcher(reference, effOpen, 0, 0, nullptr, 0.0f);
     const Window referenceHost = NewHostWindow(20, 20 + kSkinHeight + 40);
-    ASSERT_EQ(reference->dispatcher(reference, effEditOpen, 0, 0, AsView(referenceHost), 0.0f), 1);
+    ASSERT_EQ(reference->dispatcher(reference, effEditOpen, 0, 0, AsParent(referenceHost), 0.0f), 1);
     const float gain = reference->getParameter(reference, kGain);
     float target = gain;
     for (const bool makerLives : {false, true})
@@ -159,7 +158,7 @@ TEST_F(LibraryThreadTest, AnEffectMadeOnAnotherHostThreadOpensFollowsTheHostAndG
         }
 
         const Window host = NewHostWindow(20, 20);
-        EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, AsView(host), 0.0f), 1);
+        EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, AsParent(host), 0.0f), 1);
         // Both go to a value neither showed before.
         target = target == 0.95f ? 0.05f : 0.95f;
         reference->setParameter(reference, kGain, target);
@@ -217,8 +216,7 @@ void ExitWithARunUp(LeftUp leftUp)
         std::_Exit(4);
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
     const Window host = Orvik::Testing::NewHostWindow(display, 20, 20, kSkinWidth, kSkinHeight);
-    if (effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host)),
-                           0.0f) != 1)
+    if (effect->dispatcher(effect, effEditOpen, 0, 0, AsParent(host), 0.0f) != 1)
         std::_Exit(5);
     const auto idleUntil = [&](const std::function<bool()>& done)
     {

@@ -196,7 +196,7 @@ protected:
     {
         ERect* rect = nullptr;
         Dispatch(effEditGetRect, &rect);
-        ASSERT_EQ(Dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(m_host))), 1);
+        ASSERT_EQ(Dispatch(effEditOpen, AsParent(m_host)), 1);
         m_open = true;
         ASSERT_TRUE(IdleUntil([&] { return HasChild(m_host); }));
         Idle(300);
@@ -516,7 +516,7 @@ TEST_F(VSTEditorDialogsTest, AMissingPresetSkinShowsItsErrorBoxAndFallsBackToThe
         {
             ERect* rect = nullptr;
             Dispatch(effEditGetRect, &rect);
-            ASSERT_EQ(Dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(m_host))), 1);
+            ASSERT_EQ(Dispatch(effEditOpen, AsParent(m_host)), 1);
             m_open = true;
         });
     // The parser's report comes first, then the editor's boxes as the fallback goes.

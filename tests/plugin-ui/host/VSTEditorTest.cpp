@@ -135,7 +135,7 @@ TEST_P(VSTEditorTest, OpensTheFactorySkinInTheHostWindowAndClosesAgain)
     {
         ERect* rect = nullptr;
         effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
-        void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
+        void* view = AsParent(host);
         ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, view, 0.0f), 1);
         ASSERT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
         ASSERT_NE(rect, nullptr);
@@ -201,7 +201,7 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
                                       kSkinHeight, 0, 0, 0);
     XMapRaised(m_display, host);
     XSync(m_display, False);
-    void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
+    void* view = AsParent(host);
     ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, view, 0.0f), 1);
     ASSERT_TRUE(IdleUntil(effect, [&] { return HasChild(host); }));
     Idle(effect, 300);
@@ -301,7 +301,7 @@ TEST_P(VSTEditorTest, AnEditorDrivenFromAnotherThreadDrawsThereAndStillAnswersCh
     {
         ERect* rect = nullptr;
         dispatch(effEditGetRect, &rect);
-        dispatch(effEditOpen, reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+        dispatch(effEditOpen, AsParent(host));
     };
     const auto close = [&]
     {

@@ -172,7 +172,7 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
         XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 320, 700, 300, 0, 0, 0);
     XMapWindow(m_display, workerHost);
     XSync(m_display, False);
-    void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
+    void* view = AsParent(host);
 
     // The worker's effects are made, used and deleted there; every other one opens and closes its editor from
     // there too, so the library's thread is started and stopped from two host threads at once.
@@ -181,7 +181,7 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
     std::thread worker(
         [&]
         {
-            void* workerView = reinterpret_cast<void*>(static_cast<uintptr_t>(workerHost));
+            void* workerView = AsParent(workerHost);
             while (!stop.load())
             {
                 AEffect* made = CreateEffect(&HostCallback);
@@ -274,7 +274,7 @@ TEST_P(EditorStressTest, OpeningAndClosingTheEditorLeavesTheGlobalPreferencesAsT
     Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 700, 300, 0, 0, 0);
     XMapWindow(m_display, host);
     XSync(m_display, False);
-    void* view = reinterpret_cast<void*>(static_cast<uintptr_t>(host));
+    void* view = AsParent(host);
     for (int cycle = 0; cycle < 3; ++cycle)
     {
         ERect* rect = nullptr;
