@@ -67,6 +67,9 @@ endfunction()
 # it cost several times what most tests do, and one process per test made up most of the time of their runs.
 # The suites on a display keep a process per test: their windows must not outlive the test that made them.
 option(ORVIK_WHOLE_SUITES "Register each test suite that stays off the display as one CTest entry" OFF)
+option(ORVIK_UNITY_TESTS "Compile the test files of a suite several to a unit" OFF)
+# Files per unit; 0 puts a whole suite in one unit, which shows every clash of names between its files at once.
+set(ORVIK_UNITY_BATCH 8 CACHE STRING "Test files per unit of a unity build")
 
 function(orvik_test_suite layer)
   cmake_parse_arguments(ARG "SCREEN;OWN_DISPLAY" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
@@ -88,6 +91,14 @@ function(orvik_test_suite layer)
   # under test only.
   target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:RelWithDebInfo>:-g1>
                          $<$<BOOL:${ORVIK_FUZZ}>:-fno-sanitize=fuzzer-no-link>)
+  # A suite's test files are compiled several to a unit: each reads the same test framework and framework
+  # headers, and reading them made up most of a test file's time, in every build. So the files of a suite
+  # share one scope: their file-local helpers need names of their own. A class in an anonymous namespace that
+  # a fixture derives from is not in the unit's main file, which g++ reports; there it is harmless.
+  if(ORVIK_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVIK_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   orvik_warnings(${target})
   # Tests assign objects to themselves on purpose, and keep constants and fields that g++ does not count as
   # unused; clang's checks of these would only hold the tests to one compiler's reading.
