@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and tests three times: an optimised build, one under
-# AddressSanitizer + UndefinedBehaviorSanitizer (clang) running every test, and one under ThreadSanitizer
-# running the suites that use real threads (label "threads"), then runs every fuzz target for 20 seconds
-# (tools/fuzz.sh, on the sanitizer build's libFuzzer binaries), and the skin parser's once more without
-# AddressSanitizer. Tests run under a virtual X
-# display when there is none. Fails on the first failure. Each stage prints its start, in minutes since the run
-# began.
+# AddressSanitizer + UndefinedBehaviorSanitizer (clang) running every test, after which every fuzz target runs
+# for 20 seconds on that build's libFuzzer binaries (tools/fuzz.sh), and one under ThreadSanitizer running the
+# suites that use real threads (label "threads"); last, the skin parser's fuzz target runs once more without
+# AddressSanitizer. Tests run under a virtual X display when there is none. Fails on the first failure. Each
+# stage prints its start, in minutes since the run began.
+# ORVIK_PRUNE_BUILDS=1 (set by CI) removes each build folder once its stage has passed, so that a run needs the
+# disk of one build at a time beside the compiler cache: a machine with a few gigabytes free must not fail
+# sound work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +21,9 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 jobs=$(nproc)
 stage() {
   echo "=== $1 (after $((SECONDS / 60)) min)"
+}
+done_with() {
+  if [ "${ORVIK_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "build/$1"; fi
 }
 
 for preset in release asan tsan; do
@@ -40,11 +45,16 @@ for preset in release asan tsan; do
   else
     "${run[@]}" xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --preset "$preset" -j "$jobs"
   fi
+  if [ "$preset" = asan ]; then
+    stage "fuzz"
+    # Each fuzzer runs on one core; a few at once, each within its own memory limit.
+    BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
+  fi
+  done_with "$preset"
 done
 
-stage "fuzz"
-# Each fuzzer runs on one core; a few at once, each within its own memory limit.
-BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
+stage "fuzz without AddressSanitizer"
 # The skin parser's inputs are dear under AddressSanitizer: it also runs without it, several times as fast.
 BUILD_JOBS="$jobs" FUZZ_PRESET=fuzz-fast tools/fuzz.sh 20
+done_with fuzz-fast
 stage "done"
