@@ -238,7 +238,12 @@ CGImage::~CGImage()
         cairo_surface_destroy(surface);
 }
 
-CGImageRef CGImageCreateFromPixels(const uint32_t* pixels, int width, int height, size_t bitsPerPixel)
+namespace
+{
+
+// An image of width x height premultiplied pixels whose rows `fill` writes (row y, its first word); null when
+// they cannot be held.
+template <typename Fill> CGImageRef CreateImage(int width, int height, size_t bitsPerPixel, Fill fill)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -252,8 +257,7 @@ CGImageRef CGImageCreateFromPixels(const uint32_t* pixels, int width, int height
     unsigned char* target = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y)
-        std::memcpy(target + static_cast<size_t>(y) * stride, pixels + static_cast<size_t>(y) * width,
-                    static_cast<size_t>(width) * 4);
+        fill(y, reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * stride));
     cairo_surface_mark_dirty(surface);
     auto* image = new CGImage;
     image->surface = surface;
@@ -261,6 +265,16 @@ CGImageRef CGImageCreateFromPixels(const uint32_t* pixels, int width, int height
     image->height = height;
     image->bitsPerPixel = bitsPerPixel;
     return image;
+}
+
+} // namespace
+
+CGImageRef CGImageCreateFromPixels(const uint32_t* pixels, int width, int height, size_t bitsPerPixel)
+{
+    return CreateImage(
+        width, height, bitsPerPixel,
+        [&](int y, uint32_t* row)
+        { std::memcpy(row, pixels + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4); });
 }
 
 CGLayer::~CGLayer()
@@ -419,11 +433,9 @@ CGImageRef CGBitmapContextCreateImage(CGContextRef context)
 {
     if (!IsBitmap(context))
         return nullptr;
-    std::vector<uint32_t> pixels(static_cast<size_t>(context->width) * context->height);
-    for (int y = 0; y < context->height; ++y)
-        context->ReadRow(y, pixels.data() + static_cast<size_t>(y) * context->width);
-    return CGImageCreateFromPixels(pixels.data(), context->width, context->height,
-                                   CGBitmapContextGetBitsPerPixel(context));
+    // Straight into the image's memory: buffered views take a snapshot for every paint.
+    return CreateImage(context->width, context->height, CGBitmapContextGetBitsPerPixel(context),
+                       [context](int y, uint32_t* row) { context->ReadRow(y, row); });
 }
 
 CGContextRef CGContextRetain(CGContextRef context)
