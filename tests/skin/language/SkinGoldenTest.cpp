@@ -18,7 +18,7 @@
 namespace
 {
 
-const std::filesystem::path kFolder = std::filesystem::path(ORVIK_TEST_DATA_DIR) / "skin";
+const std::filesystem::path kSkinFolder = std::filesystem::path(ORVIK_TEST_DATA_DIR) / "skin";
 
 using Orvik::SkinEngine::Testing::GoldenNames;
 using Orvik::SkinEngine::Testing::ReadText;
@@ -29,8 +29,8 @@ class SkinGoldenTest : public testing::TestWithParam<std::string>
 
 TEST_P(SkinGoldenTest, DumpMatchesStoredDump)
 {
-    const std::filesystem::path skin = kFolder / (GetParam() + ".xml");
-    const std::filesystem::path expected = kFolder / (GetParam() + ".expected");
+    const std::filesystem::path skin = kSkinFolder / (GetParam() + ".xml");
+    const std::filesystem::path expected = kSkinFolder / (GetParam() + ".expected");
     Orvik::SkinEngine::CSkinEventDump dump(Orvik::SkinEngine::CSkinEventDump::DefaultElements(), "SKIN");
     const std::string actual = dump.Run(skin.string().c_str());
     const char* update = std::getenv("ORVIK_UPDATE_GOLDEN");
@@ -40,7 +40,7 @@ TEST_P(SkinGoldenTest, DumpMatchesStoredDump)
     EXPECT_EQ(ReadText(expected), actual);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, SkinGoldenTest, testing::ValuesIn(GoldenNames(kFolder)),
+INSTANTIATE_TEST_SUITE_P(Skins, SkinGoldenTest, testing::ValuesIn(GoldenNames(kSkinFolder)),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/values/Capture.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
+#include "tests/gui/widgets/WidgetRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@ namespace Orvik::SkinEngine
 namespace
 {
 
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
-};
+using GUI::Testing::CCounter;
 
 class GUISkinDataTest : public ::testing::Test
 {

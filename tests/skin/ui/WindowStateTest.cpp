@@ -1,6 +1,7 @@
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "serialization/memory/MemDataObject.h"
+#include "tests/gui/widgets/WidgetRecorder.h"
 #include "tests/skin/ui/SkinFixture.h"
 
 #include <chrono>
@@ -13,12 +14,7 @@ namespace
 
 using WindowStateTest = SkinWindowTest;
 
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
-};
+using GUI::Testing::CCounter;
 
 class CHistory : public Serialization::IHistoryManager
 {

@@ -5,6 +5,7 @@
 #include "gui/lightwidgets/LightWidget.h"
 #include "tests/graphics/images/ImageTestSupport.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/ParamSetup.h"
 #include "widgets/controls/FineEditDialog.h"
 
 #include <cstdlib>
@@ -87,16 +88,7 @@ inline CKey Char(char c, int mods = kNoMods)
     return CKey(GUI::kCharacter, c, mods);
 }
 
-// A parameter of the given kind, range, value and default.
-inline void Configure(Objects::CCaptureParam& param, int type, float min, float max, float value,
-                      float defaultValue)
-{
-    param.SetType(type);
-    param.SetMin(min);
-    param.SetMax(max);
-    param.SetDefault(defaultValue);
-    param.SetValue(value);
-}
+using Widgets::Testing::Configure;
 
 // A parameter 0..1 with its gestures counted: "begin" and "end" in the log.
 struct CountedParam

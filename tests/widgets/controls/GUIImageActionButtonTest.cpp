@@ -1,5 +1,6 @@
 #include "widgets/controls/GUIImageActionButton.h"
 
+#include "tests/gui/widgets/WidgetRecorder.h"
 #include "tests/widgets/controls/ControlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,12 @@ namespace
 {
 
 using namespace Testing;
-
-struct CCounter : Core::ICommand
-{
-    void Execute() override { ++count; }
-    int count = 0;
-};
+using GUI::Testing::CCounter;
 
 // An invisible action button over a counting action.
-struct Button
+struct ActionButton
 {
-    Button() : action(&command, 0), button(&action), drive(button) {}
+    ActionButton() : action(&command, 0), button(&action), drive(button) {}
     void Click()
     {
         drive.Enter();
@@ -37,7 +33,7 @@ struct Button
 
 TEST(GUIImageActionButtonTest, RunsOnceAtAReleaseInside)
 {
-    Button b;
+    ActionButton b;
     b.drive.Enter();
     b.drive.Press(1, 1);
     EXPECT_TRUE(b.Pushed());
@@ -64,7 +60,7 @@ TEST(GUIImageActionButtonTest, RunsOnceAtAReleaseInside)
 
 TEST(GUIImageActionButtonTest, ReturnRunsAtKeyUpAndDoubleClickRunsTwice)
 {
-    Button b;
+    ActionButton b;
     EXPECT_TRUE(b.drive.KeyDown(CKey(GUI::kReturn)));
     EXPECT_TRUE(b.drive.KeyDown(CKey(GUI::kReturn)));
     EXPECT_TRUE(b.Pushed());
@@ -85,7 +81,7 @@ TEST(GUIImageActionButtonTest, FollowsTheEnabledStateOfTheBoundActionOnly)
     // Bound actions outlive the button.
     CCounter otherCommand;
     Objects::CAction other(&otherCommand, 0);
-    Button b;
+    ActionButton b;
     b.action.Enable(false);
     EXPECT_FALSE(b.button.IsEnabled());
     EXPECT_EQ(b.button.GetPushableState().GetValue(), PushableWidget::kDisabled);

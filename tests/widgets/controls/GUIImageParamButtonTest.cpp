@@ -17,9 +17,9 @@ namespace
 using namespace Testing;
 
 // An invisible button over a parameter 0..1 (default 0.5) with the given positions, sized 10 x 10.
-struct Button
+struct ParamButton
 {
-    explicit Button(int positions, bool loop = true, float value = 0.0f)
+    explicit ParamButton(int positions, bool loop = true, float value = 0.0f)
         : counted(value), button(counted.param), drive(button)
     {
         button.GetControl().SetPositionsCount(positions);
@@ -61,7 +61,7 @@ TEST(GUIImageParamButtonTest, ClicksStepThroughThePositionsAndLoopOrStay)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.positions << (c.loop ? " loop" : ""));
-        Button b(c.positions, c.loop);
+        ParamButton b(c.positions, c.loop);
         std::vector<float> values;
         for (size_t i = 0; i < c.values.size(); ++i)
         {
@@ -78,7 +78,7 @@ TEST(GUIImageParamButtonTest, ClicksStepThroughThePositionsAndLoopOrStay)
 TEST(GUIImageParamButtonTest, LeavingWhilePressedCancelsAndEnteringResumes)
 {
     // Press, out, release outside: nothing, one gesture.
-    Button out(2);
+    ParamButton out(2);
     out.drive.Enter();
     out.drive.Press(5, 5);
     EXPECT_TRUE(out.Pushed());
@@ -89,7 +89,7 @@ TEST(GUIImageParamButtonTest, LeavingWhilePressedCancelsAndEnteringResumes)
     EXPECT_EQ(out.counted.Log(), (std::vector<std::string>{"begin", "end"}));
 
     // Press, out, in, release: one step, two gestures.
-    Button back(2);
+    ParamButton back(2);
     back.drive.Enter();
     back.drive.Press(5, 5);
     back.drive.Leave();
@@ -118,7 +118,7 @@ TEST(GUIImageParamButtonTest, InItsHostAPressAsTheFirstPointerEventClicksOnlyWhe
     for (bool inside : {false, true})
     {
         SCOPED_TRACE(inside ? "released inside" : "released outside");
-        Button b(2);
+        ParamButton b(2);
         GUI::CLightWidgetAdapter host(&b.button, false);
         GUI::IMouseTarget& mouse = host.GetMouseTarget();
         mouse.OnLeftButtonDown(CMouse(5, 5));
@@ -138,7 +138,7 @@ TEST(GUIImageParamButtonTest, InItsHostAPressAsTheFirstPointerEventClicksOnlyWhe
     }
 
     // Released outside with no drag reported in between: no step either.
-    Button b(2);
+    ParamButton b(2);
     GUI::CLightWidgetAdapter host(&b.button, false);
     host.GetMouseTarget().OnLeftButtonDown(CMouse(5, 5));
     host.GetMouseTarget().OnLeftButtonUp(CRelease(50, 5));
@@ -148,7 +148,7 @@ TEST(GUIImageParamButtonTest, InItsHostAPressAsTheFirstPointerEventClicksOnlyWhe
 
 TEST(GUIImageParamButtonTest, OptionClickResetsWithoutShowingPushedAndRightButtonResetsInAGesture)
 {
-    Button b(3, true, 1.0f);
+    ParamButton b(3, true, 1.0f);
     b.drive.Enter();
     b.pushes.Clear();
     b.drive.Press(5, 5, kOption);
@@ -166,7 +166,7 @@ TEST(GUIImageParamButtonTest, OptionClickResetsWithoutShowingPushedAndRightButto
 
 TEST(GUIImageParamButtonTest, ADoubleClickStepsTwice)
 {
-    Button b(4);
+    ParamButton b(4);
     b.drive.Enter();
     b.drive.Press(5, 5);
     b.drive.Release(5, 5);
@@ -181,7 +181,7 @@ TEST(GUIImageParamButtonTest, ADoubleClickStepsTwice)
 
 TEST(GUIImageParamButtonTest, KeysPressAtKeyDownAndStepAtKeyUp)
 {
-    Button b(3);
+    ParamButton b(3);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(b.drive.KeyDown(CKey(GUI::kReturn)));
     EXPECT_TRUE(b.Pushed());
@@ -207,7 +207,7 @@ TEST(GUIImageParamButtonTest, KeysPressAtKeyDownAndStepAtKeyUp)
 TEST(GUIImageParamButtonTest, ShiftClickStepsAFinerGridOfAContinuousParameter)
 {
     // Two positions, fine ratio 10: a Shift-click steps a tenth of the range.
-    Button b(2);
+    ParamButton b(2);
     b.drive.Enter();
     b.drive.Press(5, 5, kShift);
     b.drive.Release(5, 5, kShift);
@@ -225,7 +225,7 @@ TEST(GUIImageParamButtonTest, ShiftClickStepsAFinerGridOfAContinuousParameter)
 
 TEST(GUIImageParamButtonTest, AButtonDisabledDuringAPressStillClosesItsGesture)
 {
-    Button b(2);
+    ParamButton b(2);
     b.drive.Enter();
     b.drive.Press(5, 5);
     b.button.Enable(false);

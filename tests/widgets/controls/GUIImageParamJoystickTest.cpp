@@ -19,7 +19,7 @@ using namespace Testing;
 using Graphics::Testing::MakeImage;
 using Log = std::vector<std::string>;
 
-const Palette kPalette = {
+const Palette kJoystickPalette = {
     {'.', CRGBColor(0, 0, 0)}, {'t', CRGBColor(150, 150, 255)}, {'h', CRGBColor(250, 250, 90)}};
 
 // A 100 x 100 joystick with margins 10 and a 20 x 20 thumb in every state but disabled.
@@ -37,7 +37,7 @@ struct Joystick
     }
     C2DPoint Thumb() { return stick.GetJoystickGraphics().GetThumbPosition(); }
 
-    std::unique_ptr<Graphics::ISharedImage> thumb = MakeImage(20, 20, kPalette.at('t'));
+    std::unique_ptr<Graphics::ISharedImage> thumb = MakeImage(20, 20, kJoystickPalette.at('t'));
     CountedParam x, y, z;
     CGUIImageParamJoystick stick;
     Driver drive;
@@ -57,13 +57,14 @@ TEST(GUIImageParamJoystickTest, ThumbCornersFollowThePositionsInsideTheMargins)
         EXPECT_EQ(j.Thumb().x, c.left);
         EXPECT_EQ(j.Thumb().y, c.top);
         // Drawn there and nowhere else.
-        const auto bitmap = Render(j.stick.GetJoystickGraphics(), C2DSize(100, 100), kPalette.at('.'));
-        EXPECT_EQ(Probe(*bitmap, kPalette, c.left, c.top), 't');
-        EXPECT_EQ(Probe(*bitmap, kPalette, c.left + 19, c.top + 19), 't');
+        const auto bitmap =
+            Render(j.stick.GetJoystickGraphics(), C2DSize(100, 100), kJoystickPalette.at('.'));
+        EXPECT_EQ(Probe(*bitmap, kJoystickPalette, c.left, c.top), 't');
+        EXPECT_EQ(Probe(*bitmap, kJoystickPalette, c.left + 19, c.top + 19), 't');
         std::string row = c.left > 0 ? "." + std::to_string(c.left) + " t20" : "t20";
         if (c.left + 20 < 100)
             row += " ." + std::to_string(80 - c.left);
-        EXPECT_EQ(Runs(*bitmap, kPalette, 0, c.top + 5, 1, 0, 100), row);
+        EXPECT_EQ(Runs(*bitmap, kJoystickPalette, 0, c.top + 5, 1, 0, 100), row);
     }
 }
 
@@ -120,8 +121,8 @@ TEST(GUIImageParamJoystickTest, MovingRedrawsWhereTheThumbWasAndWhereItIs)
     EXPECT_EQ(log.entries, (std::vector<std::string>{"redraw 20x20", "redraw 20x20"}));
     // A state without a thumb image draws nothing and cannot be grabbed.
     j.stick.Enable(false);
-    const auto bitmap = Render(j.stick.GetJoystickGraphics(), C2DSize(100, 100), kPalette.at('.'));
-    EXPECT_EQ(Probe(*bitmap, kPalette, 90, 90), '.');
+    const auto bitmap = Render(j.stick.GetJoystickGraphics(), C2DSize(100, 100), kJoystickPalette.at('.'));
+    EXPECT_EQ(Probe(*bitmap, kJoystickPalette, 90, 90), '.');
     EXPECT_FALSE(j.stick.GetJoystickGraphics().HitTest(C2DPoint(90, 90)));
 }
 

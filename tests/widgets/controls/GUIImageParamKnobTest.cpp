@@ -270,7 +270,7 @@ TEST(GUIImageParamKnobTest, DoubleClickEndsTheDragAndOpensTheDialogAtTheClick)
 }
 
 // Frame colours: strip per state, frame f of state s shaded from the state's hue.
-CRGBColor FrameColour(int state, int frame)
+CRGBColor KnobFrameColour(int state, int frame)
 {
     return CRGBColor(static_cast<uint8_t>(40 * state + 10), static_cast<uint8_t>(50 * frame + 5), 77);
 }
@@ -282,7 +282,7 @@ Palette KnobPalette(int frames)
     for (int s = 0; s < 5; ++s)
     {
         for (int f = 0; f < frames; ++f)
-            palette[letters[s * 5 + f]] = FrameColour(s, f);
+            palette[letters[s * 5 + f]] = KnobFrameColour(s, f);
     }
     return palette;
 }
@@ -303,7 +303,7 @@ TEST(GUIImageParamKnobTest, ShowsTheFrameOfThePositionFromTheStripOfTheState)
     {
         std::vector<CRGBColor> colours;
         for (int f = 0; f < frames; ++f)
-            colours.push_back(FrameColour(s, f));
+            colours.push_back(KnobFrameColour(s, f));
         strips.push_back(MakeStrip(12, 10, colours));
         graphics.SetNormalImage(s, *strips.back(), nullptr);
     }

@@ -17,7 +17,7 @@ namespace
 using namespace Testing;
 using Graphics::Testing::MakeImage;
 
-CRGBColor FrameColour(int slot, int frame)
+CRGBColor MeterFrameColour(int slot, int frame)
 {
     return CRGBColor(static_cast<uint8_t>(100 * slot + 20), static_cast<uint8_t>(20 * frame + 10), 50);
 }
@@ -36,7 +36,7 @@ TEST(GUIImageParamMeterTest, ShowsFrameKAtPositionKOverNineOfTen)
         std::vector<CRGBColor> colours;
         for (int f = 0; f < 10; ++f)
         {
-            colours.push_back(FrameColour(slot, f));
+            colours.push_back(MeterFrameColour(slot, f));
             palette[static_cast<char>((slot == 0 ? 'A' : 'a') + f)] = colours.back();
         }
         strips.push_back(MakeStrip(6, 4, colours));

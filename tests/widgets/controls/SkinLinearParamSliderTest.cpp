@@ -19,9 +19,9 @@ using Graphics::Testing::MakeImage;
 
 // Plain track, selected track, thumb; one set per state for the hover test.
 // Bright enough to be hit.
-const Palette kPalette = {{'.', CRGBColor(0, 0, 0)},       {'p', CRGBColor(230, 120, 120)},
-                          {'s', CRGBColor(120, 230, 120)}, {'t', CRGBColor(150, 150, 255)},
-                          {'h', CRGBColor(230, 230, 100)}, {'H', CRGBColor(100, 230, 230)}};
+const Palette kSliderPalette = {{'.', CRGBColor(0, 0, 0)},       {'p', CRGBColor(230, 120, 120)},
+                                {'s', CRGBColor(120, 230, 120)}, {'t', CRGBColor(150, 150, 255)},
+                                {'h', CRGBColor(230, 230, 100)}, {'H', CRGBColor(100, 230, 230)}};
 
 // A continuous slider 0..1 (default 0.5) with a track and a thumb of the given sizes.
 struct Slider
@@ -31,9 +31,9 @@ struct Slider
     {
         slider.SetHorizontal(horizontal);
         auto& graphics = slider.GetSliderGraphics();
-        images.push_back(MakeImage(track.width, track.height, kPalette.at('p')));
-        images.push_back(MakeImage(track.width, track.height, kPalette.at('s')));
-        images.push_back(MakeImage(thumb.width, thumb.height, kPalette.at('t')));
+        images.push_back(MakeImage(track.width, track.height, kSliderPalette.at('p')));
+        images.push_back(MakeImage(track.width, track.height, kSliderPalette.at('s')));
+        images.push_back(MakeImage(thumb.width, thumb.height, kSliderPalette.at('t')));
         // The same images in every state but disabled.
         for (int state = GUI::IWidgetBase::kNormal; state <= GUI::IWidgetBase::kMouseOver; ++state)
         {
@@ -63,7 +63,7 @@ struct Slider
     std::unique_ptr<Graphics::CDIBBitmap> Draw()
     {
         auto& graphics = slider.GetSliderGraphics();
-        return Render(graphics, graphics.GetSize(), kPalette.at('.'));
+        return Render(graphics, graphics.GetSize(), kSliderPalette.at('.'));
     }
 
     CountedParam counted;
@@ -162,18 +162,18 @@ TEST(SkinLinearParamSliderTest, TrackAndThumbAreDrawnWhereTheMarginsAndCentresPu
     s.Fit();
     EXPECT_EQ(graphics.GetTrackOrigin().x, 0);
     EXPECT_EQ(graphics.GetThumbOrigin().x, 2);
-    EXPECT_EQ(Runs(*s.Draw(), kPalette, 0, 3, 1, 0, graphics.GetSize().width), "p2 t7 p51 .3");
+    EXPECT_EQ(Runs(*s.Draw(), kSliderPalette, 0, 3, 1, 0, graphics.GetSize().width), "p2 t7 p51 .3");
 
     // Halfway: selected up to the split, plain after, the thumb's centre at track pixel 5 + int(54 x 0.5 +
     // 0.5).
     s.counted.param.SetValue(0.5f);
     EXPECT_EQ(graphics.GetThumbOrigin().x, 5 + 27 - 3);
-    EXPECT_EQ(Runs(*s.Draw(), kPalette, 0, 3, 1, 0, graphics.GetSize().width), "s29 t7 p24 .3");
+    EXPECT_EQ(Runs(*s.Draw(), kSliderPalette, 0, 3, 1, 0, graphics.GetSize().width), "s29 t7 p24 .3");
     // Reversed, the two sides swap.
     s.slider.GetControl().SetReverse(true);
     s.counted.param.SetValue(0.75f);
     EXPECT_FLOAT_EQ(s.slider.GetControl().GetPosition(), 0.25f);
-    EXPECT_EQ(Runs(*s.Draw(), kPalette, 0, 3, 1, 0, graphics.GetSize().width), "p16 t7 s37 .3");
+    EXPECT_EQ(Runs(*s.Draw(), kSliderPalette, 0, 3, 1, 0, graphics.GetSize().width), "p16 t7 s37 .3");
 }
 
 TEST(SkinLinearParamSliderTest, VerticalThumbRunsFromMarginAfterAtTheTopToMarginBeforeAtTheBottom)
@@ -190,11 +190,11 @@ TEST(SkinLinearParamSliderTest, VerticalThumbRunsFromMarginAfterAtTheTopToMargin
     s.counted.param.SetValue(0.25f);
     const auto bitmap = s.Draw();
     const int thumbRow = s.ThumbCentre();
-    EXPECT_EQ(Probe(*bitmap, kPalette, 2, thumbRow), 't');
-    EXPECT_EQ(Probe(*bitmap, kPalette, 2, thumbRow - 1), 'p');
-    EXPECT_EQ(Probe(*bitmap, kPalette, 2, thumbRow + 1), 's');
-    EXPECT_EQ(Probe(*bitmap, kPalette, 2, 0), 'p');
-    EXPECT_EQ(Probe(*bitmap, kPalette, 2, height - 1), 's');
+    EXPECT_EQ(Probe(*bitmap, kSliderPalette, 2, thumbRow), 't');
+    EXPECT_EQ(Probe(*bitmap, kSliderPalette, 2, thumbRow - 1), 'p');
+    EXPECT_EQ(Probe(*bitmap, kSliderPalette, 2, thumbRow + 1), 's');
+    EXPECT_EQ(Probe(*bitmap, kSliderPalette, 2, 0), 'p');
+    EXPECT_EQ(Probe(*bitmap, kSliderPalette, 2, height - 1), 's');
     // A press on the track jumps there.
     s.drive.Press(2, top + after + 9);
     s.drive.Release(2, top + after + 9);
@@ -250,18 +250,18 @@ TEST(SkinLinearParamSliderTest, HoverShowsTheHoverImagesAndNoPushedImageExists)
 {
     Slider s(true, C2DSize(40, 6), C2DSize(5, 6), 0, 0, 0.0f);
     auto& graphics = s.slider.GetSliderGraphics();
-    const auto hover = MakeImage(40, 6, kPalette.at('h'));
-    const auto hoverThumb = MakeImage(5, 6, kPalette.at('H'));
+    const auto hover = MakeImage(40, 6, kSliderPalette.at('h'));
+    const auto hoverThumb = MakeImage(5, 6, kSliderPalette.at('H'));
     graphics.GetTrackDrawer().GetFirstCatalog().SetNormalImage(GUI::IWidgetBase::kMouseOver, *hover, nullptr);
     graphics.GetThumbDrawer().GetCatalog().SetNormalImage(GUI::IWidgetBase::kMouseOver, *hoverThumb, nullptr);
     s.Fit();
-    EXPECT_EQ(Probe(*s.Draw(), kPalette, 20, 3), 'p');
+    EXPECT_EQ(Probe(*s.Draw(), kSliderPalette, 20, 3), 'p');
     s.drive.Enter(20, 3);
-    EXPECT_EQ(Probe(*s.Draw(), kPalette, 20, 3), 'h');
-    EXPECT_EQ(Probe(*s.Draw(), kPalette, 2, 3), 'H');
+    EXPECT_EQ(Probe(*s.Draw(), kSliderPalette, 20, 3), 'h');
+    EXPECT_EQ(Probe(*s.Draw(), kSliderPalette, 2, 3), 'H');
     // Pressed, the slider still shows its hover state.
     s.drive.Press(2, 3);
-    EXPECT_EQ(Probe(*s.Draw(), kPalette, 2, 3), 'H');
+    EXPECT_EQ(Probe(*s.Draw(), kSliderPalette, 2, 3), 'H');
     s.drive.Release(2, 3);
 }
 

@@ -3,12 +3,12 @@
 
 #include "datamodel/capture/CaptureParam.h"
 #include "datamodel/capture/CaptureString.h"
-#include "gui/osx/AutoreleasePool.h"
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/testing/WindowDriver.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
 #include "tests/widgets/controls/ControlTestSupport.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/FieldText.h"
 #include "widgets/controls/GUIImageParamKnob.h"
 
 #include <clocale>
@@ -27,9 +27,8 @@ using Cocoa::Testing::CWindowDriver;
 using Objects::CCaptureParam;
 using Objects::CCaptureString;
 using Widgets::Testing::CEventRecorder;
+using Widgets::Testing::FieldText;
 using Log = std::vector<std::string>;
-
-constinit const Cocoa::TMessage<Cocoa::id()> kStringValue("stringValue");
 
 void Configure(CCaptureParam& param, const char* name, int type, float max, float value, const char* unit)
 {
@@ -39,13 +38,6 @@ void Configure(CCaptureParam& param, const char* name, int type, float max, floa
     param.SetMin(0);
     param.SetMax(max);
     param.SetValue(value);
-}
-
-std::string FieldText(GUI::IWidget& field)
-{
-    GUI::CAutoreleasePool pool;
-    Cocoa::id text = kStringValue(field.GetNativeView());
-    return text ? GUI::OSX::kUTF8String(text) : "<none>";
 }
 
 // The gestures and value changes of an edited object, in order.
@@ -110,7 +102,7 @@ TEST_F(FineEditDialogTest, OpeningShowsTheNumberAsTheParametersTextWithTheUnitBe
         EXPECT_EQ(dialog.GetPosition().x, 300);
         EXPECT_EQ(dialog.GetPosition().y, 200);
         EXPECT_STREQ(dialog.GetTitle(), "Delay");
-        EXPECT_EQ(FieldText(dialog.GetParamEditBox()), c.field);
+        EXPECT_EQ(FieldText(dialog.GetParamEditBox().GetNativeView()), c.field);
         EXPECT_STREQ(dialog.GetUnitLabel().GetTextViewer().GetValue(), c.label);
         EXPECT_TRUE(param.IsCapturing()) << "the gesture stays open while the window is";
         EXPECT_TRUE(control.IsCapturing());
@@ -125,7 +117,7 @@ TEST_F(FineEditDialogTest, OpeningShowsTheNumberAsTheParametersTextWithTheUnitBe
 
         // The whole text is selected: typing replaces it.
         Type(dialog, "7");
-        EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "7");
+        EXPECT_EQ(FieldText(dialog.GetParamEditBox().GetNativeView()), "7");
         EXPECT_EQ(param.GetValue(), c.value) << "nothing is written before editing ends";
     }
 }
@@ -183,7 +175,7 @@ TEST_F(FineEditDialogTest, ANumberWithAPointOrACommaSetsTheValueAnyOtherTextNoth
         CGUISysParamFineEditDialog dialog(control);
         dialog.Open(m_window, Core::C2DPoint(10, 10));
         ASSERT_TRUE(dialog.IsCreated());
-        EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "70");
+        EXPECT_EQ(FieldText(dialog.GetParamEditBox().GetNativeView()), "70");
         EXPECT_STREQ(dialog.GetUnitLabel().GetTextViewer().GetValue(), "%");
     }
     struct Case
@@ -233,7 +225,7 @@ TEST_F(FineEditDialogTest, NumbersDoNotFollowTheProcesssLocale)
         CGUISysParamFineEditDialog dialog(control);
         dialog.Open(m_window, Core::C2DPoint(10, 10));
         ASSERT_TRUE(dialog.IsCreated());
-        EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "2.50");
+        EXPECT_EQ(FieldText(dialog.GetParamEditBox().GetNativeView()), "2.50");
         Type(dialog, typed);
         Press(dialog, "\r");
         EXPECT_EQ(param.GetValue(), 3.75f) << typed;
@@ -307,7 +299,7 @@ TEST_F(FineEditDialogTest, AKnobsDoubleClickOpensTheDialogInWhichReturnSetsItsPa
     auto* dialog = dynamic_cast<CGUISysParamFineEditDialog*>(knob.GetMouseControl().GetEditDialog());
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->IsCreated());
-    EXPECT_EQ(FieldText(dialog->GetParamEditBox()), "0.20");
+    EXPECT_EQ(FieldText(dialog->GetParamEditBox().GetNativeView()), "0.20");
     Type(*dialog, "0.75");
     Press(*dialog, "\r");
     EXPECT_EQ(counted.param.GetValue(), 0.75f);
@@ -327,7 +319,7 @@ TEST_F(FineEditDialogTest, ConnectingTheControlElsewhereRepointsFieldAndLabel)
     ASSERT_TRUE(dialog.IsCreated());
     control.Connect(second);
     EXPECT_STREQ(dialog.GetUnitLabel().GetTextViewer().GetValue(), "ms");
-    EXPECT_EQ(FieldText(dialog.GetParamEditBox()), "20.00");
+    EXPECT_EQ(FieldText(dialog.GetParamEditBox().GetNativeView()), "20.00");
     EXPECT_STREQ(dialog.GetTitle(), "Rate") << "the title keeps the name it got at opening";
     dialog.GetParamEditBox().SelectAll();
     Type(dialog, "33");
@@ -349,7 +341,7 @@ TEST_F(FineEditDialogTest, TheStringDialogWritesEveryKeystrokeInsideTheWindowsGe
     dialog.Open(m_window, Core::C2DPoint(10, 10));
     ASSERT_TRUE(dialog.IsCreated());
     EXPECT_STREQ(dialog.GetTitle(), "Preset name");
-    EXPECT_EQ(FieldText(dialog.GetStringEditBox()), "Warm");
+    EXPECT_EQ(FieldText(dialog.GetStringEditBox().GetNativeView()), "Warm");
     EXPECT_TRUE(control.IsCapturing());
     Type(dialog, "Hot");
     EXPECT_STREQ(string.GetValue(), "Hot");

@@ -29,10 +29,10 @@ using Testing::Render;
 using Testing::Runs;
 
 // Plain track images are lower case, selected ones upper case, one letter per state; the background is '.'.
-const Palette kPalette = {{'a', CRGBColor(200, 0, 0)},   {'b', CRGBColor(0, 200, 0)},
-                          {'c', CRGBColor(0, 0, 200)},   {'A', CRGBColor(255, 128, 0)},
-                          {'B', CRGBColor(0, 255, 128)}, {'C', CRGBColor(128, 0, 255)},
-                          {'.', CRGBColor(30, 30, 30)}};
+const Palette kTrackPalette = {{'a', CRGBColor(200, 0, 0)},   {'b', CRGBColor(0, 200, 0)},
+                               {'c', CRGBColor(0, 0, 200)},   {'A', CRGBColor(255, 128, 0)},
+                               {'B', CRGBColor(0, 255, 128)}, {'C', CRGBColor(128, 0, 255)},
+                               {'.', CRGBColor(30, 30, 30)}};
 
 // A track of three states whose images are of one colour each, along a length of 100 pixels and 10 across.
 class CTrack
@@ -45,9 +45,11 @@ public:
         drawer.GetSecondCatalog().SetCount(3);
         for (int state = 0; state < 3; ++state)
         {
-            images.push_back(MakeImage(size.width, size.height, kPalette.at(static_cast<char>('a' + state))));
+            images.push_back(
+                MakeImage(size.width, size.height, kTrackPalette.at(static_cast<char>('a' + state))));
             drawer.GetFirstCatalog().SetNormalImage(state, *images.back(), nullptr);
-            images.push_back(MakeImage(size.width, size.height, kPalette.at(static_cast<char>('A' + state))));
+            images.push_back(
+                MakeImage(size.width, size.height, kTrackPalette.at(static_cast<char>('A' + state))));
             drawer.GetSecondCatalog().SetNormalImage(state, *images.back(), nullptr);
         }
         drawer.SetHorizontal(horizontal);
@@ -58,10 +60,10 @@ public:
     std::string Scan()
     {
         const C2DSize size = drawer.GetSize();
-        const std::unique_ptr<Graphics::CDIBBitmap> bitmap = Render(drawer, size, kPalette.at('.'));
+        const std::unique_ptr<Graphics::CDIBBitmap> bitmap = Render(drawer, size, kTrackPalette.at('.'));
         if (drawer.IsHorizontal())
-            return Runs(*bitmap, kPalette, 0, size.height / 2, 1, 0, size.width);
-        return Runs(*bitmap, kPalette, size.width / 2, 0, 0, 1, size.height);
+            return Runs(*bitmap, kTrackPalette, 0, size.height / 2, 1, 0, size.width);
+        return Runs(*bitmap, kTrackPalette, size.width / 2, 0, 0, 1, size.height);
     }
 
     std::vector<std::unique_ptr<ISharedImage>> images;

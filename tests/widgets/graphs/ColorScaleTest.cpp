@@ -20,7 +20,7 @@ using Objects::CParamInfo;
 using Objects::kParamTypeFloat;
 using Testing::PixelAt;
 
-const CRGBColor kBackground(10, 200, 10);
+const CRGBColor kScaleBackground(10, 200, 10);
 
 struct CScale
 {
@@ -55,7 +55,7 @@ TEST(ColorScaleTest, EndsShowTheLowAndHighColours)
         CScale scale(size);
         scale.scale().SetOrientation(c.vertical ? 1 : 0);
         scale.widget.GetConfig().SetReverse(c.reverse);
-        const auto bitmap = Testing::Render(scale.scale(), size, kBackground);
+        const auto bitmap = Testing::Render(scale.scale(), size, kScaleBackground);
         EXPECT_EQ(PixelAt(*bitmap, c.lowX, c.lowY), "0,0,0");
         EXPECT_EQ(PixelAt(*bitmap, c.highX, c.highY), "255,255,255");
     }
@@ -67,7 +67,7 @@ TEST(ColorScaleTest, AStepAxisGivesEqualBands)
     scale.widget.GetConfig().SetPositionsCount(4);
     scale.scale().SetLowColor(CRGBColor(0, 0, 0));
     scale.scale().SetHighColor(CRGBColor(0, 0, 255));
-    const auto bitmap = Testing::Render(scale.scale(), C2DSize(100, 4), kBackground);
+    const auto bitmap = Testing::Render(scale.scale(), C2DSize(100, 4), kScaleBackground);
     // Positions 0, 1/3, 2/3 and 1, a quarter of the width each: the middle of each band shows its colour
     // (the surface smooths the stretch between bands).
     Graphics::CHSVColorGradient gradient;

@@ -6,6 +6,7 @@
 #include "tests/widgets/PixelProbes.h"
 #include "tests/widgets/graphs/GraphSurface.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/ParamSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,15 @@ using Core::C2DPoint;
 using Core::C2DSize;
 using Graphics::CRGBColor;
 using Objects::CCaptureCurve;
-using Objects::CParamInfo;
-using Objects::kParamTypeFloat;
 using Testing::CGraphSurface;
 using Testing::Palette;
 using Testing::Xs;
 using Testing::Ys;
+using Widgets::Testing::Axis;
 
-const CRGBColor kLine(200, 0, 0);
-const CRGBColor kBackground(255, 255, 255);
-const Palette kPalette = {{'#', kLine}, {'.', kBackground}};
-
-CParamInfo Axis(float min, float max, float defaultValue = 0.0f)
-{
-    return CParamInfo(kParamTypeFloat, "axis", "", "", nullptr, min, max, defaultValue);
-}
+const CRGBColor kCurveColour(200, 0, 0);
+const CRGBColor kCurveBackground(255, 255, 255);
+const Palette kCurvePalette = {{'#', kCurveColour}, {'.', kCurveBackground}};
 
 // A curve on x 0..1 and y 0..1 (y default 0.5), the identity unless a constant is given, and its graph.
 struct CGraph
@@ -49,7 +44,7 @@ struct CGraph
             curve.SetValue(Math::CConstantFunction(constant));
         viewer.Connect(curve);
         graphics.SetSize(size);
-        graphics.SetColor(kLine);
+        graphics.SetColor(kCurveColour);
     }
     CCaptureCurve curve;
     Controls::CCurveViewer viewer{curve};
@@ -63,19 +58,19 @@ TEST(CurveGraphTest, TheIdentityLiesOnTheDiagonalPixels)
         SCOPED_TRACE(vertical ? "vertical" : "horizontal");
         CGraph graph(C2DSize(101, 101));
         graph.viewer.SetVertical(vertical);
-        const auto bitmap = Testing::Render(graph.graphics, C2DSize(101, 101), kBackground);
+        const auto bitmap = Testing::Render(graph.graphics, C2DSize(101, 101), kCurveBackground);
         std::string misses;
         for (int k = 0; k <= 100; ++k)
         {
             // Horizontal: x = k at row 100 - k; vertical: the value k to the right at row k.
             const int x = k;
             const int y = vertical ? k : 100 - k;
-            if (Testing::Probe(*bitmap, kPalette, x, y) != '#')
+            if (Testing::Probe(*bitmap, kCurvePalette, x, y) != '#')
                 misses += std::to_string(k) + " ";
         }
         EXPECT_EQ(misses, "");
-        EXPECT_EQ(Testing::Probe(*bitmap, kPalette, vertical ? 100 : 0, vertical ? 0 : 0), '.');
-        EXPECT_EQ(Testing::Probe(*bitmap, kPalette, vertical ? 0 : 100, 100), '.');
+        EXPECT_EQ(Testing::Probe(*bitmap, kCurvePalette, vertical ? 100 : 0, vertical ? 0 : 0), '.');
+        EXPECT_EQ(Testing::Probe(*bitmap, kCurvePalette, vertical ? 0 : 100, 100), '.');
     }
 }
 
@@ -211,7 +206,7 @@ TEST(CurveGraphTest, SettersRedrawOnlyOnChangeAndExtraPixelsFollowZoomAndSize)
     extra.Watch(graph.graphics.GetExtraPixelsChangedEvent(), "extra");
 
     graph.graphics.SetAntiAlias(false);
-    graph.graphics.SetColor(kLine);
+    graph.graphics.SetColor(kCurveColour);
     graph.graphics.SetSampleRate(1.0f);
     EXPECT_TRUE(log.entries.empty());
     graph.graphics.SetAntiAlias(true);

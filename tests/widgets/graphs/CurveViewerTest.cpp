@@ -4,6 +4,7 @@
 #include "math/functions/ConstantFunction.h"
 #include "tests/datamodel/support/CountingEventProvider.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/ParamSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +20,18 @@ namespace
 {
 
 using Objects::CCaptureCurve;
-using Objects::CParamInfo;
 using Objects::kParamTypeFloat;
 using Objects::kParamTypeInt;
+using Widgets::Testing::AxisOfType;
 using Widgets::Testing::CEventRecorder;
 using Log = std::vector<std::string>;
 
 using Constant = Math::CConstantFunction;
 
-CParamInfo Axis(int type, float min, float max)
-{
-    return CParamInfo(type, "axis", "", "", nullptr, min, max, 0.0f);
-}
-
 void MakeCurve(CCaptureCurve& curve, int xType, float xMin, float xMax, float yMin, float yMax)
 {
-    curve.SetXInfo(Axis(xType, xMin, xMax));
-    curve.SetYInfo(Axis(kParamTypeFloat, yMin, yMax));
+    curve.SetXInfo(AxisOfType(xType, xMin, xMax));
+    curve.SetYInfo(AxisOfType(kParamTypeFloat, yMin, yMax));
 }
 
 TEST(CurveViewerTest, MapsAnXPositionToAYPosition)
@@ -103,7 +99,7 @@ TEST(CurveViewerTest, EventsOfAxesOrientationAndCurve)
         {"vertical again", [&] { viewer.SetVertical(true); }, {}},
         {"x zoom", [&] { viewer.GetXConfig().SetZoom(3); }, {"zoom", "config", "changed"}},
         {"y offset", [&] { viewer.GetYConfig().SetOffset(0.5f); }, {"config", "changed"}},
-        {"y description", [&] { curve.SetYInfo(Axis(kParamTypeFloat, 0, 2)); }, {"config", "changed"}},
+        {"y description", [&] { curve.SetYInfo(AxisOfType(kParamTypeFloat, 0, 2)); }, {"config", "changed"}},
         {"curve value", [&] { curve.SetValue(Constant(2)); }, {"changed"}},
         {"gesture",
          [&]
@@ -157,7 +153,7 @@ TEST(CurveViewerTest, ConnectFollowsOnlyTheNewCurve)
         CEventRecorder events;
         events.Watch(viewer.GetChangedEvent(), "changed");
         first->SetValue(Constant(1));
-        first->SetXInfo(Axis(kParamTypeFloat, 0, 9));
+        first->SetXInfo(AxisOfType(kParamTypeFloat, 0, 9));
         first.reset();
         EXPECT_TRUE(events.Log().empty());
         second.SetValue(Constant(5));
@@ -170,7 +166,7 @@ TEST(CurveViewerTest, ConnectFollowsOnlyTheNewCurve)
     }
     EXPECT_EQ(second.ListenerCount(), 0);
     // The axes left the descriptions too.
-    second.SetXInfo(Axis(kParamTypeFloat, 0, 3));
+    second.SetXInfo(AxisOfType(kParamTypeFloat, 0, 3));
 }
 
 } // namespace

@@ -21,11 +21,11 @@ using Objects::CParamInfo;
 using Objects::kParamTypeFloat;
 using Testing::Palette;
 
-const CRGBColor kLine(200, 0, 0);
+const CRGBColor kGridLine(200, 0, 0);
 const CRGBColor kOrigin(0, 0, 200);
 const CRGBColor kSubdiv(0, 200, 0);
-const CRGBColor kBackground(255, 255, 255);
-const Palette kPalette = {{'l', kLine}, {'o', kOrigin}, {'s', kSubdiv}, {'.', kBackground}};
+const CRGBColor kGridBackground(255, 255, 255);
+const Palette kGridPalette = {{'l', kGridLine}, {'o', kOrigin}, {'s', kSubdiv}, {'.', kGridBackground}};
 
 // A grid over two axes on 0..1 whose defaults and positions counts the test chooses.
 struct CGrid
@@ -37,7 +37,7 @@ struct CGrid
         widget.GetXConfig().SetPositionsCount(xPositions);
         widget.GetYConfig().SetPositionsCount(yPositions);
         grid().SetSize(size);
-        grid().SetColor(kLine);
+        grid().SetColor(kGridLine);
         grid().SetOriginColor(kOrigin);
         grid().SetSubdivColor(kSubdiv);
     }
@@ -54,7 +54,7 @@ std::string Marks(const Graphics::IBitmap& bitmap, int fixed, bool column, int l
     std::string text;
     for (int i = 0; i < length; ++i)
     {
-        const char letter = Testing::Probe(bitmap, kPalette, column ? fixed : i, column ? i : fixed);
+        const char letter = Testing::Probe(bitmap, kGridPalette, column ? fixed : i, column ? i : fixed);
         if (letter != '.')
             text += (text.empty() ? "" : " ") + std::to_string(i) + letter;
     }
@@ -84,7 +84,7 @@ TEST(GridTest, VerticalLinesAtTheStepsWithSubdivisionsAndTheOriginOnTop)
         CGrid grid(C2DSize(101, 21), c.positions, c.defaultPosition, 1, 0.0f);
         grid.grid().SetXSubdivCount(c.subdivisions);
         grid.grid().SetYAxisVisible(false);
-        const auto bitmap = Testing::Render(grid.grid(), C2DSize(101, 21), kBackground);
+        const auto bitmap = Testing::Render(grid.grid(), C2DSize(101, 21), kGridBackground);
         EXPECT_EQ(Marks(*bitmap, 10, false, 101), c.marks);
         // Lines run the full height.
         EXPECT_EQ(Marks(*bitmap, 0, false, 101), c.marks);
@@ -112,7 +112,7 @@ TEST(GridTest, HorizontalLinesCountFromTheBottom)
         CGrid grid(C2DSize(21, 101), 1, 0.0f, c.positions, 0.0f);
         grid.grid().SetYSubdivCount(c.subdivisions);
         grid.grid().SetXAxisVisible(false);
-        const auto bitmap = Testing::Render(grid.grid(), C2DSize(21, 101), kBackground);
+        const auto bitmap = Testing::Render(grid.grid(), C2DSize(21, 101), kGridBackground);
         EXPECT_EQ(Marks(*bitmap, 10, true, 101), c.marks);
     }
 }
@@ -175,9 +175,9 @@ TEST(GridTest, TheCurveGridFollowsItsViewersAxes)
     widget.GetViewer().GetXConfig().SetPositionsCount(5);
     widget.GetViewer().GetYConfig().SetPositionsCount(1);
     widget.GetGrid().SetSize(C2DSize(101, 11));
-    widget.GetGrid().SetColor(kLine);
+    widget.GetGrid().SetColor(kGridLine);
     widget.GetGrid().SetOriginColor(kOrigin);
-    const auto bitmap = Testing::Render(widget.GetGrid(), C2DSize(101, 11), kBackground);
+    const auto bitmap = Testing::Render(widget.GetGrid(), C2DSize(101, 11), kGridBackground);
     EXPECT_EQ(Marks(*bitmap, 5, false, 101), "0o 25l 50l 75l 100l");
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/graphics/elements/ElementEventLog.h"
 #include "tests/widgets/PixelProbes.h"
+#include "tests/widgets/graphs/GraphSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,10 @@ using Graphics::Testing::MakeImage;
 using Testing::Palette;
 using Testing::Render;
 using Testing::Runs;
+using Testing::Text;
 using Part = CImageGroupBoxGraphics;
 
-const Palette kPalette = {
+const Palette kBoxPalette = {
     {'a', CRGBColor(200, 0, 0)},     {'b', CRGBColor(0, 200, 0)},   {'c', CRGBColor(0, 0, 200)},
     {'d', CRGBColor(200, 200, 0)},   {'T', CRGBColor(255, 128, 0)}, {'t', CRGBColor(128, 64, 0)},
     {'l', CRGBColor(0, 255, 128)},   {'r', CRGBColor(128, 0, 255)}, {'m', CRGBColor(255, 0, 128)},
@@ -47,12 +49,6 @@ std::unique_ptr<ISharedImage> MakeTwoToneImage(int width, int height, const CRGB
     return std::unique_ptr<ISharedImage>(bitmap.CreateImage());
 }
 
-std::string Text(const C2DRectangle& r)
-{
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height);
-}
-
 // Corners of 10 x 10 and edges 10 pixels thick; the top edge is striped every 4 pixels and the centre is a
 // 16-pixel tile, so that tiling shows where it starts.
 class CBox
@@ -60,15 +56,15 @@ class CBox
 public:
     CBox()
     {
-        Add(Part::kTopLeft, MakeImage(10, 10, kPalette.at('a')));
-        Add(Part::kTopRight, MakeImage(10, 10, kPalette.at('b')));
-        Add(Part::kBottomLeft, MakeImage(10, 10, kPalette.at('c')));
-        Add(Part::kBottomRight, MakeImage(10, 10, kPalette.at('d')));
-        Add(Part::kTop, MakeTwoToneImage(8, 10, kPalette.at('T'), kPalette.at('t')));
-        Add(Part::kLeft, MakeImage(10, 7, kPalette.at('l')));
-        Add(Part::kRight, MakeImage(10, 7, kPalette.at('r')));
-        Add(Part::kBottom, MakeImage(5, 10, kPalette.at('m')));
-        Add(Part::kCenter, MakeImage(16, 16, kPalette.at('x')));
+        Add(Part::kTopLeft, MakeImage(10, 10, kBoxPalette.at('a')));
+        Add(Part::kTopRight, MakeImage(10, 10, kBoxPalette.at('b')));
+        Add(Part::kBottomLeft, MakeImage(10, 10, kBoxPalette.at('c')));
+        Add(Part::kBottomRight, MakeImage(10, 10, kBoxPalette.at('d')));
+        Add(Part::kTop, MakeTwoToneImage(8, 10, kBoxPalette.at('T'), kBoxPalette.at('t')));
+        Add(Part::kLeft, MakeImage(10, 7, kBoxPalette.at('l')));
+        Add(Part::kRight, MakeImage(10, 7, kBoxPalette.at('r')));
+        Add(Part::kBottom, MakeImage(5, 10, kBoxPalette.at('m')));
+        Add(Part::kCenter, MakeImage(16, 16, kBoxPalette.at('x')));
     }
 
     void Add(int part, std::unique_ptr<ISharedImage> image)
@@ -79,7 +75,7 @@ public:
 
     std::unique_ptr<Graphics::CDIBBitmap> Draw(const C2DRectangle* area = nullptr)
     {
-        return Render(graphics, graphics.GetSize(), kPalette.at('.'), area);
+        return Render(graphics, graphics.GetSize(), kBoxPalette.at('.'), area);
     }
 
     std::vector<std::unique_ptr<ISharedImage>> images;
@@ -109,13 +105,13 @@ TEST(ImageGroupBoxTest, NinePartsPlacedAndDrawnInABox)
 
     const std::unique_ptr<Graphics::CDIBBitmap> bitmap = box.Draw();
     // Rows through the top, the middle and the bottom; tiles start at each part's own corner.
-    EXPECT_EQ(Runs(*bitmap, kPalette, 0, 5, 1, 0, 100), "a10 " + Stripes(20) + " b10");
-    EXPECT_EQ(Runs(*bitmap, kPalette, 0, 25, 1, 0, 100), "l10 x80 r10");
-    EXPECT_EQ(Runs(*bitmap, kPalette, 0, 45, 1, 0, 100), "c10 m80 d10");
+    EXPECT_EQ(Runs(*bitmap, kBoxPalette, 0, 5, 1, 0, 100), "a10 " + Stripes(20) + " b10");
+    EXPECT_EQ(Runs(*bitmap, kBoxPalette, 0, 25, 1, 0, 100), "l10 x80 r10");
+    EXPECT_EQ(Runs(*bitmap, kBoxPalette, 0, 45, 1, 0, 100), "c10 m80 d10");
     // Columns through the left, the middle and the right.
-    EXPECT_EQ(Runs(*bitmap, kPalette, 5, 0, 0, 1, 50), "a10 l30 c10");
-    EXPECT_EQ(Runs(*bitmap, kPalette, 50, 0, 0, 1, 50), "T10 x30 m10");
-    EXPECT_EQ(Runs(*bitmap, kPalette, 95, 0, 0, 1, 50), "b10 r30 d10");
+    EXPECT_EQ(Runs(*bitmap, kBoxPalette, 5, 0, 0, 1, 50), "a10 l30 c10");
+    EXPECT_EQ(Runs(*bitmap, kBoxPalette, 50, 0, 0, 1, 50), "T10 x30 m10");
+    EXPECT_EQ(Runs(*bitmap, kBoxPalette, 95, 0, 0, 1, 50), "b10 r30 d10");
 }
 
 TEST(ImageGroupBoxTest, AnAreaLimitsThePaintingToItself)
@@ -124,8 +120,8 @@ TEST(ImageGroupBoxTest, AnAreaLimitsThePaintingToItself)
     box.graphics.SetSize(C2DSize(100, 50));
     const C2DRectangle area(C2DPoint(85, 35), C2DSize(10, 10));
     const std::unique_ptr<Graphics::CDIBBitmap> bitmap = box.Draw(&area);
-    EXPECT_EQ(Runs(*bitmap, kPalette, 80, 38, 1, 0, 20), ".5 x5 r5 .5");
-    EXPECT_EQ(Runs(*bitmap, kPalette, 80, 42, 1, 0, 20), ".5 m5 d5 .5");
+    EXPECT_EQ(Runs(*bitmap, kBoxPalette, 80, 38, 1, 0, 20), ".5 x5 r5 .5");
+    EXPECT_EQ(Runs(*bitmap, kBoxPalette, 80, 42, 1, 0, 20), ".5 m5 d5 .5");
 }
 
 TEST(ImageGroupBoxTest, SmallBoxesCutTheCornersAndLeaveNoEdge)
@@ -136,7 +132,7 @@ TEST(ImageGroupBoxTest, SmallBoxesCutTheCornersAndLeaveNoEdge)
     EXPECT_EQ(Text(box.graphics.GetPartRectangle(Part::kTopRight)), "5,0 10x10");
     EXPECT_EQ(Text(box.graphics.GetPartRectangle(Part::kCenter)), "10,10 0x30");
     // The corners overlap; the later one covers the earlier.
-    EXPECT_EQ(Runs(*box.Draw(), kPalette, 0, 5, 1, 0, 15), "a5 b10");
+    EXPECT_EQ(Runs(*box.Draw(), kBoxPalette, 0, 5, 1, 0, 15), "a5 b10");
 
     // Negative sizes count as 0: nothing wraps and every difference stays at 0.
     box.graphics.SetSize(C2DSize(-5, -5));

@@ -3,6 +3,7 @@
 #include "datamodel/capture/CaptureCurve.h"
 #include "tests/graphics/elements/ElementEventLog.h"
 #include "tests/widgets/graphs/GraphSurface.h"
+#include "tests/widgets/support/ParamSetup.h"
 #include "widgets/graphs/CurveRulers.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,8 @@ namespace
 using Core::C2DPoint;
 using Core::C2DSize;
 using Objects::CParamInfo;
-using Objects::kParamTypeFloat;
+using Widgets::Testing::Axis;
 using Strings = std::vector<std::string>;
-
-CParamInfo Axis(float min, float max, float defaultValue)
-{
-    return CParamInfo(kParamTypeFloat, "axis", "", "", nullptr, min, max, defaultValue);
-}
 
 // The labels are the parameter's own texts: two decimals and the (empty) unit after a space.
 

@@ -5,6 +5,7 @@
 #include "tests/widgets/PixelProbes.h"
 #include "tests/widgets/graphs/GraphSurface.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/ParamSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,10 @@ using Core::C2DRectangle;
 using Core::C2DSize;
 using Graphics::CRGBColor;
 using Objects::CCaptureSurface;
-using Objects::CParamInfo;
-using Objects::kParamTypeFloat;
 using Testing::PixelAt;
 using Testing::Text;
+using Widgets::Testing::Axis;
 using Sum = Math::TBinaryFunction<&Math::FunctionsLibrary::Sum>;
-
-CParamInfo Axis(float min, float max)
-{
-    return CParamInfo(kParamTypeFloat, "axis", "", "", nullptr, min, max, 0.0f);
-}
 
 // z = x + y over x and y on 0..1, with z on 0..2 unless given: black at the bottom-left, white at the
 // top-right.

@@ -4,6 +4,7 @@
 #include "tests/graphics/elements/ElementEventLog.h"
 #include "tests/widgets/graphs/GraphSurface.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/ParamSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ namespace
 using Core::C2DPoint;
 using Core::C2DSize;
 using Objects::CCaptureCurve;
-using Objects::CParamInfo;
-using Objects::kParamTypeFloat;
-
-CParamInfo Axis()
-{
-    return CParamInfo(kParamTypeFloat, "axis", "", "", nullptr, 0, 1, 0);
-}
+using Widgets::Testing::Axis;
 
 // Two identity curves on 0..1: every sample lies on the diagonal.
 struct CXYGraph
@@ -33,8 +28,8 @@ struct CXYGraph
     {
         for (CCaptureCurve* curve : {&xCurve, &yCurve})
         {
-            curve->SetXInfo(Axis());
-            curve->SetYInfo(Axis());
+            curve->SetXInfo(Axis(0, 1));
+            curve->SetYInfo(Axis(0, 1));
         }
         widget.GetXViewer().Connect(xCurve);
         widget.GetYViewer().Connect(yCurve);

@@ -8,6 +8,7 @@
 #include "tests/gui/CocoaFixtures.h"
 #include "tests/gui/opengl/Feedback.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
+#include "tests/widgets/support/ParamSetup.h"
 #include "widgets/graphs3d/3DAxisSamples.h"
 #include "widgets/graphs3d/3DColorSurface.h"
 #include "widgets/graphs3d/3DGrid.h"
@@ -39,13 +40,8 @@ using GUI::Testing::CCounter;
 using Objects::CCaptureCurve;
 using Objects::CCaptureSurface;
 using Objects::CParamInfo;
-using Objects::kParamTypeFloat;
 using ProjectX = Math::TBinaryFunction<&Math::FunctionsLibrary::X>;
-
-CParamInfo Axis(float min, float max, float defaultValue = 0.0f)
-{
-    return CParamInfo(kParamTypeFloat, "axis", "", "", nullptr, min, max, defaultValue);
-}
+using Widgets::Testing::Axis;
 
 // A vertex as feedback mode returns it: window coordinates, depth and colour.
 struct CVertex

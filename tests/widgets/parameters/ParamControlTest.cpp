@@ -3,6 +3,7 @@
 #include "datamodel/capture/CaptureParam.h"
 #include "tests/datamodel/support/CountingEventProvider.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/ParamSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,8 @@ using Objects::CCaptureParam;
 using Objects::kParamTypeFloat;
 using Objects::kParamTypeInt;
 using Widgets::Testing::CEventRecorder;
+using Widgets::Testing::Configure;
 using Log = std::vector<std::string>;
-
-void Configure(CCaptureParam& param, int type, float min, float max, float value, float defaultValue = 0.0f)
-{
-    param.SetType(type);
-    param.SetMin(min);
-    param.SetMax(max);
-    param.SetDefault(defaultValue);
-    param.SetValue(value);
-}
 
 TEST(ParamControlTest, PositionFollowsTheParameter)
 {

@@ -4,6 +4,7 @@
 #include "tests/datamodel/support/CountingEventProvider.h"
 #include "tests/datamodel/support/EventCounter.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/ParamSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,8 @@ using Objects::kParamTypeFloat;
 using Objects::kParamTypeInt;
 using Objects::kParamTypeIntLike;
 using Widgets::Testing::CEventRecorder;
+using Widgets::Testing::ConfigureWithUnit;
 using Log = std::vector<std::string>;
-
-void Configure(CCaptureParam& param, int type, float min, float max, float value, const char* unit = "ms")
-{
-    param.SetType(type);
-    param.SetUnit(unit);
-    param.SetMin(min);
-    param.SetMax(max);
-    param.SetValue(value);
-}
 
 // Every text the viewer announced, read inside its text-changed event.
 struct CTextLog
@@ -46,7 +39,7 @@ struct CTextLog
 TEST(ParamTextViewerTest, ShowsTheDescriptionsTextAndUnit)
 {
     CCaptureParam param;
-    Configure(param, kParamTypeFloat, 0, 100, 42.25f);
+    ConfigureWithUnit(param, kParamTypeFloat, 0, 100, 42.25f, "ms");
     CParamTextViewer viewer(param);
     EXPECT_STREQ(viewer.GetValue(), "42.25 ms");
 
@@ -73,7 +66,7 @@ TEST(ParamTextViewerTest, WholeNumberKindsFormatWithoutDecimals)
     {
         SCOPED_TRACE(c.type);
         CCaptureParam param;
-        Configure(param, c.type, 0, 10, 1);
+        ConfigureWithUnit(param, c.type, 0, 10, 1, "ms");
         CParamTextViewer viewer(param);
         EXPECT_STREQ(viewer.GetConverter().GetFormat(), c.format);
     }
@@ -82,7 +75,7 @@ TEST(ParamTextViewerTest, WholeNumberKindsFormatWithoutDecimals)
 TEST(ParamTextViewerTest, ConverterChangesReformat)
 {
     CCaptureParam param;
-    Configure(param, kParamTypeFloat, 0, 10, 3.14f);
+    ConfigureWithUnit(param, kParamTypeFloat, 0, 10, 3.14f, "ms");
     CParamTextViewer viewer(param);
     CTextLog log(viewer);
     viewer.GetConverter().SetContent("{value} {unit}");
@@ -121,7 +114,7 @@ TEST(ParamTextControlTest, TypedTextSetsTheClampedValue)
     {
         SCOPED_TRACE(c.typed ? c.typed : "null");
         CCaptureParam param;
-        Configure(param, kParamTypeFloat, 0, 10, 5);
+        ConfigureWithUnit(param, kParamTypeFloat, 0, 10, 5, "ms");
         CParamTextControl control(param);
         CTextLog log(control);
         control.SetValue(c.typed);
@@ -134,7 +127,7 @@ TEST(ParamTextControlTest, TypedTextSetsTheClampedValue)
 TEST(ParamTextControlTest, GesturesComeBackThroughTheParameter)
 {
     CCaptureParam param;
-    Configure(param, kParamTypeFloat, 0, 10, 5);
+    ConfigureWithUnit(param, kParamTypeFloat, 0, 10, 5, "ms");
     CParamTextControl control(param);
     CEventRecorder events;
     events.Watch(control.GetBeginCaptureEvent(), "begin");
@@ -155,8 +148,8 @@ TEST(ParamTextControlTest, ConnectFollowsOnlyTheNewParameter)
 {
     Testing::TCountedEvents<CCaptureParam> first;
     Testing::TCountedEvents<CCaptureParam> second;
-    Configure(first, kParamTypeFloat, 0, 10, 1);
-    Configure(second, kParamTypeFloat, 0, 10, 2, "Hz");
+    ConfigureWithUnit(first, kParamTypeFloat, 0, 10, 1, "ms");
+    ConfigureWithUnit(second, kParamTypeFloat, 0, 10, 2, "Hz");
     {
         CParamTextControl control(first);
         control.Connect(second);
@@ -182,8 +175,8 @@ TEST(ParamTextViewerTest, ReconnectedViewerFormatsTheNewDescription)
 {
     CCaptureParam first;
     CCaptureParam second;
-    Configure(first, kParamTypeFloat, 0, 10, 1);
-    Configure(second, kParamTypeInt, 0, 10, 6, "st");
+    ConfigureWithUnit(first, kParamTypeFloat, 0, 10, 1, "ms");
+    ConfigureWithUnit(second, kParamTypeInt, 0, 10, 6, "st");
     CParamTextViewer viewer(first);
     viewer.Connect(second);
     EXPECT_EQ(viewer.GetConstParam(), static_cast<IConstParamObject*>(&second));

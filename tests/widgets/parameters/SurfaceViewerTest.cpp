@@ -3,6 +3,7 @@
 #include "datamodel/capture/CaptureSurface.h"
 #include "tests/datamodel/support/CountingEventProvider.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/ParamSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +16,20 @@ namespace
 {
 
 using Objects::CCaptureSurface;
-using Objects::CParamInfo;
 using Objects::kParamTypeFloat;
 using Objects::kParamTypeInt;
+using Widgets::Testing::AxisOfType;
 using Widgets::Testing::CEventRecorder;
 using Log = std::vector<std::string>;
 using Sum = Math::TBinaryFunction<&Math::FunctionsLibrary::Sum>;
-
-CParamInfo Axis(int type, float min, float max)
-{
-    return CParamInfo(type, "axis", "", "", nullptr, min, max, 0.0f);
-}
 
 // z = x + y with x and y on 0..1 and z on 0..2.
 void MakeSum(CCaptureSurface& surface)
 {
     surface.SetValue(Sum());
-    surface.SetXInfo(Axis(kParamTypeFloat, 0, 1));
-    surface.SetYInfo(Axis(kParamTypeFloat, 0, 1));
-    surface.SetZInfo(Axis(kParamTypeFloat, 0, 2));
+    surface.SetXInfo(AxisOfType(kParamTypeFloat, 0, 1));
+    surface.SetYInfo(AxisOfType(kParamTypeFloat, 0, 1));
+    surface.SetZInfo(AxisOfType(kParamTypeFloat, 0, 2));
 }
 
 TEST(SurfaceViewerTest, LevelAtMapsThroughTheThreeAxes)
@@ -68,8 +64,8 @@ TEST(SurfaceViewerTest, IntegerAxisQuantisesBeforeEvaluating)
 {
     CCaptureSurface surface;
     MakeSum(surface);
-    surface.SetXInfo(Axis(kParamTypeInt, 0, 4));
-    surface.SetZInfo(Axis(kParamTypeFloat, 0, 5));
+    surface.SetXInfo(AxisOfType(kParamTypeInt, 0, 4));
+    surface.SetZInfo(AxisOfType(kParamTypeFloat, 0, 5));
     CSurfaceViewer viewer(surface);
     EXPECT_EQ(viewer.GetXConfig().GetEffectivePositionsCount(), 5);
     // 0.3 of 0..4 is the step at 1; 0.4 that at 2.
@@ -109,7 +105,7 @@ TEST(SurfaceViewerTest, EventsOfAxesAndSurface)
     EXPECT_FALSE(viewer.IsCapturing());
     EXPECT_EQ(events.Log(), (Log{"begin", "end"}));
     events.Clear();
-    surface.SetZInfo(Axis(kParamTypeFloat, 0, 4));
+    surface.SetZInfo(AxisOfType(kParamTypeFloat, 0, 4));
     EXPECT_EQ(events.Log(), (Log{"axis", "changed"}));
     // Level 0.5 of 0..4 on the reversed z axis.
     EXPECT_FLOAT_EQ(viewer.LevelAt(true, 0.5f, 0.0f), 0.875f);
@@ -121,7 +117,7 @@ TEST(SurfaceViewerTest, ConnectMovesToTheOtherSurface)
     Testing::TCountedEvents<CCaptureSurface> second;
     MakeSum(first);
     MakeSum(second);
-    second.SetZInfo(Axis(kParamTypeFloat, 0, 4));
+    second.SetZInfo(AxisOfType(kParamTypeFloat, 0, 4));
     {
         CSurfaceViewer viewer(first);
         EXPECT_EQ(first.ListenerCount(), 3);
@@ -139,12 +135,12 @@ TEST(SurfaceViewerTest, ConnectMovesToTheOtherSurface)
 
         events.Clear();
         first.SetValue(Sum());
-        first.SetZInfo(Axis(kParamTypeFloat, 0, 8));
+        first.SetZInfo(AxisOfType(kParamTypeFloat, 0, 8));
         EXPECT_TRUE(events.Log().empty());
     }
     EXPECT_EQ(second.ListenerCount(), 0);
     // The axes left the descriptions too.
-    second.SetXInfo(Axis(kParamTypeFloat, 0, 3));
+    second.SetXInfo(AxisOfType(kParamTypeFloat, 0, 3));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "widgets/state/PushableWidgetState.h"
 
-#include "core/events/Command.h"
+#include "tests/gui/widgets/WidgetRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@ namespace Orvik::DataModel::GUIWidgets
 namespace
 {
 
+using GUI::Testing::CCounter;
 using PushableWidget::EStateValue;
 
 // An event that is never looked into.
@@ -73,14 +74,6 @@ public:
         bool HasTransparency() override { return true; }
     } graphics;
     CPushableWidgetState state{*this};
-};
-
-// Counts the notifications of one event.
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
 };
 
 TEST(PushableWidgetStateTest, FollowsTheWidgetWithPushedAboveMouseOverAboveFocus)

@@ -6,6 +6,7 @@
 #include "platform/appkit/testing/WindowDriver.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/FieldText.h"
 #include "widgets/dialogs/GUISysStringFineEditDialog.h"
 #include "widgets/system/GUISysStringEditBox.h"
 
@@ -22,10 +23,9 @@ using namespace GUI::Testing;
 using Cocoa::Testing::CWindowDriver;
 using Objects::CCaptureString;
 using Widgets::Testing::CEventRecorder;
+using Widgets::Testing::kStringValue;
 using Log = std::vector<std::string>;
 using EButton = CWindowDriver::EButton;
-
-constinit const Cocoa::TMessage<Cocoa::id()> kStringValue("stringValue");
 
 // A string that logs its gestures and every text it is given, changed or not.
 class CLoggingString : public CCaptureString

@@ -8,6 +8,8 @@
 #include "platform/appkit/testing/WindowDriver.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
 #include "tests/widgets/support/EventRecorder.h"
+#include "tests/widgets/support/FieldText.h"
+#include "tests/widgets/support/ParamSetup.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -22,20 +24,12 @@ using namespace GUI::Testing;
 using Cocoa::Testing::CWindowDriver;
 using Objects::CCaptureParam;
 using Widgets::Testing::CEventRecorder;
+using Widgets::Testing::ConfigureWithUnit;
+using Widgets::Testing::FieldText;
 using Log = std::vector<std::string>;
 
 constinit const Cocoa::TMessage<Cocoa::NSInteger()> kIndexOfSelectedItem("indexOfSelectedItem");
 constinit const Cocoa::TMessage<Cocoa::NSInteger()> kState("state");
-constinit const Cocoa::TMessage<Cocoa::id()> kStringValue("stringValue");
-
-void Configure(CCaptureParam& param, int type, float min, float max, float value, const char* unit = "")
-{
-    param.SetType(type);
-    param.SetUnit(unit);
-    param.SetMin(min);
-    param.SetMax(max);
-    param.SetValue(value);
-}
 
 // The parameter's gestures and value changes, in order.
 struct CParamLog
@@ -51,13 +45,6 @@ struct CParamLog
 
     CEventRecorder recorder;
 };
-
-std::string FieldText(Cocoa::id field)
-{
-    GUI::CAutoreleasePool pool;
-    Cocoa::id text = kStringValue(field);
-    return text ? GUI::OSX::kUTF8String(text) : "<none>";
-}
 
 // System-look widgets in a 200 x 100 window, 10 pixels from its top-left corner; menus answer from the
 // script.
@@ -96,12 +83,12 @@ protected:
 TEST_F(SysParamWidgetsTest, TheCheckBoxShowsTheParameterAndEachClickIsOneGesture)
 {
     CCaptureParam param;
-    Configure(param, Objects::kParamTypeFloat, 0, 1, 0.5f);
+    ConfigureWithUnit(param, Objects::kParamTypeFloat, 0, 1, 0.5f);
     CGUISysParamCheckBox box(param);
     Place(box);
     EXPECT_FALSE(box.IsChecked()) << "exactly the middle shows an empty box";
     CCaptureParam on;
-    Configure(on, Objects::kParamTypeBool, 0, 1, 1);
+    ConfigureWithUnit(on, Objects::kParamTypeBool, 0, 1, 1);
     CGUISysParamCheckBox ticked(on);
     ticked.SetPosition(Core::C2DPoint(50, 10));
     ASSERT_TRUE(ticked.Create(m_parent));
@@ -128,8 +115,8 @@ TEST_F(SysParamWidgetsTest, TheCheckBoxShowsTheParameterAndEachClickIsOneGesture
 TEST_F(SysParamWidgetsTest, ADisabledCheckBoxIsPutBackAndConnectRebindsIt)
 {
     CCaptureParam first, second;
-    Configure(first, Objects::kParamTypeBool, 0, 1, 0);
-    Configure(second, Objects::kParamTypeBool, 0, 1, 1);
+    ConfigureWithUnit(first, Objects::kParamTypeBool, 0, 1, 0);
+    ConfigureWithUnit(second, Objects::kParamTypeBool, 0, 1, 1);
     CGUISysParamCheckBox box(first);
     Place(box);
     box.GetControl().Enable(false);
@@ -152,8 +139,8 @@ TEST_F(SysParamWidgetsTest, ADisabledCheckBoxIsPutBackAndConnectRebindsIt)
 TEST_F(SysParamWidgetsTest, TheListSelectsTheNearestItemAndAPickIsOneGesture)
 {
     CCaptureParam param, other;
-    Configure(param, Objects::kParamTypeInt, 0, 12, 6);
-    Configure(other, Objects::kParamTypeInt, 0, 24, 24);
+    ConfigureWithUnit(param, Objects::kParamTypeInt, 0, 12, 6);
+    ConfigureWithUnit(other, Objects::kParamTypeInt, 0, 24, 24);
     CGUISysParamDropDownList list(param);
     for (int i = 0; i < 13; ++i)
         list.AddItem(std::to_string(i).c_str());
@@ -185,7 +172,7 @@ TEST_F(SysParamWidgetsTest, TheListSelectsTheNearestItemAndAPickIsOneGesture)
 TEST_F(SysParamWidgetsTest, ListsWithoutItemsOrWithOneItemLeaveTheParameterWhereItIs)
 {
     CCaptureParam param;
-    Configure(param, Objects::kParamTypeInt, 0, 4, 3);
+    ConfigureWithUnit(param, Objects::kParamTypeInt, 0, 4, 3);
     CGUISysParamDropDownList empty(param);
     Place(empty);
     empty.Invalidate();
@@ -207,7 +194,7 @@ TEST_F(SysParamWidgetsTest, ListsWithoutItemsOrWithOneItemLeaveTheParameterWhere
 TEST_F(SysParamWidgetsTest, TheEditBoxShowsTheParameterAndSetsItWhenEditingEnds)
 {
     CCaptureParam param;
-    Configure(param, Objects::kParamTypeFloat, 0, 100, 42.5f, "ms");
+    ConfigureWithUnit(param, Objects::kParamTypeFloat, 0, 100, 42.5f, "ms");
     CGUISysParamTextEditBox box(param);
     EXPECT_FALSE(box.GetChangeOnType());
     Place(box);
@@ -243,8 +230,8 @@ TEST_F(SysParamWidgetsTest, TheEditBoxShowsTheParameterAndSetsItWhenEditingEnds)
 TEST_F(SysParamWidgetsTest, TheTooltipShowsTheParametersCurrentText)
 {
     CCaptureParam param, other;
-    Configure(param, Objects::kParamTypeInt, 0, 10, 3, "dB");
-    Configure(other, Objects::kParamTypeInt, 0, 10, 9, "Hz");
+    ConfigureWithUnit(param, Objects::kParamTypeInt, 0, 10, 3, "dB");
+    ConfigureWithUnit(other, Objects::kParamTypeInt, 0, 10, 9, "Hz");
     CRecordingWidget widget;
     widget.SetSize(Core::C2DSize(50, 20));
     ASSERT_TRUE(widget.CreateInNativeView(m_content));

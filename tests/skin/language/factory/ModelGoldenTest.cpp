@@ -19,7 +19,7 @@
 namespace
 {
 
-const std::filesystem::path kFolder = std::filesystem::path(ORVIK_TEST_DATA_DIR) / "model";
+const std::filesystem::path kModelFolder = std::filesystem::path(ORVIK_TEST_DATA_DIR) / "model";
 
 using Orvik::SkinEngine::Testing::GoldenNames;
 using Orvik::SkinEngine::Testing::ReadText;
@@ -46,10 +46,10 @@ class ModelGoldenTest : public testing::TestWithParam<std::string>
 
 TEST_P(ModelGoldenTest, DumpMatchesStoredDump)
 {
-    const std::filesystem::path model = kFolder / (GetParam() + ".xml");
-    const std::filesystem::path expected = kFolder / (GetParam() + ".expected");
+    const std::filesystem::path model = kModelFolder / (GetParam() + ".xml");
+    const std::filesystem::path expected = kModelFolder / (GetParam() + ".expected");
     Orvik::SkinEngine::CModelDump dump;
-    ApplyOptions(kFolder / (GetParam() + ".args"), dump);
+    ApplyOptions(kModelFolder / (GetParam() + ".args"), dump);
     const std::string actual = dump.Run(model.string().c_str());
     const char* update = std::getenv("ORVIK_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1")
@@ -58,7 +58,7 @@ TEST_P(ModelGoldenTest, DumpMatchesStoredDump)
     EXPECT_EQ(ReadText(expected), actual);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ModelGoldenTest, testing::ValuesIn(GoldenNames(kFolder)),
+INSTANTIATE_TEST_SUITE_P(Models, ModelGoldenTest, testing::ValuesIn(GoldenNames(kModelFolder)),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -46,7 +46,7 @@ protected:
         return GetDictionaryObject<ParamCapture>(*owner.GetDictionary(), id, false);
     }
 
-    Testing::CTemporaryFolder m_folder;
+    Orvik::Testing::CTemporaryFolder m_folder;
     CStillTimers timers;
     CoreUtilities::CMemMessageLog log;
     CSkinModel model{&timers, nullptr, &log};
