@@ -11,6 +11,7 @@
 #include "math/swept/SweptCurvesFunction.h"
 #include "math/swept/SweptValues.h"
 #include "serialization/memory/DataBuffer.h"
+#include "tests/math/MathTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ namespace
 namespace FL = FunctionsLibrary;
 
 constexpr const char* kConstantInterface = "{EAD44198-7EE3-4880-BC12-476597EF40AA}";
-constexpr const char* kFunctionInterface = "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}";
-constexpr const char* kBinaryFunctionInterface = "{C3FE0CFA-7AAC-413b-B803-A9B885B86EE1}";
+using Testing::kBinaryFunctionInterface;
+using Testing::kFunctionInterface;
 
 // One creatable class: its stored class id, the interface it is registered for besides itself, and what its
 // default object evaluates to at (x, y) = (3, 5) (a constant ignores both, a curve uses x).

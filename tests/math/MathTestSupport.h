@@ -8,11 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
 namespace Orvik::Math::Testing
 {
+
+// The stored interface ids that the curve and surface classes are registered for, spelled out so that a
+// changed id in the library shows.
+inline constexpr const char* kFunctionInterface = "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}";
+inline constexpr const char* kBinaryFunctionInterface = "{C3FE0CFA-7AAC-413b-B803-A9B885B86EE1}";
+
+inline constexpr float inf = std::numeric_limits<float>::infinity();
 
 // The text of an XML document whose root holds the object as the typed item "object".
 inline std::string WriteTypedXml(const Serialization::ITypeSerializable* object)

@@ -19,6 +19,9 @@ enum class EStreamKind
     Xml,
 };
 
+// Both kinds, for tests that store in each in turn.
+inline constexpr EStreamKind kStreams[] = {EStreamKind::Memory, EStreamKind::Xml};
+
 inline const char* NameOf(EStreamKind kind)
 {
     return kind == EStreamKind::Memory ? "memory" : "xml";

@@ -89,4 +89,12 @@ public:
     int Depth() const { return child ? 1 + child->Depth() : 0; }
 };
 
+// An element that reads and writes one int item "n"; -1 until read or set.
+struct CNumber : public virtual ISerializable
+{
+    int n = -1;
+    bool Serialize(IWriteDataStream& stream) const override { return stream.WriteInt("n", n); }
+    bool DeSerialize(const IReadDataStream& stream) override { return stream.ReadInt("n", n); }
+};
+
 } // namespace Orvik::Serialization::Testing

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "audio/plugin/config/AudioPluginDataPath.h"
 #include "core/containers/DynamicCollection.h"
 #include "datamodel/descriptions/ParamInfo.h"
 #include "serialization/streams/Serializable.h"
 #include "serialization/xml/XmlDataObject.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace Orvik::Audio::Plugin::Testing
@@ -13,6 +16,35 @@ namespace Orvik::Audio::Plugin::Testing
 
 using CParamInfos =
     CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo>;
+
+// The declaration that starts every stored settings text.
+inline const std::string kHeader = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+
+// The whole content of a file, empty when it cannot be read.
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// Replaces the file's content.
+inline void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// File paths of this test program with the preferences in a folder of the test's choice (empty: none).
+class CPreferencesFolderPaths : public CAudioPluginFilePathsBase
+{
+public:
+    explicit CPreferencesFolderPaths(const std::string& preferencesFolder)
+    {
+        std::unique_ptr<char[]> data(GetPluginDataFolderPath());
+        SetPaths(data.get(), preferencesFolder.c_str());
+    }
+};
 
 // Parameter descriptions with the ranges [i, 10 + i] (and default i), named "p" + i.
 inline void FillParamInfos(CParamInfos& infos, int count)

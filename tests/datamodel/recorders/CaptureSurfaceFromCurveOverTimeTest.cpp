@@ -19,7 +19,7 @@ namespace
 using Orvik::Testing::CFakeTimerProvider;
 using Testing::CEventCounter;
 using Testing::StoredInt;
-using CRecorder = Testing::TClockedRecorder<CCaptureSurfaceFromCurveOverTime>;
+using CSurfaceRecorder = Testing::TClockedRecorder<CCaptureSurfaceFromCurveOverTime>;
 
 class CaptureSurfaceFromCurveOverTimeTest : public ::testing::Test
 {
@@ -32,7 +32,7 @@ protected:
         spectrum.SetValue(Math::CConstantFunction(-12.0f));
     }
 
-    void Step(CRecorder& recorder, double ms = 100.0)
+    void Step(CSurfaceRecorder& recorder, double ms = 100.0)
     {
         recorder.nowMs += ms;
         timer.Tick();
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(CaptureSurfaceFromCurveOverTimeTest, NewRecorderDescribesTimeAndTheCurvesAxes)
 {
-    CRecorder recorder(spectrum, &timer);
+    CSurfaceRecorder recorder(spectrum, &timer);
 
     EXPECT_EQ(recorder.GetRefreshTime(), 100);
     EXPECT_EQ(timer.Period(), 100);
@@ -63,7 +63,7 @@ TEST_F(CaptureSurfaceFromCurveOverTimeTest, NewRecorderDescribesTimeAndTheCurves
 
 TEST_F(CaptureSurfaceFromCurveOverTimeTest, EachTickRecordsACopyOfTheCurve)
 {
-    CRecorder recorder(spectrum, &timer);
+    CSurfaceRecorder recorder(spectrum, &timer);
     CEventCounter changed(recorder.GetValueChangedEvent());
 
     Step(recorder);
@@ -84,7 +84,7 @@ TEST_F(CaptureSurfaceFromCurveOverTimeTest, EachTickRecordsACopyOfTheCurve)
 
 TEST_F(CaptureSurfaceFromCurveOverTimeTest, ConnectDisconnectAndDurationNotify)
 {
-    CRecorder recorder(spectrum, &timer);
+    CSurfaceRecorder recorder(spectrum, &timer);
     CEventCounter changed(recorder.GetValueChangedEvent());
     Step(recorder);
 
@@ -111,7 +111,7 @@ TEST_F(CaptureSurfaceFromCurveOverTimeTest, ConnectDisconnectAndDurationNotify)
 
 TEST_F(CaptureSurfaceFromCurveOverTimeTest, HistoryIsACreatableSurfaceThatStoresItsCopies)
 {
-    CRecorder recorder(spectrum, &timer);
+    CSurfaceRecorder recorder(spectrum, &timer);
     Step(recorder);
 
     std::unique_ptr<Math::IBinaryFunction> copy(static_cast<Math::IBinaryFunction*>(

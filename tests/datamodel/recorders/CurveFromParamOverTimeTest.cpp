@@ -19,7 +19,7 @@ namespace
 using Orvik::Testing::CFakeTimerProvider;
 using Testing::CEventCounter;
 using Testing::StoredInt;
-using CRecorder = Testing::TClockedRecorder<CCurveFromParamOverTime>;
+using CCurveRecorder = Testing::TClockedRecorder<CCurveFromParamOverTime>;
 
 class CurveFromParamOverTimeTest : public ::testing::Test
 {
@@ -34,7 +34,7 @@ protected:
     }
 
     // Moves the clock on by one period and ticks.
-    void Step(CRecorder& recorder, double ms = 50.0)
+    void Step(CCurveRecorder& recorder, double ms = 50.0)
     {
         recorder.nowMs += ms;
         timer.Tick();
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(CurveFromParamOverTimeTest, NewRecorderAnswersTheParametersDefaultAndDescribesItsAxes)
 {
-    CRecorder recorder(level, &timer);
+    CCurveRecorder recorder(level, &timer);
 
     for (float t : {-9.0f, -0.5f, 0.0f})
         EXPECT_FLOAT_EQ(recorder.GetValue().Evaluate(t), 0.5f) << t;
@@ -73,7 +73,7 @@ TEST_F(CurveFromParamOverTimeTest, NewRecorderAnswersTheParametersDefaultAndDesc
 
 TEST_F(CurveFromParamOverTimeTest, EachTickRecordsTheParameterAtTheClocksTime)
 {
-    CRecorder recorder(level, &timer);
+    CCurveRecorder recorder(level, &timer);
     CEventCounter changed(recorder.GetValueChangedEvent());
 
     for (int i = 1; i <= 20; ++i)
@@ -97,7 +97,7 @@ TEST_F(CurveFromParamOverTimeTest, EachTickRecordsTheParameterAtTheClocksTime)
 
 TEST_F(CurveFromParamOverTimeTest, DurationAndPeriodSizeTheHistoryAndClearIt)
 {
-    CRecorder recorder(level, &timer);
+    CCurveRecorder recorder(level, &timer);
     struct Case
     {
         const char* name;
@@ -135,7 +135,7 @@ TEST_F(CurveFromParamOverTimeTest, DurationAndPeriodSizeTheHistoryAndClearIt)
 
 TEST_F(CurveFromParamOverTimeTest, PausedTicksRecordNothingAndTheTimeGoesOn)
 {
-    CRecorder recorder(level, &timer);
+    CCurveRecorder recorder(level, &timer);
     CEventCounter changed(recorder.GetValueChangedEvent());
     level.SetValue(0.2f);
     Step(recorder);
@@ -158,7 +158,7 @@ TEST_F(CurveFromParamOverTimeTest, PausedTicksRecordNothingAndTheTimeGoesOn)
 
 TEST_F(CurveFromParamOverTimeTest, DisconnectStopsSamplingSilentlyAndConnectKeepsTheHistory)
 {
-    CRecorder recorder(level, &timer);
+    CCurveRecorder recorder(level, &timer);
     CEventCounter changed(recorder.GetValueChangedEvent());
     recorder.Disconnect();
     EXPECT_EQ(changed.Count(), 0);
@@ -184,7 +184,7 @@ TEST_F(CurveFromParamOverTimeTest, DisconnectStopsSamplingSilentlyAndConnectKeep
 
 TEST_F(CurveFromParamOverTimeTest, HistoryIsACreatableFunctionThatStoresItsSamples)
 {
-    CRecorder recorder(level, &timer);
+    CCurveRecorder recorder(level, &timer);
     level.SetValue(0.75f);
     Step(recorder);
 

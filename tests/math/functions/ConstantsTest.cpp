@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 
 namespace Orvik::Math
@@ -20,7 +19,7 @@ using Testing::ReadTypedXml;
 using Testing::TypedMemberXml;
 using Testing::TypedXml;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
+using Testing::inf;
 
 TEST(ConstantsTest, ConstantFunctionsIgnoreTheirArguments)
 {

@@ -1,5 +1,5 @@
-#include "math/functions/BinaryFunction.h"
 #include "core/runtime/ObjectsFactory.h"
+#include "math/functions/BinaryFunction.h"
 #include "math/functions/Function.h"
 #include "tests/math/MathTestSupport.h"
 
@@ -15,8 +15,8 @@ namespace
 
 namespace FL = FunctionsLibrary;
 
-constexpr const char* kFunctionInterface = "{EC7456EE-AA8C-421c-B49E-3E5CA6519665}";
-constexpr const char* kBinaryFunctionInterface = "{C3FE0CFA-7AAC-413b-B803-A9B885B86EE1}";
+using Testing::kBinaryFunctionInterface;
+using Testing::kFunctionInterface;
 
 struct ClassCase
 {

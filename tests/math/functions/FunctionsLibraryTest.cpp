@@ -1,4 +1,5 @@
 #include "math/functions/FunctionsLibrary.h"
+#include "tests/math/MathTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace
 
 namespace FL = FunctionsLibrary;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
+using Testing::inf;
 const float nan = std::numeric_limits<float>::quiet_NaN();
 
 // Exact for infinities and NaN, within 4 ulps otherwise.

@@ -24,8 +24,6 @@ using CShapeReaders =
     TDynamicVector<TRuntimeDeSerializer<ITestShape>, CStepGrowthStrategy, TEqualOperatorCopier>;
 using CShapeWriters = TDynamicVector<CTypeSerializer, CStepGrowthStrategy, TEqualOperatorCopier>;
 
-const EStreamKind kStreams[] = {EStreamKind::Memory, EStreamKind::Xml};
-
 class TypedContainersTest : public ::testing::Test
 {
 protected:

@@ -1,6 +1,8 @@
 #include "serialization/containers/ContainerSerializer.h"
 #include "serialization/memory/MemDataObject.h"
 
+#include "tests/serialization/SampleObject.h"
+
 #include <gtest/gtest.h>
 
 namespace Orvik::Serialization
@@ -20,13 +22,7 @@ Floats MakeFloats(std::initializer_list<float> values)
     return vector;
 }
 
-// An element that reads and writes one int item "n".
-struct CNumber : public virtual ISerializable
-{
-    int n = -1;
-    bool Serialize(IWriteDataStream& stream) const override { return stream.WriteInt("n", n); }
-    bool DeSerialize(const IReadDataStream& stream) override { return stream.ReadInt("n", n); }
-};
+using Testing::CNumber;
 
 TEST(VectorSerializerTest, WritesTheCountAndNumberedItems)
 {

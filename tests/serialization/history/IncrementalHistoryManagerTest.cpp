@@ -18,7 +18,7 @@ namespace
 {
 
 // The recorded object: one number that the tests change, and a larger nested part that stays the same.
-class CTarget : public ISerializable
+class CRecordedObject : public ISerializable
 {
 public:
     int value = 0;
@@ -86,7 +86,7 @@ protected:
         history.SaveState();
     }
 
-    CTarget target;
+    CRecordedObject target;
     CIncrementalHistoryManager history{&target};
     CEventLog log{history};
 };
@@ -293,7 +293,7 @@ TEST_F(IncrementalHistoryManagerTest, ClearNotifiesRedoThenUndo)
 
 TEST(IncrementalHistoryManagerLifetimeTest, DestructionClearsWithNotifications)
 {
-    CTarget target;
+    CRecordedObject target;
     auto history = std::make_unique<CIncrementalHistoryManager>(&target);
     CEventLog log(*history);
     target.value = 1;

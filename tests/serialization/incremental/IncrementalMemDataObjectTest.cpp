@@ -20,7 +20,7 @@ namespace
 const char* const kSampleItems[] = {"flag", "number", "ratio", "precise", "text", "bytes", "child"};
 
 // Writes the items of a sample object and a few values that compare in special ways.
-class CTarget : public ISerialize
+class CSampleWriter : public ISerialize
 {
 public:
     CSampleObject sample = CSampleObject::Make(3, 2);
@@ -73,7 +73,7 @@ private:
 
 TEST(IncrementalMemDataObjectTest, RewritingTheBaseValuesSharesEveryHolder)
 {
-    const CTarget target;
+    const CSampleWriter target;
     const auto base = Snapshot(target, nullptr);
     EXPECT_FALSE(base->IsUnchanged());
     const auto next = Snapshot(target, base.get());
@@ -99,24 +99,24 @@ TEST(IncrementalMemDataObjectTest, AChangedValueGetsANewHolderAndTheOthersStaySh
     struct Case
     {
         const char* item;
-        std::function<void(CTarget&)> change;
+        std::function<void(CSampleWriter&)> change;
     };
     const Case cases[] = {
-        {"flag", [](CTarget& t) { t.sample.flag = !t.sample.flag; }},
-        {"number", [](CTarget& t) { t.sample.number += 1; }},
-        {"ratio", [](CTarget& t) { t.sample.ratio = std::nextafter(t.sample.ratio, 10.0f); }},
-        {"precise", [](CTarget& t) { t.sample.precise = -t.sample.precise; }},
-        {"text", [](CTarget& t) { t.sample.text += "!"; }},
-        {"bytes", [](CTarget& t) { t.sample.bytes.back() ^= 1; }},
-        {"bytes", [](CTarget& t) { t.sample.bytes.push_back(0); }},
-        {"child", [](CTarget& t) { t.sample.child->child->number += 1; }},
-        {"nan", [](CTarget& t) { t.notANumber = 0.0f; }},
-        {"null", [](CTarget& t) { t.nullText = ""; }},
+        {"flag", [](CSampleWriter& t) { t.sample.flag = !t.sample.flag; }},
+        {"number", [](CSampleWriter& t) { t.sample.number += 1; }},
+        {"ratio", [](CSampleWriter& t) { t.sample.ratio = std::nextafter(t.sample.ratio, 10.0f); }},
+        {"precise", [](CSampleWriter& t) { t.sample.precise = -t.sample.precise; }},
+        {"text", [](CSampleWriter& t) { t.sample.text += "!"; }},
+        {"bytes", [](CSampleWriter& t) { t.sample.bytes.back() ^= 1; }},
+        {"bytes", [](CSampleWriter& t) { t.sample.bytes.push_back(0); }},
+        {"child", [](CSampleWriter& t) { t.sample.child->child->number += 1; }},
+        {"nan", [](CSampleWriter& t) { t.notANumber = 0.0f; }},
+        {"null", [](CSampleWriter& t) { t.nullText = ""; }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.item);
-        CTarget target;
+        CSampleWriter target;
         const auto base = Snapshot(target, nullptr);
         c.change(target);
         const auto next = Snapshot(target, base.get());
@@ -160,7 +160,7 @@ TEST(IncrementalMemDataObjectTest, AValueOfAnotherKindIsAChangeEvenWhenNumerical
 
 TEST(IncrementalMemDataObjectTest, NestedSnapshotsShareWhatDidNotChangeDeepInside)
 {
-    CTarget target;
+    CSampleWriter target;
     const auto base = Snapshot(target, nullptr);
     target.sample.child->child->text = "changed";
     const auto next = Snapshot(target, base.get());
@@ -199,7 +199,7 @@ TEST(IncrementalMemDataObjectTest, NestedSnapshotsShareWhatDidNotChangeDeepInsid
 
 TEST(IncrementalMemDataObjectTest, AnUnchangedNestedObjectSharesTheBaseHolder)
 {
-    const CTarget target;
+    const CSampleWriter target;
     const auto base = Snapshot(target, nullptr);
     const auto next = Snapshot(target, base.get());
     const auto third = Snapshot(target, next.get());
@@ -243,7 +243,7 @@ TEST(IncrementalMemDataObjectTest, ItemsOnlyInTheBaseAreNeitherReadableNorAChang
 
 TEST(IncrementalMemDataObjectTest, SharedValuesOutliveTheBaseSnapshot)
 {
-    CTarget target;
+    CSampleWriter target;
     auto base = Snapshot(target, nullptr);
     target.sample.number = 99;
     const auto next = Snapshot(target, base.get());

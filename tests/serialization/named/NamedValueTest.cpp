@@ -14,8 +14,6 @@ using namespace Orvik::Serialization::Testing;
 namespace
 {
 
-const EStreamKind kStreams[] = {EStreamKind::Memory, EStreamKind::Xml};
-
 std::string ReadText(const IReadDataStream& stream, const char* name)
 {
     char* text = nullptr;

@@ -7,6 +7,8 @@
 #include "serialization/xml/XmlDataObject.h"
 #include "tests/serialization/CountedReads.h"
 
+#include "tests/serialization/SampleObject.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,12 +24,7 @@ namespace
 
 using Floats = Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TMemoryCopier>;
 
-struct CNumber : public virtual ISerializable
-{
-    int n = 0;
-    bool Serialize(IWriteDataStream& stream) const override { return stream.WriteInt("n", n); }
-    bool DeSerialize(const IReadDataStream& stream) override { return stream.ReadInt("n", n); }
-};
+using Testing::CNumber;
 
 // Every reader of a stored count, reading from the root of a document whose count item is named countName.
 struct Reader

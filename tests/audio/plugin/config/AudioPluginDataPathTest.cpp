@@ -19,7 +19,7 @@ namespace
 
 using Orvik::Testing::CScopedVariable;
 
-std::string Take(char* text)
+std::string TakePath(char* text)
 {
     std::unique_ptr<char[]> owned(text);
     return owned ? std::string(owned.get()) : std::string("(null)");
@@ -53,7 +53,7 @@ TEST(AudioPluginDataPathTest, DataFolderIsBesideTheLibraryNamedAfterItWithoutIts
         {"/opt/plugins/A.B.C", "/opt/plugins/A.B data"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Take(MakePluginDataFolderPath(c.image)), c.folder) << c.image;
+        EXPECT_EQ(TakePath(MakePluginDataFolderPath(c.image)), c.folder) << c.image;
 }
 
 TEST(AudioPluginDataPathTest, PreferencesFoldersArePrivateAndSeparatePerLibrary)
@@ -89,9 +89,9 @@ TEST(AudioPluginDataPathTest, LibraryPathsFollowTheFixedLayout)
     Orvik::Testing::CTemporaryFolder temporary;
     CScopedVariable configHome("XDG_CONFIG_HOME", temporary.Path().c_str());
     const CAudioPluginDllFilePaths paths;
-    const std::string data = Take(GetPluginDataFolderPath());
+    const std::string data = TakePath(GetPluginDataFolderPath());
     const std::string preferences = temporary.Path() + "/Dovrel Audio/" + OwnImageName();
-    EXPECT_EQ(data, Take(MakePluginDataFolderPath(System::CCodeModule().GetPath())));
+    EXPECT_EQ(data, TakePath(MakePluginDataFolderPath(System::CCodeModule().GetPath())));
     EXPECT_EQ(paths.GetModelFilePath(), data + "/Model/model.model");
     EXPECT_EQ(paths.GetSharedModelFilePath(), data + "/Model/shared.model");
     EXPECT_EQ(paths.GetManualFilePath(), data + "/manual.pdf");
@@ -100,7 +100,7 @@ TEST(AudioPluginDataPathTest, LibraryPathsFollowTheFixedLayout)
     EXPECT_EQ(paths.GetFactoryPresetsFilePath(), data + "/Presets/factory.presets");
     EXPECT_STREQ(paths.GetPreferencesProblem(), "");
     EXPECT_TRUE(std::filesystem::is_directory(preferences));
-    EXPECT_EQ(Take(GetPluginPreferencesFolderPath("Dovrel Audio")), preferences);
+    EXPECT_EQ(TakePath(GetPluginPreferencesFolderPath("Dovrel Audio")), preferences);
 }
 
 TEST(AudioPluginDataPathTest, UnusableConfigFolderIsToldInTheSettingsLog)

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -22,7 +20,10 @@ namespace
 
 using Testing::CEventCounter;
 using Testing::CParamInfos;
+using Testing::CPreferencesFolderPaths;
 using Testing::FillParamInfos;
+using Testing::ReadFile;
+using Testing::WriteFile;
 namespace Objects = DataModel::Objects;
 
 std::string Take(char* text)
@@ -31,34 +32,10 @@ std::string Take(char* text)
     return owned ? std::string(owned.get()) : std::string();
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string Fixture(const char* name)
+std::string ReadFixture(const char* name)
 {
     return ReadFile(std::string(ORVIK_TEST_DATA_DIR) + "/plugin/" + name);
 }
-
-// File paths of this test program with the preferences in a folder of the test's choice (empty: none).
-class CTestPaths : public CAudioPluginFilePathsBase
-{
-public:
-    explicit CTestPaths(const std::string& preferencesFolder)
-    {
-        std::unique_ptr<char[]> data(GetPluginDataFolderPath());
-        SetPaths(data.get(), preferencesFolder.c_str());
-    }
-};
 
 // Default settings over 3 input and 2 output descriptions, with their preferences in a temporary folder.
 struct CSettingsFixture
@@ -76,7 +53,7 @@ struct CSettingsFixture
     std::string DataFolder() const { return Take(GetPluginDataFolderPath()); }
 
     Orvik::Testing::CTemporaryFolder folder;
-    CTestPaths paths;
+    CPreferencesFolderPaths paths;
     CParamInfos inputInfos;
     CParamInfos outputInfos;
     CoreUtilities::CMemMessageLog log;
@@ -176,7 +153,7 @@ TEST(AudioPluginDefaultSettingsTest, SaveWritesTheFixedStoredForm)
     f.settings.SetAutomationSettings(automation);
 
     f.settings.Save();
-    EXPECT_EQ(ReadFile(f.PreferencesPath()), Fixture("global.pref"));
+    EXPECT_EQ(ReadFile(f.PreferencesPath()), ReadFixture("global.pref"));
     EXPECT_EQ(f.folder.Names(), std::vector<std::string>{"global.pref"});
     EXPECT_EQ(f.log.GetCount(), 0);
 }
@@ -184,7 +161,7 @@ TEST(AudioPluginDefaultSettingsTest, SaveWritesTheFixedStoredForm)
 TEST(AudioPluginDefaultSettingsTest, LoadReadsTheStoredFormBackWithTheSkinMadeAbsolute)
 {
     CSettingsFixture f;
-    WriteFile(f.PreferencesPath(), Fixture("global.pref"));
+    WriteFile(f.PreferencesPath(), ReadFixture("global.pref"));
     CEventCounter input(f.settings.GetInputCCSettingsChangedEvent());
     CEventCounter output(f.settings.GetOutputCCSettingsChangedEvent());
     CEventCounter automationEvent(f.settings.GetAutomationSettingsChangedEvent());
@@ -251,7 +228,7 @@ TEST(AudioPluginDefaultSettingsTest, RefreshRateIsReadWhenValidAndNeverWritten)
         EXPECT_EQ(f.settings.GetOutputRefreshRate(), c.expected) << c.item;
         f.settings.SetSkinFile("/elsewhere.xml");
         f.settings.Save();
-        CTestPaths samePaths(f.folder.Path());
+        CPreferencesFolderPaths samePaths(f.folder.Path());
         CAudioPluginDefaultSettings reread(&samePaths);
         reread.Init(f.inputInfos, f.outputInfos);
         reread.Load();
@@ -270,7 +247,7 @@ TEST(AudioPluginDefaultSettingsTest, RefreshRateIsReadWhenValidAndNeverWritten)
 // A broken file leaves the factory defaults, tells the log and is not touched.
 TEST(AudioPluginDefaultSettingsTest, BrokenFilesGiveTheDefaultsAndStayAsTheyWere)
 {
-    const std::string full = Fixture("global.pref");
+    const std::string full = ReadFixture("global.pref");
     const std::string cases[] = {
         "",
         full.substr(0, full.size() / 2),
@@ -329,7 +306,7 @@ TEST(AudioPluginDefaultSettingsTest, VersionOneFileResetsTheAutomationDefaults)
     CSettingsFixture f;
     CAutomationSettings enabled(2);
     f.settings.SetAutomationSettings(enabled);
-    std::string stored = Fixture("global.pref");
+    std::string stored = ReadFixture("global.pref");
     const size_t version = stored.find("<version>2</version>");
     ASSERT_NE(version, std::string::npos);
     stored.replace(version, 20, "<version>1</version>");
@@ -361,7 +338,7 @@ TEST(AudioPluginDefaultSettingsTest, PreferencesFolderThatIsAFileIsToldOnSave)
     Orvik::Testing::CTemporaryFolder temporary;
     const std::string blocker = temporary / "file";
     WriteFile(blocker, "not a folder");
-    CTestPaths paths(blocker);
+    CPreferencesFolderPaths paths(blocker);
     CParamInfos infos;
     FillParamInfos(infos, 2);
     CoreUtilities::CMemMessageLog log;
@@ -381,13 +358,13 @@ TEST(AudioPluginDefaultSettingsTest, UnwritableFolderIsToldAndLeavesNothingBehin
     if (geteuid() == 0)
         GTEST_SKIP() << "the superuser writes into any folder";
     CSettingsFixture f;
-    WriteFile(f.PreferencesPath(), Fixture("global.pref"));
+    WriteFile(f.PreferencesPath(), ReadFixture("global.pref"));
     ASSERT_EQ(chmod(f.folder.Path().c_str(), 0500), 0);
     f.settings.SetSkinFile("/elsewhere.xml");
     f.settings.Save();
     chmod(f.folder.Path().c_str(), 0700);
     EXPECT_EQ(f.log.GetCountOfType(0), 1);
-    EXPECT_EQ(ReadFile(f.PreferencesPath()), Fixture("global.pref"));
+    EXPECT_EQ(ReadFile(f.PreferencesPath()), ReadFixture("global.pref"));
     EXPECT_EQ(f.folder.Names(), std::vector<std::string>{"global.pref"});
 }
 
@@ -413,7 +390,7 @@ TEST(AudioPluginDefaultSettingsTest, ConcurrentSavesNeverLeaveAHalfWrittenFile)
 {
     CSettingsFixture f(200, 50);
     CSettingsFixture other(200, 50);
-    CTestPaths samePaths(f.folder.Path());
+    CPreferencesFolderPaths samePaths(f.folder.Path());
     CAudioPluginDefaultSettings second(&samePaths);
     second.Init(other.inputInfos, other.outputInfos);
     f.settings.SetSkinFile("/first.xml");

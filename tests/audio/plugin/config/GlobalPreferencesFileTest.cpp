@@ -9,9 +9,7 @@
 
 #include <chrono>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,30 +22,10 @@ namespace
 {
 
 using Testing::CParamInfos;
+using Testing::CPreferencesFolderPaths;
 using Testing::FillParamInfos;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-class CTestPaths : public CAudioPluginFilePathsBase
-{
-public:
-    explicit CTestPaths(const std::string& preferencesFolder)
-    {
-        std::unique_ptr<char[]> data(GetPluginDataFolderPath());
-        SetPaths(data.get(), preferencesFolder.c_str());
-    }
-};
+using Testing::ReadFile;
+using Testing::WriteFile;
 
 // One process's view of the shared file: its own settings over 3 inputs and 2 outputs, loaded at once.
 struct CProcess
@@ -79,7 +57,7 @@ struct CProcess
         return owned ? owned.get() : "";
     }
 
-    CTestPaths paths;
+    CPreferencesFolderPaths paths;
     CParamInfos infos;
     CoreUtilities::CMemMessageLog log;
     CAudioPluginDefaultSettings settings;

@@ -16,7 +16,7 @@ namespace
 
 using namespace Testing;
 
-std::string Fixture(const char* name)
+std::string TrimmedFixture(const char* name)
 {
     std::ifstream file(std::string(ORVIK_TEST_DATA_DIR) + "/plugin/" + name, std::ios::binary);
     std::ostringstream content;
@@ -63,7 +63,7 @@ TEST(ProgramStateTest, StoredFormHasTheFixedKeysOrderAndVersion)
     CTestStaticSettings settings;
     CTestInstance instance(settings);
     MakeDistinctState(instance);
-    EXPECT_EQ(StateText(instance.internals), Fixture("program-state.xml"));
+    EXPECT_EQ(StateText(instance.internals), TrimmedFixture("program-state.xml"));
 }
 
 TEST(ProgramStateTest, DefaultStateWritesNoSettingsLists)

@@ -11,8 +11,8 @@
 #include "skin/language/model/SkinModel.h"
 #include "tests/audio/plugin/EventCounter.h"
 #include "tests/audio/plugin/InternalsTestSupport.h"
+#include "tests/audio/plugin/PluginTestSupport.h"
 
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -115,11 +115,6 @@ template <class Call> void RunOn(System::IThreadInvoker& invoker, Call call)
         Call& m_call;
     } command(call);
     invoker.Invoke(&command, false);
-}
-
-inline void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path) << text;
 }
 
 // The object registered under the id as interface I, or null.

@@ -1,10 +1,10 @@
 #include "audio/plugin/internals/AudioPluginInternals.h"
 #include "tests/audio/plugin/InternalsTestSupport.h"
+#include "tests/audio/plugin/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace Orvik::Audio::Plugin
@@ -13,11 +13,6 @@ namespace
 {
 
 using namespace Testing;
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 void CopyFixture(const char* name, const std::string& target)
 {

@@ -13,7 +13,7 @@ using Testing::CEventCounter;
 using Testing::ReadText;
 using Testing::StoredText;
 
-const std::string kHeader = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+using Testing::kHeader;
 
 TEST(AutomationSettingTest, DefaultIsEnabledAndStoredAfterItsVersion)
 {

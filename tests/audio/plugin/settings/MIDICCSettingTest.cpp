@@ -20,7 +20,7 @@ using Testing::ReadText;
 using Testing::StoredText;
 namespace Objects = DataModel::Objects;
 
-const std::string kHeader = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+using Testing::kHeader;
 
 std::string Root(const std::string& items)
 {
