@@ -4,6 +4,7 @@
 #include "graphics/bitmaps/PixelAccess.h"
 #include "graphics/surfaces/DrawSurface.h"
 #include "tests/gui/FakeWidget.h"
+#include "tests/gui/widgets/WidgetRecorder.h"
 
 #include <cstdlib>
 #include <functional>
@@ -17,6 +18,7 @@ namespace Orvik::GUI
 namespace
 {
 
+using Testing::CCounter;
 using Testing::CFakeWidget;
 
 Core::C2DRectangle R(int x, int y, int w, int h)
@@ -428,13 +430,6 @@ TEST(LightWidgetDrawingTest, OpaqueDrawsDirectlyBufferedRendersOnce)
     EXPECT_FALSE(recursive.HasBuffer());
     widget.RemoveChild(&child);
 }
-
-// Counts the notifications of an event.
-struct CCounter : Core::ICommand
-{
-    void Execute() override { ++count; }
-    int count = 0;
-};
 
 // A chain of widgets, each the only child of the one before, owned by it.
 std::vector<CTestLightWidget*> Chain(CTestLightWidget& top, int levels, Core::C2DPoint position,
