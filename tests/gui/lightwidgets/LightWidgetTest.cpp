@@ -64,7 +64,7 @@ public:
 };
 
 // Records the calls that reach the widget's own mouse control.
-class CRecordingMouseTarget : public CMouseTarget
+class CWidgetMouseRecorder : public CMouseTarget
 {
 public:
     void OnLeftButtonDown(const IMouseEvent&) override { log.push_back("down"); }
@@ -93,7 +93,7 @@ public:
     IMouseTarget* GetMouseTarget() override { return &mouse; }
 
     CColourGraphics graphics;
-    CRecordingMouseTarget mouse;
+    CWidgetMouseRecorder mouse;
     int* destroyed;
 };
 
