@@ -4,6 +4,8 @@
 #include "platform/appkit/events/NSEvent.h"
 #include "platform/appkit/windows/NSWindow.h"
 
+#include <string>
+
 // Views and windows of the AppKit stand-in for the toolkit's tests. Main thread.
 
 namespace Orvik::GUI::Testing
@@ -15,6 +17,16 @@ inline constinit const TMessage<id(NSRect, NSUInteger, NSUInteger, BOOL)>
     kInitWindow("initWithContentRect:styleMask:backing:defer:");
 inline constinit const TMessage<void(BOOL)> kSetReleasedWhenClosed("setReleasedWhenClosed:");
 inline constinit const TMessage<BOOL()> kNeedsDisplay("needsDisplay");
+inline constinit const TMessage<BOOL()> kIsEnabled("isEnabled");
+inline constinit const TMessage<id()> kFont("font");
+inline constinit const TMessage<BOOL(id)> kAcceptsFirstMouse("acceptsFirstMouse:");
+
+// The title of a button or menu item; empty when it has none.
+inline std::string TitleOf(id item)
+{
+    id title = OSX::kTitle(item);
+    return title ? OSX::kUTF8String(title) : "";
+}
 
 inline id ClassObject(Class cls)
 {

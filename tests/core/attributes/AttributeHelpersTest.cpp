@@ -1,9 +1,9 @@
 #include "core/attributes/AttributeHelpers.h"
+#include "tests/core/strings/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <clocale>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@ using Orvik::Containers::IsAttributeEqual;
 using Orvik::Containers::ReplaceReferences;
 using Orvik::Containers::ReplaceReferencesInValues;
 using Orvik::Core::CCharString;
+using Orvik::Testing::CommaLocale;
 
 namespace
 {
@@ -37,29 +38,6 @@ CNamedAttributes WithValue(const char* value)
     }
     return CNamedAttributes(attributes);
 }
-
-// Switches the process to a locale with a decimal comma, restoring the previous one.
-class CommaLocale
-{
-public:
-    CommaLocale() : m_previous(std::setlocale(LC_ALL, nullptr))
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"})
-        {
-            if (std::setlocale(LC_ALL, name))
-            {
-                m_active = true;
-                return;
-            }
-        }
-    }
-    ~CommaLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    bool IsActive() const { return m_active; }
-
-private:
-    std::string m_previous;
-    bool m_active = false;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "core/events/ArgEventProvider.h"
 #include "core/events/MTEventProvider.h"
 #include "core/geometry/2DRectangle.h"
+#include "tests/core/threads/ThreadTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,9 @@ namespace Orvik::Core
 namespace
 {
 
+using Testing::CFunctionCommand;
+
 // The scenarios below run against every provider family through these adapters.
-class CFunctionCommand : public ICommand
-{
-public:
-    explicit CFunctionCommand(std::function<void()> body) : m_body(std::move(body)) {}
-    void Execute() override { m_body(); }
-
-private:
-    std::function<void()> m_body;
-};
-
 class CFunctionArgCommand : public TIArgCommand<int>
 {
 public:

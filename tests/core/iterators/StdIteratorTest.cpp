@@ -30,18 +30,18 @@ namespace
 {
 
 // An item interface held by owning holders, as children are held by a parent.
-class IItem
+class IHeldItem
 {
 public:
-    virtual ~IItem() = default;
+    virtual ~IHeldItem() = default;
     virtual int GetId() const = 0;
     virtual void SetId(int id) = 0;
 };
 
-class CItem : public IItem
+class CHeldItem : public IHeldItem
 {
 public:
-    explicit CItem(int id) : m_id(id) {}
+    explicit CHeldItem(int id) : m_id(id) {}
     int GetId() const override { return m_id; }
     void SetId(int id) override { m_id = id; }
 
@@ -53,22 +53,26 @@ private:
 class COwnershipToItem
 {
 public:
-    template <class Position> static IItem& Convert(const Position& position) { return *(*position)->Get(); }
+    template <class Position> static IHeldItem& Convert(const Position& position)
+    {
+        return *(*position)->Get();
+    }
 };
 
 // Sees the object held by the holder stored as a map entry's value.
 class CEntryToItem
 {
 public:
-    template <class Position> static IItem& Convert(const Position& position)
+    template <class Position> static IHeldItem& Convert(const Position& position)
     {
         return *position->second->Get();
     }
 };
 
-using CItemList = std::list<TOwnership<IItem>*>;
-using CItemMap = std::unordered_map<CCharString, TOwnership<IItem>*, Orvik::CoreUtilities::CCharStringHash,
-                                    Orvik::CoreUtilities::CCharStringEquals>;
+using CItemList = std::list<TOwnership<IHeldItem>*>;
+using CItemMap =
+    std::unordered_map<CCharString, TOwnership<IHeldItem>*, Orvik::CoreUtilities::CCharStringHash,
+                       Orvik::CoreUtilities::CCharStringEquals>;
 
 // A list of owning holders of items with the given ids, freed with the fixture.
 class CItemListFixture
@@ -78,12 +82,12 @@ public:
     {
         for (int id : ids)
         {
-            m_list.push_back(new TOwnership<IItem>(new CItem(id), 1));
+            m_list.push_back(new TOwnership<IHeldItem>(new CHeldItem(id), 1));
         }
     }
     ~CItemListFixture()
     {
-        for (TOwnership<IItem>* holder : m_list)
+        for (TOwnership<IHeldItem>* holder : m_list)
         {
             delete holder;
         }
@@ -104,7 +108,7 @@ template <class Iterator> std::vector<int> WalkForward(Iterator& iterator)
     return ids;
 }
 
-std::vector<int> WalkBackward(TIConst2WaysIterator<IItem>& iterator)
+std::vector<int> WalkBackward(TIConst2WaysIterator<IHeldItem>& iterator)
 {
     std::vector<int> ids;
     for (iterator.Last(); !iterator.IsDone(); iterator.Previous())
@@ -114,11 +118,11 @@ std::vector<int> WalkBackward(TIConst2WaysIterator<IItem>& iterator)
     return ids;
 }
 
-using CListConstIterator = TStdConstIterator<IItem, CItemList, COwnershipToItem>;
-using CListIterator = TStdIterator<IItem, CItemList, COwnershipToItem>;
-using CList2WaysIterator = TStd2WaysIterator<IItem, CItemList, COwnershipToItem>;
-using CMapConstIterator = TStdConstIterator<IItem, CItemMap, CEntryToItem>;
-using CMapIterator = TStdIterator<IItem, CItemMap, CEntryToItem>;
+using CListConstIterator = TStdConstIterator<IHeldItem, CItemList, COwnershipToItem>;
+using CListIterator = TStdIterator<IHeldItem, CItemList, COwnershipToItem>;
+using CList2WaysIterator = TStd2WaysIterator<IHeldItem, CItemList, COwnershipToItem>;
+using CMapConstIterator = TStdConstIterator<IHeldItem, CItemMap, CEntryToItem>;
+using CMapIterator = TStdIterator<IHeldItem, CItemMap, CEntryToItem>;
 using CMapNamesIterator = TStdConstValueIterator<const char*, CItemMap, TStdPairFirstValueAccess<>>;
 
 } // namespace
@@ -127,7 +131,7 @@ TEST(StdIteratorTest, EveryKindIsDoneOverAnEmptyContainer)
 {
     CItemList list;
     CItemMap map;
-    std::vector<std::unique_ptr<TIConstIterator<IItem>>> iterators;
+    std::vector<std::unique_ptr<TIConstIterator<IHeldItem>>> iterators;
     iterators.emplace_back(new CListConstIterator(&list));
     iterators.emplace_back(new CListIterator(&list));
     iterators.emplace_back(new CList2WaysIterator(&list));
@@ -212,10 +216,10 @@ TEST(StdIteratorTest, NextPastTheEndStaysDoneForEveryKind)
 {
     CItemListFixture items({1, 2});
     CItemMap map;
-    TOwnership<IItem> holder(new CItem(9), 1);
+    TOwnership<IHeldItem> holder(new CHeldItem(9), 1);
     map.emplace(CCharString("nine"), &holder);
 
-    std::vector<std::unique_ptr<TIConstIterator<IItem>>> iterators;
+    std::vector<std::unique_ptr<TIConstIterator<IHeldItem>>> iterators;
     iterators.emplace_back(new CListConstIterator(&items.List()));
     iterators.emplace_back(new CListIterator(&items.List()));
     iterators.emplace_back(new CList2WaysIterator(&items.List()));
@@ -255,11 +259,11 @@ TEST(StdIteratorTest, ResetAfterAPartialWalkRestartsFromTheFirstItem)
 TEST(StdIteratorTest, HashMapWalkVisitsEachEntryOnce)
 {
     const std::vector<std::string> names{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", ""};
-    std::vector<std::unique_ptr<TOwnership<IItem>>> holders;
+    std::vector<std::unique_ptr<TOwnership<IHeldItem>>> holders;
     CItemMap map;
     for (size_t i = 0; i < names.size(); ++i)
     {
-        holders.emplace_back(new TOwnership<IItem>(new CItem(static_cast<int>(i)), 1));
+        holders.emplace_back(new TOwnership<IHeldItem>(new CHeldItem(static_cast<int>(i)), 1));
         map.emplace(CCharString(names[i].c_str()), holders.back().get());
     }
 
@@ -311,7 +315,7 @@ TEST(StdIteratorTest, NamesOfATextKeyedMapAreTheKeysThemselves)
 TEST(StdIteratorTest, WritableIteratorChangesTheHeldItems)
 {
     CItemListFixture items({1, 2, 3});
-    TIIterator<IItem>* iterator = new CList2WaysIterator(&items.List());
+    TIIterator<IHeldItem>* iterator = new CList2WaysIterator(&items.List());
     for (iterator->First(); !iterator->IsDone(); iterator->Next())
     {
         iterator->GetCurrentRef().SetId(iterator->GetCurrent().GetId() * 10);
@@ -325,13 +329,13 @@ TEST(StdIteratorTest, WritableIteratorChangesTheHeldItems)
 TEST(StdIteratorTest, TwoWaysIteratorIsUsableThroughItsInterface)
 {
     CItemListFixture items({4, 5, 6});
-    TI2WaysIterator<IItem>* iterator = new CList2WaysIterator(&items.List());
+    TI2WaysIterator<IHeldItem>* iterator = new CList2WaysIterator(&items.List());
     iterator->Last();
     iterator->GetCurrentRef().SetId(60);
     iterator->Previous();
     EXPECT_EQ(iterator->GetCurrent().GetId(), 5);
     // Destroying through the read-only interface leaves the items alone.
-    TIConstIterator<IItem>* base = iterator;
+    TIConstIterator<IHeldItem>* base = iterator;
     delete base;
 
     CListConstIterator check(&items.List());
@@ -340,11 +344,11 @@ TEST(StdIteratorTest, TwoWaysIteratorIsUsableThroughItsInterface)
 
 TEST(StdIteratorTest, ElementsStoredByValueAreSeenThroughABase)
 {
-    std::list<CItem> values{CItem(1), CItem(2)};
-    TStdConstIterator<IItem, std::list<CItem>, TPointerToRefConverter<IItem>> readOnly(&values);
+    std::list<CHeldItem> values{CHeldItem(1), CHeldItem(2)};
+    TStdConstIterator<IHeldItem, std::list<CHeldItem>, TPointerToRefConverter<IHeldItem>> readOnly(&values);
     EXPECT_EQ(WalkForward(readOnly), (std::vector<int>{1, 2}));
 
-    TStd2WaysIterator<IItem, std::list<CItem>, TPointerToRefConverter<IItem>> writable(&values);
+    TStd2WaysIterator<IHeldItem, std::list<CHeldItem>, TPointerToRefConverter<IHeldItem>> writable(&values);
     writable.Last();
     writable.GetCurrentRef().SetId(20);
     EXPECT_EQ(values.back().GetId(), 20);

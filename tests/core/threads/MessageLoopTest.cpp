@@ -24,9 +24,8 @@ using Testing::CFunctionCommand;
 using Testing::CTrackedCommand;
 using Testing::Eventually;
 using Testing::FinishesOnOtherThread;
+using Testing::kMs;
 using Clock = std::chrono::steady_clock;
-
-constexpr std::chrono::milliseconds kMs(1);
 
 // Blocks the loop thread inside a queued command until opened.
 class CGate

@@ -11,6 +11,9 @@
 namespace Orvik::Testing
 {
 
+// One millisecond: the tests write their periods and waits in it.
+inline constexpr std::chrono::milliseconds kMs(1);
+
 // Runs work on a new thread and answers whether it finished within a generous limit. A thread that did not
 // finish is left running detached, so a failing test reports instead of hanging.
 inline bool FinishesOnOtherThread(std::function<void()> work,

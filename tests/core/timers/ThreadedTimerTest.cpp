@@ -20,9 +20,8 @@ using Core::ICommand;
 using Testing::CFakeThreadInvoker;
 using Testing::CFunctionCommand;
 using Testing::Eventually;
+using Testing::kMs;
 using Clock = std::chrono::steady_clock;
-
-constexpr std::chrono::milliseconds kMs(1);
 
 // Runs a function on the target loop's thread and waits for it.
 void OnTarget(CMessageLoop& target, std::function<void()> body)

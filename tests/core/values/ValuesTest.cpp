@@ -97,16 +97,16 @@ TEST(TValueTest, WorksThroughItsInterfaces)
     EXPECT_EQ(notifications, 1);
 }
 
-struct CTarget
+struct CPointee
 {
     int id;
 };
 
 TEST(TConnectablePointerTest, ConnectFiresBeforeWithOldAndAfterWithNewObjectEveryTime)
 {
-    CTarget first{1};
-    CTarget second{2};
-    TConnectablePointer<CTarget> pointer(nullptr);
+    CPointee first{1};
+    CPointee second{2};
+    TConnectablePointer<CPointee> pointer(nullptr);
     EXPECT_EQ(pointer.object, nullptr);
     auto read = [&] { return pointer.object != nullptr ? pointer.object->id : 0; };
     TObserver<int> before(read);
@@ -114,7 +114,7 @@ TEST(TConnectablePointerTest, ConnectFiresBeforeWithOldAndAfterWithNewObjectEver
     pointer.beforeChange.AddListener(&before);
     pointer.afterChange.AddListener(&after);
 
-    TIConnect<CTarget>& connect = pointer;
+    TIConnect<CPointee>& connect = pointer;
     connect.Connect(first);
     connect.Connect(second);
     connect.Connect(second);
@@ -125,10 +125,10 @@ TEST(TConnectablePointerTest, ConnectFiresBeforeWithOldAndAfterWithNewObjectEver
 
 TEST(TConnectablePointerTest, ConstructionAndDestructionFireNothing)
 {
-    CTarget target{1};
+    CPointee target{1};
     TObserver<int> observer([] { return 0; });
     {
-        TConnectablePointer<CTarget> pointer(&target);
+        TConnectablePointer<CPointee> pointer(&target);
         EXPECT_EQ(pointer.object, &target);
         pointer.beforeChange.AddListener(&observer);
         pointer.afterChange.AddListener(&observer);

@@ -13,7 +13,7 @@ namespace
 {
 
 // Counts the notifications of an event.
-class CCounter : public Core::ICommand
+class CEventCounter : public Core::ICommand
 {
 public:
     void Execute() override { ++count; }
@@ -32,7 +32,7 @@ CFontDescription Describe(const char* name, int height, int weight)
 TEST(FontDescriptionTest, SettersAndAssignNotifyOnlyRealChanges)
 {
     CFontDescription description;
-    CCounter counter;
+    CEventCounter counter;
     description.GetChangeEvent()->AddListener(&counter);
     description.SetHeight(0);
     description.SetName(nullptr);

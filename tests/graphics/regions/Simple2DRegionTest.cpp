@@ -1,4 +1,5 @@
 #include "graphics/regions/Simple2DRegion.h"
+#include "tests/graphics/surfaces/SurfaceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,7 @@ namespace Orvik::Graphics
 namespace
 {
 
-Core::C2DRectangle Rect(int x, int y, int width, int height)
-{
-    Core::C2DRectangle rectangle;
-    rectangle.Set(x, y, width, height);
-    return rectangle;
-}
+using Testing::Rect;
 
 void ExpectRect(const Core::C2DRectangle& actual, int x, int y, int width, int height)
 {

@@ -24,14 +24,14 @@ using Testing::CCanvas;
 using Testing::Rect;
 
 // A CoreGraphics surface over a 32-bit bitmap context (no rasteriser), recording its line calls.
-class CRecordingSurface : public CDrawSurface
+class CLineRecordingSurface : public CDrawSurface
 {
 public:
-    CRecordingSurface() : CDrawSurface(CreateFlippedBitmapContext(Core::C2DSize(100, 60), 32))
+    CLineRecordingSurface() : CDrawSurface(CreateFlippedBitmapContext(Core::C2DSize(100, 60), 32))
     {
         m_memory = GetBitmapContextData(GetNativeContext());
     }
-    ~CRecordingSurface() override { delete[] m_memory; }
+    ~CLineRecordingSurface() override { delete[] m_memory; }
 
     void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) override
     {
@@ -62,7 +62,7 @@ CFont MakeFont(int height, float escapement = 0)
 
 TEST(DrawSurfaceTest, ShapesAreStrokedThroughTheTable)
 {
-    CRecordingSurface surface;
+    CLineRecordingSurface surface;
     surface.DrawRectangle(Rect(10, 10, 1, 1));
     ASSERT_EQ(surface.lines.size(), 4u);
     for (const auto& [from, to] : surface.lines)
@@ -78,7 +78,7 @@ TEST(DrawSurfaceTest, ShapesAreStrokedThroughTheTable)
 
 TEST(DrawSurfaceTest, CoreGraphicsLinesAndPointsHitPixelCentres)
 {
-    CRecordingSurface surface;
+    CLineRecordingSurface surface;
     surface.SetColor(CRGBColor(255, 0, 0));
     surface.DrawLine(Core::C2DPoint(2, 3), Core::C2DPoint(6, 3));
     // Butt caps at the end points' centres: the end pixels are half covered.
@@ -118,7 +118,7 @@ TEST(DrawSurfaceTest, WindowContextsGetACoreGraphicsSurfaceWithoutBitmap)
 
 TEST(DrawSurfaceTest, OriginsOfWindowAndBitmapSurfacesHaveOppositeSigns)
 {
-    CRecordingSurface window;
+    CLineRecordingSurface window;
     window.Translate(Core::C2DPoint(10, 20));
     EXPECT_EQ(window.GetOrigin().x, -10);
     EXPECT_EQ(window.GetOrigin().y, 20 - 60 + 0); // the flipped context's own translation shows

@@ -7,6 +7,7 @@
 #include "gui/osx/SystemServices.h"
 #include "gui/widgets/CustomWidget.h"
 #include "platform/appkit/testing/WindowDriver.h"
+#include "tests/gui/GeometryShorthands.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,6 @@ using namespace Testing;
 using Cocoa::Testing::CWindowDriver;
 using Cocoa::Testing::WindowPixel;
 using Log = std::vector<std::string>;
-
-Core::C2DPoint P(int x, int y)
-{
-    return Core::C2DPoint(x, y);
-}
-
-Core::C2DSize S(int width, int height)
-{
-    return Core::C2DSize(width, height);
-}
 
 std::string Text(const Core::C2DRectangle& r)
 {

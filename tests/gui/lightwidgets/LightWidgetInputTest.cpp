@@ -50,7 +50,7 @@ public:
     std::vector<std::string> log;
 };
 
-class CBox : public Graphics::C2DGraphicsBase
+class COpaqueBox : public Graphics::C2DGraphicsBase
 {
 public:
     void Draw(Graphics::IDrawSurface&, const Graphics::ISimple2DRegion*) override {}
@@ -75,7 +75,7 @@ public:
     IMouseTarget* GetMouseTarget() override { return &recorder; }
     IKeyboardTarget* GetKeyboardTarget() override { return &recorder; }
     std::vector<std::string>& Log() { return recorder.log; }
-    CBox box;
+    COpaqueBox box;
     CRecorder recorder;
 };
 

@@ -4,6 +4,7 @@
 #include "graphics/bitmaps/PixelAccess.h"
 #include "graphics/surfaces/DrawSurface.h"
 #include "tests/gui/FakeWidget.h"
+#include "tests/gui/widgets/WidgetRecorder.h"
 
 #include <cstdlib>
 #include <functional>
@@ -17,6 +18,7 @@ namespace Orvik::GUI
 namespace
 {
 
+using Testing::CCounter;
 using Testing::CFakeWidget;
 
 Core::C2DRectangle R(int x, int y, int w, int h)
@@ -62,7 +64,7 @@ public:
 };
 
 // Records the calls that reach the widget's own mouse control.
-class CRecordingMouseTarget : public CMouseTarget
+class CWidgetMouseRecorder : public CMouseTarget
 {
 public:
     void OnLeftButtonDown(const IMouseEvent&) override { log.push_back("down"); }
@@ -91,7 +93,7 @@ public:
     IMouseTarget* GetMouseTarget() override { return &mouse; }
 
     CColourGraphics graphics;
-    CRecordingMouseTarget mouse;
+    CWidgetMouseRecorder mouse;
     int* destroyed;
 };
 
@@ -428,13 +430,6 @@ TEST(LightWidgetDrawingTest, OpaqueDrawsDirectlyBufferedRendersOnce)
     EXPECT_FALSE(recursive.HasBuffer());
     widget.RemoveChild(&child);
 }
-
-// Counts the notifications of an event.
-struct CCounter : Core::ICommand
-{
-    void Execute() override { ++count; }
-    int count = 0;
-};
 
 // A chain of widgets, each the only child of the one before, owned by it.
 std::vector<CTestLightWidget*> Chain(CTestLightWidget& top, int levels, Core::C2DPoint position,

@@ -16,13 +16,7 @@ namespace
 using namespace Testing;
 using DataModel::Objects::CAction;
 
-constinit const TMessage<BOOL()> kIsEnabled("isEnabled");
 constinit const TMessage<void(NSInteger)> kPerformActionForItemAtIndex("performActionForItemAtIndex:");
-
-std::string TitleOf(id item)
-{
-    return OSX::kUTF8String(OSX::kTitle(item));
-}
 
 // An action that counts its runs, named as the menu should show it.
 class CCountedAction : public CAction

@@ -20,14 +20,6 @@ using Cocoa::Testing::CWindowDriver;
 using Widgets::CButton;
 using Widgets::CCheckBoxBase;
 
-constinit const TMessage<BOOL()> kIsEnabled("isEnabled");
-
-std::string TitleOf(id button)
-{
-    id title = OSX::kTitle(button);
-    return title ? OSX::kUTF8String(title) : "";
-}
-
 class CCheckBox : public CCheckBoxBase, public IButtonEventsHandler
 {
 public:

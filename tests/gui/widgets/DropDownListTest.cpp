@@ -21,7 +21,6 @@ using Cocoa::Testing::CWindowDriver;
 
 constinit const TMessage<NSInteger()> kIndexOfSelectedItem("indexOfSelectedItem");
 constinit const TMessage<id()> kTitleOfSelectedItem("titleOfSelectedItem");
-constinit const TMessage<id()> kFont("font");
 constinit const TMessage<BOOL()> kPullsDown("pullsDown");
 
 class CRecordingList : public CDropDownListWidgetBase, public IDropDownListEventsHandler

@@ -20,7 +20,6 @@ using Entries = std::vector<std::string>;
 
 constinit const TMessage<BOOL()> kBecomeFirstResponder("becomeFirstResponder");
 constinit const TMessage<BOOL()> kAcceptsFirstResponder("acceptsFirstResponder");
-constinit const TMessage<BOOL(id)> kAcceptsFirstMouse("acceptsFirstMouse:");
 constinit const TMessage<void(id)> kFlagsChanged("flagsChanged:");
 constinit const TMessage<void(BOOL)> kSetEnabledMessage("setEnabled:");
 

@@ -27,7 +27,6 @@ constinit const TMessage<void(id)> kSetStringValue("setStringValue:");
 constinit const TMessage<id()> kTextColor("textColor");
 constinit const TMessage<id()> kBackgroundColor("backgroundColor");
 constinit const TMessage<BOOL()> kIsBordered("isBordered");
-constinit const TMessage<id()> kFont("font");
 constinit const TMessage<BOOL()> kIsScrollable("isScrollable");
 constinit const TMessage<const char*()> kCursorName("name");
 

@@ -22,7 +22,6 @@ using namespace Testing;
 using Entries = std::vector<std::string>;
 
 constinit const TMessage<id(NSPoint)> kHitTestMessage("hitTest:");
-constinit const TMessage<BOOL(id)> kAcceptsFirstMouse("acceptsFirstMouse:");
 
 using WidgetAdapterTest = CWindowTest;
 

@@ -9,6 +9,7 @@
 #include "gui/windows/WindowMessages.h"
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/testing/WindowDriver.h"
+#include "tests/gui/GeometryShorthands.h"
 #include "tests/gui/widgets/WidgetRecorder.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +28,6 @@ using Entries = std::vector<std::string>;
 constinit const TMessage<NSUInteger()> kStyleMask("styleMask");
 constinit const TMessage<BOOL()> kIsHidden("isHidden");
 constinit const TMessage<id()> kChildWindows("childWindows");
-
-Core::C2DPoint P(int x, int y)
-{
-    return Core::C2DPoint(x, y);
-}
-
-Core::C2DSize S(int width, int height)
-{
-    return Core::C2DSize(width, height);
-}
 
 // A dialog of either flavour whose events target logs what reaches it.
 class CTestWindow : public CWindow

@@ -21,40 +21,25 @@ constexpr TMessage<void(NSUInteger)> kSetButtonType("setButtonType:");
 constexpr TMessage<void(BOOL)> kSetAllowsMixedState("setAllowsMixedState:");
 constexpr TMessage<void(BOOL)> kSetEnabled("setEnabled:");
 constexpr TMessage<NSInteger()> kState("state");
-constexpr TMessage<void(id)> kPerformClick("performClick:");
 constexpr TMessage<id()> kCell("cell");
 constexpr TMessage<void(id)> kSetDefaultButtonCell("setDefaultButtonCell:");
 constexpr TMessage<id(id, BOOL)> kInitTextCellPullsDown("initTextCell:pullsDown:");
 constexpr TMessage<id()> kMenu("menu");
-constexpr TMessage<id(id, SEL, id)> kAddItemWithTitle("addItemWithTitle:action:keyEquivalent:");
-constexpr TMessage<void(id)> kAddItemTitle("addItemWithTitle:");
+constexpr TMessage<id(id, SEL, id)> kAddMenuItemWithTitle("addItemWithTitle:action:keyEquivalent:");
 constexpr TMessage<void(BOOL)> kSetAutoenablesItems("setAutoenablesItems:");
 constexpr TMessage<id(NSInteger)> kItemAtIndex("itemAtIndex:");
-constexpr TMessage<NSInteger()> kIndexOfSelectedItem("indexOfSelectedItem");
 constexpr TMessage<void(NSRect, id)> kPerformClickWithFrame("performClickWithFrame:inView:");
 constexpr TMessage<void(id, id)> kSetSubmenuForItem("setSubmenu:forItem:");
 constexpr TMessage<id(id)> kInitWithTitle("initWithTitle:");
 constexpr TMessage<id()> kTitle("title");
-constexpr TMessage<id()> kStringValue("stringValue");
 constexpr TMessage<void(id)> kSetStringValue("setStringValue:");
 constexpr TMessage<void(id)> kSelectText("selectText:");
-constexpr TMessage<id()> kFirstResponder("firstResponder");
-constexpr TMessage<void(id, SEL, id, id)> kAddObserver("addObserver:selector:name:object:");
-constexpr TMessage<void(id)> kRemoveObserver("removeObserver:");
-constexpr TMessage<id()> kDefaultCenter("defaultCenter");
 constexpr TMessage<id()> kName("name");
 constexpr TMessage<id()> kObject("object");
-constexpr TMessage<id(const char*)> kInitWithUTF8String("initWithUTF8String:");
 constexpr TMessage<NSModalResponse(id, id)> kRunModalForDirectoryFile("runModalForDirectory:file:");
 constexpr TMessage<NSModalResponse(id, id, id)>
     kRunModalForDirectoryFileTypes("runModalForDirectory:file:types:");
-constexpr TMessage<void(id)> kSetAllowedFileTypes("setAllowedFileTypes:");
-constexpr TMessage<void(id)> kSetTitle("setTitle:");
-constexpr TMessage<id()> kFilename("filename");
-constexpr TMessage<void(id)> kSetMessageText("setMessageText:");
-constexpr TMessage<void(id)> kSetInformativeText("setInformativeText:");
 constexpr TMessage<void(NSUInteger)> kSetAlertStyle("setAlertStyle:");
-constexpr TMessage<NSModalResponse()> kRunModal("runModal");
 constexpr TMessage<id(NSUInteger)> kInitWithCapacity("initWithCapacity:");
 constexpr TMessage<void(id)> kAddObject("addObject:");
 constexpr TMessage<void(id)> kSetDocumentView("setDocumentView:");
@@ -68,12 +53,6 @@ constexpr TMessage<void(id)> kAddTabViewItem("addTabViewItem:");
 constexpr TMessage<void(id)> kRemoveTabViewItem("removeTabViewItem:");
 constexpr TMessage<void(id)> kSelectTabViewItem("selectTabViewItem:");
 constexpr TMessage<id()> kSelectedTabViewItem("selectedTabViewItem");
-constexpr TMessage<id()> kSuperview("superview");
-
-id Str(const char* text)
-{
-    return Autorelease(kInitWithUTF8String(kAlloc(static_cast<id>(NSStringClass())), text));
-}
 
 class ControlTest : public ::testing::Test
 {
@@ -165,7 +144,7 @@ TEST_F(ControlTest, AScriptedMenuAnswerChoosesThatItem)
     kSetAutoenablesItems(menu, NO);
     for (const char* title : {"Zero", "One", "Two", "Three"})
     {
-        id item = kAddItemWithTitle(menu, Str(title), sel_registerName("menuItemSelected:"), Str(""));
+        id item = kAddMenuItemWithTitle(menu, Str(title), sel_registerName("menuItemSelected:"), Str(""));
         kSetTarget(item, m_target);
     }
     kSetEnabled(kItemAtIndex(menu, 3), NO);
@@ -192,9 +171,9 @@ TEST_F(ControlTest, AScriptedMenuAnswerChoosesThatItem)
 
     // A submenu takes the next answer.
     id sub = kInitWithTitle(kAlloc(static_cast<id>(NSMenuClass())), Str("More"));
-    id inner = kAddItemWithTitle(sub, Str("Inner"), sel_registerName("menuItemSelected:"), Str(""));
+    id inner = kAddMenuItemWithTitle(sub, Str("Inner"), sel_registerName("menuItemSelected:"), Str(""));
     kSetTarget(inner, m_target);
-    id holder = kAddItemWithTitle(menu, Str("More"), nullptr, Str(""));
+    id holder = kAddMenuItemWithTitle(menu, Str("More"), nullptr, Str(""));
     kSetSubmenuForItem(menu, sub, holder);
     Release(sub);
     Script::QueueMenuAnswer(4);
@@ -212,7 +191,7 @@ TEST_F(ControlTest, APopUpButtonClickedWithItemsWithoutActionsSendsItsOwnAction)
     kSetAction(popUp, sel_registerName("onAction:"));
     for (const char* title : {"A", "B", "C"})
     {
-        kAddItemTitle(popUp, Str(title));
+        kAddItemWithTitle(popUp, Str(title));
     }
     EXPECT_EQ(kIndexOfSelectedItem(popUp), 0);
     Script::QueueMenuAnswer(1);
@@ -406,7 +385,7 @@ TEST_F(ControlTest, ControlsDrawTheirTitlesTextAndState)
     id field = AddTo(content, NewView(NSTextFieldClass(), NSMakeRect(10, 10, 80, 22)));
     kSetStringValue(field, Str("Hello"));
     id popUp = AddTo(content, NewView(NSPopUpButtonClass(), NSMakeRect(100, 10, 90, 22)));
-    kAddItemTitle(popUp, Str("Slow"));
+    kAddItemWithTitle(popUp, Str("Slow"));
     (void)button;
     (void)field;
 

@@ -1,3 +1,5 @@
+#include "tests/platform/appkit/Messages.h"
+
 #include "platform/appkit/foundation/NSArray.h"
 #include "platform/appkit/foundation/NSNotificationCenter.h"
 #include "platform/appkit/foundation/NSNumber.h"
@@ -12,17 +14,15 @@
 #include <string>
 
 using namespace Cocoa;
+using namespace AppKitFixtures;
 using Cocoa::Testing::CMessageRecorder;
 
 namespace
 {
 
-constexpr TMessage<id(const char*)> kInitWithUTF8String("initWithUTF8String:");
-constexpr TMessage<const char*()> kUTF8String("UTF8String");
 constexpr TMessage<NSUInteger()> kLength("length");
 constexpr TMessage<unichar(NSUInteger)> kCharacterAtIndex("characterAtIndex:");
 constexpr TMessage<BOOL(id)> kIsEqual("isEqual:");
-constexpr TMessage<id()> kAlloc("alloc");
 
 id NewString(const char* text)
 {
@@ -118,8 +118,6 @@ TEST(NSArrayTest, HoldsItsElementsUntilRemovedOrFreed)
 {
     constexpr TMessage<id(NSUInteger)> kInitWithCapacity("initWithCapacity:");
     constexpr TMessage<void(id)> kAddObject("addObject:");
-    constexpr TMessage<NSUInteger()> kCount("count");
-    constexpr TMessage<id(NSUInteger)> kObjectAtIndex("objectAtIndex:");
     constexpr TMessage<void(NSUInteger)> kRemoveObjectAtIndex("removeObjectAtIndex:");
     constexpr TMessage<uintptr_t()> kRetainCount("retainCount");
 
@@ -149,14 +147,9 @@ TEST(NSArrayTest, HoldsItsElementsUntilRemovedOrFreed)
 class NotificationCenterTest : public ::testing::Test
 {
 protected:
-    id Center() const
-    {
-        constexpr TMessage<id()> kDefaultCenter("defaultCenter");
-        return kDefaultCenter(static_cast<id>(NSNotificationCenterClass()));
-    }
+    id Center() const { return kDefaultCenter(static_cast<id>(NSNotificationCenterClass())); }
     void Observe(id observer, const char* selector, const char* name, id object)
     {
-        constexpr TMessage<void(id, SEL, id, id)> kAddObserver("addObserver:selector:name:object:");
         kAddObserver(Center(), observer, sel_registerName(selector), name ? NSConstantString(name) : nullptr,
                      object);
     }
@@ -211,7 +204,6 @@ struct RemovingObserver
 
 void RemoveVictim(id, SEL, id)
 {
-    constexpr TMessage<void(id)> kRemoveObserver("removeObserver:");
     kRemoveObserver(RemovingObserver::center, RemovingObserver::victim);
 }
 
@@ -230,7 +222,6 @@ TEST_F(NotificationCenterTest, ObserverRemovedDuringAPostIsNotCalled)
 
     Post("NSWindowWillCloseNotification", nullptr);
     EXPECT_TRUE(recorder.Calls().empty());
-    constexpr TMessage<void(id)> kRemoveObserver("removeObserver:");
     kRemoveObserver(Center(), remover);
     Release(remover);
     Release(victim);

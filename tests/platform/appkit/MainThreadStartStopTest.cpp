@@ -2,6 +2,7 @@
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/foundation/RunLoopInternals.h"
 #include "platform/appkit/windows/NSWindow.h"
+#include "tests/platform/appkit/MainThreadRun.h"
 #include "tests/platform/appkit/ViewFixtures.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,7 @@ namespace
 using namespace AppKitFixtures;
 using Cocoa::Private::OwnMainThreadStep;
 
-constexpr TMessage<NSModalResponse(id)> kRunModalForWindow("runModalForWindow:");
 constexpr auto kHangGuard = std::chrono::seconds(60);
-
-void RunThere(const std::function<void()>& work)
-{
-    NSMainThreadRun(
-        [&]
-        {
-            work();
-            return true;
-        });
-}
 
 std::thread::id LibraryThreadId()
 {

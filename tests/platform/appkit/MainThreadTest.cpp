@@ -2,6 +2,7 @@
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/foundation/RunLoopInternals.h"
 #include "platform/appkit/windows/NSWindow.h"
+#include "tests/platform/appkit/MainThreadRun.h"
 #include "tests/platform/appkit/ViewFixtures.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +20,11 @@ namespace
 using namespace AppKitFixtures;
 
 constexpr TMessage<BOOL()> kIsMainThread("isMainThread");
-constexpr TMessage<NSModalResponse(id)> kRunModalForWindow("runModalForWindow:");
-constexpr TMessage<void(id)> kSetParentWindow("setParentWindow:");
 constexpr TMessage<void()> kRelease("release");
 
 id ThreadClass()
 {
     return static_cast<id>(NSThreadClass());
-}
-
-void RunThere(const std::function<void()>& work)
-{
-    NSMainThreadRun(
-        [&]
-        {
-            work();
-            return true;
-        });
 }
 
 TEST(MainThreadTest, OnlyTheLibrarysThreadIsMainWhileItRunsAndItRunsTheWorkHandedToIt)

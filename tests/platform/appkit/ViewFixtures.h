@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Messages.h"
+
 #include "platform/appkit/events/NSEvent.h"
 #include "platform/appkit/runtime/Message.h"
 #include "platform/appkit/views/AppKit.h"
@@ -19,14 +21,12 @@ using namespace Cocoa;
 inline constexpr TMessage<id(NSRect)> kInitWithFrame("initWithFrame:");
 inline constexpr TMessage<id(NSRect, NSUInteger, NSUInteger, BOOL)>
     kInitWindow("initWithContentRect:styleMask:backing:defer:");
-inline constexpr TMessage<id()> kAlloc("alloc");
 inline constexpr TMessage<id()> kContentView("contentView");
 inline constexpr TMessage<void(id)> kAddSubview("addSubview:");
 inline constexpr TMessage<NSPoint(NSPoint, id)> kConvertFromView("convertPoint:fromView:");
 inline constexpr TMessage<NSPoint(NSPoint, id)> kConvertToView("convertPoint:toView:");
 inline constexpr TMessage<NSPoint()> kLocationInWindow("locationInWindow");
 inline constexpr TMessage<id()> kCharacters("characters");
-inline constexpr TMessage<const char*()> kUTF8String("UTF8String");
 inline constexpr TMessage<void()> kClose("close");
 inline constexpr TMessage<void(id)> kMakeKeyAndOrderFront("makeKeyAndOrderFront:");
 

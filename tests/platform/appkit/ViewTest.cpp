@@ -30,18 +30,11 @@ constexpr TMessage<void(NSRect)> kSetNeedsDisplayInRect("setNeedsDisplayInRect:"
 constexpr TMessage<void()> kDisplayIfNeeded("displayIfNeeded");
 constexpr TMessage<void(NSRect)> kSetFrame("setFrame:");
 constexpr TMessage<void(NSPoint)> kSetBoundsOrigin("setBoundsOrigin:");
-constexpr TMessage<id()> kSuperview("superview");
-constexpr TMessage<id()> kWindow("window");
 constexpr TMessage<void()> kRemoveFromSuperview("removeFromSuperview");
 constexpr TMessage<void(id, NSInteger, id)> kAddSubviewPositioned("addSubview:positioned:relativeTo:");
 constexpr TMessage<id()> kSubviews("subviews");
-constexpr TMessage<NSUInteger()> kCount("count");
-constexpr TMessage<id(NSUInteger)> kObjectAtIndex("objectAtIndex:");
 constexpr TMessage<BOOL()> kIsHiddenOrHasHiddenAncestor("isHiddenOrHasHiddenAncestor");
 constexpr TMessage<void(BOOL)> kSetPostsFrameChanged("setPostsFrameChangedNotifications:");
-constexpr TMessage<void(id, SEL, id, id)> kAddObserver("addObserver:selector:name:object:");
-constexpr TMessage<void(id)> kRemoveObserver("removeObserver:");
-constexpr TMessage<id()> kDefaultCenter("defaultCenter");
 
 class ViewTest : public ::testing::Test
 {

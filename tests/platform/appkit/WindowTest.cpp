@@ -17,31 +17,20 @@ using Cocoa::Testing::CWindowDriver;
 namespace
 {
 
-constexpr TMessage<NSRect()> kFrame("frame");
 constexpr TMessage<uintptr_t()> kRetainCount("retainCount");
 constexpr TMessage<NSRect(NSRect)> kContentRectForFrameRect("contentRectForFrameRect:");
 constexpr TMessage<void(NSSize)> kSetContentSize("setContentSize:");
 constexpr TMessage<void(NSRect, BOOL)> kSetFrameDisplay("setFrame:display:");
-constexpr TMessage<id()> kFirstResponder("firstResponder");
-constexpr TMessage<BOOL(id)> kMakeFirstResponder("makeFirstResponder:");
-constexpr TMessage<BOOL()> kIsKeyWindow("isKeyWindow");
 constexpr TMessage<BOOL()> kIsVisible("isVisible");
 constexpr TMessage<void()> kMakeKeyWindow("makeKeyWindow");
-constexpr TMessage<void(id)> kSetParentWindow("setParentWindow:");
 constexpr TMessage<id()> kParentWindow("parentWindow");
 constexpr TMessage<id()> kChildWindows("childWindows");
-constexpr TMessage<NSUInteger()> kCount("count");
 constexpr TMessage<void(BOOL)> kSetReleasedWhenClosed("setReleasedWhenClosed:");
-constexpr TMessage<NSModalResponse(id)> kRunModalForWindow("runModalForWindow:");
 constexpr TMessage<void()> kStopModal("stopModal");
-constexpr TMessage<void(id, SEL, id, id)> kAddObserver("addObserver:selector:name:object:");
-constexpr TMessage<void(id)> kRemoveObserver("removeObserver:");
-constexpr TMessage<id()> kDefaultCenter("defaultCenter");
 constexpr TMessage<NSPoint(NSPoint)> kConvertBaseToScreen("convertBaseToScreen:");
 constexpr TMessage<id(NSRect, NSUInteger, id, id)> kInitTrackingArea("initWithRect:options:owner:userInfo:");
 constexpr TMessage<void(id)> kAddTrackingArea("addTrackingArea:");
 constexpr TMessage<id()> kScreens("screens");
-constexpr TMessage<id(NSUInteger)> kObjectAtIndex("objectAtIndex:");
 
 class WindowTest : public ::testing::Test
 {

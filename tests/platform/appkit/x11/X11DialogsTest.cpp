@@ -35,25 +35,10 @@ using namespace AppKitFixtures;
 namespace
 {
 
-constexpr TMessage<void(id)> kSetMessageText("setMessageText:");
-constexpr TMessage<void(id)> kSetInformativeText("setInformativeText:");
 constexpr TMessage<id(id)> kAddButtonWithTitle("addButtonWithTitle:");
-constexpr TMessage<NSModalResponse()> kRunModal("runModal");
 constexpr TMessage<id()> kInit("init");
-constexpr TMessage<void(id)> kSetTitle("setTitle:");
-constexpr TMessage<void(id)> kSetAllowedFileTypes("setAllowedFileTypes:");
 constexpr TMessage<NSModalResponse(id, id)> kRunForDirectoryFile("runModalForDirectory:file:");
 constexpr TMessage<NSModalResponse(id, id, id)> kRunForDirectoryFileTypes("runModalForDirectory:file:types:");
-constexpr TMessage<id()> kFilename("filename");
-constexpr TMessage<void(id)> kPerformClick("performClick:");
-constexpr TMessage<void(id)> kAddItemWithTitle("addItemWithTitle:");
-constexpr TMessage<NSInteger()> kIndexOfSelectedItem("indexOfSelectedItem");
-
-id Str(const std::string& text)
-{
-    return Autorelease(objc_msgSend<id, const char*>(kAlloc(static_cast<id>(NSStringClass())),
-                                                     sel_registerName("initWithUTF8String:"), text.c_str()));
-}
 
 id Types(const std::vector<std::string>& types)
 {
@@ -61,7 +46,7 @@ id Types(const std::vector<std::string>& types)
                                             sel_registerName("initWithCapacity:"), 3);
     for (const std::string& type : types)
     {
-        objc_msgSend<void, id>(array, sel_registerName("addObject:"), Str(type));
+        objc_msgSend<void, id>(array, sel_registerName("addObject:"), Str(type.c_str()));
     }
     return Autorelease(array);
 }
@@ -156,11 +141,11 @@ protected:
     static NSModalResponse RunAlert(const std::string& message, const std::vector<std::string>& buttons)
     {
         id alert = kInit(kAlloc(static_cast<id>(NSAlertClass())));
-        kSetMessageText(alert, Str(message));
+        kSetMessageText(alert, Str(message.c_str()));
         kSetInformativeText(alert, Str("Some informative text\nwith a second line."));
         for (const std::string& title : buttons)
         {
-            kAddButtonWithTitle(alert, Str(title));
+            kAddButtonWithTitle(alert, Str(title.c_str()));
         }
         NSModalResponse response = kRunModal(alert);
         Release(alert);
@@ -238,7 +223,7 @@ TEST_F(X11DialogsTest, TheSavePanelAddsTheExtensionAndAsksBeforeReplacingAFile)
         NSModalResponse response = 0;
         {
             CUser user(act);
-            response = kRunForDirectoryFile(panel, Str(folder), Str(""));
+            response = kRunForDirectoryFile(panel, Str(folder.c_str()), Str(""));
         }
         *path = response == NSModalResponseOK ? TextOf(kFilename(panel)) : "";
         return response;
@@ -293,7 +278,7 @@ TEST_F(X11DialogsTest, TheOpenPanelListsFoldersFirstHidesHiddenEntriesAndAnswers
         NSModalResponse response = 0;
         {
             CUser user(act);
-            response = kRunForDirectoryFileTypes(panel, Str(folder), Str(""), Types({"preset"}));
+            response = kRunForDirectoryFileTypes(panel, Str(folder.c_str()), Str(""), Types({"preset"}));
         }
         *path = response == NSModalResponseOK ? TextOf(kFilename(panel)) : "";
         return response;

@@ -30,18 +30,7 @@ using namespace AppKitFixtures;
 namespace
 {
 
-constexpr TMessage<void(id)> kSetTitle("setTitle:");
-constexpr TMessage<void(id)> kSetParentWindow("setParentWindow:");
-constexpr TMessage<NSModalResponse(id)> kRunModalForWindow("runModalForWindow:");
-constexpr TMessage<id()> kWindow("window");
-
 constexpr const char* kDialogTitle = "Blocking Dialog";
-
-id Str(const char* text)
-{
-    return Autorelease(objc_msgSend<id, const char*>(kAlloc(static_cast<id>(NSStringClass())),
-                                                     sel_registerName("initWithUTF8String:"), text));
-}
 
 bool StacksAbove(Display* display, Window upper, Window lower)
 {

@@ -33,20 +33,6 @@ using namespace AppKitFixtures;
 namespace
 {
 
-constexpr TMessage<id()> kWindow("window");
-constexpr TMessage<NSRect()> kFrame("frame");
-
-constexpr TMessage<void(id)> kPerformClick("performClick:");
-constexpr TMessage<void(id)> kAddItemWithTitle("addItemWithTitle:");
-constexpr TMessage<NSInteger()> kIndexOfSelectedItem("indexOfSelectedItem");
-constexpr TMessage<BOOL()> kIsKeyWindow("isKeyWindow");
-
-id Str(const char* text)
-{
-    return Autorelease(objc_msgSend<id, const char*>(kAlloc(static_cast<id>(NSStringClass())),
-                                                     sel_registerName("initWithUTF8String:"), text));
-}
-
 std::vector<NSInteger>& ClickCounts()
 {
     static std::vector<NSInteger> counts;

@@ -29,22 +29,6 @@ using namespace AppKitFixtures;
 namespace
 {
 
-constexpr TMessage<id()> kStringValue("stringValue");
-constexpr TMessage<void(id)> kSetTitle("setTitle:");
-constexpr TMessage<BOOL(id)> kMakeFirstResponder("makeFirstResponder:");
-
-id Str(const char* text)
-{
-    return Autorelease(objc_msgSend<id, const char*>(kAlloc(static_cast<id>(NSStringClass())),
-                                                     sel_registerName("initWithUTF8String:"), text));
-}
-
-std::string TextOf(id string)
-{
-    const char* text = string ? kUTF8String(string) : nullptr;
-    return text ? text : "";
-}
-
 class X11TextTest : public Orvik::Testing::CXDisplayTest
 {
 protected:
