@@ -28,6 +28,24 @@ inline constexpr std::chrono::seconds kHangGuard{30};
 // The factory skin's size: the editor's, and the host windows made for it.
 inline constexpr int kSkinWidth = 652;
 inline constexpr int kSkinHeight = 240;
+// Places in the factory skin, in the editor's pixels: the Gain knob and the menu button.
+inline constexpr int kGainKnobX = 60;
+inline constexpr int kGainKnobY = 147;
+inline constexpr int kMenuButtonX = 621;
+inline constexpr int kMenuButtonY = 24;
+// The middle of "Preset Settings..." in the editor's menu, from the menu's top-left corner, and the title of
+// the dialog it opens.
+inline constexpr int kPresetSettingsX = 30;
+inline constexpr int kPresetSettingsY = 157;
+inline constexpr const char* kPresetSettingsTitle = "Current Preset Settings";
+// Host index of "Gain": after "Bypass".
+inline constexpr VstInt32 kGain = 1;
+
+// A host that answers only the question of its version.
+inline VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
 
 // A host's X window as the parent view effEditOpen takes.
 inline void* AsParent(Window window)

@@ -16,8 +16,6 @@ namespace OrvikExt::VSTPlugin::Testing
 namespace
 {
 
-// Host index of the chorus's "Delay" (its fourth input, after "Bypass").
-constexpr VstInt32 kDelay = 4;
 constexpr int kControllerNumber = 20;
 
 // A listener that, on the one thread it was made for, reports that it runs and then waits for its release;

@@ -19,9 +19,6 @@ namespace OrvikExt::VSTPlugin::Testing
 namespace
 {
 
-// Host index of the chorus's "Delay" (its fourth input, after "Bypass").
-constexpr VstInt32 kDelay = 4;
-
 using CAutomated = std::vector<std::pair<VstInt32, float>>;
 
 CAutomated Automated(const HostRecorder& host)

@@ -15,6 +15,9 @@ namespace OrvikExt::VSTPlugin::Testing
 
 using CStereoChorus = Orvik::Audio::DSP::TStereoFromMonoFilter<PluginsFilters::CChorus>;
 
+// Host index of the chorus's "Delay" (its fourth input, after "Bypass").
+inline constexpr VstInt32 kDelay = 4;
+
 // An effect over its own static settings in a temporary folder, so that no test reads the user's
 // preferences or another test's defaults.
 class CTestPlug : public CVSTPlug

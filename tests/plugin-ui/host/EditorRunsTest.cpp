@@ -24,14 +24,6 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-constexpr int kMenuButtonX = 621;
-constexpr int kMenuButtonY = 24;
-
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 class EditorRunsTest : public ::testing::Test, protected CHostedPlugin
 {
 protected:

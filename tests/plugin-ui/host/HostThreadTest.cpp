@@ -41,18 +41,8 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// Places in the factory skin: the menu button, the Gain knob.
-constexpr int kMenuButtonX = 621;
-constexpr int kMenuButtonY = 24;
-constexpr int kGainKnobX = 60;
-constexpr int kGainKnobY = 147;
-// The middle of "Preset Settings..." in the editor's menu, from the menu's top-left corner.
-constexpr int kPresetSettingsX = 30;
-constexpr int kPresetSettingsY = 157;
-constexpr const char* kPresetSettingsTitle = "Current Preset Settings";
 // The About box's title begins with this; Up in the freshly opened menu selects its last entry, About.
 constexpr const char* kAboutTitlePrefix = "About ";
-constexpr VstInt32 kGain = 1;
 
 // What the plug-in asked of the host on behalf of an editor, and on which thread.
 struct HostCall
@@ -65,7 +55,7 @@ struct HostCall
 std::mutex s_callsLock;
 std::vector<HostCall> s_calls;
 
-VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void*, float opt)
+VstIntPtr RecordingHostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void*, float opt)
 {
     switch (opcode)
     {
@@ -126,7 +116,7 @@ protected:
         CloseHostedPlugin();
     }
 
-    AEffect* NewEffect() { return CreateEffect(&HostCallback); }
+    AEffect* NewEffect() { return CreateEffect(&RecordingHostCallback); }
 
     void PointerTo(Window window, int x, int y) { Orvik::Testing::MovePointerTo(m_display, window, x, y); }
     void Click(Window window, int x, int y)
@@ -425,7 +415,7 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
         dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto entry = reinterpret_cast<MainEntry>(dlsym(library, "VSTPluginMain"));
-    AEffect* effect = entry(&HostCallback);
+    AEffect* effect = entry(&RecordingHostCallback);
     ASSERT_NE(effect, nullptr);
     // The host's window low on the screen, where a dialog opened below it would not fit.
     const Window host = Orvik::Testing::NewHostWindow(display, 600, 540, kSkinWidth, kSkinHeight);

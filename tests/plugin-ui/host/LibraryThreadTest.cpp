@@ -37,28 +37,14 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 // Only a guard against a hang: every wait below ends as soon as what it waits for is there.
-constexpr auto kHangGuard = std::chrono::seconds(60);
-constexpr VstInt32 kGain = 1;
-// The Gain knob of the factory skin, and a square around it.
-constexpr int kGainKnobX = 60;
-constexpr int kGainKnobY = 147;
+constexpr auto kLongHangGuard = std::chrono::seconds(60);
+// A square around the Gain knob of the factory skin.
 constexpr int kKnobReach = 24;
-// The menu button, and "Preset Settings..." in the menu from its top-left corner.
-constexpr int kMenuButtonX = 621;
-constexpr int kMenuButtonY = 24;
-constexpr int kPresetSettingsX = 30;
-constexpr int kPresetSettingsY = 157;
-constexpr const char* kPresetSettingsTitle = "Current Preset Settings";
-
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 // Waits until the condition holds (true) or the hang guard is up (false), polling.
 bool WaitUntil(const std::function<bool()>& done)
 {
-    const auto deadline = Clock::now() + kHangGuard;
+    const auto deadline = Clock::now() + kLongHangGuard;
     while (!done())
     {
         if (Clock::now() > deadline)
@@ -171,7 +157,7 @@ TEST_F(LibraryThreadTest, AnEffectMadeOnAnotherHostThreadOpensFollowsTheHostAndG
                 const std::vector<unsigned long> shown = Knob(host);
                 return !shown.empty() && shown == Knob(referenceHost);
             },
-            kHangGuard))
+            kLongHangGuard))
             << "the knob did not follow the host's change";
         effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
 

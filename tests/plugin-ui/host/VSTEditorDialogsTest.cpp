@@ -35,18 +35,8 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-constexpr int kGainKnobX = 60;
-constexpr int kGainKnobY = 147;
-constexpr int kMenuButtonX = 621;
-constexpr int kMenuButtonY = 24;
-constexpr VstInt32 kGain = 1;
 // A wheel notch or an arrow key on a knob of the factory skin.
 constexpr float kKnobStep = 1.0f / 200.0f;
-
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 void Key(Display* display, KeySym sym)
 {

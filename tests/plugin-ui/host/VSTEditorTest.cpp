@@ -28,39 +28,35 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// The factory skin's size and the places of two of its controls, in the editor's pixels.
-constexpr int kGainKnobX = 60;
-constexpr int kGainKnobY = 147;
+// The place of the undo button in the factory skin, in the editor's pixels.
 constexpr int kUndoButtonX = 383;
 constexpr int kUndoButtonY = 24;
-// Host index of "Gain": after "Bypass".
-constexpr VstInt32 kGain = 1;
 
 // What the plug-in told the host about its parameters, in order.
-struct HostCall
+struct ParameterCall
 {
     VstInt32 opcode;
     VstInt32 index;
     float value;
     std::thread::id thread;
 };
-std::mutex s_callsLock;
-std::vector<HostCall> s_calls;
+std::mutex s_parameterCallsLock;
+std::vector<ParameterCall> s_parameterCalls;
 
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+VstIntPtr ParameterHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
 {
     if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
     {
-        std::lock_guard<std::mutex> guard(s_callsLock);
-        s_calls.push_back({opcode, index, opt, std::this_thread::get_id()});
+        std::lock_guard<std::mutex> guard(s_parameterCallsLock);
+        s_parameterCalls.push_back({opcode, index, opt, std::this_thread::get_id()});
     }
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-std::vector<HostCall> HostCalls()
+std::vector<ParameterCall> ParameterCalls()
 {
-    std::lock_guard<std::mutex> guard(s_callsLock);
-    return s_calls;
+    std::lock_guard<std::mutex> guard(s_parameterCallsLock);
+    return s_parameterCalls;
 }
 
 class VSTEditorTest : public ::testing::TestWithParam<const char*>, protected CHostedPlugin
@@ -69,8 +65,8 @@ protected:
     void SetUp() override
     {
         {
-            std::lock_guard<std::mutex> guard(s_callsLock);
-            s_calls.clear();
+            std::lock_guard<std::mutex> guard(s_parameterCallsLock);
+            s_parameterCalls.clear();
         }
         // The windows of every test here would cover another's, so they take turns with all that drive the
         // display's pointer.
@@ -80,7 +76,7 @@ protected:
     }
     void TearDown() override { CloseHostedPlugin(); }
 
-    AEffect* NewEffect() { return CreateEffect(&HostCallback); }
+    AEffect* NewEffect() { return CreateEffect(&ParameterHostCallback); }
 
     // Idles the editor as a host does until the condition holds (or the hang guard passed).
     static bool IdleUntil(AEffect* effect, const std::function<bool()>& done)
@@ -206,7 +202,7 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
     ASSERT_TRUE(IdleUntil(effect, [&] { return HasChild(host); }));
     Idle(effect, 300);
     const float before = effect->getParameter(effect, kGain);
-    ASSERT_TRUE(HostCalls().empty());
+    ASSERT_TRUE(ParameterCalls().empty());
 
     // Press on the knob and drag it 50 pixels up in small steps, as a hand would.
     PointerTo(host, kGainKnobX, kGainKnobY);
@@ -221,7 +217,7 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
     Button(false);
     const auto ended = []
     {
-        for (const HostCall& call : HostCalls())
+        for (const ParameterCall& call : ParameterCalls())
             if (call.opcode == audioMasterEndEdit)
                 return true;
         return false;
@@ -231,12 +227,12 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
 
     const float after = effect->getParameter(effect, kGain);
     EXPECT_GT(after, before + 0.05f);
-    const std::vector<HostCall> calls = HostCalls();
+    const std::vector<ParameterCall> calls = ParameterCalls();
     int begins = 0;
     int ends = 0;
     int automated = 0;
     float lastAutomated = -1.0f;
-    for (const HostCall& call : calls)
+    for (const ParameterCall& call : calls)
     {
         EXPECT_EQ(call.index, kGain) << "opcode " << call.opcode;
         // The editor's requests reach the host on the thread that idles the editor.
@@ -270,8 +266,8 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
     EXPECT_TRUE(IdleUntil(effect, [&] { return effect->getParameter(effect, kGain) == before; }))
         << effect->getParameter(effect, kGain) << " instead of " << before;
     // The host hears the undone value as automation outside any gesture, on the thread that idles the editor.
-    EXPECT_TRUE(IdleUntil(effect, [&] { return HostCalls().size() > calls.size(); }));
-    const std::vector<HostCall> undone = HostCalls();
+    EXPECT_TRUE(IdleUntil(effect, [&] { return ParameterCalls().size() > calls.size(); }));
+    const std::vector<ParameterCall> undone = ParameterCalls();
     ASSERT_EQ(undone.size(), calls.size() + 1);
     EXPECT_EQ(undone.back().opcode, audioMasterAutomate);
     EXPECT_EQ(undone.back().index, kGain);

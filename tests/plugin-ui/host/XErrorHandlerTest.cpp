@@ -35,11 +35,6 @@ int HostErrorHandler(Display*, XErrorEvent* error)
     return 0;
 }
 
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 class XErrorHandlerTest : public ::testing::Test, protected CHostedPlugin
 {
 protected:

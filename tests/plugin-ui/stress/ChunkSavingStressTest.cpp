@@ -25,11 +25,6 @@ constexpr int kCycles = 60;
 constexpr int kCycles = 300;
 #endif
 
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 class ChunkSavingStressTest : public ::testing::Test, protected CHostedPlugin
 {
 protected:

@@ -49,7 +49,7 @@ constexpr bool kIdleBetween = true;
 
 std::atomic<long> s_eventsPassedOn{0};
 
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+VstIntPtr CountingHostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
     if (opcode == audioMasterProcessEvents)
         s_eventsPassedOn.fetch_add(1);
@@ -111,7 +111,7 @@ protected:
 
 TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn)
 {
-    AEffect* effect = CreateEffect(&HostCallback);
+    AEffect* effect = CreateEffect(&CountingHostCallback);
     ASSERT_NE(effect, nullptr);
     const auto dispatch = [effect](VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
                                    void* ptr = nullptr, float opt = 0.0f)
@@ -184,7 +184,7 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
             void* workerView = AsParent(workerHost);
             while (!stop.load())
             {
-                AEffect* made = CreateEffect(&HostCallback);
+                AEffect* made = CreateEffect(&CountingHostCallback);
                 if (made == nullptr)
                     return;
                 made->dispatcher(made, effOpen, 0, 0, nullptr, 0.0f);
@@ -248,7 +248,7 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
 // process wrote stays byte for byte with its time, however often the editor opens and closes.
 TEST_P(EditorStressTest, OpeningAndClosingTheEditorLeavesTheGlobalPreferencesAsTheyWere)
 {
-    AEffect* effect = CreateEffect(&HostCallback);
+    AEffect* effect = CreateEffect(&CountingHostCallback);
     ASSERT_NE(effect, nullptr);
     // The instance made the plug-in's preferences folder below the user's configuration folder.
     std::string folder;
