@@ -67,7 +67,7 @@ endfunction()
 # it cost several times what most tests do, and one process per test made up most of the time of their runs.
 # The suites on a display keep a process per test: their windows must not outlive the test that made them.
 option(ORVIK_WHOLE_SUITES "Register each test suite that stays off the display as one CTest entry" OFF)
-option(ORVIK_UNITY_TESTS "Compile the test files of a suite several to a unit" OFF)
+option(ORVIK_UNITY_TESTS "Compile the test files of a suite several to a unit" ON)
 # Files per unit; 0 puts a whole suite in one unit, which shows every clash of names between its files at once.
 set(ORVIK_UNITY_BATCH 8 CACHE STRING "Test files per unit of a unity build")
 
