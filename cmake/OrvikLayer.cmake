@@ -58,7 +58,8 @@ endfunction()
 #
 # One GoogleTest executable per layer from every *Test.cpp below tests/<FOLDER>/, each test registered
 # with CTest on its own; with ORVIK_WHOLE_SUITES, the suite is one CTest entry that runs all its tests in one
-# process, except the suites that use the display. FOLDER may be nested ("audio/plugin"): the target is then audio_plugin_tests.
+# process, except the suites that use the display. FOLDER may be nested ("audio/plugin"): the target is then
+# audio_plugin_tests.
 # EXCLUDE names subfolders of FOLDER whose tests form suites of their own (layers above this one).
 # SCREEN: the suite's tests show windows on the X display and read the screen back.
 # OWN_DISPLAY: each test runs on a virtual X server of its own (tools/own-display.sh), so that minutes of
