@@ -223,6 +223,14 @@ void CVSTPlug::RefreshHost()
     updateDisplay();
 }
 
+void CVSTPlug::RefreshHostAfterRestore()
+{
+    // The host holds, or reads again, the values it restored itself: announcing them would read as edits.
+    for (int i = 0; i <= m_nIn; ++i)
+        m_hostKnown[i].store(getParameter(i));
+    updateDisplay();
+}
+
 void CVSTPlug::ApplyParameter(VstInt32 index, float value)
 {
     if (index < 0 || index > m_nIn + m_nOut)

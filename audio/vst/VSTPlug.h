@@ -29,10 +29,12 @@ namespace OrvikExt::VSTPlugin
 // host as chunks of XML text.
 //
 // Host refresh: every change of parameter values the host did not make itself through setParameter (the
-// editor's presets, undo and redo, a reset, a preset file, and the host's own program and chunk calls) is
+// editor's presets, undo and redo, a reset, a preset file, MIDI, and the host's own program change) is
 // announced as audioMasterAutomate for each settable parameter whose value the host has not heard yet, in
 // index order and outside any edit gesture, then one audioMasterUpdateDisplay. Made on the editor's thread,
-// these requests are queued for the host's editor thread.
+// these requests are queued for the host's editor thread. State the host restores with a chunk is not told
+// back to it (a host may take every automated value as a user's edit): only audioMasterUpdateDisplay follows,
+// and the restored values count as heard.
 //
 // Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
 // steady state (the processing flag's lock is taken once, by the first block after resume; the curve lock
@@ -147,6 +149,9 @@ private:
 
     // Announces to the host the values it has not heard of, then asks it to read the parameters again.
     void RefreshHost();
+    // After the host restored state from a chunk of its own: takes the restored values as heard and only asks
+    // the host to read the parameters again.
+    void RefreshHostAfterRestore();
     // Runs state work where the editor's part of the state lives, and waits for it.
     static void RunStateWork(const std::function<void()>& work);
 

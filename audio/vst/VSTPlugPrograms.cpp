@@ -237,7 +237,7 @@ VstInt32 CVSTPlug::setChunk(void* data, VstInt32 byteSize, bool isPreset)
                     m_internals->GetHistory().SaveState();
             });
         if (read)
-            RefreshHost();
+            RefreshHostAfterRestore();
         return read ? 1 : 0;
     }
     // The new bank replaces the old one only once it has parsed: a bad chunk leaves every program as it was.
@@ -257,7 +257,7 @@ VstInt32 CVSTPlug::setChunk(void* data, VstInt32 byteSize, bool isPreset)
             taken = true;
         });
     if (taken)
-        RefreshHost();
+        RefreshHostAfterRestore();
     return taken ? 1 : 0;
 }
 

@@ -1,10 +1,15 @@
 // Changes the host did not make through setParameter (the editor's presets, undo, redo, the reset key, preset
-// files, and the host's own program and chunk calls) reach the host as one automated value per parameter that
-// changed, in index order and outside any gesture, then one request to read the parameters again, all on the
-// host's thread; the host's own setParameter and the editor's gestures echo nothing more.
+// files, and the host's own program change) reach the host as one automated value per parameter that changed,
+// in index order and outside any gesture, then one request to read the parameters again, all on the host's
+// thread; the host's own setParameter and the editor's gestures echo nothing more. State the host restores
+// from a chunk is not told back: one request to read the parameters again, nothing automated.
 #include "serialization/xml/XmlDataObject.h"
 #include "tests/audio/vst/TestEditorThread.h"
 #include "tests/audio/vst/VSTTestSupport.h"
+#include "tests/support/ScopedVariable.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -86,8 +91,6 @@ TEST(VSTHostRefresh, EveryChangeTheHostDidNotMakeIsAutomatedValueByValueOnTheHos
     auto& internals = f.plug->GetInternals();
     Orvik::Audio::Plugin::IPresets& presets = internals.GetPresets();
     CVSTParamAdapter& delay = f.plug->GetInputAdapters().At(kDelay);
-    const std::string defaultProgram = f.Chunk(true);
-    const std::string bank = f.Chunk(false);
     f.InEditor([&] { internals.GetHistory().SaveState(); });
 
     // A preset file as the editor's Load Preset reads it: the program state with another delay.
@@ -118,8 +121,6 @@ TEST(VSTHostRefresh, EveryChangeTheHostDidNotMakeIsAutomatedValueByValueOnTheHos
         {"reset key", [&] { f.InEditor([&] { delay.SetValue(delay.GetInfo().GetDefault() + 1.0f); }); }},
         {"preset file", [&] { f.InEditor([&] { internals.DeSerialize(presetFile); }); }},
         {"host program change", [&] { f.Dispatch(effSetProgram, 0, 2); }},
-        {"host program chunk", [&] { f.SetChunk(defaultProgram, true); }},
-        {"host bank chunk", [&] { f.SetChunk(bank, false); }},
     };
     for (const auto& c : cases)
     {
@@ -159,6 +160,44 @@ TEST(VSTHostRefresh, AFactoryPresetFromTheEditorMovesTheHostsWetControl)
             EXPECT_EQ(value, 1.0f);
         }
     EXPECT_TRUE(heard);
+}
+
+// A host restoring a session or a preset file of its own holds the values it restored, or reads them again:
+// told them as automation, it would take each for a user's edit. The restored values count as heard, so that
+// no later refresh tells them either.
+TEST(VSTHostRefresh, AChunkTheHostRestoresIsNotToldBackToIt)
+{
+    CHostFixture f;
+    auto& presets = f.plug->GetInternals().GetPresets();
+    const std::string program = f.Chunk(true);
+    const std::string bank = f.Chunk(false);
+    CVSTParamAdapter& gain = f.plug->GetInputAdapters().At(1);
+    const float gainBefore = gain.GetValue();
+
+    const struct
+    {
+        const char* what;
+        const std::string& chunk;
+        bool isProgram;
+    } cases[] = {{"program chunk", program, true}, {"bank chunk", bank, false}};
+    for (const auto& c : cases)
+    {
+        f.InEditor([&] { presets.GetItem(PresetIndex(presets, "Crazy Voice")).Load(); });
+        const std::vector<float> before = Parameters(*f.plug);
+        f.host.requests.clear();
+        EXPECT_EQ(f.SetChunk(c.chunk, c.isProgram), 1) << c.what;
+        EXPECT_FALSE(ChangedBetween(before, Parameters(*f.plug)).empty())
+            << c.what << ": the case must change something";
+        EXPECT_EQ(f.host.Opcodes(), (std::vector<VstInt32>{audioMasterUpdateDisplay})) << c.what;
+        for (const HostRecorder::Request& request : f.host.requests)
+            EXPECT_EQ(request.thread, std::this_thread::get_id()) << c.what;
+
+        // A later change in the editor tells the host that change only, not the restored values again.
+        f.host.requests.clear();
+        f.InEditor([&] { gain.SetValue(gain.GetInfo().GetMax()); });
+        EXPECT_EQ(Automated(f.host), (CAutomated{{1, 1.0f}})) << c.what;
+        f.InEditor([&] { gain.SetValue(gainBefore); });
+    }
 }
 
 // The editor's change is delivered at the host's next idle call; a value the host set meanwhile is the one
@@ -218,6 +257,62 @@ TEST(VSTHostRefresh, OnlyWhatTheHostHasNotHeardIsAutomated)
     f.host.requests.clear();
     f.SetChunk(program, true);
     EXPECT_TRUE(Automated(f.host).empty());
+}
+
+// The built plug-in library, loaded as a host loads it, with no editor open: the host's program change is
+// told value by value, its own chunk is not.
+TEST(VSTHostRefresh, TheBuiltLibraryTellsAProgramChangeButNotARestoredChunk)
+{
+    const Orvik::Testing::CTemporaryFolder folder;
+    const Orvik::Testing::CScopedVariable configuration("XDG_CONFIG_HOME", folder.Path().c_str());
+    const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so";
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using MainEntry = AEffect* (*)(audioMasterCallback);
+    HostRecorder host;
+    auto entry = reinterpret_cast<MainEntry>(dlsym(library, "VSTPluginMain"));
+    AEffect* effect = entry ? entry(HostRecorder::Callback) : nullptr;
+    ASSERT_NE(effect, nullptr);
+    const auto dispatch =
+        [effect](VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
+    { return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f); };
+    const auto values = [effect]
+    {
+        std::vector<float> read;
+        for (VstInt32 i = 0; i < effect->numParams; ++i)
+            read.push_back(effect->getParameter(effect, i));
+        return read;
+    };
+    dispatch(effOpen);
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(effSetBlockSize, 0, 512);
+    dispatch(effMainsChanged, 0, 1);
+    ASSERT_GT(effect->numPrograms, 2);
+
+    void* data = nullptr;
+    const VstIntPtr size = dispatch(effGetChunk, 1, 0, &data);
+    ASSERT_GT(size, 0);
+    std::string firstProgram(static_cast<const char*>(data), static_cast<size_t>(size));
+    const std::vector<float> restored = values();
+
+    host.requests.clear();
+    dispatch(effSetProgram, 0, 2);
+    const std::vector<float> programmed = values();
+    const CAutomated changed = ChangedBetween(restored, programmed);
+    EXPECT_FALSE(changed.empty()) << "the program must change something";
+    EXPECT_EQ(Automated(host), changed);
+    std::vector<VstInt32> heard(changed.size(), audioMasterAutomate);
+    heard.push_back(audioMasterUpdateDisplay);
+    EXPECT_EQ(host.Opcodes(), heard);
+
+    host.requests.clear();
+    EXPECT_EQ(dispatch(effSetChunk, 1, static_cast<VstIntPtr>(firstProgram.size()), firstProgram.data()), 1);
+    EXPECT_EQ(values(), restored);
+    EXPECT_EQ(host.Opcodes(), (std::vector<VstInt32>{audioMasterUpdateDisplay}));
+
+    dispatch(effMainsChanged, 0, 0);
+    dispatch(effClose);
+    dlclose(library);
 }
 
 } // namespace
