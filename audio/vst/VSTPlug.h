@@ -77,6 +77,8 @@ public:
     VstInt32 getVendorVersion() override;
     VstInt32 getNumMidiInputChannels() override { return 16; }
     VstInt32 getNumMidiOutputChannels() override { return 16; }
+    // An effect, whatever its MIDI input: a host that is not told may list it as an instrument.
+    VstInt32 getPlugCategory() override { return kPlugCategEffect; }
     VstInt32 getGetTailSize() override;
 
     void suspend() override;

@@ -120,6 +120,14 @@ enum VstAEffectFlags : VstInt32
     effFlagsCanDoubleReplacing = 1 << 12,
 };
 
+// What effGetPlugCategory answers: the kind of plug-in a host lists the effect as.
+enum VstPlugCategory : VstInt32
+{
+    kPlugCategUnknown = 0,
+    kPlugCategEffect = 1,
+    kPlugCategSynth = 2,
+};
+
 // Opcodes the host sends through AEffect::dispatcher. Where index, value, ptr or opt carry something, the
 // comment says which.
 enum AEffectOpcodes : VstInt32
@@ -159,7 +167,7 @@ enum AEffectOpcodes : VstInt32
     effConnectOutput = 32,
     effGetInputProperties = 33,
     effGetOutputProperties = 34,
-    effGetPlugCategory = 35,
+    effGetPlugCategory = 35, // answer: a VstPlugCategory
     effGetCurrentPosition = 36,
     effGetDestinationBuffer = 37,
     effOfflineNotify = 38,

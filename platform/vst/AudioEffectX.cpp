@@ -38,6 +38,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         return getNumMidiInputChannels();
     case effGetNumMidiOutputChannels:
         return getNumMidiOutputChannels();
+    case effGetPlugCategory:
+        return getPlugCategory();
     default:
         return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
     }

@@ -39,6 +39,8 @@ public:
     virtual VstInt32 getVstVersion() { return kVstVersion; }
     virtual VstInt32 getNumMidiInputChannels() { return 0; }
     virtual VstInt32 getNumMidiOutputChannels() { return 0; }
+    // A VstPlugCategory; unknown unless the effect says.
+    virtual VstInt32 getPlugCategory() { return kPlugCategUnknown; }
 
     // Hands events to the host (audioMasterProcessEvents); the caller keeps ownership. Answers whether the
     // host took them.

@@ -27,6 +27,7 @@ TEST(VSTEffect, AnswersIdentityAndParameterTexts)
     EXPECT_EQ(f.Dispatch(effGetVstVersion), 2400);
     EXPECT_EQ(f.Dispatch(effGetNumMidiInputChannels), 16);
     EXPECT_EQ(f.Dispatch(effGetNumMidiOutputChannels), 16);
+    EXPECT_EQ(f.Dispatch(effGetPlugCategory), kPlugCategEffect) << "an effect, though it takes MIDI input";
     EXPECT_EQ(f.Dispatch(effGetTailSize), f.plug->GetInternals().GetFilter()->GetTailLength());
 
     struct Row
