@@ -119,7 +119,12 @@ void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
     if (IsStepKey(event.GetKey()))
         SetPushed(true, true);
     else if (event.GetKey() == GUI::kCharacter && event.GetChar() == 'd')
+    {
+        // As the right click's reset: one gesture for the host, one undo step.
+        m_control->BeginCapture();
         m_control->ResetToDefault();
+        m_control->EndCapture();
+    }
     CKeyboardTarget::OnKeyDown(event);
 }
 

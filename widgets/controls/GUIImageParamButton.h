@@ -14,8 +14,8 @@ namespace Orvik::DataModel::GUIWidgets
 // The input of the parameter buttons: a press opens a gesture and shows pushed, the release over the widget
 // steps the parameter to its next position (wrapping to the first when looping) and closes it; leaving the
 // widget while pressed closes the gesture without a step and entering again reopens it. Return, the arrows
-// and the page keys press and release like the mouse; 'd' resets without a gesture; Option-click and the
-// right button reset inside a gesture. Every gesture it opens it closes, whatever the widget's enabled
+// and the page keys press and release like the mouse; 'd', Option-click and the right button reset inside a
+// gesture. Every gesture it opens it closes, whatever the widget's enabled
 // state shows. Borrows the widget, control and state. User-interface thread only.
 class CButtonUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget
 {

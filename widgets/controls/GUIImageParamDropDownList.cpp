@@ -76,7 +76,12 @@ bool CSkinParamDropDownUserControl::AcceptsKey(const GUI::IKeyEvent& event)
 void CSkinParamDropDownUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
     if (IsResetKey(event))
+    {
+        // As the right click's reset: one gesture for the host, one undo step.
+        m_control->BeginCapture();
         m_control->ResetToDefault();
+        m_control->EndCapture();
+    }
     CKeyboardTarget::OnKeyDown(event);
 }
 

@@ -45,7 +45,7 @@ private:
 };
 
 // The menu buttons' own input before the action button's: a right click or 'd' (with or without Shift)
-// resets the parameter to its default, the click inside a gesture, the key without one. Everything else
+// resets the parameter to its default inside a gesture (one undo step). Everything else
 // reaches the action button's control. Borrows the control. User-interface thread only.
 class CSkinParamDropDownUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget
 {

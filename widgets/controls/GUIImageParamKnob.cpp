@@ -204,7 +204,10 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
             break;
         case 'd':
         case 'D':
+            // As the right click's reset: one gesture for the host, one undo step.
+            m_control->BeginCapture();
             m_control->ResetToDefault();
+            m_control->EndCapture();
             break;
         case 'e':
         case 'E':

@@ -72,9 +72,10 @@ private:
 
 // The knob's keys, which the slider and the text control reuse: '+' and '-' step along the axis as shown
 // (reversed axes step the other way), the arrows step up or down, the page keys five steps, 'd' resets
-// without a gesture and 'e' opens the fine edit dialog. Shift switches fine mode. A step is one visible
-// position, or 1 / pixel range of the range on a continuous axis. Stepping keys open a gesture at key down
-// that the key up of any accepted key ends. Borrows the owner and the control; owns the dialog it opened.
+// inside a gesture of its own (one undo step) and 'e' opens the fine edit dialog. Shift switches fine mode. A
+// step is one visible position, or 1 / pixel range of the range on a continuous axis. Stepping keys open a
+// gesture at key down that the key up of any accepted key ends. Borrows the owner and the control; owns the
+// dialog it opened.
 class CParamKnobKeyboardControl : public GUI::CKeyboardTarget
 {
 public:

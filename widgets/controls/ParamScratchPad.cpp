@@ -217,8 +217,13 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
             break;
         case 'd':
         case 'D':
+            // As the right click's reset: one gesture for the host, one undo step.
+            for (Controls::IParamControl* control : {m_x, m_y, m_z})
+                control->BeginCapture();
             for (Controls::IParamControl* control : {m_x, m_y, m_z})
                 control->ResetToDefault();
+            for (Controls::IParamControl* control : {m_x, m_y, m_z})
+                control->EndCapture();
             break;
         case 'e':
         case 'E':

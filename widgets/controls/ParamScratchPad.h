@@ -61,7 +61,7 @@ private:
 };
 
 // The pad's keys, which the joystick reuses: the arrows step x and y, the page keys five steps of y, '+' and
-// '-' step z along its shown direction, 'd' resets all three without a gesture and 'e' opens the fine edit
+// '-' step z along its shown direction, 'd' resets all three inside one gesture and 'e' opens the fine edit
 // dialog for z at the owner's centre while z is enabled. Borrows the owner and the controls; owns the dialog
 // it opened. User-interface thread only.
 class CScratchPadKeyboardControl : public GUI::CKeyboardTarget

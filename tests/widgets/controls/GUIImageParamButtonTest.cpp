@@ -194,13 +194,14 @@ TEST(GUIImageParamButtonTest, KeysPressAtKeyDownAndStepAtKeyUp)
     b.drive.KeyUp(CKey(GUI::kDown));
     EXPECT_EQ(b.Value(), 1.0f);
 
-    // 'd' resets without a gesture; Shift gives 'D', which is refused.
+    // 'd' resets in a gesture of its own, as the right button does; Shift gives 'D', which is refused.
     b.counted.gestures.Clear();
     b.drive.Type(Char('D', kShift));
     EXPECT_EQ(b.Value(), 1.0f);
+    EXPECT_TRUE(b.counted.Log().empty());
     b.drive.Type(Char('d'));
     EXPECT_EQ(b.Value(), 0.5f);
-    EXPECT_TRUE(b.counted.Log().empty());
+    EXPECT_EQ(b.counted.Log(), (std::vector<std::string>{"begin", "end"}));
     EXPECT_FALSE(b.drive.KeyDown(CKey(GUI::kSpace)));
 }
 

@@ -150,7 +150,7 @@ TEST_F(GUIImageParamDropDownListTest, RightClickAndTheResetKeyResetWithoutAMenuA
     counted.param.SetValue(1.0f);
     drive.Type(Char('D', kShift));
     EXPECT_EQ(counted.param.GetValue(), 0.5f);
-    EXPECT_EQ(counted.Log().size(), 2u);
+    EXPECT_EQ(counted.Log(), (Log{"begin", "end", "begin", "end"})) << "the key resets in a gesture as well";
     EXPECT_TRUE(Cocoa::Script::MenusShown().empty());
 
     Cocoa::Script::QueueMenuAnswer(0);

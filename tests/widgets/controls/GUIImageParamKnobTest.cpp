@@ -184,7 +184,7 @@ TEST(GUIImageParamKnobTest, KeysStepPagesResetAndFollowTheAxisDirection)
     }
 }
 
-TEST(GUIImageParamKnobTest, HeldKeysMakeOneGestureAndResetKeyMakesNone)
+TEST(GUIImageParamKnobTest, HeldKeysMakeOneGestureAndTheResetKeyOneOfItsOwn)
 {
     Knob k(0.5f);
     // Auto-repeated key downs move each time inside one gesture, the key up ends it.
@@ -194,11 +194,21 @@ TEST(GUIImageParamKnobTest, HeldKeysMakeOneGestureAndResetKeyMakesNone)
     EXPECT_NEAR(k.Value(), 0.55f, 1e-5);
     EXPECT_EQ(k.counted.Log(), (std::vector<std::string>{"begin", "end"}));
 
+    // The reset is a gesture of its own at key down, as the right button's; its key up ends nothing more.
     k.counted.gestures.Clear();
-    k.drive.Type(Char('d'));
+    EXPECT_TRUE(k.drive.KeyDown(Char('d')));
     EXPECT_EQ(k.Value(), 0.5f);
-    k.drive.Type(Char('D', kShift));
-    EXPECT_TRUE(k.counted.Log().empty());
+    EXPECT_EQ(k.counted.Log(), (std::vector<std::string>{"begin", "end"}));
+    k.drive.KeyUp(Char('d'));
+    EXPECT_EQ(k.counted.Log(), (std::vector<std::string>{"begin", "end"}));
+    // Held down, the reset key stays a gesture of its own at each auto-repeat; never an open one.
+    k.drive.Type(CKey(GUI::kUp));
+    k.counted.gestures.Clear();
+    k.drive.KeyDown(Char('D', kShift));
+    k.drive.KeyDown(Char('D', kShift));
+    k.drive.KeyUp(Char('D', kShift));
+    EXPECT_EQ(k.Value(), 0.5f);
+    EXPECT_EQ(k.counted.Log(), (std::vector<std::string>{"begin", "end", "begin", "end"}));
 
     // Keys the knob does not know go on and are refused.
     EXPECT_FALSE(k.drive.KeyDown(Char('x')));

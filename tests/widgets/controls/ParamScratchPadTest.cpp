@@ -155,13 +155,19 @@ TEST(ParamScratchPadTest, TheWheelMovesZOnlyAndTheArrowsXAndY)
     EXPECT_FALSE(p.drive.KeyDown(CKey(GUI::kShift)));
 }
 
-TEST(ParamScratchPadTest, ResetKeyOpensNoGestureAndItsKeyUpEndsNothing)
+TEST(ParamScratchPadTest, ResetKeyIsOneGestureOnEachAxisAndItsKeyUpEndsNothingMore)
 {
     Pad p(0.1f, 0.9f, 0.2f);
-    p.drive.Type(Char('D', kShift));
+    p.drive.KeyDown(Char('D', kShift));
     ExpectValues(p.Values(), 0.5f, 0.5f, 0.5f);
     for (CountedParam* param : {&p.x, &p.y, &p.z})
-        EXPECT_TRUE(param->Log().empty());
+        EXPECT_EQ(param->Log(), (Log{"begin", "end"}));
+    p.drive.KeyUp(Char('D', kShift));
+    for (CountedParam* param : {&p.x, &p.y, &p.z})
+    {
+        EXPECT_EQ(param->Log(), (Log{"begin", "end"}));
+        param->gestures.Clear();
+    }
     // A held arrow is one gesture on its axis.
     p.drive.KeyDown(CKey(GUI::kUp));
     p.drive.KeyDown(CKey(GUI::kUp));
