@@ -7,9 +7,10 @@
 // NSTabView: -initWithFrame:, -addTabViewItem:, -insertTabViewItem:atIndex:, -removeTabViewItem:,
 // -selectTabViewItem:, -selectTabViewItemAtIndex:, -selectedTabViewItem, -numberOfTabViewItems,
 // -tabViewItemAtIndex:, -indexOfTabViewItem:, -contentRect, -mouseDown: (a click on a label selects its tab),
-// -drawRect:. The selected item's view is the tab view's only subview, sized to the content rectangle.
-// NSTabViewItem: -initWithIdentifier:, -identifier, -label, -setLabel:, -view, -setView:, -tabView.
-// Scrollers take no room and are not drawn.
+// -drawRect: (the page below the strip is one background inside its frame). The selected item's view is the
+// tab view's only subview, sized to the content rectangle, inside the page's frame. NSTabViewItem:
+// -initWithIdentifier:, -identifier, -label, -setLabel:, -view, -setView:, -tabView. Scrollers take no room
+// and are not drawn.
 
 #include "platform/appkit/controls/ControlInternals.h"
 #include "platform/appkit/controls/Drawing.h"
@@ -288,7 +289,8 @@ id TabItemTabView(id self, SEL)
     return TabItem::Of(self).tabView;
 }
 
-NSRect TabContentRect(id self, SEL)
+// The framed page below the tab strip.
+NSRect TabPageRect(id self)
 {
     NSRect bounds = Private::kBounds(self);
     bounds.size.height = std::max<CGFloat>(0, bounds.size.height - kTabStripHeight);
@@ -297,6 +299,14 @@ NSRect TabContentRect(id self, SEL)
         bounds.origin.y += kTabStripHeight;
     }
     return bounds;
+}
+
+// Inside the page's frame, which the selected item's view never covers.
+NSRect TabContentRect(id self, SEL)
+{
+    const NSRect page = TabPageRect(self);
+    return NSMakeRect(page.origin.x + 1, page.origin.y + 1, std::max<CGFloat>(0, page.size.width - 2),
+                      std::max<CGFloat>(0, page.size.height - 2));
 }
 
 void ShowSelected(id self)
@@ -464,7 +474,10 @@ void TabDrawRect(id self, SEL, NSRect)
     }
     const auto& body = Tab::Of(self);
     bool flipped = Private::kIsFlipped(self);
-    Private::FrameBox(port, TabContentRect(self, nullptr), Private::kEdgeColour);
+    // The page is one background across its frame, the selected tab's, whatever part its view draws.
+    const NSRect page = TabPageRect(self);
+    Private::FillBox(port, page, Private::kFieldColour);
+    Private::FrameBox(port, page, Private::kEdgeColour);
     for (size_t i = 0; i < body.items.size(); ++i)
     {
         NSRect label = TabLabelRect(self, i);

@@ -345,8 +345,9 @@ TEST_F(ControlTest, ATabViewShowsTheViewOfItsSelectedItem)
     CWindowDriver(m_window).Click(100, 5);
     EXPECT_EQ(kSelectedTabViewItem(tabs), items[1]);
     EXPECT_EQ(kSuperview(views[0]), nullptr);
+    // Below the strip, inside the page's frame.
     EXPECT_TRUE(
-        NSEqualRects(objc_msgSend<NSRect>(views[1], sel_registerName("frame")), NSMakeRect(0, 0, 200, 76)));
+        NSEqualRects(objc_msgSend<NSRect>(views[1], sel_registerName("frame")), NSMakeRect(1, 1, 198, 74)));
     kSelectTabViewItem(tabs, items[0]);
     kRemoveTabViewItem(tabs, items[0]);
     EXPECT_EQ(kSelectedTabViewItem(tabs), items[1]);

@@ -654,6 +654,48 @@ TEST_F(SettingsDialogTest, EachPaneIsWrittenAsAPicture)
     }
     EXPECT_EQ(labelled, 4);
 }
+
+// Each page, as the window shows it, is one background inside the tab view's frame: the row and the column
+// just inside every edge of the frame are all of the colour behind the first control, and the frame's edges
+// stay drawn (dark) beside them.
+TEST_F(SettingsDialogTest, EachPageIsOneBackgroundInsideTheTabFrame)
+{
+    auto dialog = NewDialog(true);
+    Open(*dialog);
+    dialog->Show(true);
+    const Cocoa::id window = dialog->GetNativeHandle();
+    const SPixels tabs = InWindow(window, dialog->GetTabWidget());
+    // The page below the strip of tab labels, with its one-pixel frame.
+    constexpr int kStripHeight = 24;
+    const int top = tabs.top + kStripHeight, bottom = tabs.bottom - 1, left = tabs.left,
+              right = tabs.right - 1;
+    ASSERT_GT(bottom - top, 20);
+    const char* const names[] = {"skin", "midi-input", "midi-output", "automation"};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        kSelectTabAt(dialog->GetTabWidget().GetNativeView(), i);
+        const uint32_t background = Cocoa::Testing::WindowPixel(window, left + 3, top + 3);
+        int stray = 0;
+        int uncovered = 0;
+        for (int row = top + 1; row < bottom; ++row)
+        {
+            for (int column : {left + 1, right - 1})
+                stray += Cocoa::Testing::WindowPixel(window, column, row) != background;
+            for (int column : {left, right})
+                uncovered += Brightness(Cocoa::Testing::WindowPixel(window, column, row)) >= 128;
+        }
+        for (int column = left + 1; column < right; ++column)
+        {
+            for (int row : {top + 1, bottom - 1})
+                stray += Cocoa::Testing::WindowPixel(window, column, row) != background;
+            for (int row : {top, bottom})
+                uncovered += Brightness(Cocoa::Testing::WindowPixel(window, column, row)) >= 128;
+        }
+        EXPECT_EQ(stray, 0) << "pixels inside the frame unlike the background behind the controls";
+        EXPECT_EQ(uncovered, 0) << "pixels of the frame covered";
+    }
+}
 #endif
 
 } // namespace
