@@ -186,6 +186,9 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
     if (connections != nullptr)
     {
         copy.productInfo = connections->GetProductInfo();
+        // The library's windows say whose they are: window managers read the name, alerts show it as title.
+        if (copy.productInfo != nullptr)
+            Cocoa::NSApplicationSetDisplayName(copy.productInfo->GetName());
         copy.processInfo = connections->GetProcessInfo();
         copy.inputParams = connections->GetInputParams();
         copy.outputParams = connections->GetOutputParams();

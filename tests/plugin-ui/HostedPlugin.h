@@ -40,6 +40,8 @@ inline constexpr int kPresetSettingsY = 157;
 inline constexpr const char* kPresetSettingsTitle = "Current Preset Settings";
 // Host index of "Gain": after "Bypass".
 inline constexpr VstInt32 kGain = 1;
+// The stereo plug-in's display name: the title of its alerts, the class of its windows.
+inline constexpr const char* kPluginName = "Dovrel's Chorus (Stereo)";
 
 // A host that answers only the question of its version.
 inline VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)

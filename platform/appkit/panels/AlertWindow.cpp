@@ -1,5 +1,6 @@
 #include "platform/appkit/panels/PanelWindow.h"
 #include "platform/appkit/panels/ScreenPanels.h"
+#include "platform/appkit/windows/NSWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,8 +87,10 @@ NSModalResponse RunAlertWindow(const std::string& message, const std::string& in
     const CGFloat width = std::max({textWidth, buttonsWidth - kButtonGap, CGFloat{260}}) + 2 * kMargin;
     const CGFloat height = kMargin + text.Height() + kMargin + kButtonHeight + kMargin;
 
-    // No title of its own on the platform; the window manager shows the message.
-    CPanelWindow window(message, NSSize{width, height});
+    // No title of its own on the platform: the title bar says whose alert it is (the message already heads
+    // the text), or, in a program without a name, shows the message.
+    const std::string name = NSApplicationDisplayName();
+    CPanelWindow window(name.empty() ? message : name, NSSize{width, height});
     window.AddView(text, NSMakeRect(kMargin, kMargin, width - 2 * kMargin, text.Height()));
     // The first button (the default) at the right end, the others to its left in order.
     CGFloat right = width - kMargin;

@@ -195,6 +195,12 @@ CEventContext::~CEventContext()
     g_contexts.pop_back();
 }
 
+id CurrentWorkRoot()
+{
+    const Context* context = InnermostContext();
+    return context ? context->root : nullptr;
+}
+
 void CancelAllModalRuns()
 {
     for (CModalRun* run : std::vector<CModalRun*>(g_runs))

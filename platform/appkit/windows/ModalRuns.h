@@ -46,6 +46,10 @@ public:
     CEventContext& operator=(const CEventContext&) = delete;
 };
 
+// The top-level window of the editor the main thread works for now: the root of the innermost run, event or
+// own work; null outside them.
+id CurrentWorkRoot();
+
 // Ends every run on the stack (the library's main thread is ending).
 void CancelAllModalRuns();
 

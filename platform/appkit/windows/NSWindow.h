@@ -3,6 +3,7 @@
 #include "platform/appkit/views/AppKit.h"
 
 #include <cstdint>
+#include <string>
 
 // Provides: what the window system and tests read of a window beyond its messages: its backing pixels.
 //
@@ -56,5 +57,10 @@ void NSWindowEndClosing(id window);
 // an event or run of another editor is handled inside it. Calls nest; main thread only.
 void NSWindowBeginOwnWork(id window);
 void NSWindowEndOwnWork();
+
+// The name of the program whose windows these are, as window managers and task bars show it and as the title
+// of an alert: in a plug-in library, the plug-in's display name. Empty until set. Any thread.
+void NSApplicationSetDisplayName(const char* name);
+std::string NSApplicationDisplayName();
 
 } // namespace Cocoa

@@ -32,6 +32,13 @@ std::vector<NSInteger> TrackMenuOnScreen(Display* display, const IMenuPicture& m
 void PutPixelsToWindow(Display* display, Window xwindow, GC gc, const uint32_t* pixels, int width,
                        int height);
 
+// Gives a top-level X window of ours the class window managers and task bars group windows by (WM_CLASS,
+// instance and class alike): the application's display name, else the program's name.
+void NameWindowForManager(Display* display, Window xwindow);
+// Makes the top-level X window a dialog for the window manager (_NET_WM_WINDOW_TYPE_DIALOG) that offers
+// minimising and maximising only as told (_MOTIF_WM_HINTS); moving and closing it stay.
+void MarkAsDialog(Display* display, Window xwindow, bool minimisable, bool resizable);
+
 // Whether the key is a modifier key (Shift, Control, Option, Command) on its own.
 bool IsModifierKeyAlone(KeySym sym);
 // The toolkit's modifier flags after the key event: the event's state (which is the state before it) with the

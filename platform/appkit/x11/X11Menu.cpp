@@ -289,6 +289,7 @@ private:
                                       static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                                       CopyFromParent, InputOutput, CopyFromParent,
                                       CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
+        NameWindowForManager(m_display, level.xwindow);
         level.gc = XCreateGC(m_display, level.xwindow, 0, nullptr);
         level.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
         XMapRaised(m_display, level.xwindow);

@@ -41,6 +41,7 @@ const TMessage<NSRect(NSRect)> kContentRectForFrameRect("contentRectForFrameRect
 const TMessage<NSRect(NSRect)> kFrameRectForContentRect("frameRectForContentRect:");
 const TMessage<void(NSRect, BOOL)> kSetFrameDisplay("setFrame:display:");
 const TMessage<NSInteger()> kLevel("level");
+const TMessage<NSUInteger()> kStyleMask("styleMask");
 const TMessage<id()> kParentWindow("parentWindow");
 const TMessage<id()> kWindowTitle("title");
 const TMessage<const char*()> kUTF8String("UTF8String");
@@ -356,10 +357,16 @@ public:
 
 private:
     // The top-level X window a window of ours stays above: its parent's, or, for a window inside a host's
-    // window (or one of its windows), the host's top-level window that holds it.
+    // window (or one of its windows), the host's top-level window that holds it. A window without a parent
+    // (an alert, a panel, the value entry) belongs to the editor the main thread works for.
     Window OwnerOf(id window)
     {
-        if (id root = Private::RootWindowOf(window); root && root != window)
+        id root = Private::RootWindowOf(window);
+        if (root == window)
+        {
+            root = Private::CurrentWorkRoot();
+        }
+        if (root && root != window)
         {
             auto it = m_windows.find(root);
             if (it != m_windows.end() && it->second.hostWindow)
@@ -367,8 +374,11 @@ private:
                 return TopLevelOf(it->second.hostWindow);
             }
         }
-        id parentWindow = kParentWindow(window);
-        return parentWindow ? XWindowOf(parentWindow) : 0;
+        if (id parentWindow = kParentWindow(window))
+        {
+            return XWindowOf(parentWindow);
+        }
+        return root && root != window ? XWindowOf(root) : 0;
     }
 
     // The host's top-level window that holds the X window: the ancestor a window manager manages (it carries
@@ -489,6 +499,7 @@ private:
         shown.size = {width, height};
         if (!shown.hostWindow)
         {
+            Private::NameWindowForManager(m_display, shown.xwindow);
             XSetWMProtocols(m_display, shown.xwindow, &m_deleteAtom, 1);
             // A window keeps the place the stand-in gave it, and a parent window stays under its children.
             XSizeHints hints{};
@@ -496,9 +507,19 @@ private:
             hints.x = x;
             hints.y = y;
             XSetWMNormalHints(m_display, shown.xwindow, &hints);
-            if (Window owner = OwnerOf(window))
+            const Window owner = OwnerOf(window);
+            if (owner)
             {
                 XSetTransientForHint(m_display, shown.xwindow, owner);
+            }
+            // A window that belongs to another, or a utility panel, is a dialog: it offers minimising and
+            // maximising only when its style asks for them.
+            const NSUInteger style = kStyleMask(window);
+            if (!menu && (owner || (style & NSWindowStyleMaskUtilityWindow)))
+            {
+                Private::MarkAsDialog(m_display, shown.xwindow,
+                                      (style & NSWindowStyleMaskMiniaturizable) != 0,
+                                      (style & NSWindowStyleMaskResizable) != 0);
             }
             // Floating and screen-saver windows stay above the others.
             if (kLevel(window) >= NSFloatingWindowLevel && !menu)

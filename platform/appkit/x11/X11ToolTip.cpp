@@ -130,6 +130,7 @@ void CToolTipTracker::Show()
                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                           CWOverrideRedirect | CWEventMask, &attributes);
     XStoreName(m_display, m_tip, text.c_str());
+    NameWindowForManager(m_display, m_tip);
     XMapRaised(m_display, m_tip);
     GC gc = XCreateGC(m_display, m_tip, 0, nullptr);
     // Drawn once now; the window is small and short-lived, so an expose simply waits for the next show.

@@ -101,7 +101,7 @@ TEST_F(EditorRunsTest, ClosingDeletingOrReopeningEndsWhatTheEditorShows)
     const Case shownCases[] = {
         {Shown::LoadPanel, "Load Preset", XK_Down, 3},
         {Shown::SettingsDialog, "Current Preset Settings", XK_Down, 5},
-        {Shown::AboutBox, "About ", XK_Up, 1},
+        {Shown::AboutBox, kPluginName, XK_Up, 1},
     };
     const Window firstHost = NewHostWindow(20, 20);
     const Window secondHost = NewHostWindow(20, 20 + kSkinHeight + 300);
@@ -167,13 +167,13 @@ TEST_F(EditorRunsTest, OpeningWithAMissingPresetSkinReturnsBeforeAnyBoxShows)
     {
         EXPECT_EQ(opened.get(), 1);
         EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
-        ASSERT_NE(m_user->AwaitFocused("Skin Parsing Error"), 0u);
+        ASSERT_NE(m_user->AwaitFocused(kPluginName), 0u);
         // The editor already saves the skin it shows (the global one), while the box is up.
         EXPECT_NE(ProgramChunk(effect).find("<useDefault>1</useDefault>"), std::string::npos);
     }
     const std::vector<std::string> seen = m_user->Answer(4, "Choose");
-    EXPECT_EQ(seen, (std::vector<std::string>{"Skin Parsing Error", "Error", "Choose skin for current preset",
-                                              "Information"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{kPluginName, kPluginName, "Choose skin for current preset",
+                                              kPluginName}));
     if (!returnedFirst)
         opened.wait();
     EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
@@ -190,7 +190,7 @@ TEST_F(EditorRunsTest, ClosingEndsTheFallbacksBoxesShownAfterTheOpen)
     const Window host = NewHostWindow(20, 20);
     SetChunk(effect, WithPresetSkin(ProgramChunk(effect), m_folder.Path() + "/gone.xml"));
     std::future<VstIntPtr> opened = m_host->DispatchLater(effect, effEditOpen, AsParent(host));
-    ASSERT_NE(m_user->AwaitFocused("Skin Parsing Error"), 0u);
+    ASSERT_NE(m_user->AwaitFocused(kPluginName), 0u);
     ASSERT_TRUE(Ready(opened)) << "the open waited for a box";
     std::thread([effect] { effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f); }).join();
     EXPECT_EQ(m_user->Titled(""), 0u) << m_user->TitleOf(m_user->Titled(""));
@@ -217,10 +217,10 @@ TEST_F(EditorRunsTest, UseGlobalSkinWithAMissingGlobalSkinShowsTheFactorySkinWit
 
     // The factory presets, the preset's skin, then "Use Global Skin".
     ASSERT_TRUE(m_user->ChooseFromMenu(host, kMenuButtonX, kMenuButtonY, XK_Down, 3));
-    ASSERT_NE(m_user->AwaitFocused("Skin Parsing Error"), 0u);
+    ASSERT_NE(m_user->AwaitFocused(kPluginName), 0u);
     EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
     EXPECT_EQ(m_user->Answer(3, "Choose"),
-              (std::vector<std::string>{"Skin Parsing Error", "Error", "Choose global skin"}));
+              (std::vector<std::string>{kPluginName, kPluginName, "Choose global skin"}));
     EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
     EXPECT_TRUE(Drawn(host));
     m_user->Click(host, kMenuButtonX, kMenuButtonY);

@@ -41,8 +41,9 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// The About box's title begins with this; Up in the freshly opened menu selects its last entry, About.
-constexpr const char* kAboutTitlePrefix = "About ";
+// The About box's title (the plug-in's name, as every alert's); Up in the freshly opened menu selects its
+// last entry, About.
+constexpr const char* kAboutTitlePrefix = kPluginName;
 
 // What the plug-in asked of the host on behalf of an editor, and on which thread.
 struct HostCall

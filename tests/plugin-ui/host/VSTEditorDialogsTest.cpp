@@ -331,7 +331,7 @@ TEST_F(VSTEditorDialogsTest, MenuKeysOpenTheAboutBoxWhichShowsItsTextAndClosesOn
         [&](Display* display)
         {
             ChooseFromMenu(display, XK_Up, 1);
-            Window about = AwaitWindow(display, "About ");
+            Window about = AwaitWindow(display, kPluginName);
             shown = about != 0;
             if (about == 0)
                 return;
@@ -341,7 +341,7 @@ TEST_F(VSTEditorDialogsTest, MenuKeysOpenTheAboutBoxWhichShowsItsTextAndClosesOn
             while (!gone && std::chrono::steady_clock::now() < end)
             {
                 gone = FindTop(display, [&](Window w, const XWindowAttributes&)
-                               { return NameOf(display, w).rfind("About ", 0) == 0; }) == 0;
+                               { return NameOf(display, w) == kPluginName; }) == 0;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
@@ -509,9 +509,10 @@ TEST_F(VSTEditorDialogsTest, AMissingPresetSkinShowsItsErrorBoxAndFallsBackToThe
             ASSERT_EQ(Dispatch(effEditOpen, AsParent(m_host)), 1);
             m_open = true;
         });
-    // The parser's report comes first, then the editor's boxes as the fallback goes.
-    EXPECT_EQ(seen, (std::vector<std::string>{"Skin Parsing Error", "Error", "Choose skin for current preset",
-                                              "Information"}));
+    // The parser's report comes first, then the editor's boxes as the fallback goes; the boxes' titles name
+    // the plug-in.
+    EXPECT_EQ(seen, (std::vector<std::string>{kPluginName, kPluginName, "Choose skin for current preset",
+                                              kPluginName}));
     EXPECT_TRUE(IdleUntil([&] { return EditorSize() == std::make_pair(kSkinWidth, kSkinHeight); }));
     void* data = nullptr;
     const VstIntPtr size = Dispatch(effGetChunk, &data, 1);

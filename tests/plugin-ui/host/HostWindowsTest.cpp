@@ -1,0 +1,399 @@
+#include "platform/vst/AEffect.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/plugin-ui/HostDriver.h"
+
+#include <X11/Xatom.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the window manager and the host read of the built plug-in's windows, from the X server: every
+// top-level window of the library names the plug-in (WM_CLASS), an alert's title is the plug-in's name, and
+// the value entry is a small dialog of the host's top-level window that holds the editor. And what the host
+// hears of the reset key between an Undo and a Redo. A user acts on the screen (Xvfb with XTest); skipped
+// without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+// The mono plug-in's display name.
+constexpr const char* kMonoName = "Dovrel's Chorus (Mono)";
+// Places in the factory skin, in the editor's pixels: the Depth knob, the Undo and Redo buttons (30 x 30).
+constexpr int kDepthKnobX = 376;
+constexpr int kDepthKnobY = kGainKnobY;
+constexpr int kUndoX = 383;
+constexpr int kRedoX = 423;
+constexpr int kUndoRedoY = 24;
+constexpr int kUndoRedoSide = 30;
+// Host index of "Depth" and its default (70 %), normalised.
+constexpr VstInt32 kDepth = 5;
+constexpr float kDepthDefault = 0.7f;
+
+// The host's side: what the effect asked of it, in order, from any thread.
+struct SHeard
+{
+    VstInt32 opcode;
+    VstInt32 index;
+    float value;
+};
+
+class CHeardLog
+{
+public:
+    static CHeardLog& Active()
+    {
+        static CHeardLog log;
+        return log;
+    }
+    static VstIntPtr Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+    {
+        if (opcode == audioMasterVersion)
+            return 2400;
+        if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
+        {
+            CHeardLog& log = Active();
+            const std::lock_guard<std::mutex> guard(log.m_lock);
+            log.m_heard.push_back({opcode, index, opt});
+        }
+        return 0;
+    }
+    std::vector<SHeard> Heard()
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        return m_heard;
+    }
+    void Clear()
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        m_heard.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<SHeard> m_heard;
+};
+
+// ---- What the X server holds of a window ----
+
+struct SWindowClass
+{
+    std::string instance;
+    std::string name;
+};
+
+SWindowClass ClassHintOf(Display* display, Window window)
+{
+    XClassHint hint{};
+    SWindowClass found;
+    if (XGetClassHint(display, window, &hint))
+    {
+        found.instance = hint.res_name != nullptr ? hint.res_name : "";
+        found.name = hint.res_class != nullptr ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return found;
+}
+
+Window TransientOwnerOf(Display* display, Window window)
+{
+    Window owner = 0;
+    return XGetTransientForHint(display, window, &owner) ? owner : 0;
+}
+
+// A property of 32-bit items, empty when the window has none of that name.
+std::vector<long> LongsOf(Display* display, Window window, const char* property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False,
+                           AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32)
+    {
+        const long* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+// The top-level window of the host that holds the editor's slot, with the slot inside it.
+struct SHostWindows
+{
+    Window top = 0;
+    Window slot = 0;
+};
+
+class HostWindowsTest : public ::testing::Test, protected CHostedPlugin
+{
+protected:
+    virtual const char* Library() const { return "ChorusStereo"; }
+
+    void SetUp() override
+    {
+        CHeardLog::Active().Clear();
+        if (const char* skip = OpenHostedPlugin(Library(), true))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_user.emplace(m_display);
+        m_host.emplace();
+        m_effect = CreateEffect(&CHeardLog::Callback);
+        ASSERT_NE(m_effect, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_effect != nullptr && m_host)
+        {
+            m_host->Dispatch(m_effect, effEditClose);
+            m_host->Dispatch(m_effect, effClose);
+        }
+        m_host.reset();
+        if (m_windows.top != 0)
+            XDestroyWindow(m_display, m_windows.top);
+        CloseHostedPlugin();
+    }
+
+    // A host's top-level window with a slot for the editor below a strip of its own, as hosts frame an
+    // editor; the editor opened in the slot and drawn.
+    void OpenInSlot()
+    {
+        constexpr int kStrip = 30;
+        if (m_windows.top == 0)
+        {
+            m_windows.top = Orvik::Testing::NewHostWindow(m_display, 40, 40, kSkinWidth, kSkinHeight + kStrip);
+            m_windows.slot =
+                XCreateSimpleWindow(m_display, m_windows.top, 0, kStrip, kSkinWidth, kSkinHeight, 0, 0, 0);
+            XMapWindow(m_display, m_windows.slot);
+            XSync(m_display, False);
+        }
+        ASSERT_EQ(m_host->Dispatch(m_effect, effEditOpen, AsParent(m_windows.slot)), 1);
+        ASSERT_TRUE(WaitFor([&] { return EditorDrawn(); }));
+    }
+    Window Editor() const { return Orvik::Testing::FirstChildOf(m_display, m_windows.slot); }
+    bool EditorDrawn() const { return !Orvik::Testing::ShownPixels(m_display, Editor()).empty(); }
+    float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
+
+    // A press at one place of the editor, the pointer moved by dy in steps, and the release.
+    void Drag(int x, int y, int dy) const
+    {
+        Orvik::Testing::MovePointerTo(m_display, m_windows.slot, x, y);
+        Orvik::Testing::PressLeftButton(m_display, true);
+        for (int step = 1; step <= 4; ++step)
+            Orvik::Testing::MovePointerTo(m_display, m_windows.slot, x, y + dy * step / 4);
+        Orvik::Testing::PressLeftButton(m_display, false);
+    }
+    // What the editor shows of a square of its pixels.
+    std::vector<unsigned long> SquareAt(int centreX, int centreY, int side) const
+    {
+        std::vector<unsigned long> pixels;
+        XImage* image =
+            XGetImage(m_display, Editor(), centreX - side / 2, centreY - side / 2,
+                      static_cast<unsigned>(side), static_cast<unsigned>(side), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+    void ExpectNamedForThePlugin(Window window, const std::string& what) const
+    {
+        const SWindowClass hint = ClassHintOf(m_display, window);
+        EXPECT_EQ(hint.instance, PluginName()) << what;
+        EXPECT_EQ(hint.name, PluginName()) << what;
+    }
+    virtual std::string PluginName() const { return kPluginName; }
+
+    std::optional<CScreenUser> m_user;
+    std::optional<CHostThread> m_host;
+    AEffect* m_effect = nullptr;
+    SHostWindows m_windows;
+};
+
+class HostWindowsMonoTest : public HostWindowsTest
+{
+protected:
+    const char* Library() const override { return "ChorusMono"; }
+    std::string PluginName() const override { return kMonoName; }
+};
+
+// A double click on a knob opens the value entry: a dialog that the window manager keeps with the host's
+// top-level window holding the editor (not the slot the editor sits in), without minimise or maximise,
+// named for the plug-in.
+TEST_F(HostWindowsTest, TheValueEntryIsADialogOfTheHostsTopLevelWindow)
+{
+    OpenInSlot();
+    Orvik::Testing::MovePointerTo(m_display, m_windows.slot, kGainKnobX, kGainKnobY);
+    for (int click = 0; click < 2; ++click)
+    {
+        Orvik::Testing::PressLeftButton(m_display, true);
+        Orvik::Testing::PressLeftButton(m_display, false);
+    }
+    const Window entry = m_user->AwaitFocused("Gain");
+    ASSERT_NE(entry, 0u) << "no value entry";
+
+    EXPECT_EQ(TransientOwnerOf(m_display, entry), m_windows.top);
+    EXPECT_EQ(
+        LongsOf(m_display, entry, "_NET_WM_WINDOW_TYPE"),
+        (std::vector<long>{static_cast<long>(XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False))}));
+    // Motif's hints: the functions are given (flag 1) and hold neither minimise (8) nor maximise (16).
+    const std::vector<long> motif = LongsOf(m_display, entry, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 3u) << "no window manager hints";
+    EXPECT_NE(motif[0] & 1, 0);
+    EXPECT_EQ(motif[1] & (8 | 16), 0) << "minimise or maximise offered";
+    ExpectNamedForThePlugin(entry, "the value entry");
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_display, entry, &attributes));
+    EXPECT_LT(attributes.width, 300);
+    EXPECT_LT(attributes.height, 100);
+
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(entry); }));
+}
+
+// The editor's menu, a file panel, the settings dialog and an alert (the About box) each name the plug-in for
+// the window manager, and belong to the host's top-level window; the alert's title is the plug-in's name.
+TEST_F(HostWindowsTest, EveryKindOfWindowNamesThePlugin)
+{
+    const struct
+    {
+        const char* what;
+        const char* title;
+        KeySym arrow;
+        int presses;
+    } cases[] = {
+        {"alert", kPluginName, XK_Up, 1},
+        {"file panel", "Load Preset", XK_Down, 3},
+        {"settings dialog", "Current Preset Settings", XK_Down, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each from a fresh editor: closing the one before ended whatever it ran.
+        OpenInSlot();
+        m_user->Click(m_windows.slot, kMenuButtonX, kMenuButtonY);
+        Window menu = 0;
+        ASSERT_TRUE(WaitFor([&] { return (menu = m_user->Menu()) != 0; })) << "no menu";
+        ExpectNamedForThePlugin(menu, "the menu");
+        ASSERT_TRUE(WaitFor([&] { return Orvik::Testing::ColoursIn(m_display, menu) > 1; }));
+        for (int i = 0; i < c.presses; ++i)
+            m_user->Key(c.arrow);
+        m_user->Key(XK_Return);
+
+        const Window shown = m_user->AwaitFocused(c.title);
+        ASSERT_NE(shown, 0u) << "nothing titled " << c.title;
+        EXPECT_EQ(m_user->TitleOf(shown), c.title);
+        ExpectNamedForThePlugin(shown, c.what);
+        EXPECT_EQ(TransientOwnerOf(m_display, shown), m_windows.top);
+        m_user->Key(XK_Escape);
+        EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); }));
+        m_host->Dispatch(m_effect, effEditClose);
+    }
+}
+
+// A skin's tooltip, a window of its own, names the plug-in too.
+TEST_F(HostWindowsTest, ATooltipNamesThePlugin)
+{
+    const std::string skin = m_folder.Path() + "/tip.xml";
+    std::filesystem::copy_file(std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo data/Skins/knob.png",
+                               m_folder.Path() + "/knob.png");
+    std::ofstream(skin) << R"(<?xml version="1.0" encoding="utf-8"?>
+<SKIN name="Tip" width="300" height="120" background_color="#203040">
+  <ROW width="300" height="120">
+    <IMAGE_PARAM_KNOB param_id="dsp.input1" image="knob.png" images_count="65"><TOOLTIP text="Tip of the knob"/></IMAGE_PARAM_KNOB>
+  </ROW>
+</SKIN>
+)";
+    std::string chunk = WithPresetSkin(ProgramChunk(m_effect), skin);
+    m_host->Dispatch(m_effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1);
+    OpenInSlot();
+    Orvik::Testing::MovePointerTo(m_display, m_windows.slot, 140, 55);
+    Orvik::Testing::MovePointerTo(m_display, m_windows.slot, 150, 60);
+    Window tip = 0;
+    ASSERT_TRUE(WaitFor([&] { return (tip = m_user->Titled("Tip of the knob")) != 0; })) << "no tooltip";
+    ExpectNamedForThePlugin(tip, "the tooltip");
+    Orvik::Testing::MovePointerTo(m_display, DefaultRootWindow(m_display), 5, 5);
+}
+
+// The mono library's windows carry its own name, its alerts' titles too.
+TEST_F(HostWindowsMonoTest, TheMonoLibrarysWindowsNameIt)
+{
+    OpenInSlot();
+    ASSERT_TRUE(m_user->ChooseFromMenu(m_windows.slot, kMenuButtonX, kMenuButtonY, XK_Up, 1));
+    const Window about = m_user->AwaitFocused(kMonoName);
+    ASSERT_NE(about, 0u) << "no About box titled " << kMonoName;
+    ExpectNamedForThePlugin(about, "the About box");
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(about); }));
+}
+
+// Depth dragged, Gain dragged, Undo (Redo is offered), then 'd' on Depth: the reset is a step of its own, so
+// Redo is no longer offered and Undo takes back the reset only; the host hears it as one gesture.
+TEST_F(HostWindowsTest, TheResetKeyBetweenUndoAndRedoIsAnUndoStepAndAGesture)
+{
+    OpenInSlot();
+    const std::vector<unsigned long> nothingToRedo = SquareAt(kRedoX, kUndoRedoY, kUndoRedoSide);
+    ASSERT_FALSE(nothingToRedo.empty());
+
+    Drag(kDepthKnobX, kDepthKnobY, 40);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kDepth) < kDepthDefault - 0.1f; }));
+    const float dragged = Parameter(kDepth);
+    const float gain = Parameter(kGain);
+    Drag(kGainKnobX, kGainKnobY, -40);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kGain) > gain + 0.1f; }));
+    m_user->Click(m_windows.slot, kUndoX, kUndoRedoY);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kGain) == gain; })) << "Undo did not take the drag back";
+    ASSERT_TRUE(WaitFor([&] { return SquareAt(kRedoX, kUndoRedoY, kUndoRedoSide) != nothingToRedo; }))
+        << "Redo is not offered after Undo";
+
+    // A click gives the knob the keyboard; what the host hears from then on is the reset's.
+    m_user->Click(m_windows.slot, kDepthKnobX, kDepthKnobY);
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == Editor(); }));
+    const size_t before = CHeardLog::Active().Heard().size();
+    m_user->Key(XK_d);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kDepth) == kDepthDefault; }));
+    EXPECT_TRUE(WaitFor([&] { return SquareAt(kRedoX, kUndoRedoY, kUndoRedoSide) == nothingToRedo; }))
+        << "Redo is still offered after the reset";
+    ASSERT_TRUE(WaitFor([&] { return CHeardLog::Active().Heard().size() >= before + 3; }));
+
+    // The click's own gesture (a press without a move) may come first; the reset is the gesture that moves.
+    std::vector<SHeard> heard = CHeardLog::Active().Heard();
+    heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(before));
+    std::vector<std::string> seen;
+    for (const SHeard& h : heard)
+    {
+        const char* kind = h.opcode == audioMasterBeginEdit ? "begin"
+                           : h.opcode == audioMasterEndEdit ? "end"
+                                                            : "value";
+        seen.push_back(std::string(kind) + " " + std::to_string(h.index) +
+                       (h.opcode == audioMasterAutomate ? " " + std::to_string(h.value) : ""));
+    }
+    const std::string depth = std::to_string(kDepth);
+    const std::vector<std::string> reset{
+        "begin " + depth, "value " + depth + " " + std::to_string(kDepthDefault), "end " + depth};
+    const std::vector<std::string> clickThenReset{"begin " + depth, "end " + depth, reset[0], reset[1],
+                                                  reset[2]};
+    EXPECT_TRUE(seen == reset || seen == clickThenReset) << ::testing::PrintToString(seen);
+
+    m_user->Click(m_windows.slot, kUndoX, kUndoRedoY);
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) == dragged; })) << "Undo did not take the reset back";
+    EXPECT_EQ(Parameter(kGain), gain) << "Undo went past the reset";
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
