@@ -174,7 +174,8 @@ protected:
         constexpr int kStrip = 30;
         if (m_windows.top == 0)
         {
-            m_windows.top = Orvik::Testing::NewHostWindow(m_display, 40, 40, kSkinWidth, kSkinHeight + kStrip);
+            m_windows.top =
+                Orvik::Testing::NewHostWindow(m_display, 40, 40, kSkinWidth, kSkinHeight + kStrip);
             m_windows.slot =
                 XCreateSimpleWindow(m_display, m_windows.top, 0, kStrip, kSkinWidth, kSkinHeight, 0, 0, 0);
             XMapWindow(m_display, m_windows.slot);
@@ -210,6 +211,14 @@ protected:
                 pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
         XDestroyImage(image);
         return pixels;
+    }
+    // How many gestures on the parameter the host heard end.
+    static int EndsHeard(VstInt32 index)
+    {
+        int ends = 0;
+        for (const SHeard& heard : CHeardLog::Active().Heard())
+            ends += heard.opcode == audioMasterEndEdit && heard.index == index ? 1 : 0;
+        return ends;
     }
     void ExpectNamedForThePlugin(Window window, const std::string& what) const
     {
@@ -350,20 +359,24 @@ TEST_F(HostWindowsTest, TheResetKeyBetweenUndoAndRedoIsAnUndoStepAndAGesture)
     const std::vector<unsigned long> nothingToRedo = SquareAt(kRedoX, kUndoRedoY, kUndoRedoSide);
     ASSERT_FALSE(nothingToRedo.empty());
 
-    Drag(kDepthKnobX, kDepthKnobY, 40);
-    ASSERT_TRUE(WaitFor([&] { return Parameter(kDepth) < kDepthDefault - 0.1f; }));
-    const float dragged = Parameter(kDepth);
+    // Each drag is over once the host heard its gesture end.
     const float gain = Parameter(kGain);
+    Drag(kDepthKnobX, kDepthKnobY, 40);
+    ASSERT_TRUE(WaitFor([&] { return EndsHeard(kDepth) == 1; }));
+    const float dragged = Parameter(kDepth);
+    ASSERT_LT(dragged, kDepthDefault - 0.1f);
     Drag(kGainKnobX, kGainKnobY, -40);
-    ASSERT_TRUE(WaitFor([&] { return Parameter(kGain) > gain + 0.1f; }));
+    ASSERT_TRUE(WaitFor([&] { return EndsHeard(kGain) == 1; }));
+    ASSERT_GT(Parameter(kGain), gain + 0.1f);
     m_user->Click(m_windows.slot, kUndoX, kUndoRedoY);
     ASSERT_TRUE(WaitFor([&] { return Parameter(kGain) == gain; })) << "Undo did not take the drag back";
     ASSERT_TRUE(WaitFor([&] { return SquareAt(kRedoX, kUndoRedoY, kUndoRedoSide) != nothingToRedo; }))
         << "Redo is not offered after Undo";
 
-    // A click gives the knob the keyboard; what the host hears from then on is the reset's.
+    // A click gives the knob the keyboard (a gesture without a move, heard as such); what the host hears from
+    // then on is the reset's.
     m_user->Click(m_windows.slot, kDepthKnobX, kDepthKnobY);
-    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == Editor(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == Editor() && EndsHeard(kDepth) == 2; }));
     const size_t before = CHeardLog::Active().Heard().size();
     m_user->Key(XK_d);
     ASSERT_TRUE(WaitFor([&] { return Parameter(kDepth) == kDepthDefault; }));
@@ -371,7 +384,6 @@ TEST_F(HostWindowsTest, TheResetKeyBetweenUndoAndRedoIsAnUndoStepAndAGesture)
         << "Redo is still offered after the reset";
     ASSERT_TRUE(WaitFor([&] { return CHeardLog::Active().Heard().size() >= before + 3; }));
 
-    // The click's own gesture (a press without a move) may come first; the reset is the gesture that moves.
     std::vector<SHeard> heard = CHeardLog::Active().Heard();
     heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(before));
     std::vector<std::string> seen;
@@ -386,12 +398,11 @@ TEST_F(HostWindowsTest, TheResetKeyBetweenUndoAndRedoIsAnUndoStepAndAGesture)
     const std::string depth = std::to_string(kDepth);
     const std::vector<std::string> reset{
         "begin " + depth, "value " + depth + " " + std::to_string(kDepthDefault), "end " + depth};
-    const std::vector<std::string> clickThenReset{"begin " + depth, "end " + depth, reset[0], reset[1],
-                                                  reset[2]};
-    EXPECT_TRUE(seen == reset || seen == clickThenReset) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen, reset);
 
     m_user->Click(m_windows.slot, kUndoX, kUndoRedoY);
-    EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) == dragged; })) << "Undo did not take the reset back";
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) == dragged; }))
+        << "Undo did not take the reset back: Depth " << Parameter(kDepth) << ", dragged to " << dragged;
     EXPECT_EQ(Parameter(kGain), gain) << "Undo went past the reset";
 }
 
