@@ -38,10 +38,10 @@ namespace OrvikExt::VSTPlugin
 // Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
 // steady state (the processing flag's lock is only tried: by the first block after resume, and by a
 // parameter or control change on the audio thread before it; the curve lock only when output curves are
-// published). Everything else comes from the host's other threads. Plain input
-// values are single floats, written by parameter calls and read by the audio thread without a lock. The
-// program calls and chunks run on the editor's thread when one runs (where the editor's part of the state
-// lives), else on the caller, under the internals' state lock.
+// published). Everything else comes from the host's other threads. Plain input values are single floats,
+// written by parameter calls and read by the audio thread without a lock. The program calls and chunks run
+// on the editor's thread when one runs (where the editor's part of the state lives), else on the caller,
+// under the internals' state lock.
 // Lock order: state lock, then processing flag, then the internals' curve lock.
 class CVSTPlug : public AudioEffectX, public virtual Orvik::Serialization::ISerializable
 {

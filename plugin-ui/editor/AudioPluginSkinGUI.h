@@ -32,8 +32,8 @@ class CPluginSettingsDialog;
 // editor-state work apart; a state operation from another thread never waits for the window's thread while
 // holding it (it posts the work there, where a second lock keeps it apart from state work of other threads).
 // No box or dialog runs while the lock is held: neither opening nor restoring an editor state asks the user
-// anything, and what the skin fallback must tell or ask shows after the open or the state work returned. Every menu, box and dialog the editor shows is
-// the editor's own, so closing it ends them.
+// anything, and what the skin fallback must tell or ask shows after the open or the state work returned.
+// Every menu, box and dialog the editor shows is the editor's own, so closing it ends them.
 class CAudioPluginSkinGUI : public virtual IPluginGUI
 {
 public:

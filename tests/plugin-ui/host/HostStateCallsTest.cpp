@@ -146,10 +146,10 @@ TEST_F(HostStateCallsTest, AStateNamingAMissingSkinAnswersAtOnceAndShowsTheNextS
         Open(effect, host);
         ASSERT_EQ(EditorSize(host), std::make_pair(660, kSkinHeight));
 
-        std::future<VstIntPtr> answer =
-            call == effSetChunk
-                ? m_host->DispatchLater(effect, effSetChunk, gone.data(), static_cast<VstIntPtr>(gone.size()), 1)
-                : m_host->DispatchLater(effect, effSetProgram, nullptr, 1);
+        std::future<VstIntPtr> answer = call == effSetChunk
+                                            ? m_host->DispatchLater(effect, effSetChunk, gone.data(),
+                                                                    static_cast<VstIntPtr>(gone.size()), 1)
+                                            : m_host->DispatchLater(effect, effSetProgram, nullptr, 1);
         const bool returnedFirst = ReturnedBeforeAnyBox(answer);
         EXPECT_TRUE(returnedFirst) << "the state call waited for a box";
         if (returnedFirst)
@@ -213,8 +213,9 @@ TEST_F(HostStateCallsTest, ASecondHostThreadsStateCallRunsAfterTheFirstNeverInsi
     std::future<VstIntPtr> chunk =
         m_host->DispatchLater(effect, effSetChunk, gone.data(), static_cast<VstIntPtr>(gone.size()), 1);
     EXPECT_TRUE(ReturnedBeforeAnyBox(chunk)) << "the state call waited for a box";
-    std::future<VstIntPtr> program = std::async(
-        std::launch::async, [effect] { return effect->dispatcher(effect, effSetProgram, 0, 2, nullptr, 0.0f); });
+    std::future<VstIntPtr> program =
+        std::async(std::launch::async,
+                   [effect] { return effect->dispatcher(effect, effSetProgram, 0, 2, nullptr, 0.0f); });
     EXPECT_TRUE(WaitFor([&] { return Ready(program); }));
     EXPECT_TRUE(Ready(chunk)) << "the second call ran inside the first";
     m_user->Answer(4, "Choose");
@@ -253,7 +254,8 @@ TEST_F(HostStateCallsTest, UndoToAStateWhoseSkinIsGoneFallsBackWithoutHoldingThe
     // The factory presets, the preset's skin, then Undo (Use Global Skin is off: the global skin is in use).
     ASSERT_TRUE(m_user->ChooseFromMenu(host, kMenuButtonX, kMenuButtonY, XK_Down, 3));
     ASSERT_NE(m_user->AwaitFocused("Skin Parsing Error"), 0u);
-    std::future<std::string> name = std::async(std::launch::async, [effect] { return ProgramNameOf(effect); });
+    std::future<std::string> name =
+        std::async(std::launch::async, [effect] { return ProgramNameOf(effect); });
     const bool answered = name.wait_for(kHangGuard) == std::future_status::ready;
     EXPECT_TRUE(answered) << "the host's state call waited for the box";
     EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
