@@ -411,6 +411,7 @@ void CVSTPlug::suspend()
 
 VstInt32 CVSTPlug::processEvents(VstEvents* events)
 {
+    MarkAudioThread();
     if (!events)
         return 1;
     CReceivedControlChange last;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace OrvikExt::VSTPlugin
 {
@@ -37,11 +38,12 @@ namespace OrvikExt::VSTPlugin
 // and the restored values count as heard.
 //
 // Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
-// steady state (the processing flag's lock is taken once, by the first block after resume; the curve lock
-// only when output curves are published). Everything else comes from the host's other threads. Plain input
-// values are single floats, written by parameter calls and read by the audio thread without a lock. The
-// program calls and chunks run on the editor's thread when one runs (where the editor's part of the state
-// lives), else on the caller, under the internals' state lock.
+// steady state (the processing flag's lock is only tried: by the first block after resume, and by a
+// parameter or control change on the audio thread before it; the curve lock only when output curves are
+// published). Everything else comes from the host's other threads. Plain input values are single floats,
+// written by parameter calls and read by the audio thread without a lock. The program calls and chunks run
+// on the editor's thread when one runs (where the editor's part of the state lives), else on the caller,
+// under the internals' state lock.
 // Lock order: state lock, then processing flag, then the internals' curve lock.
 class CVSTPlug : public AudioEffectX, public virtual Orvik::Serialization::ISerializable
 {
@@ -143,7 +145,16 @@ private:
     void OutputPlainToNormalised(int index);
 
     void PushOutputParams(bool automate);
+    // Applies the plain input values to the filter while no block runs (its outputs follow); on the audio
+    // thread only when the processing lock is free at once, else the next block applies them.
     void ApplyParamsWhileIdle();
+    // The audio thread is the one that last called processReplacing, process or processEvents (events come
+    // on the audio thread, before its block): its setParameter and control changes never wait.
+    void MarkAudioThread() { m_audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+    bool OnAudioThread() const
+    {
+        return m_audioThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
     void PublishOutputCurves();
     void ReadOutputValues();
     void PrepareVariations(int frames);
@@ -201,6 +212,7 @@ private:
     int m_hostInputs = 0;
     int m_hostOutputs = 0;
     Orvik::System::CLockableBool m_processing;
+    std::atomic<std::thread::id> m_audioThread{};
     // The MIDI output list: count, reserved, then room for max(1024, nOut) pointers; one event per output.
     std::unique_ptr<unsigned char[]> m_midiListMemory;
     VstEvents* m_midiList = nullptr;

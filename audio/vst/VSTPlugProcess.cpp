@@ -80,6 +80,7 @@ void CVSTPlug::PrepareVariations(int frames)
 void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     const CDenormalsOff denormalsOff;
+    MarkAudioThread();
     const int frames = std::max(0, static_cast<int>(sampleFrames));
     // A host that hands missing buffers gets nothing done rather than a crash.
     if (!outputs || (m_filterInputs > 0 && !inputs))
@@ -261,7 +262,16 @@ void CVSTPlug::ApplyParamsWhileIdle()
 {
     if (m_processing.value)
         return;
-    m_processing.Lock();
+    // On the audio thread (before the first block after a resume) another thread may be applying values
+    // under this lock: the audio thread never waits for it. Its value is in the plain values already, and
+    // the next block takes it.
+    if (OnAudioThread())
+    {
+        if (!m_processing.TryLock())
+            return;
+    }
+    else
+        m_processing.Lock();
     if (m_processing.value)
     {
         m_processing.Unlock();

@@ -29,21 +29,36 @@ Core::CCharString ProgramItemName(int index)
 
 using CStateGuard = std::lock_guard<std::recursive_mutex>;
 
+// How deep the editor's thread is in host state work. The state lock is recursive and a nested run there (a
+// box, a menu) serves posted work: another host thread's state work met inside it would run in the middle
+// of the first, mixing the two states.
+thread_local int t_hostStateWork = 0;
+
 } // namespace
 
 void CVSTPlug::RunStateWork(const std::function<void()>& work)
 {
     // The editor's part of the state is read and written on its thread: doing the whole work there means the
     // state lock is never held while waiting for that thread.
-    if (const VstEditorThread* thread = VstGetEditorThread())
-        thread->run(
-            [&work]
-            {
-                work();
-                return true;
-            });
-    else
+    const VstEditorThread* thread = VstGetEditorThread();
+    if (!thread)
+    {
         work();
+        return;
+    }
+    const bool handedOver = !thread->isCurrent();
+    thread->run(
+        [&work, thread, handedOver]
+        {
+            // Handed over while other state work is on that thread's stack: it waits for a later pass, after
+            // that work has ended.
+            if (handedOver && t_hostStateWork > 0 && thread->isCurrent())
+                return false;
+            ++t_hostStateWork;
+            work();
+            --t_hostStateWork;
+            return true;
+        });
 }
 
 void CVSTPlug::SetInputFromProgram(int index, float plain)

@@ -247,6 +247,9 @@ void AudioEffect::deliverQueuedHostCalls()
             return;
         calls.swap(queuedHostCalls);
     }
+    // A closing effect tells the host nothing more: what the editor asked is dropped.
+    if (closing.load(std::memory_order_acquire))
+        return;
     for (const QueuedHostCall& call : calls)
     {
         if (!audioMaster)
@@ -301,7 +304,9 @@ void AudioEffect::setEditor(AEffEditor* newEditor)
 
 VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
-    if (!audioMaster)
+    // Hosts call effClose from the destructor of their instance's wrapper: a call back from inside it would
+    // reach a half-destroyed object.
+    if (!audioMaster || closing.load(std::memory_order_acquire))
         return 0;
     // The editor's thread never calls the host: a host may be waiting for that thread meanwhile.
     const VstEditorThread* thread = VstGetEditorThread();
@@ -320,6 +325,9 @@ VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32
     AudioEffect* effect = effectOf(e);
     if (opcode == effClose)
     {
+        // From here on the host hears nothing from the effect, neither what its editor still had queued nor
+        // what the closing itself asks.
+        effect->closing.store(true, std::memory_order_release);
         // An editor the host left open closes first, ending whatever runs in it as cancelled.
         if (effect->holdsEditorThread)
             effect->dispatchEditor(effEditClose, nullptr);

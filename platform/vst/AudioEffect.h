@@ -2,6 +2,7 @@
 
 #include "platform/vst/AEffect.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -13,7 +14,8 @@ struct VstEditorThread;
 // supports; every default does nothing and answers 0, false or an empty text.
 //
 // Lifetime: the host ends an instance with effClose, which calls close() and then deletes the object. The
-// effect owns the editor installed with setEditor and deletes it on destruction.
+// effect owns the editor installed with setEditor and deletes it on destruction. Nothing reaches the host
+// from inside effClose: host requests made during it, or still queued when it begins, are dropped.
 //
 // Editor thread (EditorThread.h): when the library runs its editors on a thread of its own, the editor
 // opcodes (effEditGetRect, effEditOpen, effEditClose) and the effect's end run there, effEditIdle only
@@ -123,6 +125,8 @@ private:
 
     std::mutex queuedHostCallsLock;
     std::vector<QueuedHostCall> queuedHostCalls;
+    // Set once effClose begins: requests made or still queued from then on are dropped.
+    std::atomic<bool> closing{false};
     // Whether this effect's open editor holds the editor thread, and the host's window it was opened in.
     bool holdsEditorThread = false;
     void* editorWindow = nullptr;

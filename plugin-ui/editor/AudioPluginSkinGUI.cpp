@@ -460,8 +460,10 @@ bool CAudioPluginSkinGUI::DeSerializeEditorState(const Serialization::IReadDataS
     }
     if (m_useDefault && m_connections.defaultSettings != nullptr)
         GlobalSkinFile(m_skinFile);
+    // State work runs under the program's state lock, often inside a host's call: a skin that fails here
+    // falls back as opening does, and what the chain has to tell shows once the work has returned.
     if (HasView() && (m_useDefault != oldUseDefault || !SameText(m_skinFile, oldSkinFile)))
-        LoadSkin();
+        LoadSkinWithFallback();
     return m_skinWindow.DeSerialize(stream);
 }
 

@@ -31,9 +31,9 @@ class CPluginSettingsDialog;
 // and DeSerialize may come from any thread. One recursive lock keeps SetConnections, Open, Close and the
 // editor-state work apart; a state operation from another thread never waits for the window's thread while
 // holding it (it posts the work there, where a second lock keeps it apart from state work of other threads).
-// No box or dialog runs while the lock is held: opening never asks the user anything, and what the skin
-// fallback must tell or ask shows after the open returned. Every menu, box and dialog the editor shows is
-// the editor's own, so closing it ends them.
+// No box or dialog runs while the lock is held: neither opening nor restoring an editor state asks the user
+// anything, and what the skin fallback must tell or ask shows after the open or the state work returned.
+// Every menu, box and dialog the editor shows is the editor's own, so closing it ends them.
 class CAudioPluginSkinGUI : public virtual IPluginGUI
 {
 public:
@@ -70,7 +70,8 @@ public:
     // thread while the editor is open, else on the caller's).
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
-    // The editor-state work itself; window thread (or any thread while no view exists).
+    // The editor-state work itself; window thread (or any thread while no view exists). A restored state
+    // whose skin fails shows the next skin of the fallback chain, silently, as opening does.
     bool SerializeEditorState(Serialization::IWriteDataStream& stream);
     bool DeSerializeEditorState(const Serialization::IReadDataStream& stream);
 

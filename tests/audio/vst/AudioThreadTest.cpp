@@ -170,5 +170,81 @@ TEST(VSTAudioThread, TheFirstBlockAfterAResumeNeverWaitsForValuesAppliedMeanwhil
     EXPECT_EQ(filter->processCalls, 1);
 }
 
+// Between a resume and its first block, the audio thread changes a parameter (the thread that ran the blocks
+// before the resume) or sends a mapped control change (a fresh thread: events come before its first block)
+// while another thread applies a value to the idle filter: the call returns without waiting, and the next
+// blocks take the audio thread's value.
+TEST(VSTAudioThread, ChangesOnTheAudioThreadBeforeTheFirstBlockNeverWaitForValuesAppliedMeanwhile)
+{
+    constexpr int kGainController = 21;
+    for (const bool controlChange : {false, true})
+    {
+        SCOPED_TRACE(controlChange ? "control change" : "host parameter");
+        auto* filter = new CHoldingFilter();
+        CEffectFixture f(filter);
+        Orvik::Audio::Plugin::IMIDICCSetting& setting =
+            f.plug->GetInternals().GetMIDIController().GetInputCCSettings().GetItem(1);
+        setting.Enable(true);
+        setting.SetChannel(0);
+        setting.SetNumber(kGainController);
+        f.Resume();
+
+        std::promise<void> ranBefore;
+        std::promise<void> change;
+        std::promise<void> changed;
+        std::promise<void> finish;
+        std::shared_future<void> changeNow = change.get_future().share();
+        std::shared_future<void> finishNow = finish.get_future().share();
+        std::thread audio(
+            [&, changeNow, finishNow]
+            {
+                if (!controlChange)
+                    f.Process({std::vector<float>(64, 1.0f)});
+                ranBefore.set_value();
+                changeNow.wait();
+                if (controlChange)
+                    SendControlChange(f, kGainController, 32);
+                else
+                    f.plug->setParameter(1, 0.25f);
+                changed.set_value();
+                finishNow.wait();
+            });
+        ranBefore.get_future().wait();
+        f.Dispatch(effMainsChanged, 0, 0);
+        f.Dispatch(effMainsChanged, 0, 1);
+
+        std::promise<void> release;
+        filter->released = release.get_future().share();
+        std::future<void> entered = filter->entered.get_future();
+        std::promise<void> go;
+        std::thread editor(
+            [&]
+            {
+                go.get_future().wait();
+                f.plug->setParameter(1, 0.9f);
+            });
+        filter->holder = editor.get_id();
+        go.set_value();
+        const bool holding = entered.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        EXPECT_TRUE(holding) << "the parameter was not applied to the idle filter";
+
+        change.set_value();
+        std::future<void> returned = changed.get_future();
+        EXPECT_EQ(returned.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+            << "the audio thread waited for the values being applied";
+        release.set_value();
+        editor.join();
+        finish.set_value();
+        audio.join();
+
+        const float expected = f.plug->getParameter(1) * 4.0f;
+        EXPECT_NE(f.plug->getParameter(1), 0.9f);
+        f.Process({std::vector<float>(64, 1.0f)});
+        f.Process({std::vector<float>(64, 1.0f)});
+        ASSERT_FALSE(filter->gainsSeen.empty());
+        EXPECT_FLOAT_EQ(filter->gainsSeen.back(), expected);
+    }
+}
+
 } // namespace
 } // namespace OrvikExt::VSTPlugin::Testing

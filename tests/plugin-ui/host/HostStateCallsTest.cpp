@@ -1,0 +1,310 @@
+#include "platform/vst/AEffect.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/plugin-ui/HostDriver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The built stereo plug-in driven as a host drives it, with the editor open, through the calls a host makes
+// of the state and of the effect's end: a state that names a skin that does not load answers at once, shows
+// the next skin of the chain and tells the user only afterwards; two host threads' state calls run one after
+// the other; effClose calls nothing back, whatever the editor had still to tell the host. A user answers on
+// the screen (Xvfb with XTest); skipped without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+// What reached the host, and what reached it while the test was inside effClose.
+std::mutex s_stateCallsLock;
+std::vector<VstInt32> s_stateCallsOpcodes;
+std::atomic<bool> s_insideClose{false};
+std::atomic<int> s_callsInsideClose{0};
+
+VstIntPtr CountingHostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    if (s_insideClose.load())
+        ++s_callsInsideClose;
+    std::lock_guard<std::mutex> guard(s_stateCallsLock);
+    s_stateCallsOpcodes.push_back(opcode);
+    return 0;
+}
+
+int CallsOf(VstInt32 opcode)
+{
+    std::lock_guard<std::mutex> guard(s_stateCallsLock);
+    return static_cast<int>(std::count(s_stateCallsOpcodes.begin(), s_stateCallsOpcodes.end(), opcode));
+}
+
+// The titles of the fallback's notices when the preset's own skin fails and the user cancels the skin
+// dialog: the parsing report, the error, the dialog, and the note that the global skin loads.
+const std::vector<std::string> kPresetSkinNotices = {"Skin Parsing Error", "Error",
+                                                     "Choose skin for current preset", "Information"};
+
+class HostStateCallsTest : public ::testing::Test, protected CHostedPlugin
+{
+protected:
+    void SetUp() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(s_stateCallsLock);
+            s_stateCallsOpcodes.clear();
+        }
+        s_insideClose = false;
+        s_callsInsideClose = 0;
+        if (const char* skip = OpenHostedPlugin("ChorusStereo", true))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_user.emplace(m_display);
+        m_host.emplace();
+        // A skin of the preset's own, 660 pixels wide: the factory skin, shown in its place by the fallback,
+        // is 652.
+        m_ownSkin = CopyFactorySkin(m_folder.Path() + "/skins", "own", 660);
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        CloseHostedPlugin();
+    }
+
+    AEffect* NewEffect() { return CreateEffect(&CountingHostCallback); }
+    Window EditorOf(Window host) { return Orvik::Testing::FirstChildOf(m_display, host); }
+    std::pair<int, int> EditorSize(Window host)
+    {
+        XWindowAttributes attributes{};
+        const Window editor = EditorOf(host);
+        return editor != 0 && XGetWindowAttributes(m_display, editor, &attributes)
+                   ? std::make_pair(attributes.width, attributes.height)
+                   : std::make_pair(0, 0);
+    }
+    // The editor shows a skin: more than the one colour of an empty view.
+    bool ShowsASkin(Window host)
+    {
+        const Window editor = EditorOf(host);
+        return editor != 0 && !Orvik::Testing::ShownPixels(m_display, editor).empty() &&
+               Orvik::Testing::ColoursIn(m_display, editor) > 1;
+    }
+    void Open(AEffect* effect, Window host)
+    {
+        ASSERT_EQ(m_host->Dispatch(effect, effEditOpen, AsParent(host)), 1);
+        ASSERT_TRUE(WaitFor([&] { return ShowsASkin(host); }));
+    }
+    VstIntPtr SetChunk(AEffect* effect, std::string& chunk)
+    {
+        return m_host->Dispatch(effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1);
+    }
+    std::string GoneSkin() const { return m_folder.Path() + "/gone.xml"; }
+    // Waits until the call returned or a box showed; true when the call returned first.
+    bool ReturnedBeforeAnyBox(const std::future<VstIntPtr>& answer)
+    {
+        EXPECT_TRUE(WaitFor([&] { return Ready(answer) || m_user->Titled("") != 0; }));
+        return Ready(answer);
+    }
+
+    std::optional<CScreenUser> m_user;
+    std::optional<CHostThread> m_host;
+    std::string m_ownSkin;
+};
+
+std::string ProgramNameOf(AEffect* effect)
+{
+    char name[kVstMaxProgNameLen + 8] = {};
+    effect->dispatcher(effect, effGetProgramName, 0, 0, name, 0.0f);
+    return name;
+}
+
+// With the editor showing the preset's own skin, the host restores a program chunk or selects a program whose
+// skin is gone: the call returns before any box shows, the editor shows the factory skin (never an empty
+// view), the state saved meanwhile names the global skin, and the fallback's notices come after, in order.
+TEST_F(HostStateCallsTest, AStateNamingAMissingSkinAnswersAtOnceAndShowsTheNextSkinOfTheChain)
+{
+    for (const VstInt32 call : {effSetChunk, effSetProgram})
+    {
+        SCOPED_TRACE(call == effSetChunk ? "program chunk" : "program change");
+        AEffect* effect = NewEffect();
+        ASSERT_NE(effect, nullptr);
+        const Window host = NewHostWindow(20, 20);
+        std::string own = WithPresetSkin(ProgramChunk(effect), m_ownSkin);
+        std::string gone = WithPresetSkin(ProgramChunk(effect), GoneSkin());
+        // Program 1 keeps the missing skin (stored while no editor is open); program 0 shows the own one.
+        m_host->Dispatch(effect, effSetProgram, nullptr, 1);
+        ASSERT_EQ(SetChunk(effect, gone), 1);
+        m_host->Dispatch(effect, effSetProgram, nullptr, 0);
+        ASSERT_EQ(SetChunk(effect, own), 1);
+        Open(effect, host);
+        ASSERT_EQ(EditorSize(host), std::make_pair(660, kSkinHeight));
+
+        std::future<VstIntPtr> answer = call == effSetChunk
+                                            ? m_host->DispatchLater(effect, effSetChunk, gone.data(),
+                                                                    static_cast<VstIntPtr>(gone.size()), 1)
+                                            : m_host->DispatchLater(effect, effSetProgram, nullptr, 1);
+        const bool returnedFirst = ReturnedBeforeAnyBox(answer);
+        EXPECT_TRUE(returnedFirst) << "the state call waited for a box";
+        if (returnedFirst)
+        {
+            EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+            EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
+            EXPECT_NE(ProgramChunk(effect).find("<useDefault>1</useDefault>"), std::string::npos);
+        }
+        EXPECT_EQ(m_user->Answer(4, "Choose"), kPresetSkinNotices);
+        const VstIntPtr result = answer.get();
+        if (call == effSetChunk)
+        {
+            EXPECT_EQ(result, 1);
+        }
+        EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+        EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
+        m_host->Dispatch(effect, effEditClose);
+        m_host->Dispatch(effect, effClose);
+    }
+}
+
+// The bank as the host saves it: one program's part.
+std::string StoredProgram(AEffect* effect, int index)
+{
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
+    const std::string bank = data != nullptr && size > 0 ? std::string(static_cast<const char*>(data)) : "";
+    const std::string open = "<Preset" + std::to_string(index) + ">";
+    const std::string close = "</Preset" + std::to_string(index) + ">";
+    const size_t from = bank.find(open);
+    const size_t to = bank.find(close);
+    return from != std::string::npos && to != std::string::npos ? bank.substr(from, to - from) : "";
+}
+
+// One host thread restores a chunk whose skin is gone; a second one selects program 2 as soon as the first
+// call returned or a box showed. The first call runs whole before the second: it has returned when the
+// second does, the second saves program 0 with the skin the editor fell back to (never the gone one, half
+// restored), and the state in the end is the one of that order.
+TEST_F(HostStateCallsTest, ASecondHostThreadsStateCallRunsAfterTheFirstNeverInsideIt)
+{
+    AEffect* effect = NewEffect();
+    ASSERT_NE(effect, nullptr);
+    const Window host = NewHostWindow(20, 20);
+    char goneName[] = "Gone";
+    effect->dispatcher(effect, effSetProgramName, 0, 0, goneName, 0.0f);
+    effect->setParameter(effect, kGain, 0.7f);
+    std::string gone = WithPresetSkin(ProgramChunk(effect), GoneSkin());
+    char ownName[] = "Own";
+    effect->dispatcher(effect, effSetProgramName, 0, 0, ownName, 0.0f);
+    effect->setParameter(effect, kGain, 0.123f);
+    std::string own = WithPresetSkin(ProgramChunk(effect), m_ownSkin);
+    ASSERT_EQ(SetChunk(effect, own), 1);
+    m_host->Dispatch(effect, effSetProgram, nullptr, 2);
+    const std::string secondName = ProgramNameOf(effect);
+    const float secondGain = effect->getParameter(effect, kGain);
+    m_host->Dispatch(effect, effSetProgram, nullptr, 0);
+    ASSERT_EQ(ProgramNameOf(effect), "Own");
+    Open(effect, host);
+    ASSERT_EQ(EditorSize(host), std::make_pair(660, kSkinHeight));
+
+    std::future<VstIntPtr> chunk =
+        m_host->DispatchLater(effect, effSetChunk, gone.data(), static_cast<VstIntPtr>(gone.size()), 1);
+    EXPECT_TRUE(ReturnedBeforeAnyBox(chunk)) << "the state call waited for a box";
+    std::future<VstIntPtr> program =
+        std::async(std::launch::async,
+                   [effect] { return effect->dispatcher(effect, effSetProgram, 0, 2, nullptr, 0.0f); });
+    EXPECT_TRUE(WaitFor([&] { return Ready(program); }));
+    EXPECT_TRUE(Ready(chunk)) << "the second call ran inside the first";
+    m_user->Answer(4, "Choose");
+    EXPECT_EQ(chunk.get(), 1);
+    program.wait();
+
+    EXPECT_EQ(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f), 2);
+    EXPECT_EQ(ProgramNameOf(effect), secondName);
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, kGain), secondGain);
+    const std::string first = StoredProgram(effect, 0);
+    EXPECT_NE(first.find("<progName>Gone</progName>"), std::string::npos) << first;
+    EXPECT_EQ(first.find("gone.xml"), std::string::npos) << first;
+    EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+    EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
+    m_host->Dispatch(effect, effEditClose);
+    m_host->Dispatch(effect, effClose);
+}
+
+// The editor's own Undo brings back a state whose skin has gone meanwhile: the editor shows the factory skin,
+// and while the fallback's box is up the host's state calls answer (no box runs under the state lock).
+TEST_F(HostStateCallsTest, UndoToAStateWhoseSkinIsGoneFallsBackWithoutHoldingTheState)
+{
+    AEffect* effect = NewEffect();
+    ASSERT_NE(effect, nullptr);
+    const Window host = NewHostWindow(20, 20);
+    const std::string usesGlobal = ProgramChunk(effect);
+    const std::string doomed = CopyFactorySkin(m_folder.Path() + "/skins", "doomed", 664);
+    std::string withDoomed = WithPresetSkin(usesGlobal, doomed);
+    std::string global = usesGlobal;
+    ASSERT_EQ(SetChunk(effect, withDoomed), 1);
+    ASSERT_EQ(SetChunk(effect, global), 1);
+    Open(effect, host);
+    ASSERT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+    ASSERT_EQ(std::remove(doomed.c_str()), 0);
+
+    // The factory presets, the preset's skin, then Undo (Use Global Skin is off: the global skin is in use).
+    ASSERT_TRUE(m_user->ChooseFromMenu(host, kMenuButtonX, kMenuButtonY, XK_Down, 3));
+    ASSERT_NE(m_user->AwaitFocused("Skin Parsing Error"), 0u);
+    std::future<std::string> name =
+        std::async(std::launch::async, [effect] { return ProgramNameOf(effect); });
+    const bool answered = name.wait_for(kHangGuard) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "the host's state call waited for the box";
+    EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+    EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
+    EXPECT_EQ(m_user->Answer(4, "Choose"), kPresetSkinNotices);
+    name.wait();
+    EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
+    m_host->Dispatch(effect, effEditClose);
+    m_host->Dispatch(effect, effClose);
+}
+
+// The user drags the Gain knob and the host calls effClose before its next idle: nothing reaches the host
+// from inside effClose, neither the requests the drag queued nor the end of the gesture the close makes. The
+// same drag, idled, reaches the host.
+TEST_F(HostStateCallsTest, NothingReachesTheHostFromInsideEffClose)
+{
+    AEffect* effect = NewEffect();
+    ASSERT_NE(effect, nullptr);
+    const Window host = NewHostWindow(20, 20);
+    // Opened and idled here, not on the host thread, which idles open editors by itself.
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, AsParent(host), 0.0f), 1);
+    ASSERT_TRUE(WaitFor([&] { return ShowsASkin(host); }));
+
+    // Two presses apart on the knob, so that the second is no double click.
+    const auto drag = [&](int x, int rise, bool release)
+    {
+        const float before = effect->getParameter(effect, kGain);
+        Orvik::Testing::MovePointerTo(m_display, host, x, kGainKnobY);
+        Orvik::Testing::PressLeftButton(m_display, true);
+        for (int step = 1; step <= 10; ++step)
+            Orvik::Testing::MovePointerTo(m_display, host, x, kGainKnobY - rise * step);
+        const bool moved = WaitFor([&] { return effect->getParameter(effect, kGain) != before; });
+        if (release)
+            Orvik::Testing::PressLeftButton(m_display, false);
+        return moved;
+    };
+    ASSERT_TRUE(drag(kGainKnobX - 6, 5, true)) << "the knob did not follow the drag";
+    EXPECT_TRUE(IdleUntil(effect, [] { return CallsOf(audioMasterEndEdit) == 1; }));
+    EXPECT_EQ(CallsOf(audioMasterBeginEdit), 1);
+    EXPECT_GE(CallsOf(audioMasterAutomate), 1);
+
+    // Down again, still held when the host ends the effect.
+    ASSERT_TRUE(drag(kGainKnobX + 6, -4, false)) << "the knob did not follow the drag";
+    s_insideClose = true;
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    s_insideClose = false;
+    Orvik::Testing::PressLeftButton(m_display, false);
+    EXPECT_EQ(s_callsInsideClose.load(), 0);
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
