@@ -49,9 +49,10 @@ int CallsOf(VstInt32 opcode)
 }
 
 // The titles of the fallback's notices when the preset's own skin fails and the user cancels the skin
-// dialog: the parsing report, the error, the dialog, and the note that the global skin loads.
-const std::vector<std::string> kPresetSkinNotices = {"Skin Parsing Error", "Error",
-                                                     "Choose skin for current preset", "Information"};
+// dialog: the parsing report, the error, the dialog, and the note that the global skin loads. The boxes
+// are titled with the plug-in's name.
+const std::vector<std::string> kPresetSkinNotices = {kPluginName, kPluginName, "Choose skin for current preset",
+                                                     kPluginName};
 
 class HostStateCallsTest : public ::testing::Test, protected CHostedPlugin
 {
@@ -253,7 +254,7 @@ TEST_F(HostStateCallsTest, UndoToAStateWhoseSkinIsGoneFallsBackWithoutHoldingThe
 
     // The factory presets, the preset's skin, then Undo (Use Global Skin is off: the global skin is in use).
     ASSERT_TRUE(m_user->ChooseFromMenu(host, kMenuButtonX, kMenuButtonY, XK_Down, 3));
-    ASSERT_NE(m_user->AwaitFocused("Skin Parsing Error"), 0u);
+    ASSERT_NE(m_user->AwaitFocused(kPluginName), 0u);
     std::future<std::string> name =
         std::async(std::launch::async, [effect] { return ProgramNameOf(effect); });
     const bool answered = name.wait_for(kHangGuard) == std::future_status::ready;
