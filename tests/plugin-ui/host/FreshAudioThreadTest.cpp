@@ -46,8 +46,7 @@ void CountIfCountedThread()
 
 #if defined(ORVIK_FRESH_THREAD_SANITIZED)
 // The sanitizers own malloc: they report each allocation to a hook instead.
-extern "C" void __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                          void (*free_hook)(const volatile void*));
+#include <sanitizer/allocator_interface.h>
 
 namespace
 {
@@ -57,13 +56,13 @@ void FreshThreadMallocHook(const volatile void*, size_t)
     CountIfCountedThread();
 }
 
+// The hooks go in as a pair.
+void FreshThreadFreeHook(const volatile void*) {}
+
 void InstallFreshThreadCounting()
 {
-    static const bool installed = []
-    {
-        __sanitizer_install_malloc_and_free_hooks(&FreshThreadMallocHook, nullptr);
-        return true;
-    }();
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks(&FreshThreadMallocHook, &FreshThreadFreeHook) != 0;
     (void)installed;
 }
 
@@ -172,17 +171,23 @@ TEST(FreshAudioThreadTest, TheFirstParameterEventAndBlockOnANewThreadAllocateNot
     events.events[0] = reinterpret_cast<VstEvent*>(&controlChange);
 
     g_freshThreadAllocations = 0;
+    int seenByTheCount = 0;
     std::thread audio(
         [&]
         {
             g_countedThread.store(pthread_self(), std::memory_order_relaxed);
             g_countingThread.store(true, std::memory_order_release);
+            // The count sees this thread's allocations at all.
+            void* volatile probe = std::malloc(16);
+            std::free(probe);
+            seenByTheCount = g_freshThreadAllocations.exchange(0);
             effect->setParameter(effect, 1, 0.75f);
             effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
             effect->processReplacing(effect, inputs, outputs, kFreshThreadBlock);
             g_countingThread.store(false, std::memory_order_release);
         });
     audio.join();
+    ASSERT_EQ(seenByTheCount, 1);
     EXPECT_EQ(g_freshThreadAllocations.load(), 0);
 
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
