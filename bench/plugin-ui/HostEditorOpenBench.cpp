@@ -13,7 +13,6 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -23,13 +22,8 @@
 namespace
 {
 
-// The parameter changes the editors sent the host: one for each drag position an editor took.
-std::atomic<long> g_automations{0};
-
 VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
-    if (opcode == audioMasterAutomate)
-        g_automations.fetch_add(1, std::memory_order_relaxed);
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
@@ -136,11 +130,21 @@ public:
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XSync(m_display, False);
     }
+    void MoveTo(int x, int y)
+    {
+        int rootX = 0;
+        int rootY = 0;
+        RootPoint(x, y, &rootX, &rootY);
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
+        XSync(m_display, False);
+    }
     void Release()
     {
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
         XSync(m_display, False);
     }
+
+    float Gain() const { return m_effect->getParameter(m_effect, 1); }
 
     bool ready = false;
 
@@ -269,9 +273,10 @@ void HostCloseWithTheMenuUp(benchmark::State& state)
 BENCHMARK(HostCloseWithTheMenuUp)->Unit(benchmark::kMillisecond);
 
 // While the user drags the first editor's Gain knob with a mouse that reports as fast as the server takes its
-// moves: the host opens a second editor (the time per iteration), closes it, and asks the first one for its
-// state (get_chunk_ms). Counters: the pointer's moves per second (pointer_moves_per_s) and the drag positions
-// per second the dragged editor took and sent the host (editor_moves_per_s).
+// moves (pointer_moves_per_s, every one of them sent to the dragged editor): the host opens a second editor
+// (the time per iteration), closes it, and asks the first one for its state (get_chunk_ms). When the flood
+// stops, the pointer makes one last move further down: caught_up_ms is the time until the knob shows it, so
+// what the editor left unhandled of the flood.
 void HostCallsWhileThePointerFloods(benchmark::State& state)
 {
     CHostedEditor dragged(state);
@@ -294,7 +299,6 @@ void HostCallsWhileThePointerFloods(benchmark::State& state)
            std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const long sentBefore = flood.Sent();
-    const long automatedBefore = g_automations.load();
     const auto start = std::chrono::steady_clock::now();
     double chunkMs = 0.0;
     for (auto _ : state)
@@ -305,14 +309,23 @@ void HostCallsWhileThePointerFloods(benchmark::State& state)
         const auto chunkStart = std::chrono::steady_clock::now();
         void* data = nullptr;
         benchmark::DoNotOptimize(dragged.Dispatch(effGetChunk, 1, &data));
-        chunkMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - chunkStart).count();
+        chunkMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - chunkStart).count();
         state.ResumeTiming();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["get_chunk_ms"] = chunkMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["pointer_moves_per_s"] = static_cast<double>(flood.Sent() - sentBefore) / seconds;
-    state.counters["editor_moves_per_s"] = static_cast<double>(g_automations.load() - automatedBefore) / seconds;
+    const long sent = flood.Sent() - sentBefore;
     flood.Stop();
+    const float flooded = dragged.Gain();
+    dragged.MoveTo(60, 207);
+    const auto moved = std::chrono::steady_clock::now();
+    while (dragged.Gain() >= flooded && std::chrono::steady_clock::now() - moved < std::chrono::seconds(30))
+        std::this_thread::yield();
+    const auto caughtUp = std::chrono::steady_clock::now();
+    state.counters["get_chunk_ms"] =
+        chunkMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["pointer_moves_per_s"] = static_cast<double>(sent) / seconds;
+    state.counters["caught_up_ms"] = std::chrono::duration<double, std::milli>(caughtUp - moved).count();
     dragged.Release();
     dragged.Dispatch(effEditClose);
 }

@@ -28,8 +28,10 @@ public:
                 const int screen = DefaultScreen(m_display);
                 for (long sent = 1; !m_stop.load(std::memory_order_relaxed); ++sent)
                 {
-                    XTestFakeMotionEvent(m_display, screen, rootX, rootY + static_cast<int>(sent & 1), CurrentTime);
-                    // In batches, each taken by the server before the next: the server's pace, not the socket's.
+                    XTestFakeMotionEvent(m_display, screen, rootX, rootY + static_cast<int>(sent & 1),
+                                         CurrentTime);
+                    // In batches, each taken by the server before the next: the server's pace, not the
+                    // socket's.
                     if (sent % kBatch == 0)
                     {
                         XSync(m_display, False);

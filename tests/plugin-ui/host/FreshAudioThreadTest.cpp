@@ -71,50 +71,50 @@ void InstallFreshThreadCounting()
 // C's allocation functions of the process, interposed: each counts, then goes to the C library's own.
 extern "C"
 {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* memory, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
+    void* __libc_malloc(size_t size);
+    void* __libc_calloc(size_t count, size_t size);
+    void* __libc_realloc(void* memory, size_t size);
+    void* __libc_memalign(size_t alignment, size_t size);
 
-void* malloc(size_t size)
-{
-    CountIfCountedThread();
-    return __libc_malloc(size);
-}
+    void* malloc(size_t size)
+    {
+        CountIfCountedThread();
+        return __libc_malloc(size);
+    }
 
-void* calloc(size_t count, size_t size)
-{
-    CountIfCountedThread();
-    return __libc_calloc(count, size);
-}
+    void* calloc(size_t count, size_t size)
+    {
+        CountIfCountedThread();
+        return __libc_calloc(count, size);
+    }
 
-void* realloc(void* memory, size_t size)
-{
-    CountIfCountedThread();
-    return __libc_realloc(memory, size);
-}
+    void* realloc(void* memory, size_t size)
+    {
+        CountIfCountedThread();
+        return __libc_realloc(memory, size);
+    }
 
-void* memalign(size_t alignment, size_t size)
-{
-    CountIfCountedThread();
-    return __libc_memalign(alignment, size);
-}
+    void* memalign(size_t alignment, size_t size)
+    {
+        CountIfCountedThread();
+        return __libc_memalign(alignment, size);
+    }
 
-void* aligned_alloc(size_t alignment, size_t size)
-{
-    CountIfCountedThread();
-    return __libc_memalign(alignment, size);
-}
+    void* aligned_alloc(size_t alignment, size_t size)
+    {
+        CountIfCountedThread();
+        return __libc_memalign(alignment, size);
+    }
 
-int posix_memalign(void** memory, size_t alignment, size_t size)
-{
-    CountIfCountedThread();
-    void* made = __libc_memalign(alignment, size);
-    if (made == nullptr)
-        return ENOMEM;
-    *memory = made;
-    return 0;
-}
+    int posix_memalign(void** memory, size_t alignment, size_t size)
+    {
+        CountIfCountedThread();
+        void* made = __libc_memalign(alignment, size);
+        if (made == nullptr)
+            return ENOMEM;
+        *memory = made;
+        return 0;
+    }
 }
 
 namespace

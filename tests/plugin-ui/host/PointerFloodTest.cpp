@@ -75,19 +75,16 @@ TEST_F(PointerFloodTest, HostCallsReturnAndTheKnobFollowsWhileThePointerFloodsTh
     ASSERT_TRUE(flood.Running());
     ASSERT_TRUE(WaitUntilFlooded([&] { return flood.Sent() >= 2000; }));
 
-    std::future<VstIntPtr> open = std::async(std::launch::async,
-                                             [&]
-                                             {
-                                                 return opened->dispatcher(opened, effEditOpen, 0, 0,
-                                                                           AsParent(openedHost), 0.0f);
-                                             });
-    std::future<VstIntPtr> chunk = std::async(std::launch::async,
-                                              [&]
-                                              {
-                                                  void* data = nullptr;
-                                                  return dragged->dispatcher(dragged, effGetChunk, 1, 0, &data,
-                                                                             0.0f);
-                                              });
+    std::future<VstIntPtr> open =
+        std::async(std::launch::async,
+                   [&] { return opened->dispatcher(opened, effEditOpen, 0, 0, AsParent(openedHost), 0.0f); });
+    std::future<VstIntPtr> chunk =
+        std::async(std::launch::async,
+                   [&]
+                   {
+                       void* data = nullptr;
+                       return dragged->dispatcher(dragged, effGetChunk, 1, 0, &data, 0.0f);
+                   });
     const bool openReturned = open.wait_for(kHangGuard) == std::future_status::ready;
     const bool chunkReturned = chunk.wait_for(kHangGuard) == std::future_status::ready;
     // The flood went on after both returned: they did not wait for it to end.

@@ -80,7 +80,8 @@ bool OpenAndCloseAnEditor(void* library, Display* display, Window host)
     const char* names[2] = {"ChorusMono", "ChorusStereo"};
     for (int i = 0; i < 2; ++i)
     {
-        libraries[i] = dlopen((std::string(ORVIK_PLUGIN_DIR) + "/" + names[i] + ".so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        libraries[i] =
+            dlopen((std::string(ORVIK_PLUGIN_DIR) + "/" + names[i] + ".so").c_str(), RTLD_NOW | RTLD_LOCAL);
         if (libraries[i] == nullptr)
             std::_Exit(3);
     }
@@ -112,9 +113,11 @@ TEST(TwoLibrariesTest, AHostThatUnloadsOneOfTwoLoadedPluginLibrariesStillTakesIt
 
     // A process of its own: the crash this guards against would end the test program.
     Orvik::Testing::CTemporaryFolder folder;
-    std::vector<std::string> environment = {"ORVIK_TWO_LIBRARIES_CHILD=1", "XDG_CONFIG_HOME=" + folder.Path()};
+    std::vector<std::string> environment = {"ORVIK_TWO_LIBRARIES_CHILD=1",
+                                            "XDG_CONFIG_HOME=" + folder.Path()};
     for (char** entry = environ; *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0 && std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
+        if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0 &&
+            std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
             environment.emplace_back(*entry);
     // The child ends without tearing down what it made.
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -132,7 +135,8 @@ TEST(TwoLibrariesTest, AHostThatUnloadsOneOfTwoLoadedPluginLibrariesStillTakesIt
     int status = -1;
     const auto deadline = std::chrono::steady_clock::now() + 2 * kHangGuard;
     bool ended = false;
-    while (!(ended = waitpid(child, &status, WNOHANG) == child) && std::chrono::steady_clock::now() < deadline)
+    while (!(ended = waitpid(child, &status, WNOHANG) == child) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!ended)
     {
@@ -141,7 +145,8 @@ TEST(TwoLibrariesTest, AHostThatUnloadsOneOfTwoLoadedPluginLibrariesStillTakesIt
     }
     ASSERT_TRUE(ended) << "the host did not end";
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    // 2: no display; 3: a library did not load; 4: an editor did not show; 5: the host's error was not its own.
+    // 2: no display; 3: a library did not load; 4: an editor did not show; 5: the host's error was not its
+    // own.
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 

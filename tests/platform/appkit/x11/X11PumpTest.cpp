@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Last: Xlib's macros (None, Bool, Status) would break the test framework's headers.
@@ -90,8 +90,8 @@ Class DragAgainView()
     static Class cls = []
     {
         Class c = objc_allocateClassPair(NSViewClass(), "TestDragAgainView", 0);
-        class_addMethod(c, sel_registerName("mouseDragged:"), imp_implementationWithFunction(RecordAndDragAgain),
-                        "v@:@");
+        class_addMethod(c, sel_registerName("mouseDragged:"),
+                        imp_implementationWithFunction(RecordAndDragAgain), "v@:@");
         objc_registerClassPair(c);
         return c;
     }();
@@ -127,7 +127,8 @@ protected:
             return false;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         XWindowAttributes attributes{};
-        while (!(XGetWindowAttributes(m_display, m_xwindow, &attributes) && attributes.map_state == IsViewable))
+        while (
+            !(XGetWindowAttributes(m_display, m_xwindow, &attributes) && attributes.map_state == IsViewable))
         {
             if (std::chrono::steady_clock::now() > end)
                 return false;
@@ -176,7 +177,8 @@ TEST_F(X11PumpTest, ARunOfPointerMovesIsTakenAsItsLast)
         SendPointer(m_display, m_xwindow, MotionNotify, x, 10);
     ASSERT_TRUE(Arrived(m_display, 41));
     Pass();
-    const std::vector<std::string> expected = {"mouseDragged:20", "mouseDown:21", "mouseUp:21", "mouseDragged:40"};
+    const std::vector<std::string> expected = {"mouseDragged:20", "mouseDown:21", "mouseUp:21",
+                                               "mouseDragged:40"};
     EXPECT_EQ(Received(), expected);
 }
 
