@@ -46,7 +46,9 @@ void CountIfCountedThread()
 
 #if defined(ORVIK_FRESH_THREAD_SANITIZED)
 // The sanitizers own malloc: they report each allocation to a hook instead.
-#include <sanitizer/allocator_interface.h>
+// (Declared here: not every compiler ships the header that declares it.)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 namespace
 {

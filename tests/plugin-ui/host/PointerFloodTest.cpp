@@ -13,13 +13,15 @@
 #include <thread>
 
 // A mouse that reports faster than the editor can redraw (high-rate mice report at up to 8 kHz, and a loaded
-// machine redraws slowly): the editor under the drag keeps up by taking the latest position, and the host's
-// calls on other threads go on meanwhile. Needs a display with XTest.
+// machine redraws slowly; here 12 kHz): the editor under the drag keeps up by taking the latest position, and
+// the host's calls on other threads go on meanwhile. Needs a display with XTest.
 
 namespace Orvik::Audio::Plugin::Testing
 {
 namespace
 {
+
+constexpr long kFloodRate = 12000;
 
 // Waits, polling, until the condition holds (true) or the hang guard is up (false).
 bool WaitUntilFlooded(const std::function<bool()>& done)
@@ -60,7 +62,14 @@ TEST_F(PointerFloodTest, HostCallsReturnAndTheKnobFollowsWhileThePointerFloodsTh
     const Window draggedHost = NewHostWindow(20, 20);
     const Window openedHost = NewHostWindow(20, 20 + kSkinHeight + 100);
     dragged->dispatcher(dragged, effEditOpen, 0, 0, AsParent(draggedHost), 0.0f);
-    ASSERT_TRUE(IdleUntil(dragged, [&] { return HasChild(draggedHost); }));
+    // The press must find the editor's window on the screen.
+    ASSERT_TRUE(IdleUntil(dragged,
+                          [&]
+                          {
+                              XWindowAttributes attributes{};
+                              const Window editor = Orvik::Testing::FirstChildOf(m_display, draggedHost);
+                              return editor != 0 && Orvik::Testing::Viewable(m_display, editor, attributes);
+                          }));
     const float before = dragged->getParameter(dragged, kGain);
 
     // The user presses on the knob, then drags it down without end.
@@ -71,7 +80,8 @@ TEST_F(PointerFloodTest, HostCallsReturnAndTheKnobFollowsWhileThePointerFloodsTh
     Window child = 0;
     XTranslateCoordinates(m_display, draggedHost, DefaultRootWindow(m_display), kGainKnobX, kGainKnobY + 20,
                           &rootX, &rootY, &child);
-    Orvik::Testing::CPointerFlood flood(rootX, rootY);
+    // Faster than the fastest mice report (8 kHz), and steady, whatever the machine.
+    Orvik::Testing::CPointerFlood flood(rootX, rootY, kFloodRate);
     ASSERT_TRUE(flood.Running());
     ASSERT_TRUE(WaitUntilFlooded([&] { return flood.Sent() >= 2000; }));
 
