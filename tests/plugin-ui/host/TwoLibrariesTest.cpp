@@ -111,7 +111,9 @@ TEST(TwoLibrariesTest, AHostThatUnloadsOneOfTwoLoadedPluginLibrariesStillTakesIt
         GTEST_SKIP() << "no display";
     XCloseDisplay(display);
 
-    // A process of its own: the crash this guards against would end the test program.
+    // A process of its own: the crash this guards against would end the test program. Its windows are on the
+    // display while it runs: it has the display's turn, held here for it.
+    const Orvik::Testing::CDisplayTurn turn;
     Orvik::Testing::CTemporaryFolder folder;
     std::vector<std::string> environment = {"ORVIK_TWO_LIBRARIES_CHILD=1",
                                             "XDG_CONFIG_HOME=" + folder.Path()};
