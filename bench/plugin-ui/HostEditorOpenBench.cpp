@@ -1,11 +1,13 @@
 // A host opening the built stereo plug-in's editor in its X window (effEditOpen, which returns with the
 // editor drawn) until its first pixels can be read there, then closing it: the editor's thread starts and
-// ends with it; and the host's calls while the editor's menu is up. Needs a display with XTest.
+// ends with it; the host's calls while the editor's menu is up; and the host's calls while a mouse floods an
+// editor with motion during a drag. Needs a display with XTest.
 #include "platform/vst/AEffect.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 // After benchmark: Xlib defines macros.
+#include "tests/support/PointerFlood.h"
 #include "tests/support/X11Windows.h"
 
 #include <X11/extensions/XTest.h>
@@ -44,7 +46,8 @@ unsigned long FirstPixel(Display* display, Window host)
 class CHostedEditor
 {
 public:
-    explicit CHostedEditor(benchmark::State& state)
+    // The host's window at that height on the screen.
+    explicit CHostedEditor(benchmark::State& state, int top = 0)
     {
         char preferences[] = "/tmp/orvik-bench-XXXXXX";
         m_display = XOpenDisplay(nullptr);
@@ -59,7 +62,7 @@ public:
         }
         setenv("XDG_CONFIG_HOME", preferences, 1);
         m_effect = entry(&Host);
-        m_host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 652, 240, 0, 0, 0);
+        m_host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, top, 652, 240, 0, 0, 0);
         XMapWindow(m_display, m_host);
         XSync(m_display, False);
         ready = m_effect != nullptr;
@@ -110,6 +113,38 @@ public:
         }
         return true;
     }
+
+    // The screen point of the editor's pixel.
+    void RootPoint(int x, int y, int* rootX, int* rootY)
+    {
+        Window child = 0;
+        XTranslateCoordinates(m_display, m_host, DefaultRootWindow(m_display), x, y, rootX, rootY, &child);
+    }
+    // The pointer to the editor's pixel, and the left button pressed there.
+    void PressAt(int x, int y)
+    {
+        int rootX = 0;
+        int rootY = 0;
+        RootPoint(x, y, &rootX, &rootY);
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XSync(m_display, False);
+    }
+    void MoveTo(int x, int y)
+    {
+        int rootX = 0;
+        int rootY = 0;
+        RootPoint(x, y, &rootX, &rootY);
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
+        XSync(m_display, False);
+    }
+    void Release()
+    {
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    float Gain() const { return m_effect->getParameter(m_effect, 1); }
 
     bool ready = false;
 
@@ -236,6 +271,65 @@ void HostCloseWithTheMenuUp(benchmark::State& state)
     }
 }
 BENCHMARK(HostCloseWithTheMenuUp)->Unit(benchmark::kMillisecond);
+
+// While the user drags the first editor's Gain knob with a mouse that reports as fast as the server takes its
+// moves (pointer_moves_per_s, every one of them sent to the dragged editor): the host opens a second editor
+// (the time per iteration), closes it, and asks the first one for its state (get_chunk_ms). When the flood
+// stops, the pointer makes one last move further down: caught_up_ms is the time until the knob shows it, so
+// what the editor left unhandled of the flood.
+void HostCallsWhileThePointerFloods(benchmark::State& state)
+{
+    CHostedEditor dragged(state);
+    CHostedEditor opened(state, 300);
+    if (!dragged.ready || !opened.ready)
+        return;
+    dragged.Open();
+    if (!dragged.Drawn())
+    {
+        state.SkipWithError("the editor had not drawn when effEditOpen returned");
+        return;
+    }
+    dragged.PressAt(60, 147);
+    int rootX = 0;
+    int rootY = 0;
+    dragged.RootPoint(60, 167, &rootX, &rootY);
+    Orvik::Testing::CPointerFlood flood(rootX, rootY);
+    const auto started = std::chrono::steady_clock::now();
+    while (flood.Running() && flood.Sent() < 2000 &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const long sentBefore = flood.Sent();
+    const auto start = std::chrono::steady_clock::now();
+    double chunkMs = 0.0;
+    for (auto _ : state)
+    {
+        opened.Open();
+        state.PauseTiming();
+        opened.Dispatch(effEditClose);
+        const auto chunkStart = std::chrono::steady_clock::now();
+        void* data = nullptr;
+        benchmark::DoNotOptimize(dragged.Dispatch(effGetChunk, 1, &data));
+        chunkMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - chunkStart).count();
+        state.ResumeTiming();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long sent = flood.Sent() - sentBefore;
+    flood.Stop();
+    const float flooded = dragged.Gain();
+    dragged.MoveTo(60, 207);
+    const auto moved = std::chrono::steady_clock::now();
+    while (dragged.Gain() >= flooded && std::chrono::steady_clock::now() - moved < std::chrono::seconds(30))
+        std::this_thread::yield();
+    const auto caughtUp = std::chrono::steady_clock::now();
+    state.counters["get_chunk_ms"] =
+        chunkMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["pointer_moves_per_s"] = static_cast<double>(sent) / seconds;
+    state.counters["caught_up_ms"] = std::chrono::duration<double, std::milli>(caughtUp - moved).count();
+    dragged.Release();
+    dragged.Dispatch(effEditClose);
+}
+BENCHMARK(HostCallsWhileThePointerFloods)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -21,7 +21,11 @@ struct CNotificationFrame
     CNotificationFrame* outer;
 };
 
-thread_local CNotificationFrame* t_notifications = nullptr;
+// Initial-exec: in a library loaded at run time, the first touch of ordinary thread-local data on a thread
+// allocates its block (under the loader's lock), and a host's audio thread may be new and must not. The
+// model puts the library's thread-local data in the static block every thread gets at its start, so it is
+// kept to a few words.
+[[gnu::tls_model("initial-exec")]] thread_local CNotificationFrame* t_notifications = nullptr;
 
 } // namespace
 

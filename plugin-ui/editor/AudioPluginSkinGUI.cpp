@@ -224,6 +224,9 @@ bool CAudioPluginSkinGUI::Open(void* parentView)
 {
     if (parentView == nullptr)
         return false;
+    // The open draws the editor but takes no input: a click the user gave another editor meanwhile is that
+    // editor's to handle at the loop's next pass, not inside this host call.
+    const Cocoa::NSX11InputHold holdInput;
     CLockGuard guard(m_lock);
     const auto xid = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parentView));
     Cocoa::id view = Cocoa::NSViewCreateInX11Window(xid);

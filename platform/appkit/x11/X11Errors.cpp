@@ -1,5 +1,7 @@
 #include "platform/appkit/x11/X11Internals.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 
 namespace Cocoa::Private
@@ -26,10 +28,26 @@ int HandleXError(Display* display, XErrorEvent* error)
     return replaced ? replaced(display, error) : 0;
 }
 
+// Once the handler is in place the code it is in stays mapped until the process ends: another library (the
+// same plug-in built for another channel layout) may install its handler over ours and pass foreign errors
+// to ours, and the host may install its own over both at any time, so no unload could take ours out of
+// every chain that holds it.
+void KeepThisLibraryLoaded()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&HandleXError), &info) != 0 && info.dli_fname != nullptr)
+    {
+        // A reference that is never given back, on a library that no dlclose unmaps.
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 } // namespace
 
 void InstallXErrorHandler(Display* own)
 {
+    static const bool kept = (KeepThisLibraryLoaded(), true);
+    (void)kept;
     g_ownDisplay = own;
     g_replacedHandler = XSetErrorHandler(HandleXError);
 }

@@ -51,7 +51,8 @@ NSUInteger ModifierFlagsOf(unsigned int state);
 std::string KeyText(XKeyEvent key, XIC context);
 
 // Our display's X errors are dropped (the failing request's caller sees its status); every other display's
-// go to the handler in place before ours, which RestoreXErrorHandler puts back.
+// go to the handler in place before ours, which RestoreXErrorHandler puts back. From the first install on,
+// the library holding this code is never unloaded before the process ends.
 void InstallXErrorHandler(Display* own);
 void RestoreXErrorHandler();
 

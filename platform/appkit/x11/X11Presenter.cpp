@@ -251,19 +251,50 @@ public:
         {
             return;
         }
+        // While input is held, everything stays queued, in order, for the first pass after; a modal run
+        // begun meanwhile still reads its own.
+        if (m_inputHolds > 0 && modal == m_inputHoldModal)
+        {
+            return;
+        }
         const bool outerPumping = m_pumping;
         id outerModal = m_pumpingModal;
         m_pumping = true;
         m_pumpingModal = modal;
-        while (XPending(m_display) > 0)
+        // A pass handles what had arrived when it began, no more: input that comes faster than it is
+        // handled (a high-rate mouse) must not keep the loop from its posted work (a host's calls). Of a run
+        // of pointer motions over one window only the last counts: each would repaint.
+        int budget = XEventsQueued(m_display, QueuedAfterReading);
+        while (budget > 0 && XEventsQueued(m_display, QueuedAlready) > 0)
         {
             XEvent event;
             XNextEvent(m_display, &event);
+            --budget;
+            if (event.type == MotionNotify)
+            {
+                XEvent next;
+                while (budget > 0 && XEventsQueued(m_display, QueuedAlready) > 0)
+                {
+                    XPeekEvent(m_display, &next);
+                    if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window)
+                    {
+                        break;
+                    }
+                    XNextEvent(m_display, &event);
+                    --budget;
+                }
+            }
             // The input method takes the keys it composes (a dead key before its letter).
             if (!XFilterEvent(&event, None))
             {
                 Handle(event);
             }
+        }
+        // What is left was read off the connection already, so the watcher sees nothing of it: the loop
+        // comes back for it once its other work is done.
+        if (XEventsQueued(m_display, QueuedAlready) > 0)
+        {
+            CFRunLoopWakeUp(CFRunLoopGetMain());
         }
         m_pumping = outerPumping;
         m_pumpingModal = outerModal;
@@ -348,6 +379,21 @@ public:
     }
 
     unsigned long ToolTipWindow() const { return m_tips ? m_tips->Shown() : 0; }
+
+    int QueuedEvents() { return XEventsQueued(m_display, QueuedAfterReading); }
+
+    void HoldInput(bool hold)
+    {
+        if (hold && m_inputHolds++ == 0)
+        {
+            m_inputHoldModal = ModalWindow();
+        }
+        else if (!hold && m_inputHolds > 0 && --m_inputHolds == 0)
+        {
+            // What waited is read at the loop's next pass.
+            CFRunLoopWakeUp(CFRunLoopGetMain());
+        }
+    }
 
     unsigned long XWindowOf(id window) const
     {
@@ -969,6 +1015,8 @@ private:
     std::unique_ptr<Private::CToolTipTracker> m_tips;
     bool m_pumping = false;
     id m_pumpingModal = nullptr; // the modal window whose run is reading events, if any
+    int m_inputHolds = 0;
+    id m_inputHoldModal = nullptr; // the modal window, if any, when input was first held
     unsigned int m_lastButton = 0;
     Time m_lastPressTime = 0;
     int m_lastX = 0;
@@ -985,8 +1033,9 @@ private:
     bool m_stopping = false;
 };
 
-// The presenter goes when the library is unloaded (or the process ends), after the library's main thread,
-// which may still be using it; the error handler goes with it, as the library's code does.
+// The presenter goes when the process ends (the library that made it, its error handler installed, is never
+// unloaded before), after the library's main thread, which may still be using it; the error handler goes
+// with it.
 struct PresenterHolder
 {
     std::unique_ptr<CX11Presenter> presenter;
@@ -1056,6 +1105,30 @@ id NSWindowInX11Window(unsigned long hostWindow)
 {
     CX11Presenter* presenter = PresenterSlot().get();
     return presenter && hostWindow ? presenter->WindowInHost(hostWindow) : nullptr;
+}
+
+NSX11InputHold::NSX11InputHold()
+{
+    if (CX11Presenter* presenter = X11Presenter())
+    {
+        presenter->HoldInput(true);
+        m_held = true;
+    }
+}
+
+NSX11InputHold::~NSX11InputHold()
+{
+    CX11Presenter* presenter = PresenterSlot().get();
+    if (m_held && presenter)
+    {
+        presenter->HoldInput(false);
+    }
+}
+
+int NSX11QueuedEvents()
+{
+    CX11Presenter* presenter = X11Presenter();
+    return presenter ? presenter->QueuedEvents() : 0;
 }
 
 unsigned long NSMenuX11Window()

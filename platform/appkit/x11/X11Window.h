@@ -19,6 +19,25 @@ id NSViewCreateInX11Window(unsigned long hostWindow);
 // The window made inside the host's X window by NSViewCreateInX11Window while it lives, else nil.
 id NSWindowInX11Window(unsigned long hostWindow);
 
+// While one lives, the display's passes on the main thread draw but take nothing from the screen: a click or
+// key the user gives meanwhile stays queued, in order, for the first pass after (a modal run begun meanwhile
+// still reads its own). Made and ended on the main thread; holds nest.
+class NSX11InputHold
+{
+public:
+    NSX11InputHold();
+    ~NSX11InputHold();
+    NSX11InputHold(const NSX11InputHold&) = delete;
+    NSX11InputHold& operator=(const NSX11InputHold&) = delete;
+
+private:
+    bool m_held = false;
+};
+
+// The events the screen has sent the main thread's display that no pass has taken yet (those waiting on the
+// connection are read first). Main thread only: a test waits on it for what it sent to arrive.
+int NSX11QueuedEvents();
+
 // The X window showing the window, 0 when it has none (headless, or not ordered front yet).
 unsigned long NSWindowX11Window(id window);
 

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
 
@@ -18,7 +14,7 @@
 #include <thread>
 
 // The X error handler is one for the whole process: a host that loads the plug-in library keeps seeing the
-// errors of its own display while the library is loaded, and has its handler back once it is unloaded.
+// errors of its own display while the library is loaded, and after it unloads the library.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -40,13 +36,6 @@ class XErrorHandlerTest : public ::testing::Test, protected CHostedPlugin
 protected:
     void SetUp() override
     {
-        // A thread that used the library keeps it loaded until it ends: run after other tests in one process,
-        // this thread may hold it already.
-        if (void* loaded = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD))
-        {
-            m_heldBefore = true;
-            dlclose(loaded);
-        }
         if (const char* skip = OpenHostedPlugin("ChorusStereo", false))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
@@ -74,10 +63,9 @@ protected:
     static std::string LibraryPath() { return std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so"; }
 
     XErrorHandler m_previous = nullptr;
-    bool m_heldBefore = false;
 };
 
-TEST_F(XErrorHandlerTest, TheHostsErrorsReachItsHandlerWhileTheLibraryIsLoadedAndAfterItIsUnloaded)
+TEST_F(XErrorHandlerTest, TheHostsErrorsReachItsHandlerWhileTheLibraryIsLoadedAndAfterTheHostUnloadsIt)
 {
     m_previous = XSetErrorHandler(&HostErrorHandler);
     const Window host =
@@ -135,19 +123,14 @@ TEST_F(XErrorHandlerTest, TheHostsErrorsReachItsHandlerWhileTheLibraryIsLoadedAn
 
     XDestroyWindow(m_display, host);
     XSync(m_display, False);
-#if defined(__SANITIZE_ADDRESS__)
-    // What the library keeps for the process's life is out of reach once its code and data are unmapped, so
-    // the leak check runs now, while it is still loaded (it runs once per process, so not again at exit).
-    __lsan_do_leak_check();
-#endif
+    // The library stays loaded once its handler is in: another library's handler, or the host's, may
+    // still pass errors on to it.
     dlclose(m_library);
     m_library = nullptr;
-    if (m_heldBefore)
-        GTEST_SKIP() << "an earlier test's thread holds the library: its unload is checked when run alone";
-    ASSERT_EQ(dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stayed loaded";
-
-    // Ours again, not a handler in code that is gone.
-    EXPECT_EQ(XSetErrorHandler(&HostErrorHandler), &HostErrorHandler);
+    void* kept = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(kept, nullptr) << "the library was unloaded with its error handler in place";
+    if (kept != nullptr)
+        dlclose(kept);
     FailARequest();
     EXPECT_EQ(g_hostErrors, 2);
 }
