@@ -107,11 +107,11 @@ protected:
         return m_host->Dispatch(effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1);
     }
     std::string GoneSkin() const { return m_folder.Path() + "/gone.xml"; }
-    // Waits until the call returned or a box showed; true when the call returned first.
-    bool ReturnedBeforeAnyBox(const std::future<VstIntPtr>& answer)
+    // True once the call returned while nothing answers a box: a call that waits for one never does. (Which
+    // comes first, its return or a box posted by it, is the scheduler's choice, not the library's.)
+    bool ReturnsWithNoBoxAnswered(const std::future<VstIntPtr>& answer)
     {
-        EXPECT_TRUE(WaitFor([&] { return Ready(answer) || m_user->Titled("") != 0; }));
-        return Ready(answer);
+        return WaitFor([&] { return Ready(answer); });
     }
 
     std::optional<CScreenUser> m_user;
@@ -151,9 +151,9 @@ TEST_F(HostStateCallsTest, AStateNamingAMissingSkinAnswersAtOnceAndShowsTheNextS
                                             ? m_host->DispatchLater(effect, effSetChunk, gone.data(),
                                                                     static_cast<VstIntPtr>(gone.size()), 1)
                                             : m_host->DispatchLater(effect, effSetProgram, nullptr, 1);
-        const bool returnedFirst = ReturnedBeforeAnyBox(answer);
-        EXPECT_TRUE(returnedFirst) << "the state call waited for a box";
-        if (returnedFirst)
+        const bool returned = ReturnsWithNoBoxAnswered(answer);
+        EXPECT_TRUE(returned) << "the state call waited for a box";
+        if (returned)
         {
             EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
             EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
@@ -186,9 +186,9 @@ std::string StoredProgram(AEffect* effect, int index)
 }
 
 // One host thread restores a chunk whose skin is gone; a second one selects program 2 as soon as the first
-// call returned or a box showed. The first call runs whole before the second: it has returned when the
-// second does, the second saves program 0 with the skin the editor fell back to (never the gone one, half
-// restored), and the state in the end is the one of that order.
+// call returned or a box showed. The first call runs whole before the second: the second saves program 0
+// with the skin the editor fell back to (never the gone one, half restored), and the state in the end is
+// the one of that order.
 TEST_F(HostStateCallsTest, ASecondHostThreadsStateCallRunsAfterTheFirstNeverInsideIt)
 {
     AEffect* effect = NewEffect();
@@ -213,12 +213,14 @@ TEST_F(HostStateCallsTest, ASecondHostThreadsStateCallRunsAfterTheFirstNeverInsi
 
     std::future<VstIntPtr> chunk =
         m_host->DispatchLater(effect, effSetChunk, gone.data(), static_cast<VstIntPtr>(gone.size()), 1);
-    EXPECT_TRUE(ReturnedBeforeAnyBox(chunk)) << "the state call waited for a box";
+    // The second call starts as soon as the first has returned or shown a box, whichever the scheduler
+    // lets come first; if it ran inside the first, the bank would keep a half-restored program.
+    ASSERT_TRUE(WaitFor([&] { return Ready(chunk) || m_user->Titled("") != 0; }));
     std::future<VstIntPtr> program =
         std::async(std::launch::async,
                    [effect] { return effect->dispatcher(effect, effSetProgram, 0, 2, nullptr, 0.0f); });
+    EXPECT_TRUE(ReturnsWithNoBoxAnswered(chunk)) << "the state call waited for a box";
     EXPECT_TRUE(WaitFor([&] { return Ready(program); }));
-    EXPECT_TRUE(Ready(chunk)) << "the second call ran inside the first";
     m_user->Answer(4, "Choose");
     EXPECT_EQ(chunk.get(), 1);
     program.wait();
