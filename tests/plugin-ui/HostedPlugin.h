@@ -71,8 +71,11 @@ protected:
     const char* OpenHostedPlugin(const char* plugin, bool needsXTest)
     {
         setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
-        // The library passes errors of the host's display on to the host's handler.
-        m_hostErrorHandler = XSetErrorHandler(&Orvik::Testing::IgnoreXError);
+        // The library passes errors of the host's display on to the host's handler. The handler stays for the
+        // process's life, as a real host's does: the library stays loaded after dlclose once a host thread
+        // called it, and takes its windows down only as the process ends, when errors about windows that went
+        // with the host's may still come; Xlib's default handler would end the process with a failure then.
+        XSetErrorHandler(&Orvik::Testing::IgnoreXError);
         m_display = XOpenDisplay(nullptr);
         if (m_display == nullptr)
             return "no display";
@@ -104,7 +107,6 @@ protected:
             XCloseDisplay(m_display);
         m_display = nullptr;
         m_turn.reset();
-        XSetErrorHandler(m_hostErrorHandler);
     }
 
     // Runs the current test again, alone, in a new process of this program, where the library is loaded
@@ -177,7 +179,6 @@ protected:
     // its first use, from that test's configuration folder: a test that needs to set them up runs in a
     // process of its own (RunInNewProcess).
     bool m_loadedBefore = false;
-    XErrorHandler m_hostErrorHandler = nullptr;
     Display* m_display = nullptr;
     std::vector<Window> m_windows; // the host's windows made so far
     void* m_library = nullptr;
