@@ -226,14 +226,38 @@ public:
         Orvik::Testing::PressLeftButton(m_display, false);
         XSync(m_display, False);
     }
+    // Whether another client holds both the keyboard and the pointer, as a menu on the screen does; asking
+    // for them is the only way X tells, and one this connection was given goes back at once.
+    bool InputHeldElsewhere() const
+    {
+        const Window root = DefaultRootWindow(m_display);
+        const int keyboard = XGrabKeyboard(m_display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (keyboard == GrabSuccess)
+            XUngrabKeyboard(m_display, CurrentTime);
+        const int pointer =
+            XGrabPointer(m_display, root, False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+        if (pointer == GrabSuccess)
+            XUngrabPointer(m_display, CurrentTime);
+        XSync(m_display, False);
+        return keyboard == AlreadyGrabbed && pointer == AlreadyGrabbed;
+    }
+    // Waits until a menu shows; 0 when none came. A menu holds the keyboard and pointer from the moment it
+    // can be seen, so the keys and clicks a user gives it at once are its own: one that shows without them
+    // is a fault, reported here.
+    Window AwaitMenu() const
+    {
+        Window menu = 0;
+        if (!WaitFor([&] { return (menu = Menu()) != 0; }))
+            return 0;
+        EXPECT_TRUE(InputHeldElsewhere()) << "the menu shows without holding the keyboard and pointer";
+        return menu;
+    }
     // Opens the editor's menu with its button and chooses the entry `downs` presses of Down below the top
     // (or the last one with Up), as the keyboard does.
     bool ChooseFromMenu(Window host, int buttonX, int buttonY, KeySym arrow, int presses) const
     {
         Click(host, buttonX, buttonY);
-        Window menu = 0;
-        // The menu takes the keyboard before it draws itself: keys sent once it shows its entries reach it.
-        if (!WaitFor([&] { return (menu = Menu()) != 0 && Orvik::Testing::ColoursIn(m_display, menu) > 1; }))
+        if (AwaitMenu() == 0)
             return false;
         for (int i = 0; i < presses; ++i)
             Key(arrow);

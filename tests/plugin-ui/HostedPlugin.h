@@ -7,12 +7,19 @@
 #include "tests/support/X11Windows.h"
 
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,8 +73,11 @@ protected:
     const char* OpenHostedPlugin(const char* plugin, bool needsXTest)
     {
         setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
-        // The library passes errors of the host's display on to the host's handler.
-        m_hostErrorHandler = XSetErrorHandler(&Orvik::Testing::IgnoreXError);
+        // The library passes errors of the host's display on to the host's handler. The handler stays for the
+        // process's life, as a real host's does: the library stays loaded after dlclose once a host thread
+        // called it, and takes its windows down only as the process ends, when errors about windows that went
+        // with the host's may still come; Xlib's default handler would end the process with a failure then.
+        XSetErrorHandler(&Orvik::Testing::IgnoreXError);
         m_display = XOpenDisplay(nullptr);
         if (m_display == nullptr)
             return "no display";
@@ -75,6 +85,11 @@ protected:
             return "no XTest on this display";
         m_turn.emplace();
         const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/" + plugin + ".so";
+        if (void* held = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD))
+        {
+            m_loadedBefore = true;
+            dlclose(held);
+        }
         m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (m_library == nullptr)
             m_loadError = dlerror();
@@ -94,7 +109,34 @@ protected:
             XCloseDisplay(m_display);
         m_display = nullptr;
         m_turn.reset();
-        XSetErrorHandler(m_hostErrorHandler);
+    }
+
+    // Runs the current test again, alone, in a new process of this program, where the library is loaded
+    // afresh; the display's turn is the new process's meanwhile, and its output joins this one's. Its exit
+    // status: 0 when the test passed there.
+    int RunInNewProcess()
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        char* arguments[] = {self.data(), filter.data(), nullptr};
+        // A report file named for this process would be written over by the new one.
+        std::vector<char*> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (std::strncmp(*variable, "GTEST_OUTPUT=", 13) != 0)
+                environment.push_back(*variable);
+        environment.push_back(nullptr);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        m_turn.reset();
+        pid_t child = 0;
+        int status = -1;
+        if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environment.data()) == 0)
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        m_turn.emplace();
+        return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // A new instance of the plug-in, as a host makes one; null when the entry point is missing or refuses.
@@ -134,7 +176,11 @@ protected:
     bool HasChild(Window host) const { return Orvik::Testing::FirstChildOf(m_display, host) != 0; }
 
     Orvik::Testing::CTemporaryFolder m_folder;
-    XErrorHandler m_hostErrorHandler = nullptr;
+    // Whether an earlier test of this process had loaded the library already. It then stays loaded (the
+    // threads that called into it keep thread-local data of its own), with the global settings it read at
+    // its first use, from that test's configuration folder: a test that needs to set them up runs in a
+    // process of its own (RunInNewProcess).
+    bool m_loadedBefore = false;
     Display* m_display = nullptr;
     std::vector<Window> m_windows; // the host's windows made so far
     void* m_library = nullptr;

@@ -41,17 +41,21 @@ public:
 
     std::vector<NSInteger> Run(const IMenuPicture& menu, int x, int y, const bool& cancelled)
     {
+        // The pointer and keyboard are taken before the menu is mapped, on the screen's root window (which is
+        // always viewable): from the moment the menu can be seen, every click and key is the menu's, wherever
+        // the pointer is, and none reaches the window beneath while the menu is still mapping. The events
+        // come reported on the root window, in screen coordinates, which is what the menus are found by.
+        Grab();
         Open(menu, x, y);
         m_root = m_levels[0].xwindow;
         bool mapped = false;
-        bool grabbed = false;
-        bool keyboard = false;
         for (m_tracking = true; m_tracking && !cancelled;)
         {
-            // Until the menu is on the screen and holds the pointer and keyboard, its first events are waited
-            // for without a pause: input meant for it must not reach another window meanwhile.
+            // Until the menu is on the screen, its first events are waited for without a pause.
             if (mapped && XPending(m_display) == 0)
             {
+                // A grab that another client held when the menu opened is tried again while the menu is up.
+                Grab();
                 m_idle();
                 continue;
             }
@@ -60,17 +64,16 @@ public:
             if (event.type == MapNotify && event.xany.window == m_root && !mapped)
             {
                 mapped = true;
-                // Every click and key goes to the menus while they are up, wherever the pointer is.
-                grabbed = XGrabPointer(m_display, m_root, False,
-                                       ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                                       GrabModeAsync, 0, 0, CurrentTime) == GrabSuccess;
-                keyboard = XGrabKeyboard(m_display, m_root, False, GrabModeAsync, GrabModeAsync,
-                                         CurrentTime) == GrabSuccess;
                 m_shown.store(m_root);
                 Show(0);
                 continue;
             }
             Level* level = LevelOf(event.xany.window);
+            if (IsInput(event) && (level || event.xany.window == DefaultRootWindow(m_display)))
+            {
+                Handle(event, m_levels.back());
+                continue;
+            }
             if (!level)
             {
                 // Other windows keep their pictures and sizes; their input waits while a menu is up.
@@ -82,11 +85,11 @@ public:
             }
             Handle(event, *level);
         }
-        if (grabbed)
+        if (m_pointer)
         {
             XUngrabPointer(m_display, CurrentTime);
         }
-        if (keyboard)
+        if (m_keyboard)
         {
             XUngrabKeyboard(m_display, CurrentTime);
         }
@@ -94,6 +97,29 @@ public:
     }
 
 private:
+    // Takes whichever of the pointer and keyboard the menu does not hold yet.
+    void Grab()
+    {
+        const Window screenRoot = DefaultRootWindow(m_display);
+        if (!m_pointer)
+        {
+            m_pointer = XGrabPointer(m_display, screenRoot, False,
+                                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                                     GrabModeAsync, 0, 0, CurrentTime) == GrabSuccess;
+        }
+        if (!m_keyboard)
+        {
+            m_keyboard = XGrabKeyboard(m_display, screenRoot, False, GrabModeAsync, GrabModeAsync,
+                                       CurrentTime) == GrabSuccess;
+        }
+    }
+
+    static bool IsInput(const XEvent& event)
+    {
+        return event.type == KeyPress || event.type == ButtonPress || event.type == ButtonRelease ||
+               event.type == MotionNotify;
+    }
+
     void Handle(XEvent& event, Level& level)
     {
         switch (event.type)
@@ -295,8 +321,8 @@ private:
         XMapRaised(m_display, level.xwindow);
         XFlush(m_display);
         m_levels.push_back(std::move(level));
-        // The root menu is announced once it holds the pointer and keyboard (see Run); a submenu opens
-        // while they are held already.
+        // The root menu is announced once it is mapped, holding the pointer and keyboard from before (see
+        // Run); a submenu opens while they are held already.
         if (m_levels.size() > 1)
         {
             m_shown.store(m_levels.back().xwindow);
@@ -361,6 +387,8 @@ private:
     const std::function<void()>& m_idle;
     std::vector<Level> m_levels;
     Window m_root = 0;
+    bool m_pointer = false;
+    bool m_keyboard = false;
     bool m_tracking = false;
     std::vector<NSInteger> m_answer;
 };

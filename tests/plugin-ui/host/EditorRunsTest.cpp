@@ -159,22 +159,24 @@ TEST_F(EditorRunsTest, OpeningWithAMissingPresetSkinReturnsBeforeAnyBoxShows)
     const Window host = NewHostWindow(20, 20);
     SetChunk(effect, WithPresetSkin(ProgramChunk(effect), m_folder.Path() + "/gone.xml"));
 
+    // The box may show while the host's thread is still on its way back from the call, but only after the
+    // open's work: the factory skin is in place by then, and the open returns while the box waits unanswered.
     std::future<VstIntPtr> opened = m_host->DispatchLater(effect, effEditOpen, AsParent(host));
-    ASSERT_TRUE(WaitFor([&] { return Ready(opened) || m_user->Titled("") != 0; }));
-    const bool returnedFirst = Ready(opened);
-    EXPECT_TRUE(returnedFirst) << "the open waited for a box";
-    if (returnedFirst)
+    ASSERT_NE(m_user->AwaitFocused(kPluginName), 0u);
+    EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+    const bool returned = WaitFor([&] { return Ready(opened); });
+    EXPECT_TRUE(returned) << "the open waited for a box";
+    if (returned)
     {
         EXPECT_EQ(opened.get(), 1);
         EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
-        ASSERT_NE(m_user->AwaitFocused(kPluginName), 0u);
         // The editor already saves the skin it shows (the global one), while the box is up.
         EXPECT_NE(ProgramChunk(effect).find("<useDefault>1</useDefault>"), std::string::npos);
     }
     const std::vector<std::string> seen = m_user->Answer(4, "Choose");
     EXPECT_EQ(seen, (std::vector<std::string>{kPluginName, kPluginName, "Choose skin for current preset",
                                               kPluginName}));
-    if (!returnedFirst)
+    if (!returned)
         opened.wait();
     EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
     m_host->Dispatch(effect, effEditClose);
@@ -191,16 +193,23 @@ TEST_F(EditorRunsTest, ClosingEndsTheFallbacksBoxesShownAfterTheOpen)
     SetChunk(effect, WithPresetSkin(ProgramChunk(effect), m_folder.Path() + "/gone.xml"));
     std::future<VstIntPtr> opened = m_host->DispatchLater(effect, effEditOpen, AsParent(host));
     ASSERT_NE(m_user->AwaitFocused(kPluginName), 0u);
-    ASSERT_TRUE(Ready(opened)) << "the open waited for a box";
+    ASSERT_TRUE(WaitFor([&] { return Ready(opened); })) << "the open waited for a box";
     std::thread([effect] { effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f); }).join();
     EXPECT_EQ(m_user->Titled(""), 0u) << m_user->TitleOf(m_user->Titled(""));
     m_host->Dispatch(effect, effClose);
 }
 
 // The preset has a skin of its own and the global skin is missing: "Use Global Skin" shows the factory skin
-// (never a blank editor), with its menu, and the error box and the skin dialog come after.
+// (never a blank editor), with its menu, and the error box and the skin dialog come after. The global
+// settings are read at the library's first use in the process, so after an earlier test's use the test runs
+// again in a process of its own.
 TEST_F(EditorRunsTest, UseGlobalSkinWithAMissingGlobalSkinShowsTheFactorySkinWithItsMenu)
 {
+    if (m_loadedBefore)
+    {
+        EXPECT_EQ(RunInNewProcess(), 0) << "it failed in a process of its own (see its output above)";
+        return;
+    }
     // The global settings the plug-in reads when its first editor opens name a skin that is gone.
     const std::string prefs = m_folder.Path() + "/Dovrel Audio/ChorusStereo";
     std::filesystem::create_directories(prefs);
@@ -224,8 +233,8 @@ TEST_F(EditorRunsTest, UseGlobalSkinWithAMissingGlobalSkinShowsTheFactorySkinWit
     EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
     EXPECT_TRUE(Drawn(host));
     m_user->Click(host, kMenuButtonX, kMenuButtonY);
-    Window menu = 0;
-    EXPECT_TRUE(WaitFor([&] { return (menu = m_user->Menu()) != 0; })) << "the editor has no menu";
+    const Window menu = m_user->AwaitMenu();
+    ASSERT_NE(menu, 0u) << "the editor has no menu";
     m_user->Key(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(menu); }));
     m_host->Dispatch(effect, effEditClose);
