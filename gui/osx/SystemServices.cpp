@@ -307,7 +307,12 @@ bool OpenWithSystem(const char* text, Cocoa::id owner, const char* lateFailureTe
         if (child > 0)
         {
             status = kStillRunning;
-            for (int wait = 0; wait < 100; ++wait)
+            // The moment is one second of the clock, not a count of pauses: on a loaded machine each pause
+            // lasts longer, and the caller's thread would be held for as many.
+            timespec deadline{};
+            clock_gettime(CLOCK_MONOTONIC, &deadline);
+            deadline.tv_sec += 1;
+            for (;;)
             {
                 const pid_t done = waitpid(child, &code, WNOHANG);
                 if (done == child)
@@ -318,6 +323,13 @@ bool OpenWithSystem(const char* text, Cocoa::id owner, const char* lateFailureTe
                 if (done < 0 && errno != EINTR)
                 {
                     status = kNoAnswer;
+                    break;
+                }
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                if (now.tv_sec > deadline.tv_sec ||
+                    (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec))
+                {
                     break;
                 }
                 const timespec pause{0, 10'000'000};

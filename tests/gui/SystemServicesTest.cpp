@@ -109,22 +109,32 @@ TEST_F(OpenWithSystemTest, AnOpenerThatKeepsRunningCountsAsOpenedWithoutBeingWai
 // call never waited for; an opener that ends well late shows none.
 TEST_F(OpenWithSystemTest, AnOpenerThatFailsAfterTheWaitShowsTheBoxWhenItEnds)
 {
-    auto lateOpener = [this](const char* name, const char* pause, int status)
+    // Each opener runs until the test lets it end, so it is still running when the call's moment is over,
+    // however slow the machine.
+    auto gatedOpener = [this](const std::string& name, int status)
     {
+        const std::string gate = m_folder.Path() + "/" + name + ".gate";
+        EXPECT_EQ(mkfifo(gate.c_str(), 0600), 0);
         const std::string path = m_folder.Path() + "/" + name;
         std::ofstream script(path);
-        script << "#!/bin/sh\nsleep " << pause << "\nexit " << status << "\n";
+        script << "#!/bin/sh\nread line < '" << gate << "'\nexit " << status << "\n";
         script.close();
         chmod(path.c_str(), 0700);
-        return path;
+        return std::make_pair(path, gate);
     };
+    // Opening the gate for writing waits for the opener to be reading it.
+    auto release = [](const std::string& gate) { std::ofstream(gate) << "go" << std::endl; };
     Cocoa::Script::Reset();
     Cocoa::Script::QueueAlertAnswer(NSAlertFirstButtonReturn);
-    SetSystemOpener(lateOpener("late-success", "1.2", 0).c_str());
+    const auto success = gatedOpener("late-success", 0);
+    const auto failure = gatedOpener("late-failure", 4);
+    SetSystemOpener(success.first.c_str());
     EXPECT_TRUE(OpenWithSystem("first.pdf", nullptr, "Could not open first.pdf", "Error"));
-    SetSystemOpener(lateOpener("late-failure", "1.5", 4).c_str());
+    SetSystemOpener(failure.first.c_str());
     EXPECT_TRUE(OpenWithSystem("second.pdf", nullptr, "Could not open second.pdf", "Error"));
     EXPECT_TRUE(Cocoa::Script::AlertsShown().empty()) << "both calls answered while their openers ran";
+    release(success.second);
+    release(failure.second);
 
     // The second opener ends after the first: once its box shows, the first one's end was read too.
     const Cocoa::CFAbsoluteTime guard = Cocoa::CFAbsoluteTimeGetCurrent() + 30;
