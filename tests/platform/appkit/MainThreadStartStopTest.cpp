@@ -4,10 +4,10 @@
 #include "platform/appkit/windows/NSWindow.h"
 #include "tests/platform/appkit/MainThreadRun.h"
 #include "tests/platform/appkit/ViewFixtures.h"
+#include "tests/support/TestInChild.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -238,33 +238,13 @@ TEST(MainThreadExitTest, AProcessEndingWithARunOpenThereExitsCleanly)
             RunThere([&] { running = objc_msgSend<id>(NSApp(), sel_registerName("modalWindow")); });
         std::exit(0);
     }
-    std::vector<std::string> environment = {"ORVIK_EXIT_WITH_RUN_CHILD=1"};
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0)
-            environment.emplace_back(*entry);
     // The window left open at exit is no leak to report.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0");
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=MainThreadExitTest.AProcessEndingWithARunOpenThereExitsCleanly";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = -1;
-    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    pid_t ended = 0;
-    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (ended == 0)
-    {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the process did not end";
-    }
+    const Orvik::Testing::CChildEnd child = Orvik::Testing::RunTestInChild(
+        "MainThreadExitTest.AProcessEndingWithARunOpenThereExitsCleanly", {"ORVIK_EXIT_WITH_RUN_CHILD=1"},
+        kHangGuard);
+    ASSERT_TRUE(child.spawned);
+    ASSERT_TRUE(child.ended) << "the process did not end";
+    const int status = child.status;
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }

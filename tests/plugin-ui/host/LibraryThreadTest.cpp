@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 // After gtest: Xlib defines None and Bool as macros.
@@ -12,6 +11,7 @@
 #include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/DisplayTurn.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestInChild.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -246,33 +246,13 @@ TEST(LibraryExitTest, AHostExitingWithAMenuOrDialogUpExitsCleanly)
     {
         SCOPED_TRACE(leftUp);
         Orvik::Testing::CTemporaryFolder folder;
-        std::vector<std::string> environment = {std::string("ORVIK_EXIT_LEFT_UP=") + leftUp,
-                                                "XDG_CONFIG_HOME=" + folder.Path()};
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0 &&
-                std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
-                environment.emplace_back(*entry);
         // What the host never closed is no leak to report.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                              ":detect_leaks=0");
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::string self = "/proc/self/exe";
-        std::string filter = "--gtest_filter=LibraryExitTest.AHostExitingWithAMenuOrDialogUpExitsCleanly";
-        char* argv[] = {self.data(), filter.data(), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-        int status = -1;
-        const bool ended = WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
-        if (!ended)
-        {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        }
-        EXPECT_TRUE(ended) << "the host did not end";
+        const Orvik::Testing::CChildEnd child = Orvik::Testing::RunTestInChild(
+            "LibraryExitTest.AHostExitingWithAMenuOrDialogUpExitsCleanly",
+            {std::string("ORVIK_EXIT_LEFT_UP=") + leftUp, "XDG_CONFIG_HOME=" + folder.Path()}, kLongHangGuard);
+        ASSERT_TRUE(child.spawned);
+        const int status = child.status;
+        EXPECT_TRUE(child.ended) << "the host did not end";
         EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
     }

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 // After gtest: Xlib defines None and Bool as macros.
@@ -11,6 +10,7 @@
 
 #include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestInChild.h"
 
 #include <atomic>
 #include <chrono>
@@ -115,37 +115,12 @@ TEST(TwoLibrariesTest, AHostThatUnloadsOneOfTwoLoadedPluginLibrariesStillTakesIt
     // display while it runs: it has the display's turn, held here for it.
     const Orvik::Testing::CDisplayTurn turn;
     Orvik::Testing::CTemporaryFolder folder;
-    std::vector<std::string> environment = {"ORVIK_TWO_LIBRARIES_CHILD=1",
-                                            "XDG_CONFIG_HOME=" + folder.Path()};
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0 &&
-            std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
-            environment.emplace_back(*entry);
-    // The child ends without tearing down what it made.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0");
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    std::string filter =
-        "--gtest_filter=TwoLibrariesTest.AHostThatUnloadsOneOfTwoLoadedPluginLibrariesStillTakesItsXErrors";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = -1;
-    const auto deadline = std::chrono::steady_clock::now() + 2 * kHangGuard;
-    bool ended = false;
-    while (!(ended = waitpid(child, &status, WNOHANG) == child) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!ended)
-    {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    ASSERT_TRUE(ended) << "the host did not end";
+    const Orvik::Testing::CChildEnd child = Orvik::Testing::RunTestInChild(
+        "TwoLibrariesTest.AHostThatUnloadsOneOfTwoLoadedPluginLibrariesStillTakesItsXErrors",
+        {"ORVIK_TWO_LIBRARIES_CHILD=1", "XDG_CONFIG_HOME=" + folder.Path()}, 2 * kHangGuard);
+    ASSERT_TRUE(child.spawned);
+    const int status = child.status;
+    ASSERT_TRUE(child.ended) << "the host did not end";
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     // 2: no display; 3: a library did not load; 4: an editor did not show; 5: the host's error was not its
     // own.

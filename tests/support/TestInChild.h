@@ -1,0 +1,75 @@
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Orvik::Testing
+{
+
+// How a child process of a test ended.
+struct CChildEnd
+{
+    bool spawned = false;
+    // False when the child was still running at the hang guard; it was killed then.
+    bool ended = false;
+    // The wait status, for WIFEXITED and the like.
+    int status = -1;
+};
+
+// Runs one test of this program ("Suite.Name") in a process of its own, a host whose exit or crash is the
+// subject, and waits for it at most `guard`. `variables` ("NAME=value") are added to the environment,
+// replacing any of the same name. The leak check is off in the child: it leaves up what it made, as a host
+// that exits does.
+inline CChildEnd RunTestInChild(const std::string& test, const std::vector<std::string>& variables,
+                                std::chrono::milliseconds guard)
+{
+    auto replaced = [&variables](const char* entry)
+    {
+        if (std::strncmp(entry, "ASAN_OPTIONS=", 13) == 0)
+            return true;
+        for (const std::string& variable : variables)
+            if (std::strncmp(entry, variable.c_str(), variable.find('=') + 1) == 0)
+                return true;
+        return false;
+    };
+    std::vector<std::string> environment = variables;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (!replaced(*entry))
+            environment.emplace_back(*entry);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0");
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=" + test;
+    char* argv[] = {self.data(), filter.data(), nullptr};
+
+    CChildEnd end;
+    pid_t child = 0;
+    end.spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
+    if (!end.spawned)
+        return end;
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    while (!(end.ended = waitpid(child, &end.status, WNOHANG) == child) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!end.ended)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &end.status, 0);
+    }
+    return end;
+}
+
+} // namespace Orvik::Testing
