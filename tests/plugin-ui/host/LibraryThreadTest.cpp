@@ -191,7 +191,6 @@ void ExitWithARunUp(LeftUp leftUp)
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr || !Orvik::Testing::HasXTest(display))
         std::_Exit(3);
-    Orvik::Testing::CDisplayTurn turn;
     void* library =
         dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     auto entry = library != nullptr
@@ -246,7 +245,9 @@ TEST(LibraryExitTest, AHostExitingWithAMenuOrDialogUpExitsCleanly)
     {
         SCOPED_TRACE(leftUp);
         Orvik::Testing::CTemporaryFolder folder;
-        // What the host never closed is no leak to report.
+        // The display's turn is taken here, for the child: the child's hang guard must count its own work,
+        // not the wait for another test that holds the display (a minute, under a sanitizer on a busy machine).
+        const Orvik::Testing::CDisplayTurn turn;
         const Orvik::Testing::CChildEnd child = Orvik::Testing::RunTestInChild(
             "LibraryExitTest.AHostExitingWithAMenuOrDialogUpExitsCleanly",
             {std::string("ORVIK_EXIT_LEFT_UP=") + leftUp, "XDG_CONFIG_HOME=" + folder.Path()}, kLongHangGuard);
