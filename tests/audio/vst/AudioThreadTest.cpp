@@ -130,6 +130,43 @@ public:
     std::shared_future<void> released;
 };
 
+// An editor's thread that applies a parameter to the idle filter and is held there, inside the processing
+// lock, until released (at the latest when this ends).
+class CIdleApplyHeld
+{
+public:
+    CIdleApplyHeld(CEffectFixture& f, CHoldingFilter* filter)
+    {
+        filter->released = m_release.get_future().share();
+        m_entered = filter->entered.get_future();
+        std::promise<void> go;
+        std::shared_future<void> goNow = go.get_future().share();
+        m_editor = std::thread(
+            [&f, goNow]
+            {
+                goNow.wait();
+                f.plug->setParameter(1, 0.9f);
+            });
+        filter->holder = m_editor.get_id();
+        go.set_value();
+    }
+    ~CIdleApplyHeld() { Release(); }
+    // True once the editor's thread holds the lock (false when it never came within the hang guard).
+    bool Holding() { return m_entered.wait_for(std::chrono::seconds(30)) == std::future_status::ready; }
+    void Release()
+    {
+        if (!m_editor.joinable())
+            return;
+        m_release.set_value();
+        m_editor.join();
+    }
+
+private:
+    std::promise<void> m_release;
+    std::future<void> m_entered;
+    std::thread m_editor;
+};
+
 // The first block after a resume, while another thread applies a parameter to the idle filter: the block
 // returns (silent) without waiting, and the blocks after it process as ever.
 TEST(VSTAudioThread, TheFirstBlockAfterAResumeNeverWaitsForValuesAppliedMeanwhile)
@@ -137,31 +174,15 @@ TEST(VSTAudioThread, TheFirstBlockAfterAResumeNeverWaitsForValuesAppliedMeanwhil
     auto* filter = new CHoldingFilter();
     CEffectFixture f(filter);
     f.Resume();
-    std::promise<void> release;
-    filter->released = release.get_future().share();
-    std::future<void> entered = filter->entered.get_future();
-    std::promise<void> go;
-    std::thread editor(
-        [&]
-        {
-            go.get_future().wait();
-            f.plug->setParameter(1, 0.9f);
-        });
-    filter->holder = editor.get_id();
-    go.set_value();
-    if (entered.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
-    {
-        release.set_value();
-        editor.join();
+    CIdleApplyHeld editor(f, filter);
+    if (!editor.Holding())
         FAIL() << "the parameter was not applied to the idle filter";
-    }
 
     std::future<std::vector<std::vector<float>>> block =
         std::async(std::launch::async, [&] { return f.Process({std::vector<float>(64, 1.0f)}); });
     const bool returned = block.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     EXPECT_TRUE(returned) << "the audio thread waited for the values being applied";
-    release.set_value();
-    editor.join();
+    editor.Release();
     const std::vector<std::vector<float>> first = block.get();
     EXPECT_EQ(first[0], std::vector<float>(64, 0.0f));
     EXPECT_EQ(filter->processCalls, 0);
@@ -213,27 +234,14 @@ TEST(VSTAudioThread, ChangesOnTheAudioThreadBeforeTheFirstBlockNeverWaitForValue
         f.Dispatch(effMainsChanged, 0, 0);
         f.Dispatch(effMainsChanged, 0, 1);
 
-        std::promise<void> release;
-        filter->released = release.get_future().share();
-        std::future<void> entered = filter->entered.get_future();
-        std::promise<void> go;
-        std::thread editor(
-            [&]
-            {
-                go.get_future().wait();
-                f.plug->setParameter(1, 0.9f);
-            });
-        filter->holder = editor.get_id();
-        go.set_value();
-        const bool holding = entered.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-        EXPECT_TRUE(holding) << "the parameter was not applied to the idle filter";
+        CIdleApplyHeld editor(f, filter);
+        EXPECT_TRUE(editor.Holding()) << "the parameter was not applied to the idle filter";
 
         change.set_value();
         std::future<void> returned = changed.get_future();
         EXPECT_EQ(returned.wait_for(std::chrono::seconds(30)), std::future_status::ready)
             << "the audio thread waited for the values being applied";
-        release.set_value();
-        editor.join();
+        editor.Release();
         finish.set_value();
         audio.join();
 
