@@ -28,7 +28,8 @@ struct Context
     bool owns;
 };
 std::vector<Context> g_contexts;
-// Editors closing: runs over them end at once.
+// Editors closing: runs over them end at once. A window that goes leaves it (ForgetClosingWindow), so a
+// window made later at its address never inherits its closing.
 std::vector<id> g_closing;
 
 bool IsClosing(id root)
@@ -199,6 +200,16 @@ id CurrentWorkRoot()
 {
     const Context* context = InnermostContext();
     return context ? context->root : nullptr;
+}
+
+bool IsClosingWindow(id window)
+{
+    return IsClosing(window);
+}
+
+void ForgetClosingWindow(id window)
+{
+    g_closing.erase(std::remove(g_closing.begin(), g_closing.end(), window), g_closing.end());
 }
 
 void CancelAllModalRuns()

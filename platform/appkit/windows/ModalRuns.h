@@ -50,6 +50,11 @@ public:
 // own work; null outside them.
 id CurrentWorkRoot();
 
+// Whether the window is a top-level window whose editor is closing (NSWindowCancelModalRuns, until
+// NSWindowEndClosing); and its dealloc's part: a window gone is closing no more, whatever its editor said.
+bool IsClosingWindow(id window);
+void ForgetClosingWindow(id window);
+
 // Ends every run on the stack (the library's main thread is ending).
 void CancelAllModalRuns();
 

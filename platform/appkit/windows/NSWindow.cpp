@@ -171,6 +171,7 @@ void WindowDealloc(id self, SEL)
         presenter->Gone(self);
     }
     g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), self), g_windows.end());
+    Private::ForgetClosingWindow(self);
     if (g_keyWindow == self)
     {
         g_keyWindow = nullptr;

@@ -78,9 +78,10 @@ class CX11Presenter final : public IWindowPresenter
     struct Presented
     {
         Window xwindow = 0;
-        Window hostWindow = 0;    // the host's window it lives in, 0 for a top-level window
-        Window hostTopLevel = 0;  // the host's top-level window that held it when last looked at
-        std::pair<int, int> size; // the X window's size as last asked
+        Window hostWindow = 0;      // the host's window it lives in, 0 for a top-level window
+        Window hostTopLevel = 0;    // the host's top-level window that held it when last looked at
+        unsigned long embedded = 0; // the order it was put in a host's window by (from 1), 0 for a top-level
+        std::pair<int, int> size;   // the X window's size as last asked
         GC gc = nullptr;
         XIC input = nullptr;                       // turns its key presses into text
         std::deque<std::pair<int, int>> requested; // sizes asked of the server and not yet confirmed
@@ -362,20 +363,26 @@ public:
         // also fit it to our window, so following the host's size as well would make the two chase each
         // other.
         m_windows[window].hostWindow = hostWindow;
+        m_windows[window].embedded = ++m_embedCount;
         kOrderFrontMsg(window, nullptr);
         return Private::kContentView(window);
     }
 
+    // The window put in the host's window last: an editor's window closed there before may live on a while
+    // (something still holds it), and is not the one a host's call for that window means.
     id WindowInHost(unsigned long hostWindow) const
     {
+        id newest = nullptr;
+        unsigned long newestEmbedded = 0;
         for (const auto& [window, shown] : m_windows)
         {
-            if (shown.hostWindow == hostWindow)
+            if (shown.hostWindow == hostWindow && shown.embedded > newestEmbedded)
             {
-                return window;
+                newest = window;
+                newestEmbedded = shown.embedded;
             }
         }
-        return nullptr;
+        return newest;
     }
 
     unsigned long ToolTipWindow() const { return m_tips ? m_tips->Shown() : 0; }
@@ -1009,6 +1016,7 @@ private:
     XIM m_inputMethod = nullptr;
     Atom m_deleteAtom = 0;
     std::map<id, Presented> m_windows;
+    unsigned long m_embedCount = 0;
     std::map<unsigned, Cursor> m_cursors;
     id m_mouseWindow = nullptr;
     Private::CFocusKeeper m_focus;

@@ -4,6 +4,7 @@
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/testing/MessageRecorder.h"
 #include "platform/appkit/testing/WindowDriver.h"
+#include "platform/appkit/windows/ModalRuns.h"
 #include "platform/appkit/windows/NSWindow.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,25 @@ TEST_F(WindowTest, ClosingPostsWillCloseDetachesFromTheParentAndReleases)
     Release(observer);
     kClose(parent);
     Release(parent);
+}
+
+// An editor whose close was cut short (its window went before its closing ended) leaves nothing behind: a
+// window made later at the same address would otherwise see every menu and dialog it opens end at once.
+TEST_F(WindowTest, AWindowGoneIsClosingNoMore)
+{
+    id editor = NewWindow(200, 100);
+    id dialog = NewWindow(100, 50);
+    kSetParentWindow(dialog, editor);
+    EXPECT_EQ(NSWindowCancelModalRuns(dialog), 0u);
+    EXPECT_TRUE(Cocoa::Private::IsClosingWindow(editor));
+    EXPECT_EQ(kRunModalForWindow(NSApp(), dialog), NSModalResponseAbort) << "a run over a closing editor ran";
+
+    const auto address = reinterpret_cast<uintptr_t>(editor);
+    kClose(dialog);
+    Release(dialog);
+    kClose(editor);
+    Release(editor);
+    EXPECT_FALSE(Cocoa::Private::IsClosingWindow(reinterpret_cast<id>(address)));
 }
 
 struct ModalScript

@@ -204,6 +204,35 @@ TEST_F(X11Test, TheScreenShowsTheWindowsPixels)
     Release(window);
 }
 
+// A host's window that held editors before holds a new one: the window it holds is the new editor's, even
+// while something still keeps the closed ones' windows alive.
+TEST_F(X11Test, AHostsWindowHoldsTheEditorPutThereLast)
+{
+    Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 200, 200, 100, 70, 0, 0, 0);
+    XMapWindow(m_display, host);
+    XSync(m_display, False);
+
+    std::vector<id> earlier;
+    for (int i = 0; i < 3; ++i)
+    {
+        id view = NSViewCreateInX11Window(host);
+        ASSERT_NE(view, nullptr);
+        id window = kWindow(view);
+        Retain(window);
+        kClose(window);
+        earlier.push_back(window);
+    }
+    id view = NSViewCreateInX11Window(host);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(NSWindowInX11Window(host), kWindow(view));
+
+    kClose(kWindow(view));
+    for (id window : earlier)
+        Release(window);
+    XDestroyWindow(m_display, host);
+    XSync(m_display, False);
+}
+
 TEST_F(X11Test, AViewInAForeignWindowDrawsThereKeepsItsOwnSizeAndGetsItsEvents)
 {
     Window host = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 200, 200, 100, 70, 0, 0, 0);
