@@ -20,6 +20,7 @@
 #include <future>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -248,9 +249,41 @@ public:
     {
         Window menu = 0;
         if (!WaitFor([&] { return (menu = Menu()) != 0; }))
+        {
+            ADD_FAILURE() << "no menu; " << Screen();
             return 0;
+        }
         EXPECT_TRUE(InputHeldElsewhere()) << "the menu shows without holding the keyboard and pointer";
         return menu;
+    }
+    // What the screen shows, for a failure's message: where the pointer is and over which window, which
+    // window has the keyboard, and each shown top-level window with its place, size and title.
+    std::string Screen() const
+    {
+        const auto id = [](Window window)
+        {
+            std::ostringstream hex;
+            hex << "0x" << std::hex << window;
+            return hex.str();
+        };
+        Window root = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int local = 0;
+        unsigned mask = 0;
+        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &local, &local, &mask);
+        std::ostringstream out;
+        out << "pointer at " << x << "," << y << " over " << id(child) << ", keyboard with " << id(Focused())
+            << ", shown:";
+        for (Window window : Orvik::Testing::TopLevelWindows(m_display))
+        {
+            XWindowAttributes at{};
+            if (Orvik::Testing::Viewable(m_display, window, at))
+                out << " [" << id(window) << " " << at.width << "x" << at.height << "+" << at.x << "+" << at.y
+                    << (at.override_redirect ? " menu" : "") << " \"" << TitleOf(window) << "\"]";
+        }
+        return out.str();
     }
     // Opens the editor's menu with its button and chooses the entry `downs` presses of Down below the top
     // (or the last one with Up), as the keyboard does.

@@ -167,6 +167,13 @@ protected:
     // A host's window for an editor of the factory skin at that place, shown; CloseHostedPlugin destroys it.
     Window NewHostWindow(int x, int y)
     {
+        // What the editor shows is read from the screen: off its edge there is nothing to read. (xvfb-run's
+        // own screen is 640x480; the test scripts give theirs 1920x1080.)
+        const int screenWidth = DisplayWidth(m_display, DefaultScreen(m_display));
+        const int screenHeight = DisplayHeight(m_display, DefaultScreen(m_display));
+        EXPECT_TRUE(x + kSkinWidth <= screenWidth && y + kSkinHeight <= screenHeight)
+            << "a host's window at " << x << "," << y << " does not fit on the " << screenWidth << "x"
+            << screenHeight << " screen";
         const Window window = Orvik::Testing::NewHostWindow(m_display, x, y, kSkinWidth, kSkinHeight);
         m_windows.push_back(window);
         return window;

@@ -296,8 +296,8 @@ TEST_F(HostWindowsTest, EveryKindOfWindowNamesThePlugin)
         // Each from a fresh editor: closing the one before ended whatever it ran.
         OpenInSlot();
         m_user->Click(m_windows.slot, kMenuButtonX, kMenuButtonY);
-        Window menu = 0;
-        ASSERT_TRUE(WaitFor([&] { return (menu = m_user->Menu()) != 0; })) << "no menu";
+        const Window menu = m_user->AwaitMenu();
+        ASSERT_NE(menu, 0u);
         ExpectNamedForThePlugin(menu, "the menu");
         ASSERT_TRUE(WaitFor([&] { return Orvik::Testing::ColoursIn(m_display, menu) > 1; }));
         for (int i = 0; i < c.presses; ++i)
