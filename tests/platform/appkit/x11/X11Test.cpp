@@ -371,6 +371,27 @@ TEST_F(X11Test, QuickPressesCloseTogetherCountAsOneMultipleClick)
     Release(window);
 }
 
+// An editor closed and opened again in the host's window may come back at the freed window's address, under
+// a pointer that has not moved: a press there soon after is a first click, not the second of one in the window
+// gone (a button that takes only single clicks would do nothing).
+TEST_F(X11Test, AWindowMadeWhereOneWentStartsItsOwnClicks)
+{
+    ClickCounts().clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        id window = NewWindow(100, 60);
+        AddTo(kContentView(window), NewView(ClickCountView(), NSMakeRect(0, 0, 100, 60)));
+        kMakeKeyAndOrderFront(window, nullptr);
+        auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+        ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+        ClickAt(xwindow, 20, 20);
+        ASSERT_TRUE(RunUntil([&] { return ClickCounts().size() == static_cast<size_t>(i) + 1; }));
+        kClose(window);
+        Release(window);
+    }
+    EXPECT_EQ(ClickCounts(), (std::vector<NSInteger>{1, 1, 1}));
+}
+
 TEST_F(X11Test, TheWindowAndItsXWindowAgreeOnTheSizeWhoeverChangesIt)
 {
     constexpr TMessage<void(NSSize)> kSetContentSize("setContentSize:");
