@@ -78,6 +78,13 @@ void CIncrementalHistoryManager::UpdateCurrentState()
     m_target->Serialize(current);
 }
 
+void CIncrementalHistoryManager::AmendAllStates(const std::function<void(IReadWriteDataStream&)>& amend)
+{
+    // Oldest first: a rewritten item shares what the state before it already holds.
+    for (const auto& state : m_states)
+        amend(*state);
+}
+
 void CIncrementalHistoryManager::Undo()
 {
     if (!CanUndo() || m_target == nullptr)

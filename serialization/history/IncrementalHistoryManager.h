@@ -5,6 +5,7 @@
 #include "serialization/incremental/IncrementalMemDataObject.h"
 #include "serialization/streams/Serializable.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -40,6 +41,10 @@ public:
     void SaveState() override;
     // Rewrites the current snapshot from the target, or saves a first one into an empty history. No event.
     void UpdateCurrentState() override;
+    // Lets amend rewrite items of every kept state, oldest first, on both sides of the current one: for a
+    // change that belongs to no step and must survive any undo or redo. A snapshot read afterwards holds
+    // what amend wrote; amend must not call back into the history. No step, no event.
+    void AmendAllStates(const std::function<void(IReadWriteDataStream&)>& amend);
     void Clear() override;
     Core::IEventProvider* GetRedoChangedEvent() override { return &m_redoChanged; }
     Core::IEventProvider* GetUndoChangedEvent() override { return &m_undoChanged; }

@@ -275,6 +275,60 @@ TEST_F(IncrementalHistoryManagerTest, UpdatingTheCurrentStateReplacesItWithoutAS
     EXPECT_EQ(target.value, 1);
 }
 
+// A value set outside the steps (the "value" item here) is written into every kept state, on both sides of
+// the current one: undo and redo then move the other items (the nested text) and leave it. The depth limit
+// and later steps work on the amended states as on any others.
+TEST_F(IncrementalHistoryManagerTest, AnAmendmentReachesEveryKeptStateWithoutAStep)
+{
+    history.SetMaxDepth(3);
+    const auto saveText = [&](const std::string& text)
+    {
+        target.settings.text = text;
+        history.SaveState();
+    };
+    saveText("a");
+    saveText("b");
+    saveText("c");
+    history.Undo();
+    ASSERT_EQ(target.settings.text, "b");
+    log.Take();
+
+    target.value = 42;
+    int amended = 0;
+    history.AmendAllStates(
+        [&](IReadWriteDataStream& state)
+        {
+            ++amended;
+            int stored = -1;
+            EXPECT_TRUE(state.ReadInt("value", stored));
+            EXPECT_EQ(stored, 0);
+            state.WriteInt("value", target.value);
+        });
+    EXPECT_EQ(amended, 3);
+    EXPECT_EQ(log.Take(), Events{});
+    EXPECT_EQ(history.GetStateCount(), 3);
+
+    // Oldest, current, newest: every one now holds 42 beside its own text.
+    history.Undo();
+    EXPECT_EQ(target.settings.text, "a");
+    EXPECT_EQ(target.value, 42);
+    history.Redo();
+    history.Redo();
+    EXPECT_EQ(target.settings.text, "c");
+    EXPECT_EQ(target.value, 42);
+
+    // Equal to the amended current state: no step. A real change is one, and the oldest state goes.
+    history.SaveState();
+    EXPECT_EQ(history.GetStateCount(), 3);
+    saveText("d");
+    EXPECT_EQ(history.GetStateCount(), 3);
+    history.Undo();
+    history.Undo();
+    EXPECT_EQ(target.settings.text, "b");
+    EXPECT_EQ(target.value, 42);
+    EXPECT_FALSE(history.CanUndo());
+}
+
 TEST_F(IncrementalHistoryManagerTest, ClearNotifiesRedoThenUndo)
 {
     SaveValue(1);
