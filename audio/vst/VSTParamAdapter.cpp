@@ -47,15 +47,16 @@ void CVSTParamAdapter::SetValue(float value)
         m_effect->OnUserChangedParameter();
 }
 
-void CVSTParamAdapter::SetFromHost(float normalised)
+bool CVSTParamAdapter::SetFromHost(float normalised)
 {
     if (Normalise(GetValue()) == normalised)
-        return;
+        return false;
     const IConstParamInfo& info = GetInfo();
     const float plain = info.GetMin() + normalised * (info.GetMax() - info.GetMin());
     if (m_value.exchange(plain) == plain)
-        return;
+        return false;
     m_valueChanged.Notify();
+    return true;
 }
 
 void CVSTParamAdapter::BeginCapture()

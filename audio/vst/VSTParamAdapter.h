@@ -47,8 +47,8 @@ public:
     Orvik::Core::IEventProvider* GetEndCaptureEvent() override { return &m_endCapture; }
 
     // The host side changed to the normalised value: store its plain value and tell the listeners; nothing
-    // goes back to the effect.
-    void SetFromHost(float normalised);
+    // goes back to the effect. False when the adapter held that value already.
+    bool SetFromHost(float normalised);
     void SetHostForwarding(bool forward) { m_hostForwarding.store(forward); }
     int GetHostIndex() const { return m_hostIndex; }
 

@@ -207,9 +207,15 @@ float CVSTPlug::getParameter(VstInt32 index)
 
 void CVSTPlug::setParameter(VstInt32 index, float value)
 {
-    ApplyParameter(index, value);
+    // The editor's own gestures come back through here with a value its adapter holds already; anything
+    // else is the host's (its automation and controls, or a control change through the MIDI mapping).
+    const bool fromHost = ApplyParameter(index, value);
     if (index >= 0 && index <= m_nIn)
+    {
         m_hostKnown[index].store(getParameter(index));
+        if (fromHost)
+            m_internals->OnHostChangedParameter(index);
+    }
 }
 
 void CVSTPlug::RefreshHost()
@@ -231,32 +237,31 @@ void CVSTPlug::RefreshHostAfterRestore()
     updateDisplay();
 }
 
-void CVSTPlug::ApplyParameter(VstInt32 index, float value)
+bool CVSTPlug::ApplyParameter(VstInt32 index, float value)
 {
     if (index < 0 || index > m_nIn + m_nOut)
-        return;
+        return false;
     value = ClampHostValue(value);
     if (index == 0)
     {
         m_bypass = value > 0.5f;
-        m_inputAdapters->At(0).SetFromHost(value);
-        return;
+        return m_inputAdapters->At(0).SetFromHost(value);
     }
     if (index <= m_nIn)
     {
         const int i = index - 1;
         if (value == m_inputNormalised.GetValue(i))
-            return;
+            return false;
         m_inputNormalised.SetValue(i, value);
         InputNormalisedToPlain(i);
-        m_inputAdapters->At(index).SetFromHost(value);
+        const bool news = m_inputAdapters->At(index).SetFromHost(value);
         ApplyParamsWhileIdle();
-        return;
+        return news;
     }
     const int k = index - m_nIn - 1;
     m_outputNormalised.SetValue(k, value);
     OutputNormalisedToPlain(k);
-    m_outputAdapters->At(k).SetFromHost(value);
+    return m_outputAdapters->At(k).SetFromHost(value);
 }
 
 void CVSTPlug::setParameterAutomated(VstInt32 index, float value)

@@ -62,8 +62,9 @@ public:
     // Parameters.
     float getParameter(VstInt32 index) override;
     void setParameter(VstInt32 index, float value) override;
-    // What setParameter does for a change the host did not make: the next host refresh announces it.
-    void ApplyParameter(VstInt32 index, float value);
+    // What setParameter does for a change the host did not make: the next host refresh announces it. True
+    // when the value was new to the parameter's adapter: one the user interface did not set itself.
+    bool ApplyParameter(VstInt32 index, float value);
     void setParameterAutomated(VstInt32 index, float value) override;
     bool canParameterBeAutomated(VstInt32 index) override;
     void getParameterName(VstInt32 index, char* text) override;

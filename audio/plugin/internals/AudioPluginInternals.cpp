@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 // The program state, in the order written:
 //   "version" (int 2), "progName" (string),
@@ -95,6 +98,50 @@ private:
     bool m_read = false;
 };
 
+// The "inputParams" object of a kept state with the values of some parameters replaced: read from the
+// state, then written back over it, every other item as it was.
+class CAudioPluginInternalsBase::CInputParamsAmendment : public virtual Serialization::ISerializable
+{
+public:
+    // Plain values by filter parameter index (host index - 1).
+    explicit CInputParamsAmendment(const std::vector<std::pair<int, float>>& values) : m_values(values) {}
+
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        m_stored.clear();
+        int count = 0;
+        if (!stream.ReadInt("paramCount", count) || count < 1)
+            return false;
+        Serialization::CContainerItemNames names("param");
+        m_stored.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+        {
+            float value = 0.0f;
+            if (stream.ReadFloat(names.Element(i), value))
+                m_stored[static_cast<size_t>(i)] = value;
+        }
+        for (const auto& [index, value] : m_values)
+            if (index >= 0 && index < count)
+                m_stored[static_cast<size_t>(index)] = value;
+        return true;
+    }
+
+    bool Serialize(Serialization::IWriteDataStream& stream) const override
+    {
+        const int count = static_cast<int>(m_stored.size());
+        Serialization::CContainerItemNames names("param");
+        bool written = stream.WriteInt("paramCount", count);
+        for (int i = 0; i < count; ++i)
+            if (const std::optional<float>& value = m_stored[static_cast<size_t>(i)])
+                written = stream.WriteFloat(names.Element(i), *value) && written;
+        return written;
+    }
+
+private:
+    const std::vector<std::pair<int, float>>& m_values;
+    std::vector<std::optional<float>> m_stored;
+};
+
 CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter,
                                                      DSP::IConstParamsValues* initValues, IPluginGUI* gui,
                                                      const IConstProductInfo* productInfo,
@@ -105,8 +152,9 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter,
       m_outputInfos(&filter->GetOutputParamsInfo()),
       m_midiController(m_inputInfos.GetCount(), m_outputInfos->GetCount()), m_presetsData("Presets", 0),
       m_programName("User"), m_history(this),
-      m_lockedHistory(std::make_unique<CLockedHistory>(m_history, m_stateLock)),
-      m_staticSettings(staticSettings), m_initValues(initValues)
+      m_lockedHistory(std::make_unique<CLockedHistory>(*this, m_history, m_stateLock)),
+      m_staticSettings(staticSettings), m_initValues(initValues), m_hostChangeCount(m_inputInfos.GetCount()),
+      m_hostChanged(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(m_hostChangeCount)))
 {
     CAudioPluginDefaultSettings& defaults = m_staticSettings->GetDefaultSettings();
     m_inputListener = new Core::TCommand<CAudioPluginInternalsBase>(
@@ -300,6 +348,51 @@ void CAudioPluginInternalsBase::EndUserChanges()
         refresh->Execute();
 }
 
+void CAudioPluginInternalsBase::OnHostChangedParameter(int index)
+{
+    if (index < 0 || index >= m_hostChangeCount)
+        return;
+    m_hostChanged[static_cast<size_t>(index)].store(true, std::memory_order_release);
+    m_hostChangePending.store(true, std::memory_order_release);
+}
+
+void CAudioPluginInternalsBase::FoldHostChanges()
+{
+    const std::lock_guard<std::recursive_mutex> guard(m_stateLock);
+    IInputParams* params = m_connections.inputParams;
+    if (params == nullptr || !m_hostChangePending.exchange(false, std::memory_order_acq_rel))
+        return;
+    bool bypassChanged = false;
+    float bypass = 0.0f;
+    std::vector<std::pair<int, float>> changed;
+    const int count = std::min(m_hostChangeCount, params->GetCount());
+    for (int i = 0; i < count; ++i)
+    {
+        if (!m_hostChanged[static_cast<size_t>(i)].exchange(false, std::memory_order_acq_rel))
+            continue;
+        const float value = params->GetItem(i).GetValue();
+        if (i == 0)
+        {
+            bypassChanged = true;
+            bypass = value;
+        }
+        else
+            changed.emplace_back(i - 1, value);
+    }
+    m_history.AmendAllStates(
+        [&](Serialization::IReadWriteDataStream& state)
+        {
+            float stored = 0.0f;
+            if (bypassChanged && state.ReadFloat("bypass", stored))
+                state.WriteFloat("bypass", bypass);
+            if (changed.empty())
+                return;
+            CInputParamsAmendment amendment(changed);
+            if (state.ReadObject("inputParams", amendment))
+                state.WriteObject("inputParams", amendment);
+        });
+}
+
 void CAudioPluginInternalsBase::SetStoredParamValue(IInputParams& params, int index, float value)
 {
     if (index < 0 || index >= params.GetCount())
@@ -356,6 +449,8 @@ bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& strea
 bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream)
 {
     const std::lock_guard<std::recursive_mutex> guard(m_stateLock);
+    // What the host set so far belongs to the states kept before this one replaces the values.
+    FoldHostChanges();
     // A preset, an undo step or a program: the host hears of it once, after every parameter took its value.
     const CUserChangesScope oneChange(*this);
     int version = 0;

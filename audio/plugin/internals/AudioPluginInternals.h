@@ -115,12 +115,23 @@ public:
     void BeginUserChanges();
     void EndUserChanges();
 
+    // The host set input parameter `index` ("Bypass" is 0) itself: its automation or controls, or a control
+    // change through the MIDI mapping. Any thread, the audio thread too: two atomic stores, no lock. Such a
+    // change is no undo step; FoldHostChanges makes it part of the history.
+    void OnHostChangedParameter(int index);
+    // Writes the current value of every parameter the host set since the last fold into each kept state of
+    // the history, on both sides of the current one, so that no undo or redo takes back what the host set.
+    // Takes the state lock; runs before the history is used and before any state is read, on the thread of
+    // that work (the editor's, when one runs).
+    void FoldHostChanges();
+
     // Sets an input parameter to a plain value read from stored data: clamped to its description's range, NaN
     // giving the minimum. An index outside the parameters does nothing.
     static void SetStoredParamValue(IInputParams& params, int index, float value);
 
 private:
     class CInputParamsSerializer;
+    class CInputParamsAmendment;
 
     void OnInputDefaultsChanged();
     void OnOutputDefaultsChanged();
@@ -157,14 +168,19 @@ private:
     std::atomic<Core::ICommand*> m_hostRefresh{nullptr};
     std::atomic<int> m_userChangeDepth{0};
     std::atomic<bool> m_userChangePending{false};
+    // One flag per input parameter that the host set since the last fold, and whether any is set.
+    int m_hostChangeCount;
+    std::unique_ptr<std::atomic<bool>[]> m_hostChanged;
+    std::atomic<bool> m_hostChangePending{false};
 };
 
 // The instance's undo history seen through its state lock.
 class CAudioPluginInternalsBase::CLockedHistory : public virtual Serialization::IHistoryManager
 {
 public:
-    CLockedHistory(Serialization::CIncrementalHistoryManager& history, std::recursive_mutex& lock)
-        : m_history(history), m_lock(lock)
+    CLockedHistory(CAudioPluginInternalsBase& owner, Serialization::CIncrementalHistoryManager& history,
+                   std::recursive_mutex& lock)
+        : m_owner(owner), m_history(history), m_lock(lock)
     {
     }
 
@@ -223,9 +239,10 @@ private:
         ApplyPendingUpdate();
         return guard;
     }
-    // Under the state lock.
+    // Under the state lock: the host's changes first, so that every state the call may restore holds them.
     void ApplyPendingUpdate() const
     {
+        m_owner.FoldHostChanges();
         if (m_updatePending.exchange(false))
             m_history.UpdateCurrentState();
     }
@@ -240,6 +257,7 @@ private:
         return seen.load(std::memory_order_relaxed);
     }
 
+    CAudioPluginInternalsBase& m_owner;
     Serialization::CIncrementalHistoryManager& m_history;
     std::recursive_mutex& m_lock;
     mutable std::atomic<bool> m_canRedo{false};
