@@ -539,9 +539,10 @@ bool CAudioPluginSkinGUI::LoadSkin()
     };
 
     SkinEngine::ISkinModel& model = m_skinWindow.GetSkinData().GetSkinModel();
+    m_valueTimers.SetRunLoop(Cocoa::CFRunLoopGetCurrent());
     ExposePluginObjects(m_connections, model, filter, m_skinWindow.GetStateChangeListener(),
                         m_skinWindow.GetModificationListener(), &m_inputCCEditedCommand,
-                        &m_outputCCEditedCommand);
+                        &m_outputCCEditedCommand, &m_valueTimers);
     for (const CNamedAction& candidate : candidates)
     {
         if (candidate.action != nullptr && (hasState || !candidate.needsState) &&

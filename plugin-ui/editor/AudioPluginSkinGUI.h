@@ -8,6 +8,7 @@
 #include "datamodel/actions/ActionWrapper.h"
 #include "datamodel/actions/ConstAsyncActionWrapper.h"
 #include "gui/dialogs/FileDialog.h"
+#include "gui/osx/OSXTimerProvider.h"
 #include "gui/widgets/CustomWidget.h"
 #include "skin/ui/GUISkinWindow.h"
 
@@ -158,6 +159,10 @@ private:
     Core::CEventProvider m_sizeChangedEvent;
     Core::CEventProvider m_stateChangedEvent;
     Core::TCommand<CAudioPluginSkinGUI> m_stateForwarder{this, &CAudioPluginSkinGUI::ForwardStateChanged};
+    // The timers of the parameters' proxies: on the window's thread, in every mode of its loop, so that the
+    // controls follow the host and MIDI while a box, dialog or menu of the editor runs. Declared before the
+    // skin window, whose model holds the proxies, so that it outlives them.
+    GUI::COSXTimerProvider m_valueTimers{nullptr, Cocoa::kCFRunLoopCommonModes};
     SkinEngine::CGUISkinWindow m_skinWindow;
     GUI::CIsolationWidget m_isolationWidget;
     CGUIConnections m_connections;

@@ -77,9 +77,9 @@ Core::CCharString IndexedName(const char* prefix, int index, const char* suffix 
 // For each item: a timer proxy under prefix<i> and its pause switch under prefix<i>.paused, each only when
 // asked for. A proxy whose own name is not asked for still lives as long as its switch and listeners.
 template <class Proxy, class Switch, class Items, class Register, class Attach>
-void ExposeTimerProxies(ISkinModel& model, CExposedObjects& owned, ISkinModelExposure* filter, Items* items,
-                        const char* prefix, bool curve, bool switchNamedLikeProxy, Register registerProxy,
-                        Attach attach)
+void ExposeTimerProxies(ISkinModel& model, System::ITimerProvider* timers, CExposedObjects& owned,
+                        ISkinModelExposure* filter, Items* items, const char* prefix, bool curve,
+                        bool switchNamedLikeProxy, Register registerProxy, Attach attach)
 {
     if (items == nullptr)
         return;
@@ -92,7 +92,7 @@ void ExposeTimerProxies(ISkinModel& model, CExposedObjects& owned, ISkinModelExp
         if (mask == 0 && pausedMask == 0)
             continue;
         auto& item = items->GetItem(i);
-        auto* proxy = owned.Add(new Proxy(&item, model.GetTimerProvider()));
+        auto* proxy = owned.Add(new Proxy(&item, timers));
         attach(*proxy, item);
         if (mask != 0)
             registerProxy(name.GetText(), proxy, mask);
@@ -159,8 +159,10 @@ const IConstParamInfo* OutputParamInfo(const IPluginGUIConnections& connections,
 
 void ExposePluginObjects(const IPluginGUIConnections& connections, ISkinModel& model,
                          ISkinModelExposure* filter, Core::ICommand* commandA, Core::ICommand* commandB,
-                         Core::ICommand* inputMIDICommand, Core::ICommand* outputMIDICommand)
+                         Core::ICommand* inputMIDICommand, Core::ICommand* outputMIDICommand,
+                         System::ITimerProvider* valueTimers)
 {
+    System::ITimerProvider* timers = valueTimers != nullptr ? valueTimers : model.GetTimerProvider();
     IInputParams* inputs = connections.GetInputParams();
     if (inputs == nullptr)
         return;
@@ -168,7 +170,7 @@ void ExposePluginObjects(const IPluginGUIConnections& connections, ISkinModel& m
     model.AddOwnedObject(owned);
 
     ExposeTimerProxies<CCaptureParamTimerProxy, DataModel::CInputPausedSwitch>(
-        model, *owned, filter, inputs, "dsp.input", false, false,
+        model, timers, *owned, filter, inputs, "dsp.input", false, false,
         [&](const char* id, CCaptureParamTimerProxy* proxy, int mask)
         { model.AddParamTimerProxy(id, proxy, mask, 0); },
         [&](CCaptureParamTimerProxy& proxy, ParamCapture& param)
@@ -178,12 +180,12 @@ void ExposePluginObjects(const IPluginGUIConnections& connections, ISkinModel& m
         });
     // An output's switch is described by the output's own name, without the suffix.
     ExposeTimerProxies<CConstCaptureParamTimerProxy, DataModel::COutputPausedSwitch>(
-        model, *owned, filter, connections.GetOutputParams(), "dsp.output", false, true,
+        model, timers, *owned, filter, connections.GetOutputParams(), "dsp.output", false, true,
         [&](const char* id, CConstCaptureParamTimerProxy* proxy, int mask)
         { model.AddConstParamTimerProxy(id, proxy, mask, 0); },
         [](auto&, auto&) {});
     ExposeTimerProxies<CConstCaptureCurveTimerProxy, DataModel::CCurvePausedSwitch>(
-        model, *owned, filter, connections.GetOutputCurves(), "dsp.output_curve", true, false,
+        model, timers, *owned, filter, connections.GetOutputCurves(), "dsp.output_curve", true, false,
         [&](const char* id, CConstCaptureCurveTimerProxy* proxy, int mask)
         { model.AddConstCurveTimerProxy(id, proxy, mask, 0); },
         [](auto&, auto&) {});

@@ -1,0 +1,255 @@
+#include "platform/vst/AEffect.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/plugin-ui/HostDriver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// The built stereo plug-in with its editor open, its parameters set by the host beside the user's edits: from
+// the host's GUI thread and from its audio thread between blocks. The editor's Undo and Redo never take back
+// what the host set, and the editor's knobs follow the host while a box of the editor is up. A user acts on
+// the screen (Xvfb with XTest); skipped without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+// Host indices, and places in the factory skin in the editor's pixels: the knobs, Undo and Redo (30 x 30).
+constexpr VstInt32 kUndoDepth = 5;
+constexpr VstInt32 kUndoRate = 6;
+constexpr VstInt32 kUndoPhase = 7;
+constexpr int kUndoDepthKnobX = 376;
+constexpr int kUndoRateKnobX = 448;
+constexpr int kUndoPhaseKnobX = 520;
+constexpr int kUndoButtonX = 383;
+constexpr int kRedoButtonX = 423;
+constexpr int kUndoButtonsY = 24;
+constexpr int kUndoBlock = 64;
+
+// The gestures whose end the host heard, by parameter.
+std::mutex s_undoHeardLock;
+std::vector<VstInt32> s_undoEndsHeard;
+
+VstIntPtr UndoHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    if (opcode == audioMasterEndEdit)
+    {
+        std::lock_guard<std::mutex> guard(s_undoHeardLock);
+        s_undoEndsHeard.push_back(index);
+    }
+    return 0;
+}
+
+int UndoEndsHeard(VstInt32 index)
+{
+    std::lock_guard<std::mutex> guard(s_undoHeardLock);
+    return static_cast<int>(std::count(s_undoEndsHeard.begin(), s_undoEndsHeard.end(), index));
+}
+
+// The host's audio thread: processes blocks one after the other and makes the parameter changes handed to it
+// between two blocks, as a host plays its automation.
+class CUndoAudioThread
+{
+public:
+    explicit CUndoAudioThread(AEffect* effect)
+        : m_effect(effect), m_in(kUndoBlock, 0.25f), m_out(kUndoBlock), m_thread([this] { Loop(); })
+    {
+    }
+    ~CUndoAudioThread()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    CUndoAudioThread(const CUndoAudioThread&) = delete;
+    CUndoAudioThread& operator=(const CUndoAudioThread&) = delete;
+
+    // Returns once the change was made and the block after it processed.
+    void SetBetweenBlocks(VstInt32 index, float value)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changes.emplace_back(index, value);
+        const int target = ++m_requested;
+        m_wake.notify_all();
+        m_wake.wait_for(guard, kHangGuard, [&] { return m_made >= target; });
+    }
+
+private:
+    void Loop()
+    {
+        float* inputs[] = {m_in.data(), m_in.data()};
+        float* outputs[] = {m_out.data(), m_out.data()};
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_stop)
+        {
+            std::vector<std::pair<VstInt32, float>> changes(m_changes.begin(), m_changes.end());
+            m_changes.clear();
+            guard.unlock();
+            m_effect->processReplacing(m_effect, inputs, outputs, kUndoBlock);
+            for (const auto& [index, value] : changes)
+                m_effect->setParameter(m_effect, index, value);
+            m_effect->processReplacing(m_effect, inputs, outputs, kUndoBlock);
+            guard.lock();
+            m_made += static_cast<int>(changes.size());
+            m_wake.notify_all();
+            m_wake.wait_for(guard, std::chrono::milliseconds(2));
+        }
+    }
+
+    AEffect* m_effect;
+    std::vector<float> m_in;
+    std::vector<float> m_out;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::pair<VstInt32, float>> m_changes;
+    int m_requested = 0;
+    int m_made = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+class HostUndoTest : public ::testing::Test, protected CHostedPlugin
+{
+protected:
+    void SetUp() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(s_undoHeardLock);
+            s_undoEndsHeard.clear();
+        }
+        if (const char* skip = OpenHostedPlugin("ChorusStereo", true))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_user.emplace(m_display);
+        m_host.emplace();
+        m_effect = CreateEffect(&UndoHostCallback);
+        ASSERT_NE(m_effect, nullptr);
+        m_effect->dispatcher(m_effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        m_effect->dispatcher(m_effect, effSetBlockSize, 0, kUndoBlock, nullptr, 0.0f);
+        m_effect->dispatcher(m_effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+        m_audio.emplace(m_effect);
+        m_window = NewHostWindow(20, 20);
+        ASSERT_EQ(m_host->Dispatch(m_effect, effEditOpen, AsParent(m_window)), 1);
+        ASSERT_TRUE(WaitFor([&] { return !Orvik::Testing::ShownPixels(m_display, Editor()).empty(); }));
+    }
+    void TearDown() override
+    {
+        m_audio.reset();
+        if (m_effect != nullptr && m_host)
+        {
+            m_effect->dispatcher(m_effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+            m_host->Dispatch(m_effect, effEditClose);
+            m_host->Dispatch(m_effect, effClose);
+        }
+        m_host.reset();
+        CloseHostedPlugin();
+    }
+
+    Window Editor() const { return Orvik::Testing::FirstChildOf(m_display, m_window); }
+    float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
+    // The user drags the Phase knob up; over once the host heard the gesture end.
+    void DragPhase()
+    {
+        const int ends = UndoEndsHeard(kUndoPhase);
+        Orvik::Testing::MovePointerTo(m_display, m_window, kUndoPhaseKnobX, kGainKnobY);
+        Orvik::Testing::PressLeftButton(m_display, true);
+        for (int step = 1; step <= 4; ++step)
+            Orvik::Testing::MovePointerTo(m_display, m_window, kUndoPhaseKnobX, kGainKnobY - 10 * step);
+        Orvik::Testing::PressLeftButton(m_display, false);
+        ASSERT_TRUE(WaitFor([&] { return UndoEndsHeard(kUndoPhase) == ends + 1; })) << "no drag of Phase";
+    }
+    // What the editor shows of a knob.
+    std::vector<unsigned long> Knob(int centreX) const
+    {
+        std::vector<unsigned long> pixels;
+        constexpr int kSide = 40;
+        XImage* image = XGetImage(m_display, Editor(), centreX - kSide / 2, kGainKnobY - kSide / 2, kSide, kSide,
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    std::optional<CScreenUser> m_user;
+    std::optional<CHostThread> m_host;
+    std::optional<CUndoAudioThread> m_audio;
+    AEffect* m_effect = nullptr;
+    Window m_window = 0;
+};
+
+// The host moves Rate (its automation, between blocks) and Depth (its GUI), the user drags Phase, then
+// clicks Undo: Phase goes back, Rate and Depth keep the host's values.
+TEST_F(HostUndoTest, UndoTakesBackTheUsersDragAndKeepsWhatTheHostSet)
+{
+    const float phase = Parameter(kUndoPhase);
+    m_audio->SetBetweenBlocks(kUndoRate, 0.25f);
+    m_effect->setParameter(m_effect, kUndoDepth, 0.4f);
+    DragPhase();
+    ASSERT_GT(Parameter(kUndoPhase), phase);
+
+    m_user->Click(m_window, kUndoButtonX, kUndoButtonsY);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kUndoPhase) == phase; })) << "Undo did not take the drag back";
+    EXPECT_FLOAT_EQ(Parameter(kUndoRate), 0.25f);
+    EXPECT_FLOAT_EQ(Parameter(kUndoDepth), 0.4f);
+}
+
+// The user drags Phase and clicks Undo; the host then moves Rate (GUI) and Depth (between blocks), and the
+// user clicks Redo: Phase comes back, Rate and Depth keep the host's values.
+TEST_F(HostUndoTest, RedoAfterTheHostsChangeKeepsWhatTheHostSet)
+{
+    const float phase = Parameter(kUndoPhase);
+    DragPhase();
+    const float dragged = Parameter(kUndoPhase);
+    ASSERT_GT(dragged, phase);
+    m_user->Click(m_window, kUndoButtonX, kUndoButtonsY);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kUndoPhase) == phase; })) << "Undo did not take the drag back";
+
+    m_effect->setParameter(m_effect, kUndoRate, 0.6f);
+    m_audio->SetBetweenBlocks(kUndoDepth, 0.15f);
+    m_user->Click(m_window, kRedoButtonX, kUndoButtonsY);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kUndoPhase) == dragged; })) << "Redo did not bring the drag back";
+    EXPECT_FLOAT_EQ(Parameter(kUndoRate), 0.6f);
+    EXPECT_FLOAT_EQ(Parameter(kUndoDepth), 0.15f);
+}
+
+// With the About box up, the host moves Rate (GUI) and Depth (between blocks): the editor's knobs show the
+// new values while the box stays up.
+TEST_F(HostUndoTest, TheKnobsFollowTheHostWhileTheAboutBoxIsUp)
+{
+    const std::vector<unsigned long> rate = Knob(kUndoRateKnobX);
+    const std::vector<unsigned long> depth = Knob(kUndoDepthKnobX);
+    ASSERT_FALSE(rate.empty());
+    ASSERT_TRUE(m_user->ChooseFromMenu(m_window, kMenuButtonX, kMenuButtonY, XK_Up, 1));
+    const Window about = m_user->AwaitFocused(kPluginName);
+    ASSERT_NE(about, 0u) << "no About box";
+
+    m_effect->setParameter(m_effect, kUndoRate, 0.8f);
+    m_audio->SetBetweenBlocks(kUndoDepth, 0.1f);
+    EXPECT_TRUE(WaitFor([&] { return Knob(kUndoRateKnobX) != rate && Knob(kUndoDepthKnobX) != depth; }))
+        << "the knobs kept their old values while the box was up";
+    EXPECT_TRUE(m_user->Viewable(about));
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(about); }));
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
