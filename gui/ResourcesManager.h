@@ -27,7 +27,8 @@ public:
     ICursor* LoadCursorFile(const char* path);
     Graphics::CFontManager* GetFontManager();
     Graphics::CGraphicResourcesManager& GetGraphicResourcesManager() { return m_graphicResources; }
-    // Clears the image caches: everything with all, else what only the caches still hold.
+    // Clears the image caches: everything with all, else what only the caches still hold, failed loads
+    // included (a missing image is looked for again at the next request).
     void Clear(bool all);
 
 private:

@@ -175,7 +175,7 @@ void CGraphicResourcesManager::Clear(bool all)
     }
     EraseEntries(m_bitmaps, [](ISharedBitmap* bitmap) { return bitmap->GetShareCount() == 1; });
     EraseEntries(m_images,
-                 [](ISharedImage* image) { return image != nullptr && image->GetShareCount() == 1; });
+                 [](ISharedImage* image) { return image == nullptr || image->GetShareCount() == 1; });
 }
 
 void DrawImageIntoBitmap(IImage& image, IBitmap& bitmap, const Core::C2DPoint& destination)

@@ -16,7 +16,8 @@ class ISharedImage;
 
 // Reads each image file once: it caches images by file path, images combined with a mask image, and grey
 // hit-test bitmaps of images, and hands out shares, so callers and cache hold the same pixels. A failed load
-// is remembered until the next full Clear; a missing mask is not, so it is tried again at the next request.
+// is remembered until the next Clear, so one skin's load asks for a missing file once; a missing mask is not
+// remembered, so it is tried again at the next request.
 // Keys are the path texts as given (no normalisation); paths longer than kMaxPathLength are refused without
 // being looked for or remembered. Every share returned belongs to the caller, who deletes it. One thread at
 // a time; the widget toolkit's resources manager owns the process's instance.
@@ -42,8 +43,9 @@ public:
     // The combination behind GetMaskedImage, not cached itself (the two files are); maskMissing tells whether
     // the plain image was returned because the mask could not be read.
     ISharedImage* LoadMaskedImage(const char* path, const char* maskPath, bool& maskMissing);
-    // all: empties both caches, failed loads included. Otherwise removes only the images and bitmaps held by
-    // the cache alone; failed loads and entries still shared stay.
+    // all: empties both caches. Otherwise removes what the cache alone holds: the images and bitmaps nobody
+    // else shares and the failed loads, so a file that appeared since is looked for again; entries still
+    // shared stay.
     void Clear(bool all);
 
     // The number of entries (failed loads included) of each cache.

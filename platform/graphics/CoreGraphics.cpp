@@ -521,12 +521,21 @@ CGPoint CGContextGetTextPosition(CGContextRef context)
 
 void CGContextClipToRect(CGContextRef context, CGRect rect)
 {
+    CGContextClipToRects(context, &rect, 1);
+}
+
+void CGContextClipToRects(CGContextRef context, const CGRect* rects, size_t count)
+{
     if (context == nullptr)
         return;
     cairo_new_path(context->cairo);
-    if (IsFiniteRect(rect))
+    const CUserBox box = VisibleBox(context, kCutMargin);
+    for (size_t i = 0; rects != nullptr && i < count; ++i)
     {
-        const CGRect cut = CutToBox(rect, VisibleBox(context, kCutMargin));
+        if (!IsFiniteRect(rects[i]))
+            continue;
+        // Each rectangle is one closed path turning the same way: the nonzero rule fills their union.
+        const CGRect cut = CutToBox(rects[i], box);
         cairo_rectangle(context->cairo, cut.origin.x, cut.origin.y, cut.size.width, cut.size.height);
     }
     cairo_clip(context->cairo);

@@ -124,6 +124,8 @@ CGPoint CGContextGetTextPosition(CGContextRef context);
 
 // Intersects the clip with the rectangle, in user space.
 void CGContextClipToRect(CGContextRef context, CGRect rect);
+// Intersects the clip with the union of the rectangles, in user space (none leaves nothing to draw).
+void CGContextClipToRects(CGContextRef context, const CGRect* rects, size_t count);
 // The bounding box of the clip in user space.
 CGRect CGContextGetClipBoundingBox(CGContextRef context);
 

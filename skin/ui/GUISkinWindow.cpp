@@ -106,6 +106,9 @@ bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
         m_skinData.GetSkinModel().GetDictionary()->Add("model_thread", modelThread, 1);
 
         m_skinData.GetImageBudget().Reset();
+        // Images that failed to load before (a skin chosen before its images were copied beside it, a load
+        // that failed half-way) are looked for again: the cache remembers a failure for one load only.
+        GUI::CResourcesManager::Instance().Clear(false);
         const bool parsed = m_factory.Parse(m_path.GetText());
         const int errors = m_log.GetCountOfType(kError);
         Report();

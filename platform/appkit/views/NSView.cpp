@@ -551,15 +551,17 @@ id NewGraphicsContext(CGContextRef port)
     return context;
 }
 
-// Makes the context current around one view's drawing, with the view's transform, clip and alpha.
+// Makes the context current around one view's drawing, with the view's transform, clip and alpha. The clip
+// is the rectangles themselves, not their bounding box: a view may fill all of the rectangle drawRect: is
+// given, and the views above it repaint only the rectangles being drawn.
 class CFocus
 {
 public:
-    CFocus(id view, CGContextRef context, NSRect clipInBase, CGFloat alpha)
+    CFocus(id view, CGContextRef context, const std::vector<NSRect>& clipInBase, CGFloat alpha)
         : m_context(context), m_graphics(NewGraphicsContext(context)), m_previous(t_currentContext)
     {
         CGContextSaveGState(context);
-        CGContextClipToRect(context, clipInBase);
+        CGContextClipToRects(context, clipInBase.data(), clipInBase.size());
         CGFloat tx, ty, sy;
         Private::ViewTransform(view, tx, ty, sy);
         CGContextTranslateCTM(context, tx, ty);
@@ -600,8 +602,9 @@ void ViewLockFocus(id self, SEL)
         t_focusStack.emplace_back(self, nullptr);
         return;
     }
-    t_focusStack.emplace_back(self,
-                              std::make_unique<CFocus>(self, context, Private::VisibleRectInBase(self), 1.0));
+    t_focusStack.emplace_back(
+        self,
+        std::make_unique<CFocus>(self, context, std::vector<NSRect>{Private::VisibleRectInBase(self)}, 1.0));
 }
 
 void ViewUnlockFocus(id self, SEL)
@@ -768,14 +771,14 @@ void DrawView(id view, CGContextRef context, const std::vector<NSRect>& dirty, C
     NSRect visible = Private::VisibleRectInBase(view);
     DrawingState state;
     state.view = view;
-    NSRect clip = NSZeroRect;
+    std::vector<NSRect> clip;
     for (const NSRect& r : dirty)
     {
         NSRect part = NSIntersectionRect(r, visible);
         if (!NSIsEmptyRect(part))
         {
             state.rects.push_back(Private::BaseRectToView(view, part));
-            clip = NSUnionRect(clip, part);
+            clip.push_back(part);
         }
     }
     if (state.rects.empty())

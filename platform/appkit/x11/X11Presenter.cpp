@@ -699,6 +699,10 @@ private:
             {
                 HostTopLevelShown(event.xmap.window);
             }
+            else if (event.type == ReparentNotify)
+            {
+                HostWindowMoved(event.xreparent);
+            }
             return;
         }
         switch (event.type)
@@ -866,10 +870,68 @@ private:
         Window top = TopLevelOf(shown.hostWindow);
         if (top && top != shown.hostTopLevel)
         {
-            // Our own mask on the host's window: the host's own selection is its connection's and stays.
+            // Our own mask on the host's windows: the host's own selection is its connection's and stays. The
+            // window that holds the editor tells when the host puts it inside another.
             XSelectInput(m_display, top, StructureNotifyMask);
+            XSelectInput(m_display, shown.hostWindow, StructureNotifyMask);
             shown.hostTopLevel = top;
         }
+    }
+
+    // The host put its window that holds an editor inside another one (a host embeds the window it opened
+    // the editor in, as a socket takes in its plug, often after boxes of the open already show): the editor
+    // belongs to the top-level window holding it now, and so do our windows that belonged to the one before.
+    // A window manager framing the window changes nothing: the window stays the top-level the manager keeps.
+    void HostWindowMoved(const XReparentEvent& moved)
+    {
+        if (FramedByManager(moved))
+        {
+            return;
+        }
+        for (auto& [window, shown] : m_windows)
+        {
+            const Window before = shown.hostTopLevel;
+            if (shown.hostWindow != moved.window || !before)
+            {
+                continue;
+            }
+            WatchHostTopLevel(shown);
+            if (shown.hostTopLevel == before)
+            {
+                continue;
+            }
+            for (const auto& [owned, ours] : m_windows)
+            {
+                Window owner = 0;
+                if (!ours.hostWindow && ours.xwindow &&
+                    XGetTransientForHint(m_display, ours.xwindow, &owner) && owner == before)
+                {
+                    XSetTransientForHint(m_display, ours.xwindow, shown.hostTopLevel);
+                }
+            }
+        }
+        XFlush(m_display);
+    }
+
+    // Whether the window's new parent is a window manager's frame: a child of the root on a screen that a
+    // window manager manages (it owns the screen's WM_Sn selection).
+    bool FramedByManager(const XReparentEvent& moved)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, moved.parent, &root, &parent, &children, &count))
+        {
+            return false;
+        }
+        if (children)
+        {
+            XFree(children);
+        }
+        const std::string selection = "WM_S" + std::to_string(DefaultScreen(m_display));
+        return parent == root &&
+               XGetSelectionOwner(m_display, XInternAtom(m_display, selection.c_str(), False)) != 0;
     }
 
     void HostTopLevelShown(Window top)

@@ -61,22 +61,26 @@ TEST(GraphicResourcesManagerTest, ReadsEachFileOnceAndSharesIt)
     EXPECT_EQ(manager.GetImageEntryCount(), 2u);
 }
 
-TEST(GraphicResourcesManagerTest, RemembersFailedLoadsUntilAFullClear)
+TEST(GraphicResourcesManagerTest, RemembersFailedLoadsUntilTheNextClearOfEitherKind)
 {
     Orvik::Testing::CTemporaryFolder folder;
-    const std::string path = folder / "late.png";
-    CGraphicResourcesManager manager;
-    EXPECT_EQ(manager.GetImage(path.c_str()), nullptr);
-    // The file appears, but the failure is remembered: it is not looked for again.
-    std::filesystem::copy_file(Fixture("colour-3x1.png"), path);
-    EXPECT_EQ(manager.GetImage(path.c_str()), nullptr);
-    EXPECT_EQ(manager.GetBitmap(path.c_str()), nullptr);
-    EXPECT_EQ(manager.GetBitmapEntryCount(), 0u);
-    manager.Clear(false);
-    EXPECT_EQ(manager.GetImage(path.c_str()), nullptr);
-    manager.Clear(true);
-    std::unique_ptr<ISharedImage> image{manager.GetImage(path.c_str())};
-    EXPECT_TRUE(image);
+    for (const bool all : {false, true})
+    {
+        SCOPED_TRACE(all ? "full clear" : "partial clear");
+        const std::string path = folder / (all ? "late-full.png" : "late-partial.png");
+        CGraphicResourcesManager manager;
+        EXPECT_EQ(manager.GetImage(path.c_str()), nullptr);
+        // The file appears, but the failure is remembered: it is not looked for again.
+        std::filesystem::copy_file(Fixture("colour-3x1.png"), path);
+        EXPECT_EQ(manager.GetImage(path.c_str()), nullptr);
+        EXPECT_EQ(manager.GetBitmap(path.c_str()), nullptr);
+        EXPECT_EQ(manager.GetBitmapEntryCount(), 0u);
+        manager.Clear(all);
+        EXPECT_FALSE(manager.HasImageEntry(path.c_str()));
+        std::unique_ptr<ISharedImage> image{manager.GetImage(path.c_str())};
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->GetSize().width, 3);
+    }
 }
 
 TEST(GraphicResourcesManagerTest, RefusesEmptyAndOverlongPathsWithoutRememberingThem)
@@ -202,13 +206,13 @@ TEST(GraphicResourcesManagerTest, PartialClearKeepsWhatOthersStillHold)
         EXPECT_TRUE(manager.HasImageEntry(kept.c_str()));
         EXPECT_FALSE(manager.HasImageEntry(dropped.c_str()));
         EXPECT_FALSE(manager.HasImageEntry(spot.c_str()));
+        EXPECT_FALSE(manager.HasImageEntry("/no/such/file.png")) << "a failed load";
         EXPECT_EQ(manager.GetBitmapEntryCount(), 0u);
         EXPECT_EQ(drawer.GetCatalog().GetImage(0)->GetShareCount(), 2);
     }
-    // Once the drawer is gone only the failed entry stays.
+    // Once the drawer is gone nothing stays.
     manager.Clear(false);
-    EXPECT_EQ(manager.GetImageEntryCount(), 1u);
-    EXPECT_TRUE(manager.HasImageEntry("/no/such/file.png"));
+    EXPECT_EQ(manager.GetImageEntryCount(), 0u);
 }
 
 } // namespace

@@ -130,6 +130,28 @@ TEST(CoreGraphicsTest, StateStackRestoresTransformClipColoursAndAlpha)
     EXPECT_EQ(context.Word(5, 5), 0xFF0000FFu);
 }
 
+// A clip to several rectangles lets through their union only, overlaps once: not the box around them.
+TEST(CoreGraphicsTest, ClippingToRectanglesLeavesTheGapsBetweenThemAlone)
+{
+    CContext context(8, 2, 32);
+    CGContextRef cg = context.Get();
+    const CGRect rects[] = {CGRectMake(0, 0, 2, 2), CGRectMake(1, 0, 2, 2), CGRectMake(6, 0, -1, 2)};
+    CGContextClipToRects(cg, rects, 3);
+    CGContextSetRGBFillColor(cg, 1, 0, 0, 0.5);
+    CGContextFillRect(cg, CGRectMake(0, 0, 8, 2));
+    std::vector<uint32_t> row;
+    for (int x = 0; x < 8; ++x)
+        row.push_back(context.Word(x, 1));
+    const uint32_t half = context.Word(0, 1);
+    EXPECT_NE(half, 0u);
+    EXPECT_EQ(row, (std::vector<uint32_t>{half, half, half, 0, 0, half, 0, 0}));
+
+    CGContextClipToRects(cg, nullptr, 0);
+    CGContextFillRect(cg, CGRectMake(0, 0, 8, 2));
+    EXPECT_EQ(context.Word(0, 1), half) << "no rectangle: nothing more drawn";
+    EXPECT_EQ(context.Word(3, 1), 0u) << "no rectangle: nothing more drawn";
+}
+
 TEST(CoreGraphicsTest, TextMatrixIsNotPartOfTheGraphicsState)
 {
     CContext context(2, 2, 32);

@@ -655,6 +655,56 @@ TEST_F(SettingsDialogTest, EachPaneIsWrittenAsAPicture)
     EXPECT_EQ(labelled, 4);
 }
 
+// A page's labels (the texts that are no controls), where the window shows them.
+std::vector<SPixels> LabelAreas(Cocoa::id window, CSettingsPane& page)
+{
+    std::vector<SPixels> areas;
+    std::unique_ptr<Containers::TI2WaysIterator<GUI::ILightWidget>> children(
+        page.GetContentWidget().GetLightWidget()->GetChildren());
+    for (children->First(); !children->IsDone(); children->Next())
+        if (auto* label = dynamic_cast<GUI::LightWidgets::CTextLightWidget*>(&children->GetCurrentRef()))
+            areas.push_back(InWindow(window, page.GetContentWidget().GetNativeView(),
+                                     label->GetPositionInHost(), label->GetSize()));
+    return areas;
+}
+
+// Ticking and unticking "Use global skin" or "Use global setting" changes the controls only: every label of
+// the page (the parameter names, the column headings, the switch's own) shows as before, at once, without
+// the tab being switched.
+TEST_F(SettingsDialogTest, SwitchingUseGlobalLeavesEveryLabelOfThePageDrawn)
+{
+    auto dialog = NewDialog(true);
+    Open(*dialog);
+    dialog->Show(true);
+    const Cocoa::id window = dialog->GetNativeHandle();
+    const struct
+    {
+        const char* name;
+        CSettingsPane* pane;
+    } pages[] = {{"skin", &dialog->GetSkinPane()},
+                 {"midi-input", &dialog->GetMIDIInputPane()},
+                 {"midi-output", &dialog->GetMIDIOutputPane()},
+                 {"automation", &dialog->GetAutomationPane()}};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(pages[i].name);
+        kSelectTabAt(dialog->GetTabWidget().GetNativeView(), i);
+        const std::vector<SPixels> areas = LabelAreas(window, *pages[i].pane);
+        ASSERT_FALSE(areas.empty());
+        std::vector<std::vector<uint32_t>> shown;
+        for (const SPixels& area : areas)
+            shown.push_back(Read(window, area));
+        for (const char* step : {"ticked", "unticked"})
+        {
+            Click(pages[i].pane->GetUseGlobalCheckBox());
+            for (size_t l = 0; l < areas.size(); ++l)
+                EXPECT_TRUE(Read(window, areas[l]) == shown[l])
+                    << "label " << l << " at " << areas[l].left << "," << areas[l].top << " changed once "
+                    << step;
+        }
+    }
+}
+
 // Each page, as the window shows it, is one background inside the tab view's frame: the row and the column
 // just inside every edge of the frame are all of the colour behind the first control, and the frame's edges
 // stay drawn (dark) beside them.
