@@ -271,10 +271,10 @@ TEST(HostProcessTest, AForkedChildThatExitsLeavesTheParentsEditorWorking)
         AEffect* effect = own.NewEffect();
         if (effect == nullptr)
             std::_Exit(11);
-        if (!HostProcessChunkAnswers(effect))
-            std::_Exit(12);
         void* chunk = nullptr;
         const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 1, 0, &chunk, 0.0f);
+        if (size <= 0 || chunk == nullptr)
+            std::_Exit(12);
         const std::string saved(static_cast<const char*>(chunk), static_cast<size_t>(size));
         if (effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(saved.size()),
                                const_cast<char*>(saved.data()), 0.0f) != 1)
