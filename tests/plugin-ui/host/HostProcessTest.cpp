@@ -515,8 +515,13 @@ TEST(HostProcessTest, ExitFromAWorkerThreadWhileEditorsOpenAndCloseEndsCleanly)
     if (const char* skip = HostProcessNoDisplay())
         GTEST_SKIP() << skip;
     const Orvik::Testing::CDisplayTurn turn;
-    RunHostProcess("HostProcessTest.ExitFromAWorkerThreadWhileEditorsOpenAndCloseEndsCleanly",
-                   {"ORVIK_HOST_PROCESS_WORKER_EXIT=1"});
+    // Where the exit meets the library's thread differs from run to run: a few hosts, each exiting once.
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE("host " + std::to_string(round + 1));
+        RunHostProcess("HostProcessTest.ExitFromAWorkerThreadWhileEditorsOpenAndCloseEndsCleanly",
+                       {"ORVIK_HOST_PROCESS_WORKER_EXIT=1"});
+    }
 }
 
 } // namespace
