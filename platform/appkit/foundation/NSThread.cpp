@@ -292,6 +292,7 @@ id MainThreadObject()
     {
         id thread;
         unsigned long generation;
+        MainOfProcess* inherited; // the parent process's, kept as it was
     };
     static std::atomic<MainOfProcess*> current{nullptr};
     const unsigned long generation = ForkGeneration();
@@ -300,7 +301,7 @@ id MainThreadObject()
     {
         id thread = NewThread(true);
         thread->retainCount.store(kImmortalCount, std::memory_order_relaxed);
-        auto* made = new MainOfProcess{thread, generation};
+        auto* made = new MainOfProcess{thread, generation, main};
         if (current.compare_exchange_strong(main, made, std::memory_order_acq_rel))
         {
             return thread;
@@ -392,6 +393,7 @@ struct OwnMainThread
     bool stopRegistered = false;
     std::thread thread;
     unsigned long generation = 0;
+    OwnMainThread* inherited = nullptr; // the parent process's, kept as it was
 };
 
 OwnMainThread& Own()
@@ -403,6 +405,7 @@ OwnMainThread& Own()
     {
         auto* made = new OwnMainThread;
         made->generation = generation;
+        made->inherited = own;
         if (current.compare_exchange_strong(own, made, std::memory_order_acq_rel))
         {
             return *made;
@@ -517,12 +520,9 @@ void StopForExit()
     OwnMainThread& own = Own();
     std::unique_lock guard(own.lock);
     own.exiting = true;
-    own.changed.wait(guard,
-                     [&]
-                     {
-                         return !own.inlineRun &&
-                                (own.state == OwnState::Running || own.state == OwnState::Stopped);
-                     });
+    own.changed.wait(
+        guard,
+        [&] { return !own.inlineRun && (own.state == OwnState::Running || own.state == OwnState::Stopped); });
     if (own.state == OwnState::Running)
     {
         own.users = 0;

@@ -1096,15 +1096,19 @@ private:
 struct PresenterHolder
 {
     std::unique_ptr<CX11Presenter> presenter;
-    unsigned long generation = 0; // the process it was opened in (Private::ForkGeneration)
-    bool tried = false;           // whether this process tried to open one
+    unsigned long generation = 0;       // the process it was opened in (Private::ForkGeneration)
+    bool tried = false;                 // whether this process tried to open one
+    CX11Presenter* inherited = nullptr; // the parent process's, kept as it was, never destroyed
 
     // What the process inherited is forgotten, not closed.
     void ForgetInherited()
     {
         if (generation != Private::ForkGeneration())
         {
-            [[maybe_unused]] CX11Presenter* parents = presenter.release();
+            if (presenter)
+            {
+                inherited = presenter.release();
+            }
             generation = Private::ForkGeneration();
             tried = false;
         }

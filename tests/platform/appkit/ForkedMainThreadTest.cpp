@@ -1,5 +1,6 @@
 #include "platform/appkit/foundation/NSThread.h"
 #include "tests/platform/appkit/MainThreadRun.h"
+#include "tests/support/TestInChild.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+
+extern char** environ;
 
 // The library's own main thread running while the host forks: the child has none of the parent's threads, so
 // the library's state there is its own, and what the child does with it never reaches the parent.
@@ -66,25 +69,48 @@ bool RunsOnItsThread()
     std::exit(0);
 }
 
+// The host's part, in a process of its own: a forked child's memory holds what the parent's threads had
+// made, which no leak check of the child can tell from a leak. Its exit status: 0 when all went well.
+[[noreturn]] void ForkWithTheThreadRunning()
+{
+    Cocoa::NSMainThreadAcquire();
+    if (!RunsOnItsThread())
+        std::_Exit(10);
+    for (const bool leaveRunning : {false, true})
+    {
+        const pid_t child = fork();
+        if (child < 0)
+            std::_Exit(11);
+        if (child == 0)
+            InTheForkedChild(leaveRunning);
+        // 2: work did not run at once in the child; 3: the child's own thread did not run it; -1: it hung.
+        const int status = ForkedChildStatus(child);
+        if (status != 0)
+            std::_Exit(status > 0 ? status : 12);
+        if (!RunsOnItsThread())
+            std::_Exit(13);
+    }
+    Cocoa::NSMainThreadRelease();
+    std::exit(0);
+}
+
 TEST(ForkedMainThreadTest, AForkedChildRunsTheLibrarysWorkOnItsOwnAndItsEndLeavesTheParentsThread)
 {
+    if (std::getenv("ORVIK_FORKED_MAIN_THREAD_HOST") != nullptr)
+        ForkWithTheThreadRunning();
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer does not follow a multi-threaded process into its forked child";
 #endif
-    Cocoa::NSMainThreadAcquire();
-    ASSERT_TRUE(RunsOnItsThread());
-    for (const bool leaveRunning : {false, true})
-    {
-        SCOPED_TRACE(leaveRunning ? "the child exits with its thread running" : "the child stops its thread");
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            InTheForkedChild(leaveRunning);
-        // 2: work did not run at once; 3: the child's own thread did not run it; -1: the child hung.
-        EXPECT_EQ(ForkedChildStatus(child), 0);
-        EXPECT_TRUE(RunsOnItsThread()) << "the parent's thread no longer takes work";
-    }
-    Cocoa::NSMainThreadRelease();
+    const Orvik::Testing::CChildEnd host = Orvik::Testing::RunTestInChild(
+        "ForkedMainThreadTest.AForkedChildRunsTheLibrarysWorkOnItsOwnAndItsEndLeavesTheParentsThread",
+        {"ORVIK_FORKED_MAIN_THREAD_HOST=1"}, 3 * kForkHangGuard);
+    ASSERT_TRUE(host.spawned);
+    ASSERT_TRUE(host.ended) << "the host did not end";
+    const int status = host.status;
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    // 10, 13: the parent's thread did not take work (before the forks, after one); 11: no fork; 12: the
+    // child hung or crashed; 2, 3: see above.
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
 } // namespace

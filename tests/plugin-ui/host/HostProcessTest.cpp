@@ -177,7 +177,8 @@ void RunHostProcess(const std::string& test, std::vector<std::string> variables)
     ASSERT_TRUE(child.spawned);
     const int status = child.status;
     ASSERT_TRUE(child.ended) << "the host did not end";
-    EXPECT_TRUE(WIFEXITED(status)) << "the host ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the host ended by signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
@@ -308,7 +309,8 @@ TEST(HostProcessTest, AForkedChildsCallsIntoTheLibraryAnswer)
     if (const char* skip = HostProcessNoDisplay())
         GTEST_SKIP() << skip;
     const Orvik::Testing::CDisplayTurn turn;
-    RunHostProcess("HostProcessTest.AForkedChildsCallsIntoTheLibraryAnswer", {"ORVIK_HOST_PROCESS_FORK_CALLS=1"});
+    RunHostProcess("HostProcessTest.AForkedChildsCallsIntoTheLibraryAnswer",
+                   {"ORVIK_HOST_PROCESS_FORK_CALLS=1"});
 }
 
 // ---- The X server goes away
@@ -335,8 +337,8 @@ struct CPrivateServer
         const std::string display = ":" + std::to_string(wanted);
         if (Answers(display))
             return false;
-        std::vector<std::string> arguments = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                                              "-noreset"};
+        std::vector<std::string> arguments = {"Xvfb",         display,     "-screen", "0",
+                                              "1280x1024x24", "-nolisten", "tcp",     "-noreset"};
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -350,7 +352,8 @@ struct CPrivateServer
             return false;
         // Up once it answers; a server that gave up (the number taken meanwhile) has ended.
         bool ended = false;
-        HostProcessWaitUntil([&] { return (ended = waitpid(pid, nullptr, WNOHANG) == pid) || Answers(display); });
+        HostProcessWaitUntil([&]
+                             { return (ended = waitpid(pid, nullptr, WNOHANG) == pid) || Answers(display); });
         if (ended || !Answers(display))
         {
             if (!ended)
@@ -444,7 +447,8 @@ TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
         LoseTheServer();
     if (const char* skip = HostProcessNoDisplay())
         GTEST_SKIP() << skip;
-    RunHostProcess("HostProcessTest.LosingTheXServerLeavesTheHostRunning", {"ORVIK_HOST_PROCESS_LOSE_SERVER=1"});
+    RunHostProcess("HostProcessTest.LosingTheXServerLeavesTheHostRunning",
+                   {"ORVIK_HOST_PROCESS_LOSE_SERVER=1"});
 }
 
 // ---- exit() from a worker thread
