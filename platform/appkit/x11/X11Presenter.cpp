@@ -448,8 +448,11 @@ private:
 
     // Xlib's exit handler for our connection, on whichever thread met the loss: returning keeps the process
     // alive; the presenter only takes note (the display is still Xlib's until the call that failed returns).
-    static void ConnectionLost(Display*, void* presenter)
+    // Xlib keeps the display locked for that thread, for an exit that never comes: it is let go, or the close
+    // from another thread (the library's thread after a host thread met the loss) would wait for good.
+    static void ConnectionLost(Display* display, void* presenter)
     {
+        XUnlockDisplay(display);
         static_cast<CX11Presenter*>(presenter)->m_lost.store(true, std::memory_order_release);
     }
 
