@@ -5,11 +5,13 @@
 #include "platform/appkit/foundation/RunLoopInternals.h"
 #include "platform/appkit/foundation/ThreadState.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -46,9 +48,32 @@ id NewThread(bool isMain)
     return thread;
 }
 
+// Counts the forks this process is the child of; each child's own count is one more than its parent's had.
+std::atomic<unsigned long> g_forkGeneration{0};
+// The thread that runs the main loop now: 0 for the process's first thread, else one made main.
+std::atomic<long> g_mainLoopThread{0};
+
+// A child after fork has the forking thread alone, and none of the threads the parent's state names: only
+// counters are touched here (async-signal-safe); what the library holds is made afresh on its next use.
+void ForkedChild()
+{
+    g_forkGeneration.fetch_add(1, std::memory_order_acq_rel);
+    g_mainLoopThread.store(0, std::memory_order_release);
+}
+
+[[maybe_unused]] const int g_forkWatch = pthread_atfork(nullptr, nullptr, ForkedChild);
+
 long ThisThreadId()
 {
-    thread_local const long tid = syscall(SYS_gettid);
+    // The forking thread goes on in the child under another id.
+    thread_local long tid = 0;
+    thread_local unsigned long generation = 0;
+    const unsigned long now = g_forkGeneration.load(std::memory_order_acquire);
+    if (tid == 0 || generation != now)
+    {
+        tid = syscall(SYS_gettid);
+        generation = now;
+    }
     return tid;
 }
 
@@ -57,8 +82,6 @@ bool IsFirstThread()
     return ThisThreadId() == static_cast<long>(getpid());
 }
 
-// The thread that runs the main loop now: 0 for the process's first thread, else one made main.
-std::atomic<long> g_mainLoopThread{0};
 // Whether this thread was ever made main: it then shares the main thread's NSThread (and loop) for good.
 thread_local bool t_madeMain = false;
 
@@ -152,6 +175,11 @@ id CurrentThreadObject()
     {
         // Borrowed, never the thread's own: its end does not finish the main loop.
         return MainThreadObject();
+    }
+    if (state.thread && Thread::Of(state.thread).isMain && state.thread != MainThreadObject())
+    {
+        // The main thread of the process this one was forked from: left to that process, never released.
+        state.thread = nullptr;
     }
     if (!state.thread)
     {
@@ -250,16 +278,40 @@ void ThreadState::ReleaseAutoreleasedSince(size_t mark)
     }
 }
 
+unsigned long ForkGeneration()
+{
+    return g_forkGeneration.load(std::memory_order_acquire);
+}
+
 id MainThreadObject()
 {
     InstallBuiltinClasses();
-    static id mainThread = []
+    // One per process: a forked child's inherited one (its loop's lock and waiters are the parent's threads')
+    // is left alone, never destroyed, and a new one made.
+    struct MainOfProcess
+    {
+        id thread;
+        unsigned long generation;
+        MainOfProcess* inherited; // the parent process's, kept as it was
+    };
+    static std::atomic<MainOfProcess*> current{nullptr};
+    const unsigned long generation = ForkGeneration();
+    MainOfProcess* main = current.load(std::memory_order_acquire);
+    while (!main || main->generation != generation)
     {
         id thread = NewThread(true);
         thread->retainCount.store(kImmortalCount, std::memory_order_relaxed);
-        return thread;
-    }();
-    return mainThread;
+        auto* made = new MainOfProcess{thread, generation, main};
+        if (current.compare_exchange_strong(main, made, std::memory_order_acq_rel))
+        {
+            return thread;
+        }
+        // Another thread made it first: this one was never seen.
+        thread->retainCount.store(1, std::memory_order_relaxed);
+        Release(thread);
+        delete made;
+    }
+    return main->thread;
 }
 
 CFRunLoopRef RunLoopOfThread(id thread)
@@ -311,9 +363,11 @@ namespace
 {
 
 // The library's own main thread. Its state lives for the whole process (a host may still call in while static
-// objects go); the unloader below ends the thread itself. Host threads may start and stop it at the same
-// time: a start or a stop under way is finished before anyone goes on, so there is never more than one such
-// thread.
+// objects go); an exit handler and the unloader below end the thread itself. Host threads may start and stop
+// it at the same time: a start or a stop under way is finished before anyone goes on, so there is never more
+// than one such thread. A forked child gets a state of its own: the one it inherited names a thread that does
+// not run there, and its lock and condition may be held or waited on by the parent's threads, so it is left
+// untouched, never destroyed.
 enum class OwnState
 {
     Stopped,
@@ -332,13 +386,44 @@ struct OwnMainThread
     // Work handed over while the thread is stopped runs on the caller's thread: one such run at a time, and
     // no start meanwhile, so that it never runs beside the thread or another such run.
     bool inlineRun = false;
+    // Once the process exits the thread never starts again, and handed-over work no longer runs: the static
+    // objects it would use are going.
+    bool exiting = false;
+    // Whether the exit handler was registered again since the thread started (see RegisterExitStop).
+    bool stopRegistered = false;
     std::thread thread;
+    unsigned long generation = 0;
+    OwnMainThread* inherited = nullptr; // the parent process's, kept as it was
 };
 
 OwnMainThread& Own()
 {
-    static OwnMainThread* own = new OwnMainThread;
+    static std::atomic<OwnMainThread*> current{nullptr};
+    const unsigned long generation = Private::ForkGeneration();
+    OwnMainThread* own = current.load(std::memory_order_acquire);
+    while (!own || own->generation != generation)
+    {
+        auto* made = new OwnMainThread;
+        made->generation = generation;
+        made->inherited = own;
+        if (current.compare_exchange_strong(own, made, std::memory_order_acq_rel))
+        {
+            return *made;
+        }
+        delete made;
+    }
     return *own;
+}
+
+void StopForExit();
+
+// exit() runs its handlers and the static destructors newest first, on whichever thread called it. The
+// handler that ends the thread is registered again when the thread starts and after the first work it ran,
+// so that it runs before the static objects made until then (those of the editor it opened) are destroyed.
+// Caller holds the lock.
+void RegisterExitStop()
+{
+    std::atexit(StopForExit);
 }
 
 thread_local bool t_ownMain = false;
@@ -386,6 +471,8 @@ void StartOwnMainThread(OwnMainThread& own)
 {
     own.state = OwnState::Starting;
     own.quit = false;
+    own.stopRegistered = false;
+    RegisterExitStop();
     own.thread = std::thread(OwnMainLoop);
 }
 
@@ -422,6 +509,27 @@ struct OwnMainThreadUnloader
     ~OwnMainThreadUnloader() { Private::EndOwnMainThread(); }
 } g_unloader;
 
+// The process exits, from whichever thread: the thread ends now, while what it uses is still there; a run
+// of handed-over work on a host thread is finished first; from here on host calls answer without running.
+void StopForExit()
+{
+    if (t_ownMain)
+    {
+        return;
+    }
+    OwnMainThread& own = Own();
+    std::unique_lock guard(own.lock);
+    own.exiting = true;
+    own.changed.wait(
+        guard,
+        [&] { return !own.inlineRun && (own.state == OwnState::Running || own.state == OwnState::Stopped); });
+    if (own.state == OwnState::Running)
+    {
+        own.users = 0;
+        StopOwnMainThread(guard);
+    }
+}
+
 } // namespace
 
 void NSMainThreadAcquire()
@@ -434,7 +542,7 @@ void NSMainThreadAcquire()
     std::unique_lock guard(own.lock);
     ++own.users;
     bool starter = false;
-    while (own.state != OwnState::Running)
+    while (own.state != OwnState::Running && !own.exiting)
     {
         if (own.state == OwnState::Stopped && (!own.inlineRun || t_inlineRun))
         {
@@ -484,6 +592,10 @@ void NSMainThreadRun(const std::function<bool()>& work)
                                  return own.state == OwnState::Running ||
                                         (own.state == OwnState::Stopped && !own.inlineRun);
                              });
+            if (own.state == OwnState::Stopped && own.exiting)
+            {
+                return;
+            }
             if (own.state == OwnState::Stopped)
             {
                 own.inlineRun = true;
@@ -503,6 +615,12 @@ void NSMainThreadRun(const std::function<bool()>& work)
         wait->Wait();
         if (done)
         {
+            std::lock_guard guard(own.lock);
+            if (!own.stopRegistered && own.state == OwnState::Running)
+            {
+                own.stopRegistered = true;
+                RegisterExitStop();
+            }
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -64,6 +64,9 @@ struct TimerSnapshot
 std::vector<TimerSnapshot> SnapshotTimers(CFRunLoopRef rl);
 size_t PendingPerformCount(CFRunLoopRef rl);
 
+// How many forks lie between this process and the one that loaded the library: what the library made in
+// a parent process is its parent's, never touched by a forked child, which makes its own afresh.
+unsigned long ForkGeneration();
 // The calling thread's NSThread (made on first use) and the main thread's; both not retained for the caller.
 id CurrentThreadObject();
 id MainThreadObject();

@@ -14,6 +14,7 @@ namespace
 // one handler for every display, and the host's own displays' errors stay the host's.
 std::atomic<Display*> g_ownDisplay{nullptr};
 std::atomic<XErrorHandler> g_replacedHandler{nullptr};
+std::atomic<XIOErrorHandler> g_replacedIOHandler{nullptr};
 
 // A failing request of ours (a host window id that went away) is logged by Xlib by default and ends the
 // process; here it is only counted, and the request's caller sees its status. Any other display's error goes
@@ -26,6 +27,19 @@ int HandleXError(Display* display, XErrorEvent* error)
     }
     XErrorHandler replaced = g_replacedHandler.load();
     return replaced ? replaced(display, error) : 0;
+}
+
+// A lost connection of ours is the presenter's to handle (its exit handler marks it lost): returning lets
+// Xlib go on to that handler, where the default handler would end the process on whichever thread met the
+// loss. Any other display's loss goes to the handler ours replaced, as before.
+int HandleXIOError(Display* display)
+{
+    if (display == g_ownDisplay.load())
+    {
+        return 0;
+    }
+    XIOErrorHandler replaced = g_replacedIOHandler.load();
+    return replaced ? replaced(display) : 0;
 }
 
 // Once the handler is in place the code it is in stays mapped until the process ends: another library (the
@@ -49,16 +63,32 @@ void InstallXErrorHandler(Display* own)
     static const bool kept = (KeepThisLibraryLoaded(), true);
     (void)kept;
     g_ownDisplay = own;
-    g_replacedHandler = XSetErrorHandler(HandleXError);
+    // Ours may still be in place (a connection opened again after one was lost, or in a forked child): it
+    // never becomes the handler it passes errors on to.
+    XErrorHandler replaced = XSetErrorHandler(HandleXError);
+    if (replaced != HandleXError)
+    {
+        g_replacedHandler = replaced;
+    }
+    XIOErrorHandler replacedIO = XSetIOErrorHandler(HandleXIOError);
+    if (replacedIO != HandleXIOError)
+    {
+        g_replacedIOHandler = replacedIO;
+    }
 }
 
-// Puts back the handler ours replaced, unless someone installed theirs over ours meanwhile: that one stays.
+// Puts back the handlers ours replaced, unless someone installed theirs over ours meanwhile: those stay.
 void RestoreXErrorHandler()
 {
     XErrorHandler current = XSetErrorHandler(g_replacedHandler.load());
     if (current != HandleXError)
     {
         XSetErrorHandler(current);
+    }
+    XIOErrorHandler currentIO = XSetIOErrorHandler(g_replacedIOHandler.load());
+    if (currentIO != HandleXIOError)
+    {
+        XSetIOErrorHandler(currentIO);
     }
     g_ownDisplay = nullptr;
 }

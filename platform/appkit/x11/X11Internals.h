@@ -50,9 +50,10 @@ NSUInteger ModifierFlagsOf(unsigned int state);
 // when there is one, reads any keyboard's characters; without one Xlib's Latin-1 text is written as UTF-8.
 std::string KeyText(XKeyEvent key, XIC context);
 
-// Our display's X errors are dropped (the failing request's caller sees its status); every other display's
-// go to the handler in place before ours, which RestoreXErrorHandler puts back. From the first install on,
-// the library holding this code is never unloaded before the process ends.
+// Our display's X errors are dropped (the failing request's caller sees its status), and the loss of its
+// connection is left to the display's own exit handler; every other display's go to the handlers in place
+// before ours, which RestoreXErrorHandler puts back. From the first install on, the library holding this code
+// is never unloaded before the process ends.
 void InstallXErrorHandler(Display* own);
 void RestoreXErrorHandler();
 

@@ -72,7 +72,8 @@ void SetTitle(Display* display, Window xwindow, const char* title)
 }
 
 // One X window per shown top-level window; a pipe and a thread wake the main loop when the X connection has
-// something to read, so the loop sleeps in its own wait as before.
+// something to read, so the loop sleeps in its own wait as before. A connection whose server went away is
+// marked lost by Xlib's exit handler: its windows are forgotten and it makes no more X calls but the close.
 class CX11Presenter final : public IWindowPresenter
 {
     struct Presented
@@ -90,6 +91,7 @@ class CX11Presenter final : public IWindowPresenter
 public:
     explicit CX11Presenter(Display* display) : m_display(display)
     {
+        XSetIOErrorExitHandler(m_display, &CX11Presenter::ConnectionLost, this);
         m_deleteAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
         m_tips = std::make_unique<Private::CToolTipTracker>(m_display);
         // Xlib's own input method composes text from the keyboard's symbols whatever the process's locale.
@@ -116,14 +118,18 @@ public:
             close(m_stopPipe[0]);
             close(m_stopPipe[1]);
         }
-        for (auto& [window, shown] : m_windows)
+        if (!Lost())
         {
-            Destroy(shown);
+            for (auto& [window, shown] : m_windows)
+            {
+                Destroy(shown);
+            }
+            for (auto& [glyph, cursor] : m_cursors)
+            {
+                XFreeCursor(m_display, cursor);
+            }
         }
-        for (auto& [glyph, cursor] : m_cursors)
-        {
-            XFreeCursor(m_display, cursor);
-        }
+        // Its timer must not fire into a display that is gone; on a lost connection its requests go nowhere.
         m_tips.reset();
         if (m_inputMethod)
         {
@@ -251,6 +257,11 @@ public:
 
     void Pump() override
     {
+        if (Lost())
+        {
+            return;
+        }
+        const CFrame frame(m_frames);
         // Events are not read again from inside the handling of one, except by a modal run begun there (an
         // alert opened by a click): its window's events must reach it.
         id modal = ModalWindow();
@@ -322,6 +333,7 @@ public:
     std::vector<NSInteger> TrackMenu(const Private::IMenuPicture& menu, int x, int y,
                                      const bool& cancelled) override
     {
+        const CFrame frame(m_frames);
         // The events of the display are the menu's while it is up: no display pass of the loop below reads
         // them meanwhile, not even one for the modal run the menu itself counts as.
         const bool pumping = m_pumping;
@@ -414,7 +426,36 @@ public:
         return it == m_windows.end() ? 0 : it->second.xwindow;
     }
 
+    // Whether the connection's server went away.
+    bool Lost() const { return m_lost.load(std::memory_order_acquire); }
+    // Whether one of its own calls is on the stack (events being read, a menu tracked), so that it cannot
+    // go yet.
+    bool Busy() const { return m_frames > 0; }
+
 private:
+    // Counts the presenter's calls under way for their length.
+    class CFrame
+    {
+    public:
+        explicit CFrame(int& frames) : m_frames(frames) { ++m_frames; }
+        ~CFrame() { --m_frames; }
+        CFrame(const CFrame&) = delete;
+        CFrame& operator=(const CFrame&) = delete;
+
+    private:
+        int& m_frames;
+    };
+
+    // Xlib's exit handler for our connection, on whichever thread met the loss: returning keeps the process
+    // alive; the presenter only takes note (the display is still Xlib's until the call that failed returns).
+    // Xlib keeps the display locked for that thread, for an exit that never comes: it is let go, or the close
+    // from another thread (the library's thread after a host thread met the loss) would wait for good.
+    static void ConnectionLost(Display* display, void* presenter)
+    {
+        XUnlockDisplay(display);
+        static_cast<CX11Presenter*>(presenter)->m_lost.store(true, std::memory_order_release);
+    }
+
     // The top-level X window a window of ours stays above: its parent's, or, for a window inside a host's
     // window (or one of its windows), the host's top-level window that holds it. A window without a parent
     // (an alert, a panel, the value entry) belongs to the editor the main thread works for.
@@ -1100,6 +1141,9 @@ private:
     id m_lastWindow = nullptr;
     NSInteger m_clicks = 0;
 
+    std::atomic<bool> m_lost{false};
+    int m_frames = 0;
+
     int m_fd = -1; // the connection's, read once: the watcher never touches the display itself
     int m_stopPipe[2] = {-1, -1};
     std::thread m_watcher;
@@ -1111,14 +1155,45 @@ private:
 
 // The presenter goes when the process ends (the library that made it, its error handler installed, is never
 // unloaded before), after the library's main thread, which may still be using it; the error handler goes
-// with it.
+// with it. It belongs to the process that opened it: a forked child shares the parent's connection, its
+// stop pipe and its watcher's lock, and leaves them all alone (closing the connection would end the
+// parent's). Main thread only.
 struct PresenterHolder
 {
     std::unique_ptr<CX11Presenter> presenter;
+    unsigned long generation = 0;       // the process it was opened in (Private::ForkGeneration)
+    bool tried = false;                 // whether this process tried to open one
+    CX11Presenter* inherited = nullptr; // the parent process's, kept as it was, never destroyed
+
+    // What the process inherited is forgotten, not closed.
+    void ForgetInherited()
+    {
+        if (generation != Private::ForkGeneration())
+        {
+            if (presenter)
+            {
+                inherited = presenter.release();
+            }
+            generation = Private::ForkGeneration();
+            tried = false;
+        }
+    }
+
+    // A lost connection is closed, unless one of its calls is still on the stack (a menu tracked over an
+    // editor, which ends when the editor closes): it then stays until a later try. Its windows are forgotten.
+    void DropLost()
+    {
+        if (presenter && presenter->Lost() && !presenter->Busy())
+        {
+            presenter.reset();
+            Private::RestoreXErrorHandler();
+        }
+    }
 
     ~PresenterHolder()
     {
         Private::EndOwnMainThread();
+        ForgetInherited();
         if (presenter)
         {
             presenter.reset();
@@ -1127,36 +1202,66 @@ struct PresenterHolder
     }
 };
 
-std::unique_ptr<CX11Presenter>& PresenterSlot()
+PresenterHolder& Holder()
 {
     static PresenterHolder holder;
-    return holder.presenter;
+    return holder;
 }
 
-CX11Presenter* X11Presenter()
+std::unique_ptr<CX11Presenter>& PresenterSlot()
 {
-    static bool tried = false;
-    auto& slot = PresenterSlot();
-    if (!tried)
+    Holder().ForgetInherited();
+    return Holder().presenter;
+}
+
+// Opens the connection named by DISPLAY, or leaves the slot empty.
+void OpenPresenter(std::unique_ptr<CX11Presenter>& slot)
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name && *name)
     {
-        tried = true;
-        const char* name = std::getenv("DISPLAY");
-        if (name && *name)
+        // The backing goes to the screen as it is, which takes a 24-bit true-colour screen.
+        Display* display = XOpenDisplay(name);
+        if (display && DefaultDepth(display, DefaultScreen(display)) == 24)
         {
-            // The backing goes to the screen as it is, which takes a 24-bit true-colour screen.
-            Display* display = XOpenDisplay(name);
-            if (display && DefaultDepth(display, DefaultScreen(display)) == 24)
-            {
-                Private::InstallXErrorHandler(display);
-                slot = std::make_unique<CX11Presenter>(display);
-            }
-            else if (display)
-            {
-                XCloseDisplay(display);
-            }
+            Private::InstallXErrorHandler(display);
+            slot = std::make_unique<CX11Presenter>(display);
+        }
+        else if (display)
+        {
+            XCloseDisplay(display);
         }
     }
-    return slot.get();
+}
+
+// The presenter in use: opened on first use; none once its connection is lost (the windows then stay in
+// memory), and the lost one closed as soon as none of its calls is under way.
+CX11Presenter* X11Presenter()
+{
+    auto& slot = PresenterSlot();
+    PresenterHolder& holder = Holder();
+    if (!holder.tried)
+    {
+        holder.tried = true;
+        OpenPresenter(slot);
+    }
+    holder.DropLost();
+    return slot && !slot->Lost() ? slot.get() : nullptr;
+}
+
+// The presenter for a new window in a host's: a lost connection is closed and a new one opened, if the
+// server (or another one of the same name) is there now.
+CX11Presenter* ReopenedX11Presenter()
+{
+    auto& slot = PresenterSlot();
+    PresenterHolder& holder = Holder();
+    holder.DropLost();
+    if (!slot)
+    {
+        holder.tried = true;
+        OpenPresenter(slot);
+    }
+    return slot && !slot->Lost() ? slot.get() : nullptr;
 }
 
 } // namespace
@@ -1173,7 +1278,7 @@ IWindowPresenter* WindowPresenter()
 
 id NSViewCreateInX11Window(unsigned long hostWindow)
 {
-    CX11Presenter* presenter = X11Presenter();
+    CX11Presenter* presenter = hostWindow ? ReopenedX11Presenter() : nullptr;
     return presenter && hostWindow ? presenter->Embed(hostWindow) : nullptr;
 }
 

@@ -1,0 +1,536 @@
+#include "platform/vst/AEffect.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+// After gtest: Xlib defines None and Bool as macros.
+#include <X11/Xlib.h>
+
+#include "tests/plugin-ui/HostedPlugin.h"
+#include "tests/support/DisplayTurn.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestInChild.h"
+#include "tests/support/X11Windows.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+// The plug-in library in whatever a host's process goes through: a fork (a host that runs a helper program),
+// the X server going away under an open editor, and exit() called from a thread other than the first. Each
+// host runs in a process of its own, whose exit status says which step failed; the process must end, with
+// status 0, within the hang guard. Needs a display (Xvfb in the test runs); skipped without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+using HostProcessClock = std::chrono::steady_clock;
+
+// Only a guard against a hang: every wait below ends as soon as what it waits for holds.
+constexpr auto kHostProcessGuard = std::chrono::seconds(60);
+
+// Waits until the condition holds (true) or the hang guard is up (false), polling.
+bool HostProcessWaitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = HostProcessClock::now() + kHostProcessGuard;
+    while (!done())
+    {
+        if (HostProcessClock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Waits for the child process to end: its exit status, or -1 when it ended by a signal or was still running
+// at the hang guard (it is killed then).
+int HostProcessWaitForChild(pid_t child)
+{
+    int status = 0;
+    const bool ended = HostProcessWaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+    if (!ended)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The host in its own process: the stereo library loaded, one effect, its display connection and a window
+// for the editor. Every failure ends the process at once with its own status.
+struct CHostProcess
+{
+    Display* display = nullptr;
+    void* library = nullptr;
+    AEffect* effect = nullptr;
+
+    void Start()
+    {
+        XSetErrorHandler(&Orvik::Testing::IgnoreXError);
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            std::_Exit(20);
+        library = dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            std::_Exit(21);
+        effect = NewEffect();
+        if (effect == nullptr)
+            std::_Exit(22);
+    }
+
+    AEffect* NewEffect() const
+    {
+        auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
+        AEffect* made = entry != nullptr ? entry(&HostCallback) : nullptr;
+        if (made != nullptr)
+            made->dispatcher(made, effOpen, 0, 0, nullptr, 0.0f);
+        return made;
+    }
+
+    Window NewWindow(int x, int y) const
+    {
+        return Orvik::Testing::NewHostWindow(display, x, y, kSkinWidth, kSkinHeight);
+    }
+
+    // Opens the editor in the window and idles it until it shows the skin there; false when it does not.
+    bool OpenEditor(AEffect* of, Window host) const
+    {
+        if (of->dispatcher(of, effEditOpen, 0, 0, AsParent(host), 0.0f) != 1)
+            return false;
+        return HostProcessWaitUntil(
+            [&]
+            {
+                of->dispatcher(of, effEditIdle, 0, 0, nullptr, 0.0f);
+                return Drawn(host);
+            });
+    }
+
+    // Whether the editor inside the host's window shows a picture (more than one colour).
+    bool Drawn(Window host) const
+    {
+        const Window editor = Orvik::Testing::FirstChildOf(display, host);
+        XWindowAttributes attributes{};
+        if (editor == 0 || !Orvik::Testing::Viewable(display, editor, attributes))
+            return false;
+        XImage* image = XGetImage(display, editor, 0, 0, kSkinWidth, kSkinHeight, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return false;
+        std::set<unsigned long> colours;
+        for (int row = 0; row < kSkinHeight && colours.size() < 2; row += 7)
+            for (int column = 0; column < kSkinWidth && colours.size() < 2; column += 7)
+                colours.insert(XGetPixel(image, column, row) & 0xFFFFFF);
+        XDestroyImage(image);
+        return colours.size() > 1;
+    }
+};
+
+// One block through processReplacing: false when the output is not a finite signal.
+bool HostProcessAudioRuns(AEffect* effect)
+{
+    constexpr int kFrames = 256;
+    std::vector<float> left(kFrames);
+    std::vector<float> right(kFrames);
+    std::vector<float> outLeft(kFrames, NAN);
+    std::vector<float> outRight(kFrames, NAN);
+    for (int i = 0; i < kFrames; ++i)
+        left[i] = right[i] = std::sin(static_cast<float>(i) * 0.05f);
+    float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {outLeft.data(), outRight.data()};
+    effect->processReplacing(effect, inputs, outputs, kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        if (!std::isfinite(outLeft[i]) || !std::isfinite(outRight[i]))
+            return false;
+    return true;
+}
+
+// The program chunk is there: a state call answered.
+bool HostProcessChunkAnswers(AEffect* effect)
+{
+    void* data = nullptr;
+    return effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0.0f) > 0 && data != nullptr;
+}
+
+// Runs the host part of the current test in a process of its own, on the display's turn, and expects it to
+// end with status 0.
+void RunHostProcess(const std::string& test, std::vector<std::string> variables)
+{
+    Orvik::Testing::CTemporaryFolder folder;
+    variables.push_back("XDG_CONFIG_HOME=" + folder.Path());
+    const Orvik::Testing::CChildEnd child =
+        Orvik::Testing::RunTestInChild(test, variables, 2 * kHostProcessGuard + std::chrono::seconds(30));
+    ASSERT_TRUE(child.spawned);
+    const int status = child.status;
+    ASSERT_TRUE(child.ended) << "the host did not end";
+    EXPECT_TRUE(WIFEXITED(status)) << "the host ended by signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+}
+
+// Null when the shared display is there; otherwise why the test is skipped.
+const char* HostProcessNoDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return "no display";
+    XCloseDisplay(display);
+    return nullptr;
+}
+
+// ---- A forked child that exits
+
+// The host opens an editor (and closes it again before the fork when told), forks a child that exits at once
+// through exit(), as a helper process that fails to exec does, and then goes on with its editor: the child
+// must end, and the editor must still draw and open again.
+[[noreturn]] void ForkAndExitChild(bool closedBeforeFork)
+{
+    CHostProcess host;
+    host.Start();
+    const Window first = host.NewWindow(20, 20);
+    if (!host.OpenEditor(host.effect, first))
+        std::_Exit(2);
+    if (closedBeforeFork)
+        host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    const pid_t child = fork();
+    if (child < 0)
+        std::_Exit(3);
+    if (child == 0)
+        std::exit(0);
+    if (HostProcessWaitForChild(child) != 0)
+        std::_Exit(4);
+    if (!closedBeforeFork)
+    {
+        // The open editor still follows the host's calls: it closes.
+        host.effect->dispatcher(host.effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    }
+    const Window second = host.NewWindow(40, 40 + kSkinHeight);
+    if (!host.OpenEditor(host.effect, second))
+        std::_Exit(5);
+    host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    host.effect->dispatcher(host.effect, effClose, 0, 0, nullptr, 0.0f);
+    std::exit(0);
+}
+
+TEST(HostProcessTest, AForkedChildThatExitsLeavesTheParentsEditorWorking)
+{
+    if (const char* closed = std::getenv("ORVIK_HOST_PROCESS_FORK_EXIT"))
+        ForkAndExitChild(std::strcmp(closed, "closed") == 0);
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow a multi-threaded process into its forked child";
+#endif
+    if (const char* skip = HostProcessNoDisplay())
+        GTEST_SKIP() << skip;
+    const Orvik::Testing::CDisplayTurn turn;
+    for (const char* editor : {"open", "closed"})
+    {
+        SCOPED_TRACE(std::string("editor ") + editor + " at the fork");
+        RunHostProcess("HostProcessTest.AForkedChildThatExitsLeavesTheParentsEditorWorking",
+                       {std::string("ORVIK_HOST_PROCESS_FORK_EXIT=") + editor});
+    }
+}
+
+// ---- A forked child that calls into the library
+
+// With the editor open, the host forks a child that makes an effect of its own: its state calls answer, and
+// it opens (on a connection of its own) and closes an editor of its own; the child ends and the parent's
+// editor goes on.
+[[noreturn]] void ForkAndCallInChild()
+{
+    CHostProcess host;
+    host.Start();
+    const Window first = host.NewWindow(20, 20);
+    if (!host.OpenEditor(host.effect, first))
+        std::_Exit(2);
+    const pid_t child = fork();
+    if (child < 0)
+        std::_Exit(3);
+    if (child == 0)
+    {
+        // The child's own connection: the parent's is not its to use.
+        XSetErrorHandler(&Orvik::Testing::IgnoreXError);
+        CHostProcess own;
+        own.display = XOpenDisplay(nullptr);
+        own.library = host.library;
+        if (own.display == nullptr)
+            std::_Exit(10);
+        AEffect* effect = own.NewEffect();
+        if (effect == nullptr)
+            std::_Exit(11);
+        void* chunk = nullptr;
+        const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 1, 0, &chunk, 0.0f);
+        if (size <= 0 || chunk == nullptr)
+            std::_Exit(12);
+        const std::string saved(static_cast<const char*>(chunk), static_cast<size_t>(size));
+        if (effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(saved.size()),
+                               const_cast<char*>(saved.data()), 0.0f) != 1)
+            std::_Exit(13);
+        const Window window = own.NewWindow(60, 60 + kSkinHeight);
+        if (!own.OpenEditor(effect, window))
+            std::_Exit(14);
+        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        std::exit(0);
+    }
+    const int childStatus = HostProcessWaitForChild(child);
+    if (childStatus != 0)
+        std::_Exit(childStatus > 0 ? childStatus : 4);
+    host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    const Window second = host.NewWindow(40, 40 + kSkinHeight);
+    if (!host.OpenEditor(host.effect, second))
+        std::_Exit(5);
+    host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    host.effect->dispatcher(host.effect, effClose, 0, 0, nullptr, 0.0f);
+    std::exit(0);
+}
+
+TEST(HostProcessTest, AForkedChildsCallsIntoTheLibraryAnswer)
+{
+    if (std::getenv("ORVIK_HOST_PROCESS_FORK_CALLS") != nullptr)
+        ForkAndCallInChild();
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow a multi-threaded process into its forked child";
+#endif
+    if (const char* skip = HostProcessNoDisplay())
+        GTEST_SKIP() << skip;
+    const Orvik::Testing::CDisplayTurn turn;
+    RunHostProcess("HostProcessTest.AForkedChildsCallsIntoTheLibraryAnswer",
+                   {"ORVIK_HOST_PROCESS_FORK_CALLS=1"});
+}
+
+// ---- The X server goes away
+
+// An X server of the host's own, on a display number far above the ones other tests' servers take (they
+// take the lowest free one), so that no other server takes its number while it is down.
+struct CPrivateServer
+{
+    pid_t pid = -1;
+    int number = -1;
+
+    // Starts it on the first free number from the one given; false when none starts.
+    bool Start(int from)
+    {
+        for (int candidate = from; candidate < from + 50; ++candidate)
+            if (StartOn(candidate))
+                return true;
+        return false;
+    }
+
+    // Starts it on that number: false when another server answers there, or this one does not come up.
+    bool StartOn(int wanted)
+    {
+        const std::string display = ":" + std::to_string(wanted);
+        if (Answers(display))
+            return false;
+        std::vector<std::string> arguments = {"Xvfb",         display,     "-screen", "0",
+                                              "1280x1024x24", "-nolisten", "tcp",     "-noreset"};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const bool spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        if (!spawned)
+            return false;
+        // Up once it answers; a server that gave up (the number taken meanwhile) has ended.
+        bool ended = false;
+        HostProcessWaitUntil([&]
+                             { return (ended = waitpid(pid, nullptr, WNOHANG) == pid) || Answers(display); });
+        if (ended || !Answers(display))
+        {
+            if (!ended)
+                Kill();
+            pid = -1;
+            return false;
+        }
+        number = wanted;
+        return true;
+    }
+
+    static bool Answers(const std::string& display)
+    {
+        Display* probe = XOpenDisplay(display.c_str());
+        if (probe != nullptr)
+            XCloseDisplay(probe);
+        return probe != nullptr;
+    }
+
+    // Kills the server and waits until it is gone.
+    void Kill()
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+    std::string Name() const { return ":" + std::to_string(number); }
+};
+
+// The host's display is a server of its own, which it kills under an open editor. The host then stops using
+// its own connection (a host's own loss is its own business), and goes on: audio runs, a state call answers,
+// the editor closes, a new editor's open returns while no server is there, and the effect goes. A server
+// started again on the same number takes a new editor.
+[[noreturn]] void LoseTheServer()
+{
+    CPrivateServer server;
+    if (!server.Start(600 + static_cast<int>(getpid() % 300)))
+        std::_Exit(30);
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    CHostProcess host;
+    host.Start();
+    const Window first = host.NewWindow(20, 20);
+    if (!host.OpenEditor(host.effect, first))
+        std::_Exit(2);
+    if (!HostProcessAudioRuns(host.effect))
+        std::_Exit(3);
+    server.Kill();
+    // Some passes of the library's thread meet the loss, as a host's idle calls go on.
+    for (int i = 0; i < 50; ++i)
+    {
+        host.effect->dispatcher(host.effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!HostProcessAudioRuns(host.effect))
+        std::_Exit(4);
+    if (!HostProcessChunkAnswers(host.effect))
+        std::_Exit(5);
+    host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    // With no server there the editor has nowhere to go; the call returns.
+    host.effect->dispatcher(host.effect, effEditOpen, 0, 0, AsParent(first), 0.0f);
+    if (!HostProcessAudioRuns(host.effect))
+        std::_Exit(7);
+    host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    host.effect->dispatcher(host.effect, effClose, 0, 0, nullptr, 0.0f);
+
+    // The server back on the same number: the next editor opens there.
+    CPrivateServer again;
+    if (!again.StartOn(server.number))
+        std::_Exit(31);
+    CHostProcess later;
+    later.library = host.library;
+    later.display = XOpenDisplay(again.Name().c_str());
+    if (later.display == nullptr)
+        std::_Exit(32);
+    AEffect* effect = later.NewEffect();
+    if (effect == nullptr)
+        std::_Exit(8);
+    if (!later.OpenEditor(effect, later.NewWindow(20, 20)))
+        std::_Exit(9);
+    effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    XCloseDisplay(later.display);
+    again.Kill();
+    std::exit(0);
+}
+
+TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
+{
+    if (std::getenv("ORVIK_HOST_PROCESS_LOSE_SERVER") != nullptr)
+        LoseTheServer();
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Xlib unlocks a lost display's lock once more than it locked it when the loss's handlers "
+                    "return, which ThreadSanitizer reports";
+#endif
+    if (const char* skip = HostProcessNoDisplay())
+        GTEST_SKIP() << skip;
+    RunHostProcess("HostProcessTest.LosingTheXServerLeavesTheHostRunning",
+                   {"ORVIK_HOST_PROCESS_LOSE_SERVER=1"});
+}
+
+// ---- exit() from a worker thread
+
+// The host's exit handler, registered before the library loads (so it runs after the library's static
+// objects went): it tells the host's first thread to stop, as a host stops its GUI thread, and waits until it
+// made its last editor calls.
+std::atomic<bool> g_hostProcessExiting{false};
+std::atomic<bool> g_hostProcessLastCallsMade{false};
+
+void HostProcessStopTheGUIThread()
+{
+    g_hostProcessExiting = true;
+    HostProcessWaitUntil([] { return g_hostProcessLastCallsMade.load(); });
+}
+
+// The host's first thread opens and closes editors without end, idling each a little; once a few have shown,
+// a worker thread calls exit(0) while an editor is open. The first thread's calls, then and during the exit,
+// must not crash: the process ends with the worker's status.
+[[noreturn]] void ExitFromAWorker()
+{
+    std::atexit(HostProcessStopTheGUIThread);
+    CHostProcess host;
+    host.Start();
+    const Window window = host.NewWindow(20, 20);
+    std::atomic<int> shown{0};
+    std::atomic<bool> open{false};
+    std::thread worker(
+        [&]
+        {
+            HostProcessWaitUntil([&] { return shown.load() >= 3 && open.load(); });
+            std::exit(0);
+        });
+    worker.detach();
+    AEffect* effect = host.effect;
+    const auto idle = [effect] { effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f); };
+    while (!g_hostProcessExiting.load())
+    {
+        if (effect->dispatcher(effect, effEditOpen, 0, 0, AsParent(window), 0.0f) == 1)
+        {
+            open = true;
+            // The editor redraws what the host changes: the library's thread is busy while the exit goes on.
+            for (int i = 0; i < 20; ++i)
+            {
+                effect->setParameter(effect, kGain, static_cast<float>(i % 10) / 10.0f);
+                idle();
+            }
+            if (Orvik::Testing::FirstChildOf(host.display, window) != 0)
+                ++shown;
+        }
+        open = false;
+        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    }
+    // The host's last calls, while its exit goes on in the worker.
+    idle();
+    effect->dispatcher(effect, effEditOpen, 0, 0, AsParent(window), 0.0f);
+    idle();
+    effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    g_hostProcessLastCallsMade = true;
+    for (;;)
+        pause();
+}
+
+TEST(HostProcessTest, ExitFromAWorkerThreadWhileEditorsOpenAndCloseEndsCleanly)
+{
+    if (std::getenv("ORVIK_HOST_PROCESS_WORKER_EXIT") != nullptr)
+        ExitFromAWorker();
+    if (const char* skip = HostProcessNoDisplay())
+        GTEST_SKIP() << skip;
+    const Orvik::Testing::CDisplayTurn turn;
+    // Where the exit meets the library's thread differs from run to run: a few hosts, each exiting once.
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE("host " + std::to_string(round + 1));
+        RunHostProcess("HostProcessTest.ExitFromAWorkerThreadWhileEditorsOpenAndCloseEndsCleanly",
+                       {"ORVIK_HOST_PROCESS_WORKER_EXIT=1"});
+    }
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
