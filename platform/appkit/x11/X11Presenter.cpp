@@ -347,6 +347,8 @@ public:
         return path;
     }
 
+    void RestartClicks() override { m_lastWindow = nullptr; }
+
     id Embed(unsigned long hostWindow)
     {
         Window root = 0;
