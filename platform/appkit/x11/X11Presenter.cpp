@@ -51,6 +51,10 @@ const TMessage<void()> kBecomeKey("makeKeyWindow");
 // The menu being tracked; read by tests from other threads, so not the presenter's (made on first use).
 std::atomic<unsigned long> g_menuWindow{0};
 
+// How long a host's window the server does not know yet is looked for, and how often.
+constexpr std::chrono::milliseconds kHostWindowWait{2000};
+constexpr std::chrono::milliseconds kHostWindowPoll{10};
+
 // Two presses of one button make a double click when this close in time (ms) and place (pixels).
 constexpr Time kMultiClickTime = 400;
 constexpr int kMultiClickDistance = 4;
@@ -351,12 +355,13 @@ public:
 
     void RestartClicks() override { m_lastWindow = nullptr; }
 
-    // A window inside the host's, of the host window's visual; nil when the id names no window.
+    // A window inside the host's, of the host window's visual; nil when this connection cannot find the
+    // host's window (a bad id, one destroyed, one the host has not sent to the server yet and does not send
+    // soon), or cannot make a window in it.
     id Embed(unsigned long hostWindow)
     {
         XWindowAttributes host{};
-        // A bad id is reported through the error handler; the status says whether it answered.
-        if (!XGetWindowAttributes(m_display, hostWindow, &host))
+        if (!AwaitHostWindow(hostWindow, &host) || host.c_class != InputOutput)
         {
             return nullptr;
         }
@@ -376,6 +381,20 @@ public:
         m_windows[window].embedded = ++m_embedCount;
         m_windows[window].format = format;
         kOrderFrontMsg(window, nullptr);
+        // The host's window may have gone since it was found: the server then made no window of ours.
+        const Window xwindow = XWindowOf(window);
+        Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        if (!xwindow || !XGetGeometry(m_display, xwindow, &root, &x, &y, &width, &height, &border, &depth))
+        {
+            objc_msgSend<void>(window, sel_registerName("close"));
+            return nullptr;
+        }
         return Private::kContentView(window);
     }
 
@@ -420,6 +439,24 @@ public:
     }
 
 private:
+    // The host's window as this connection sees it. A host may make its window on its own connection and
+    // call before that connection sent it to the server: the window is looked for again for a short while
+    // before it counts as missing. A window the server knows is found at once.
+    bool AwaitHostWindow(Window hostWindow, XWindowAttributes* attributes)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kHostWindowWait;
+        // A bad id is reported through the error handler; the status says whether it answered.
+        while (!XGetWindowAttributes(m_display, hostWindow, attributes))
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                return false;
+            }
+            std::this_thread::sleep_for(kHostWindowPoll);
+        }
+        return true;
+    }
+
     // The top-level X window a window of ours stays above: its parent's, or, for a window inside a host's
     // window (or one of its windows), the host's top-level window that holds it. A window without a parent
     // (an alert, a panel, the value entry) belongs to the editor the main thread works for.
