@@ -168,7 +168,14 @@ TEST_P(EditorOpenAnswerTest, AHostWindowOfAVisualWithAlphaShowsTheEditorOpaqueIn
     XMapRaised(m_display, alpha);
     XSync(m_display, False);
     ASSERT_EQ(Open(alpha), 1);
-    const ShownPicture shown = SettledPicture(alpha);
+    // The editor draws its skin a while after a first plain fill: its picture comes to be the expected one.
+    ShownPicture shown;
+    WaitFor(
+        [&]
+        {
+            shown = ReadPicture(m_display, Orvik::Testing::FirstChildOf(m_display, alpha));
+            return DifferenceFrom(expected, shown).empty();
+        });
     EXPECT_EQ(DifferenceFrom(expected, shown), "");
     EXPECT_EQ(shown.translucent, 0) << "of " << shown.colours.size() << " pixels";
     Close();

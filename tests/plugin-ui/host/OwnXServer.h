@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -76,23 +77,23 @@ private:
     std::string m_name;
 };
 
-// Runs the current test again, alone, in a new process of this program on the display, with the variable set
-// (NAME=value); its output joins this one's. Its exit status: 0 when the test passed there.
-inline int RunTestOnDisplay(const std::string& display, const std::string& variable)
+// Runs the current test again, alone, in a new process of this program on the display, with the variables set
+// (NAME=value each); its output joins this one's. Its exit status: 0 when the test passed there.
+inline int RunTestOnDisplay(const std::string& display, std::vector<std::string> variables)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     char* arguments[] = {self.data(), filter.data(), nullptr};
     std::string displayVariable = "DISPLAY=" + display;
-    std::string own = variable;
     std::vector<char*> environment;
     // A report file named for this process would be written over by the new one.
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (std::strncmp(*entry, "GTEST_OUTPUT=", 13) != 0 && std::strncmp(*entry, "DISPLAY=", 8) != 0)
             environment.push_back(*entry);
     environment.push_back(displayVariable.data());
-    environment.push_back(own.data());
+    for (std::string& variable : variables)
+        environment.push_back(variable.data());
     environment.push_back(nullptr);
     std::fflush(stdout);
     std::fflush(stderr);

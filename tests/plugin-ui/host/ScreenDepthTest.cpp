@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The built stereo plug-in's editor on screens of other depths than 24 bits: each test starts virtual X
 // servers of its own, one of 24 bits and one of the depth under test, and hosts the editor on each in a
@@ -22,8 +23,10 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// In the process that hosts the editor: where it writes what the editor showed.
+// In the process that hosts the editor: where it writes what the editor showed, and where it reads what the
+// editor must come to show (without one, what it shows once it settled counts).
 constexpr const char* kPictureVariable = "ORVIK_TEST_SCREEN_PICTURE";
+constexpr const char* kExpectedVariable = "ORVIK_TEST_SCREEN_EXPECTED";
 
 void WritePicture(const std::string& path, const ShownPicture& picture)
 {
@@ -64,9 +67,12 @@ class ScreenDepthTest : public ::testing::TestWithParam<int>, protected CHostedP
 {
 protected:
     // The hosting process's part: opens the editor in a window of the screen's own visual and writes what
-    // it shows once it settled.
-    void HostAndRecord(const std::string& path)
+    // it shows once it settled, or once it shows the expected picture (the editor draws its skin a while
+    // after a first plain fill).
+    void HostAndRecord(const std::string& path, const char* expectedPath)
     {
+        const std::optional<ShownPicture> expected =
+            expectedPath != nullptr ? ReadPictureFile(expectedPath) : std::nullopt;
         ASSERT_EQ(OpenHostedPlugin("ChorusStereo", false), nullptr);
         ASSERT_NE(m_library, nullptr) << m_loadError;
         AEffect* effect = CreateEffect(&HostCallback);
@@ -81,7 +87,8 @@ protected:
                   {
                       last = std::move(now);
                       now = ReadPicture(m_display, Orvik::Testing::FirstChildOf(m_display, host));
-                      return now.Drawn() && now.colours == last.colours;
+                      return expected ? DifferenceFrom(*expected, now).empty()
+                                      : now.Drawn() && now.colours == last.colours;
                   });
         EXPECT_TRUE(now.Drawn()) << "the editor drew nothing";
         WritePicture(path, now);
@@ -90,9 +97,9 @@ protected:
         CloseHostedPlugin();
     }
 
-    // Starts a server of the depth and hosts the editor there; what it showed, none when it showed
-    // nothing.
-    std::optional<ShownPicture> ShownAtDepth(int depth)
+    // Starts a server of the depth and hosts the editor there, waiting for the picture written to
+    // `expectedPath` when there is one; what it showed, none when it showed nothing.
+    std::optional<ShownPicture> ShownAtDepth(int depth, const std::string& expectedPath = "")
     {
         COwnXServer server(depth);
         if (server.Name().empty())
@@ -101,7 +108,10 @@ protected:
             return std::nullopt;
         }
         const std::string path = m_folder.Path() + "/shown-" + std::to_string(depth);
-        EXPECT_EQ(RunTestOnDisplay(server.Name(), std::string(kPictureVariable) + "=" + path), 0)
+        std::vector<std::string> variables = {std::string(kPictureVariable) + "=" + path};
+        if (!expectedPath.empty())
+            variables.push_back(std::string(kExpectedVariable) + "=" + expectedPath);
+        EXPECT_EQ(RunTestOnDisplay(server.Name(), variables), 0)
             << "the editor on the screen of " << depth << " bits";
         return ReadPictureFile(path);
     }
@@ -111,7 +121,7 @@ TEST_P(ScreenDepthTest, TheEditorShowsTheColoursOfA24BitScreenToTheScreensPrecis
 {
     if (const char* path = std::getenv(kPictureVariable))
     {
-        HostAndRecord(path);
+        HostAndRecord(path, std::getenv(kExpectedVariable));
         return;
     }
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
@@ -123,7 +133,7 @@ TEST_P(ScreenDepthTest, TheEditorShowsTheColoursOfA24BitScreenToTheScreensPrecis
     const std::optional<ShownPicture> expected = ShownAtDepth(24);
     ASSERT_TRUE(expected.has_value());
     ASSERT_EQ(expected->redBits, 8);
-    const std::optional<ShownPicture> shown = ShownAtDepth(GetParam());
+    const std::optional<ShownPicture> shown = ShownAtDepth(GetParam(), m_folder.Path() + "/shown-24");
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(DifferenceFrom(*expected, *shown), "");
     EXPECT_EQ(shown->translucent, 0);

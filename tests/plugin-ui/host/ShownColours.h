@@ -30,10 +30,19 @@ struct ShownPicture
     int blueBits = 0;
     // Pixels whose bits outside the colours (alpha, at depth 32) are not all set; 0 below depth 32.
     int translucent = 0;
-    // Whether anything but black shows.
+    // Whether a skin shows: many colours, where a window's background or a first plain fill shows one or
+    // two.
     bool Drawn() const
     {
-        return std::any_of(colours.begin(), colours.end(), [](uint32_t colour) { return colour != 0; });
+        std::vector<uint32_t> seen;
+        for (uint32_t colour : colours)
+            if (std::find(seen.begin(), seen.end(), colour) == seen.end())
+            {
+                seen.push_back(colour);
+                if (seen.size() >= 8)
+                    return true;
+            }
+        return false;
     }
 };
 
