@@ -58,12 +58,18 @@ bool VSTPlugEditor::getRect(ERect** rect)
 
 bool VSTPlugEditor::open(void* view)
 {
-    systemWindow = view;
-    if (m_gui)
+    // An editor that did not open in the window leaves none anywhere: the host is told there is none, and
+    // forgets any window it had before. The next open starts afresh.
+    if (!m_gui || !m_gui->Open(view))
     {
-        m_gui->Open(view);
-        m_gui->SetVisible(true);
+        if (m_gui)
+            m_gui->Close();
+        systemWindow = nullptr;
+        m_open = false;
+        return false;
     }
+    systemWindow = view;
+    m_gui->SetVisible(true);
     m_open = true;
     return true;
 }

@@ -23,6 +23,7 @@ public:
     ~VSTPlugEditor() override;
 
     bool getRect(ERect** rect) override;
+    // True once the GUI shows in the host's window; false, with no editor open anywhere, when it cannot.
     bool open(void* view) override;
     void close() override;
     void idle() override;

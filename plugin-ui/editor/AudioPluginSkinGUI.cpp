@@ -227,11 +227,14 @@ bool CAudioPluginSkinGUI::Open(void* parentView)
     // The open draws the editor but takes no input: a click the user gave another editor meanwhile is that
     // editor's to handle at the loop's next pass, not inside this host call.
     const Cocoa::NSX11InputHold holdInput;
-    CLockGuard guard(m_lock);
+    // No editor state is touched until the host's window is found, which may take a short wait for a window
+    // the host has not sent to the server yet: state calls of other threads go on meanwhile. Without a
+    // window that can show the editor, the editor stays as it was.
     const auto xid = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parentView));
     Cocoa::id view = Cocoa::NSViewCreateInX11Window(xid);
     if (view == nullptr)
         return false;
+    CLockGuard guard(m_lock);
     Cocoa::id previous = m_hostWindow;
     m_hostWindow = GUI::OSX::kWindow(view);
     const bool opened = OpenInView(view);

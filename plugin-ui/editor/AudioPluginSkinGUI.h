@@ -51,7 +51,8 @@ public:
     void OnIdle() override;
     void SetConnections(const IPluginGUIConnections* connections) override;
     // The parent is what a Linux host gives: its X window id. The editor makes a view filling that window
-    // (closed again by Close) and opens in it.
+    // (closed again by Close) and opens in it; false, with nothing changed, when the window cannot show it
+    // (no such window on the display, or no display the editor can draw on).
     bool Open(void* parentView) override;
     // Opens inside a native view (NSView) of the caller.
     bool OpenInView(Cocoa::id parentView);

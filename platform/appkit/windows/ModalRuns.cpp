@@ -4,6 +4,7 @@
 #include "platform/appkit/foundation/RunLoopInternals.h"
 #include "platform/appkit/views/Internals.h"
 #include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/windows/Presenter.h"
 
 #include <algorithm>
 #include <vector>
@@ -169,6 +170,11 @@ CModalRun::~CModalRun()
 {
     g_contexts.pop_back();
     g_runs.erase(std::remove(g_runs.begin(), g_runs.end(), this), g_runs.end());
+    // A press right after a menu or dialog went (the menu opened again at once) is a click of its own.
+    if (IWindowPresenter* presenter = WindowPresenter())
+    {
+        presenter->RestartClicks();
+    }
 }
 
 void CModalRun::Cancel()

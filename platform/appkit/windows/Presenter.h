@@ -55,6 +55,9 @@ public:
                                              const bool& cancelled) = 0;
     // The screen's size in pixels.
     virtual void ScreenSize(int* width, int* height) = 0;
+    // The user's next press starts a new click, wherever and however soon it comes: a menu or modal run
+    // ended, and what the user does after it is never the second click of one given before.
+    virtual void RestartClicks() = 0;
 };
 
 // The screen windows are placed on, in the stand-in's screen coordinates (rows up, its top edge at

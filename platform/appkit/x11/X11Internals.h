@@ -2,6 +2,7 @@
 
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/windows/Presenter.h"
+#include "platform/appkit/x11/X11Visuals.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,18 +20,15 @@ namespace Cocoa::Private
 {
 
 // Shows the menu with its top-left corner at the screen point and tracks it until an item is chosen or the
-// menu is dismissed (see IWindowPresenter::TrackMenu). Every menu window shown is stored in `shown` while it
-// is the deepest one open (0 after). Events for other windows go to `other`; `idle` runs whenever the display
-// has nothing to read, so work posted to the main thread goes on while the menu is up. The menu ends as
-// dismissed as soon as `cancelled` is set.
-std::vector<NSInteger> TrackMenuOnScreen(Display* display, const IMenuPicture& menu, int x, int y,
-                                         const bool& cancelled, std::atomic<unsigned long>& shown,
+// menu is dismissed (see IWindowPresenter::TrackMenu); its windows are of the format's visual. Every menu
+// window shown is stored in `shown` while it is the deepest one open (0 after). Events for other windows go
+// to `other`; `idle` runs whenever the display has nothing to read, so work posted to the main thread goes on
+// while the menu is up. The menu ends as dismissed as soon as `cancelled` is set.
+std::vector<NSInteger> TrackMenuOnScreen(Display* display, CPixelFormat& format, const IMenuPicture& menu,
+                                         int x, int y, const bool& cancelled,
+                                         std::atomic<unsigned long>& shown,
                                          const std::function<void(XEvent&)>& other,
                                          const std::function<void()>& idle);
-
-// Writes 32-bit B, G, R, A pixels (rows from the top) into the X window.
-void PutPixelsToWindow(Display* display, Window xwindow, GC gc, const uint32_t* pixels, int width,
-                       int height);
 
 // Gives a top-level X window of ours the class window managers and task bars group windows by (WM_CLASS,
 // instance and class alike): the application's display name, else the program's name.
@@ -98,8 +96,9 @@ public:
     CToolTipTracker(const CToolTipTracker&) = delete;
     CToolTipTracker& operator=(const CToolTipTracker&) = delete;
 
-    // The pointer moved over the window to the base point (and the screen point, rows from the top).
-    void Moved(id window, NSPoint basePoint, int rootX, int rootY);
+    // The pointer moved over the window to the base point (and the screen point, rows from the top); a tip
+    // shown for it is a window of the format's visual (kept, the caller's, for as long as the tracker).
+    void Moved(id window, NSPoint basePoint, int rootX, int rootY, CPixelFormat& format);
     void Hide();
     // The window is going away.
     void Forget(id window);
@@ -112,6 +111,7 @@ private:
     void Arm(double seconds);
 
     Display* m_display;
+    CPixelFormat* m_format = nullptr;
     id m_window = nullptr;
     NSPoint m_point{};
     int m_rootX = 0;

@@ -27,9 +27,9 @@ struct Level
 class CMenuTracker
 {
 public:
-    CMenuTracker(Display* display, std::atomic<unsigned long>& shown,
+    CMenuTracker(Display* display, CPixelFormat& format, std::atomic<unsigned long>& shown,
                  const std::function<void(XEvent&)>& other, const std::function<void()>& idle)
-        : m_display(display), m_shown(shown), m_other(other), m_idle(idle)
+        : m_display(display), m_format(format), m_shown(shown), m_other(other), m_idle(idle)
     {
     }
 
@@ -310,11 +310,10 @@ private:
         attributes.event_mask =
             ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
         attributes.override_redirect = True;
-        attributes.background_pixel = WhitePixel(m_display, DefaultScreen(m_display));
-        level.xwindow = XCreateWindow(m_display, DefaultRootWindow(m_display), level.x, level.y,
-                                      static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                                      CopyFromParent, InputOutput, CopyFromParent,
-                                      CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
+        attributes.background_pixel = m_format.Pixel(255, 255, 255);
+        level.xwindow =
+            m_format.CreateWindow(m_display, DefaultRootWindow(m_display), level.x, level.y, width, height,
+                                  CWEventMask | CWBackPixel | CWOverrideRedirect, attributes);
         NameWindowForManager(m_display, level.xwindow);
         level.gc = XCreateGC(m_display, level.xwindow, 0, nullptr);
         level.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -350,8 +349,8 @@ private:
         }
         Level& level = m_levels[index];
         level.picture->Draw(level.pixels, level.highlighted);
-        PutPixelsToWindow(m_display, level.xwindow, level.gc, level.pixels.data(),
-                          std::max(level.picture->Width(), 1), std::max(level.picture->Height(), 1));
+        m_format.Put(m_display, level.xwindow, level.gc, level.pixels.data(),
+                     std::max(level.picture->Width(), 1), std::max(level.picture->Height(), 1));
     }
 
     Level* LevelOf(Window xwindow)
@@ -382,6 +381,7 @@ private:
     }
 
     Display* m_display;
+    CPixelFormat& m_format;
     std::atomic<unsigned long>& m_shown;
     const std::function<void(XEvent&)>& m_other;
     const std::function<void()>& m_idle;
@@ -395,30 +395,14 @@ private:
 
 } // namespace
 
-std::vector<NSInteger> TrackMenuOnScreen(Display* display, const IMenuPicture& menu, int x, int y,
-                                         const bool& cancelled, std::atomic<unsigned long>& shown,
+std::vector<NSInteger> TrackMenuOnScreen(Display* display, CPixelFormat& format, const IMenuPicture& menu,
+                                         int x, int y, const bool& cancelled,
+                                         std::atomic<unsigned long>& shown,
                                          const std::function<void(XEvent&)>& other,
                                          const std::function<void()>& idle)
 {
-    CMenuTracker tracker(display, shown, other, idle);
+    CMenuTracker tracker(display, format, shown, other, idle);
     return tracker.Run(menu, x, y, cancelled);
-}
-
-void PutPixelsToWindow(Display* display, Window xwindow, GC gc, const uint32_t* pixels, int width, int height)
-{
-    Visual* visual = DefaultVisual(display, DefaultScreen(display));
-    XImage* image =
-        XCreateImage(display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
-                     static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
-    if (!image)
-    {
-        return;
-    }
-    XPutImage(display, xwindow, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
-              static_cast<unsigned>(height));
-    image->data = nullptr; // the backing is not Xlib's to free
-    XDestroyImage(image);
-    XFlush(display);
 }
 
 } // namespace Cocoa::Private

@@ -51,6 +51,10 @@ const TMessage<void()> kBecomeKey("makeKeyWindow");
 // The menu being tracked; read by tests from other threads, so not the presenter's (made on first use).
 std::atomic<unsigned long> g_menuWindow{0};
 
+// How long a host's window the server does not know yet is looked for, and how often.
+constexpr std::chrono::milliseconds kHostWindowWait{2000};
+constexpr std::chrono::milliseconds kHostWindowPoll{10};
+
 // Two presses of one button make a double click when this close in time (ms) and place (pixels).
 constexpr Time kMultiClickTime = 400;
 constexpr int kMultiClickDistance = 4;
@@ -83,6 +87,7 @@ class CX11Presenter final : public IWindowPresenter
         Window hostTopLevel = 0;    // the host's top-level window that held it when last looked at
         unsigned long embedded = 0; // the order it was put in a host's window by (from 1), 0 for a top-level
         std::pair<int, int> size;   // the X window's size as last asked
+        Private::CPixelFormat* format = nullptr; // the visual: the host window's, else the screen's
         GC gc = nullptr;
         XIC input = nullptr;                       // turns its key presses into text
         std::deque<std::pair<int, int>> requested; // sizes asked of the server and not yet confirmed
@@ -341,7 +346,8 @@ public:
         m_pumping = true;
         m_pumpingModal = ModalWindow();
         std::vector<NSInteger> path = Private::TrackMenuOnScreen(
-            m_display, menu, x, y, cancelled, g_menuWindow, [this](XEvent& event) { Handle(event); },
+            m_display, *m_visuals.TopLevel(), menu, x, y, cancelled, g_menuWindow,
+            [this](XEvent& event) { Handle(event); },
             [this]
             {
                 {
@@ -359,8 +365,36 @@ public:
         return path;
     }
 
+    void RestartClicks() override { m_lastWindow = nullptr; }
+
+    // A window inside the host's, of the host window's visual; nil when this connection cannot find the
+    // host's window (a bad id, one destroyed, one the host has not sent to the server yet and does not send
+    // soon), or cannot make a window in it.
     id Embed(unsigned long hostWindow)
     {
+        XWindowAttributes host{};
+        if (!AwaitHostWindow(hostWindow, &host) || host.c_class != InputOutput)
+        {
+            return nullptr;
+        }
+        Private::CPixelFormat* format = m_visuals.Inside(host);
+        if (!format)
+        {
+            return nullptr;
+        }
+        id window = objc_msgSend<id, NSRect, NSUInteger, NSUInteger, BOOL>(
+            Private::kAllocMsg(static_cast<id>(Private::HostedWindowClass())),
+            sel_registerName("initWithContentRect:styleMask:backing:defer:"),
+            NSMakeRect(0, 0, host.width, host.height), NSWindowStyleMaskBorderless, 2, NO);
+        // The view keeps the size its code gives it: the host fits its window to the editor, and some hosts
+        // also fit it to our window, so following the host's size as well would make the two chase each
+        // other.
+        m_windows[window].hostWindow = hostWindow;
+        m_windows[window].embedded = ++m_embedCount;
+        m_windows[window].format = format;
+        kOrderFrontMsg(window, nullptr);
+        // The host's window may have gone since it was found: the server then made no window of ours.
+        const Window xwindow = XWindowOf(window);
         Window root = 0;
         int x = 0;
         int y = 0;
@@ -368,21 +402,11 @@ public:
         unsigned height = 0;
         unsigned border = 0;
         unsigned depth = 0;
-        // A bad id is reported through the error handler; the status says whether it answered.
-        if (!XGetGeometry(m_display, hostWindow, &root, &x, &y, &width, &height, &border, &depth))
+        if (!xwindow || !XGetGeometry(m_display, xwindow, &root, &x, &y, &width, &height, &border, &depth))
         {
+            objc_msgSend<void>(window, sel_registerName("close"));
             return nullptr;
         }
-        id window = objc_msgSend<id, NSRect, NSUInteger, NSUInteger, BOOL>(
-            Private::kAllocMsg(static_cast<id>(Private::HostedWindowClass())),
-            sel_registerName("initWithContentRect:styleMask:backing:defer:"), NSMakeRect(0, 0, width, height),
-            NSWindowStyleMaskBorderless, 2, NO);
-        // The view keeps the size its code gives it: the host fits its window to the editor, and some hosts
-        // also fit it to our window, so following the host's size as well would make the two chase each
-        // other.
-        m_windows[window].hostWindow = hostWindow;
-        m_windows[window].embedded = ++m_embedCount;
-        kOrderFrontMsg(window, nullptr);
         return Private::kContentView(window);
     }
 
@@ -454,6 +478,24 @@ private:
     {
         XUnlockDisplay(display);
         static_cast<CX11Presenter*>(presenter)->m_lost.store(true, std::memory_order_release);
+    }
+
+    // The host's window as this connection sees it. A host may make its window on its own connection and
+    // call before that connection sent it to the server: the window is looked for again for a short while
+    // before it counts as missing. A window the server knows is found at once.
+    bool AwaitHostWindow(Window hostWindow, XWindowAttributes* attributes)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kHostWindowWait;
+        // A bad id is reported through the error handler; the status says whether it answered.
+        while (!XGetWindowAttributes(m_display, hostWindow, attributes))
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                return false;
+            }
+            std::this_thread::sleep_for(kHostWindowPoll);
+        }
+        return true;
     }
 
     // The top-level X window a window of ours stays above: its parent's, or, for a window inside a host's
@@ -579,17 +621,20 @@ private:
         {
             KeepOnScreen(&x, &y, width, height);
         }
+        if (!shown.format)
+        {
+            shown.format = m_visuals.TopLevel();
+        }
         XSetWindowAttributes attributes{};
         attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                                 PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
                                 KeyReleaseMask | FocusChangeMask;
-        attributes.background_pixel = BlackPixel(m_display, DefaultScreen(m_display));
+        attributes.background_pixel = shown.format->Pixel(0, 0, 0);
         bool menu = kLevel(window) >= NSPopUpMenuWindowLevel && kLevel(window) < NSScreenSaverWindowLevel;
         attributes.override_redirect = menu ? True : False;
         shown.xwindow =
-            XCreateWindow(m_display, parent, x, y, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWEventMask | CWBackPixel | CWOverrideRedirect, &attributes);
+            shown.format->CreateWindow(m_display, parent, x, y, width, height,
+                                       CWEventMask | CWBackPixel | CWOverrideRedirect, attributes);
         shown.gc = XCreateGC(m_display, shown.xwindow, 0, nullptr);
         if (m_inputMethod)
         {
@@ -673,7 +718,7 @@ private:
         int height = 0;
         if (shown.xwindow && NSWindowGetPixels(window, &pixels, &width, &height) && pixels)
         {
-            Private::PutPixelsToWindow(m_display, shown.xwindow, shown.gc, pixels, width, height);
+            shown.format->Put(m_display, shown.xwindow, shown.gc, pixels, width, height);
         }
     }
 
@@ -816,7 +861,8 @@ private:
             Send(NSEventCreateMouse(type, base, Private::ModifierFlagsOf(event.xmotion.state), 0, window));
             if (type == NSEventTypeMouseMoved && m_tips)
             {
-                m_tips->Moved(window, base, event.xmotion.x_root, event.xmotion.y_root);
+                m_tips->Moved(window, base, event.xmotion.x_root, event.xmotion.y_root,
+                              *m_visuals.TopLevel());
             }
             break;
         }
@@ -1122,6 +1168,7 @@ private:
     }
 
     Display* m_display;
+    Private::CVisuals m_visuals{m_display}; // after the display it uses
     XIM m_inputMethod = nullptr;
     Atom m_deleteAtom = 0;
     std::map<id, Presented> m_windows;
@@ -1220,9 +1267,9 @@ void OpenPresenter(std::unique_ptr<CX11Presenter>& slot)
     const char* name = std::getenv("DISPLAY");
     if (name && *name)
     {
-        // The backing goes to the screen as it is, which takes a 24-bit true-colour screen.
+        // Every window of ours is of a TrueColor visual, at whatever depth: a screen without one shows none.
         Display* display = XOpenDisplay(name);
-        if (display && DefaultDepth(display, DefaultScreen(display)) == 24)
+        if (display && Private::HasTrueColorVisual(display))
         {
             Private::InstallXErrorHandler(display);
             slot = std::make_unique<CX11Presenter>(display);

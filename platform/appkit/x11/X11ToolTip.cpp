@@ -52,8 +52,9 @@ void CToolTipTracker::Arm(double seconds)
     CFRunLoopTimerSetNextFireDate(m_timer, CFAbsoluteTimeGetCurrent() + seconds);
 }
 
-void CToolTipTracker::Moved(id window, NSPoint basePoint, int rootX, int rootY)
+void CToolTipTracker::Moved(id window, NSPoint basePoint, int rootX, int rootY, CPixelFormat& format)
 {
+    m_format = &format;
     if (m_tip && window == m_window && std::abs(rootX - m_tipRootX) <= kMoveTolerance &&
         std::abs(rootY - m_tipRootY) <= kMoveTolerance)
     {
@@ -92,7 +93,7 @@ void CToolTipTracker::Forget(id window)
 
 void CToolTipTracker::Show()
 {
-    if (!m_window || m_tip)
+    if (!m_window || m_tip || !m_format)
     {
         return;
     }
@@ -126,16 +127,15 @@ void CToolTipTracker::Show()
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.event_mask = ExposureMask;
-    m_tip = XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWOverrideRedirect | CWEventMask, &attributes);
+    m_tip = m_format->CreateWindow(m_display, DefaultRootWindow(m_display), x, y, width, height,
+                                   CWOverrideRedirect | CWEventMask, attributes);
     XStoreName(m_display, m_tip, text.c_str());
     NameWindowForManager(m_display, m_tip);
     XMapRaised(m_display, m_tip);
     GC gc = XCreateGC(m_display, m_tip, 0, nullptr);
     // Drawn once now; the window is small and short-lived, so an expose simply waits for the next show.
     XSync(m_display, False);
-    PutPixelsToWindow(m_display, m_tip, gc, pixels.data(), width, height);
+    m_format->Put(m_display, m_tip, gc, pixels.data(), width, height);
     XFreeGC(m_display, gc);
     m_tipRootX = m_rootX;
     m_tipRootY = m_rootY;

@@ -413,8 +413,9 @@ struct CPrivateServer
     if (!HostProcessChunkAnswers(host.effect))
         std::_Exit(5);
     host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
-    // With no server there the editor has nowhere to go; the call returns.
-    host.effect->dispatcher(host.effect, effEditOpen, 0, 0, AsParent(first), 0.0f);
+    // With no server there the editor has nowhere to go: the host is told so.
+    if (host.effect->dispatcher(host.effect, effEditOpen, 0, 0, AsParent(first), 0.0f) != 0)
+        std::_Exit(6);
     if (!HostProcessAudioRuns(host.effect))
         std::_Exit(7);
     host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);

@@ -3,6 +3,7 @@
 #include "platform/appkit/foundation/RunLoop.h"
 #include "platform/appkit/panels/ScriptedAnswers.h"
 #include "platform/appkit/testing/WindowDriver.h"
+#include "platform/appkit/windows/ModalRuns.h"
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/x11/X11Window.h"
 
@@ -390,6 +391,28 @@ TEST_F(X11Test, AWindowMadeWhereOneWentStartsItsOwnClicks)
         Release(window);
     }
     EXPECT_EQ(ClickCounts(), (std::vector<NSInteger>{1, 1, 1}));
+}
+
+// A menu or dialog that came and went between two presses makes the second a click of its own, however soon
+// and close to the first it comes: a menu dismissed and opened again at once by the same button.
+TEST_F(X11Test, APressAfterAMenuOrModalRunEndedStartsANewClick)
+{
+    id window = NewWindow(100, 60);
+    AddTo(kContentView(window), NewView(ClickCountView(), NSMakeRect(0, 0, 100, 60)));
+    kMakeKeyAndOrderFront(window, nullptr);
+    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
+    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    ClickCounts().clear();
+    ClickAt(xwindow, 20, 20);
+    ASSERT_TRUE(RunUntil([&] { return ClickCounts().size() == 1; }));
+    {
+        Cocoa::Private::CModalRun run(window, nullptr);
+    }
+    ClickAt(xwindow, 20, 20);
+    ASSERT_TRUE(RunUntil([&] { return ClickCounts().size() == 2; }));
+    EXPECT_EQ(ClickCounts(), (std::vector<NSInteger>{1, 1}));
+    kClose(window);
+    Release(window);
 }
 
 TEST_F(X11Test, TheWindowAndItsXWindowAgreeOnTheSizeWhoeverChangesIt)

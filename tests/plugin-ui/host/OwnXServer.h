@@ -1,0 +1,109 @@
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace Orvik::Audio::Plugin::Testing
+{
+
+// A virtual X server (Xvfb) of the test's own, its one screen at the depth asked, on a display number the
+// server finds free; stopped with this object. Name() is empty when it did not start (no Xvfb, or a depth it
+// refuses).
+class COwnXServer
+{
+public:
+    explicit COwnXServer(int depth)
+    {
+        int ready[2] = {-1, -1};
+        if (pipe(ready) != 0)
+            return;
+        fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+        // The server writes its display number to the descriptor once it takes connections.
+        std::vector<std::string> words = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
+                                          "-screen",   "0",          "1280x1024x" + std::to_string(depth),
+                                          "-nolisten", "tcp",        "-noreset"};
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_server, "Xvfb", &actions, nullptr, arguments.data(), environ) != 0)
+            m_server = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        std::string number;
+        char c = 0;
+        pollfd wait{ready[0], POLLIN, 0};
+        // A hang guard only: the answer (or the server's end, which closes the pipe) comes at once.
+        while (m_server > 0 && poll(&wait, 1, 60000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    ~COwnXServer()
+    {
+        if (m_server <= 0)
+            return;
+        kill(m_server, SIGTERM);
+        while (waitpid(m_server, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+    }
+    COwnXServer(const COwnXServer&) = delete;
+    COwnXServer& operator=(const COwnXServer&) = delete;
+
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_server = -1;
+    std::string m_name;
+};
+
+// Runs the current test again, alone, in a new process of this program on the display, with the variables set
+// (NAME=value each); its output joins this one's. Its exit status: 0 when the test passed there.
+inline int RunTestOnDisplay(const std::string& display, std::vector<std::string> variables)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    char* arguments[] = {self.data(), filter.data(), nullptr};
+    std::string displayVariable = "DISPLAY=" + display;
+    std::vector<char*> environment;
+    // A report file named for this process would be written over by the new one.
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, "GTEST_OUTPUT=", 13) != 0 && std::strncmp(*entry, "DISPLAY=", 8) != 0)
+            environment.push_back(*entry);
+    environment.push_back(displayVariable.data());
+    for (std::string& variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environment.data()) == 0)
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace Orvik::Audio::Plugin::Testing
