@@ -520,9 +520,14 @@ void StopForExit()
     OwnMainThread& own = Own();
     std::unique_lock guard(own.lock);
     own.exiting = true;
-    own.changed.wait(
-        guard,
-        [&] { return !own.inlineRun && (own.state == OwnState::Running || own.state == OwnState::Stopped); });
+    // A host that exits from inside work run on its own thread (a callback it got from there) waits for no
+    // run but its own.
+    own.changed.wait(guard,
+                     [&]
+                     {
+                         return (!own.inlineRun || t_inlineRun) &&
+                                (own.state == OwnState::Running || own.state == OwnState::Stopped);
+                     });
     if (own.state == OwnState::Running)
     {
         own.users = 0;

@@ -222,8 +222,8 @@ public:
         {
             m_mouseWindow = nullptr;
         }
-        // A window made later at the same address (an editor opened again in the host's window) starts its own
-        // clicks: a press there is never the second of a click in the window gone.
+        // A window made later at the same address (an editor opened again in the host's window) starts its
+        // own clicks: a press there is never the second of a click in the window gone.
         if (m_lastWindow == window)
         {
             m_lastWindow = nullptr;

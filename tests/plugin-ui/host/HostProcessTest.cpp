@@ -1,16 +1,15 @@
 #include "platform/vst/AEffect.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
 
 #include "tests/plugin-ui/HostedPlugin.h"
+#include "tests/plugin-ui/host/OwnXServer.h"
 #include "tests/support/DisplayTurn.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestInChild.h"
@@ -22,12 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 // The plug-in library in whatever a host's process goes through: a fork (a host that runs a helper program),
 // the X server going away under an open editor, and exit() called from a thread other than the first. Each
@@ -315,84 +313,22 @@ TEST(HostProcessTest, AForkedChildsCallsIntoTheLibraryAnswer)
 
 // ---- The X server goes away
 
-// An X server of the host's own, on a display number far above the ones other tests' servers take (they
-// take the lowest free one), so that no other server takes its number while it is down.
-struct CPrivateServer
-{
-    pid_t pid = -1;
-    int number = -1;
-
-    // Starts it on the first free number from the one given; false when none starts.
-    bool Start(int from)
-    {
-        for (int candidate = from; candidate < from + 50; ++candidate)
-            if (StartOn(candidate))
-                return true;
-        return false;
-    }
-
-    // Starts it on that number: false when another server answers there, or this one does not come up.
-    bool StartOn(int wanted)
-    {
-        const std::string display = ":" + std::to_string(wanted);
-        if (Answers(display))
-            return false;
-        std::vector<std::string> arguments = {"Xvfb",         display,     "-screen", "0",
-                                              "1280x1024x24", "-nolisten", "tcp",     "-noreset"};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const bool spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        if (!spawned)
-            return false;
-        // Up once it answers; a server that gave up (the number taken meanwhile) has ended.
-        bool ended = false;
-        HostProcessWaitUntil([&]
-                             { return (ended = waitpid(pid, nullptr, WNOHANG) == pid) || Answers(display); });
-        if (ended || !Answers(display))
-        {
-            if (!ended)
-                Kill();
-            pid = -1;
-            return false;
-        }
-        number = wanted;
-        return true;
-    }
-
-    static bool Answers(const std::string& display)
-    {
-        Display* probe = XOpenDisplay(display.c_str());
-        if (probe != nullptr)
-            XCloseDisplay(probe);
-        return probe != nullptr;
-    }
-
-    // Kills the server and waits until it is gone.
-    void Kill()
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-
-    std::string Name() const { return ":" + std::to_string(number); }
-};
-
 // The host's display is a server of its own, which it kills under an open editor. The host then stops using
 // its own connection (a host's own loss is its own business), and goes on: audio runs, a state call answers,
-// the editor closes, a new editor's open returns while no server is there, and the effect goes. A server
+// the editor closes, a new editor's open answers 0 while no server is there, and the effect goes. A server
 // started again on the same number takes a new editor.
 [[noreturn]] void LoseTheServer()
 {
-    CPrivateServer server;
-    if (!server.Start(600 + static_cast<int>(getpid() % 300)))
-        std::_Exit(30);
+    // A display number far above the ones other tests' servers take (they take the lowest free one), so that
+    // no other server takes it while it is down.
+    std::unique_ptr<COwnXServer> own;
+    for (int number = 600 + static_cast<int>(getpid() % 300); !own || own->Name().empty(); ++number)
+    {
+        if (number >= 950)
+            std::_Exit(30);
+        own = std::make_unique<COwnXServer>(24, number);
+    }
+    COwnXServer& server = *own;
     setenv("DISPLAY", server.Name().c_str(), 1);
     CHostProcess host;
     host.Start();
@@ -422,8 +358,8 @@ struct CPrivateServer
     host.effect->dispatcher(host.effect, effClose, 0, 0, nullptr, 0.0f);
 
     // The server back on the same number: the next editor opens there.
-    CPrivateServer again;
-    if (!again.StartOn(server.number))
+    COwnXServer again(24, server.Number());
+    if (again.Name().empty())
         std::_Exit(31);
     CHostProcess later;
     later.library = host.library;

@@ -178,8 +178,8 @@ protected:
     {
         std::vector<unsigned long> pixels;
         constexpr int kSide = 40;
-        XImage* image = XGetImage(m_display, Editor(), centreX - kSide / 2, kGainKnobY - kSide / 2, kSide, kSide,
-                                  AllPlanes, ZPixmap);
+        XImage* image = XGetImage(m_display, Editor(), centreX - kSide / 2, kGainKnobY - kSide / 2, kSide,
+                                  kSide, AllPlanes, ZPixmap);
         if (image == nullptr)
             return pixels;
         for (int y = 0; y < kSide; ++y)
@@ -226,7 +226,8 @@ TEST_F(HostUndoTest, RedoAfterTheHostsChangeKeepsWhatTheHostSet)
     m_effect->setParameter(m_effect, kUndoRate, 0.6f);
     m_audio->SetBetweenBlocks(kUndoDepth, 0.15f);
     m_user->Click(m_window, kRedoButtonX, kUndoButtonsY);
-    ASSERT_TRUE(WaitFor([&] { return Parameter(kUndoPhase) == dragged; })) << "Redo did not bring the drag back";
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kUndoPhase) == dragged; }))
+        << "Redo did not bring the drag back";
     EXPECT_FLOAT_EQ(Parameter(kUndoRate), 0.6f);
     EXPECT_FLOAT_EQ(Parameter(kUndoDepth), 0.15f);
 }

@@ -21,12 +21,12 @@ namespace Orvik::Audio::Plugin::Testing
 {
 
 // A virtual X server (Xvfb) of the test's own, its one screen at the depth asked, on a display number the
-// server finds free; stopped with this object. Name() is empty when it did not start (no Xvfb, or a depth it
-// refuses).
+// server finds free (or on the one asked, once that is free again); stopped with this object. Name() is empty
+// when it did not start (no Xvfb, a depth it refuses, the number asked taken).
 class COwnXServer
 {
 public:
-    explicit COwnXServer(int depth)
+    explicit COwnXServer(int depth, int number = -1)
     {
         int ready[2] = {-1, -1};
         if (pipe(ready) != 0)
@@ -36,6 +36,8 @@ public:
         std::vector<std::string> words = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
                                           "-screen",   "0",          "1280x1024x" + std::to_string(depth),
                                           "-nolisten", "tcp",        "-noreset"};
+        if (number >= 0)
+            words.insert(words.begin() + 1, ":" + std::to_string(number));
         std::vector<char*> arguments;
         for (std::string& word : words)
             arguments.push_back(word.data());
@@ -48,33 +50,44 @@ public:
             m_server = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(ready[1]);
-        std::string number;
+        std::string shown;
         char c = 0;
         pollfd wait{ready[0], POLLIN, 0};
         // A hang guard only: the answer (or the server's end, which closes the pipe) comes at once.
         while (m_server > 0 && poll(&wait, 1, 60000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
+            shown += c;
         close(ready[0]);
-        if (!number.empty())
-            m_name = ":" + number;
-    }
-    ~COwnXServer()
-    {
-        if (m_server <= 0)
-            return;
-        kill(m_server, SIGTERM);
-        while (waitpid(m_server, nullptr, 0) < 0 && errno == EINTR)
+        if (!shown.empty())
         {
+            m_name = ":" + shown;
+            m_number = std::atoi(shown.c_str());
         }
     }
+    ~COwnXServer() { Stop(SIGTERM); }
     COwnXServer(const COwnXServer&) = delete;
     COwnXServer& operator=(const COwnXServer&) = delete;
 
     const std::string& Name() const { return m_name; }
+    int Number() const { return m_number; }
+
+    // The server dies at once, as a display that goes away under its clients; returns once it is gone.
+    void Kill() { Stop(SIGKILL); }
 
 private:
+    void Stop(int signal)
+    {
+        if (m_server <= 0)
+            return;
+        kill(m_server, signal);
+        while (waitpid(m_server, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+        m_server = -1;
+    }
+
     pid_t m_server = -1;
     std::string m_name;
+    int m_number = -1;
 };
 
 // Runs the current test again, alone, in a new process of this program on the display, with the variables set

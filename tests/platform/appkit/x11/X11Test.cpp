@@ -373,8 +373,8 @@ TEST_F(X11Test, QuickPressesCloseTogetherCountAsOneMultipleClick)
 }
 
 // An editor closed and opened again in the host's window may come back at the freed window's address, under
-// a pointer that has not moved: a press there soon after is a first click, not the second of one in the window
-// gone (a button that takes only single clicks would do nothing).
+// a pointer that has not moved: a press there soon after is a first click, not the second of one in the
+// window gone (a button that takes only single clicks would do nothing).
 TEST_F(X11Test, AWindowMadeWhereOneWentStartsItsOwnClicks)
 {
     ClickCounts().clear();
