@@ -28,6 +28,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Cocoa
 {
@@ -666,13 +667,23 @@ private:
                                       (style & NSWindowStyleMaskMiniaturizable) != 0,
                                       (style & NSWindowStyleMaskResizable) != 0);
             }
-            // Floating and screen-saver windows stay above the others.
+            // Floating and screen-saver windows stay above the others. A modal window is modal for the one it
+            // belongs to: a window manager then hands it the focus whenever that window is activated, such as
+            // a host's plug-in window shown only after the editor in it opened an alert.
+            std::vector<Atom> states;
             if (kLevel(window) >= NSFloatingWindowLevel && !menu)
             {
-                Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
-                Atom above = XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
-                XChangeProperty(m_display, shown.xwindow, state, XA_ATOM, 32, PropModeReplace,
-                                reinterpret_cast<unsigned char*>(&above), 1);
+                states.push_back(XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False));
+            }
+            if (owner && !menu && window == ModalWindow())
+            {
+                states.push_back(XInternAtom(m_display, "_NET_WM_STATE_MODAL", False));
+            }
+            if (!states.empty())
+            {
+                XChangeProperty(m_display, shown.xwindow, XInternAtom(m_display, "_NET_WM_STATE", False),
+                                XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(states.data()),
+                                static_cast<int>(states.size()));
             }
             if (id title = kWindowTitle(window))
             {
@@ -788,6 +799,10 @@ private:
             else if (event.type == ReparentNotify)
             {
                 HostWindowMoved(event.xreparent);
+            }
+            else if (event.type == FocusIn)
+            {
+                HostTopLevelFocused(event.xfocus);
             }
             return;
         }
@@ -959,7 +974,7 @@ private:
         {
             // Our own mask on the host's windows: the host's own selection is its connection's and stays. The
             // window that holds the editor tells when the host puts it inside another.
-            XSelectInput(m_display, top, StructureNotifyMask);
+            XSelectInput(m_display, top, StructureNotifyMask | FocusChangeMask);
             XSelectInput(m_display, shown.hostWindow, StructureNotifyMask);
             shown.hostTopLevel = top;
         }
@@ -1029,6 +1044,27 @@ private:
             {
                 RaiseModalOver(window);
             }
+        }
+    }
+
+    // The host's top-level window that holds an editor took the keyboard while a modal window of ours belongs
+    // to it (a host activates its plug-in window once the editor in it opened, after the editor's first box
+    // came up): the modal window takes it back, so that Return and Escape reach the box the user sees. Focus
+    // moved by a grab (a menu of the host's) is left alone.
+    void HostTopLevelFocused(const XFocusChangeEvent& focus)
+    {
+        if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab || focus.detail == NotifyInferior ||
+            focus.detail == NotifyPointer || focus.detail == NotifyPointerRoot ||
+            focus.detail == NotifyDetailNone)
+        {
+            return;
+        }
+        auto modal = m_windows.find(ModalWindow());
+        Window owner = 0;
+        if (modal != m_windows.end() && modal->second.xwindow &&
+            XGetTransientForHint(m_display, modal->second.xwindow, &owner) && owner == focus.window)
+        {
+            m_focus.Take(m_display, modal->second.xwindow);
         }
     }
 

@@ -118,5 +118,23 @@ TEST_F(AlertOwnerTest, TheFirstBoxFollowsTheEditorsWindowIntoTheHostsTopLevel)
     ExpectOwnedByTheTopLevelAndAnswered(box);
 }
 
+// The host activates its top-level window after the editor's first box came up (a host shows and focuses its
+// plug-in window once the open returned; a window manager gives that window the keyboard): the box takes the
+// keyboard back, so Return or Escape still answer it without a click.
+TEST_F(AlertOwnerTest, TheFirstBoxTakesTheKeyboardBackWhenTheHostActivatesItsTopLevel)
+{
+    MakeTopLevelWithSocket();
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_socket));
+    const Window box = AwaitFirstBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(opened.get(), 1);
+
+    XSetInputFocus(m_display, m_top, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == box; }))
+        << "the host's window kept the keyboard; " << m_user->Screen();
+    ExpectOwnedByTheTopLevelAndAnswered(box);
+}
+
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
