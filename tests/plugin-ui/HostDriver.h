@@ -20,6 +20,7 @@
 #include <future>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -316,6 +317,30 @@ public:
 
 private:
     Display* m_display;
+};
+
+// The built plug-in, a host thread that calls it and a user at the screen: where the host tests start.
+class CScreenHost : protected CHostedPlugin
+{
+protected:
+    // Loads the library (its load error in m_loadError) and starts the host and the user; answers why the
+    // test cannot run here (no display), or null.
+    const char* StartScreenHost(const char* library = "ChorusStereo")
+    {
+        if (const char* skip = OpenHostedPlugin(library, true))
+            return skip;
+        m_user.emplace(m_display);
+        m_host.emplace();
+        return nullptr;
+    }
+    void StopScreenHost()
+    {
+        m_host.reset();
+        CloseHostedPlugin();
+    }
+
+    std::optional<CScreenUser> m_user;
+    std::optional<CHostThread> m_host;
 };
 
 } // namespace Orvik::Audio::Plugin::Testing

@@ -20,16 +20,14 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-class AlertOwnerTest : public ::testing::Test, protected CHostedPlugin
+class AlertOwnerTest : public ::testing::Test, protected CScreenHost
 {
 protected:
     void SetUp() override
     {
-        if (const char* skip = OpenHostedPlugin("ChorusStereo", true))
+        if (const char* skip = StartScreenHost())
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_user.emplace(m_display);
-        m_host.emplace();
         m_effect = CreateEffect(&HostCallback);
         ASSERT_NE(m_effect, nullptr);
         std::string chunk = WithPresetSkin(ProgramChunk(m_effect), m_folder.Path() + "/gone.xml");
@@ -79,8 +77,6 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
     }
 
-    std::optional<CScreenUser> m_user;
-    std::optional<CHostThread> m_host;
     AEffect* m_effect = nullptr;
     Window m_top = 0;
     Window m_socket = 0;

@@ -24,22 +24,16 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-class EditorRunsTest : public ::testing::Test, protected CHostedPlugin
+class EditorRunsTest : public ::testing::Test, protected CScreenHost
 {
 protected:
     void SetUp() override
     {
-        if (const char* skip = OpenHostedPlugin("ChorusStereo", true))
+        if (const char* skip = StartScreenHost())
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_user.emplace(m_display);
-        m_host.emplace();
     }
-    void TearDown() override
-    {
-        m_host.reset();
-        CloseHostedPlugin();
-    }
+    void TearDown() override { StopScreenHost(); }
 
     AEffect* NewEffect() { return CreateEffect(&HostCallback); }
     // The size of the editor's window in the host's, 0 x 0 while it shows none.
@@ -64,9 +58,6 @@ protected:
     {
         m_host->Dispatch(effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1);
     }
-
-    std::optional<CScreenUser> m_user;
-    std::optional<CHostThread> m_host;
 };
 
 enum class Shown

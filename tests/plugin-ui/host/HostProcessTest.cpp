@@ -190,6 +190,17 @@ const char* HostProcessNoDisplay()
     return nullptr;
 }
 
+// After the child ended, the parent's editor opens in another window of the host's, and the host ends.
+[[noreturn]] void OpenAgainAndEnd(CHostProcess& host)
+{
+    const Window second = host.NewWindow(40, 40 + kSkinHeight);
+    if (!host.OpenEditor(host.effect, second))
+        std::_Exit(5);
+    host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    host.effect->dispatcher(host.effect, effClose, 0, 0, nullptr, 0.0f);
+    std::exit(0);
+}
+
 // ---- A forked child that exits
 
 // The host opens an editor (and closes it again before the fork when told), forks a child that exits at once
@@ -217,12 +228,7 @@ const char* HostProcessNoDisplay()
         host.effect->dispatcher(host.effect, effEditIdle, 0, 0, nullptr, 0.0f);
         host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
     }
-    const Window second = host.NewWindow(40, 40 + kSkinHeight);
-    if (!host.OpenEditor(host.effect, second))
-        std::_Exit(5);
-    host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
-    host.effect->dispatcher(host.effect, effClose, 0, 0, nullptr, 0.0f);
-    std::exit(0);
+    OpenAgainAndEnd(host);
 }
 
 TEST(HostProcessTest, AForkedChildThatExitsLeavesTheParentsEditorWorking)
@@ -289,12 +295,7 @@ TEST(HostProcessTest, AForkedChildThatExitsLeavesTheParentsEditorWorking)
     if (childStatus != 0)
         std::_Exit(childStatus > 0 ? childStatus : 4);
     host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
-    const Window second = host.NewWindow(40, 40 + kSkinHeight);
-    if (!host.OpenEditor(host.effect, second))
-        std::_Exit(5);
-    host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
-    host.effect->dispatcher(host.effect, effClose, 0, 0, nullptr, 0.0f);
-    std::exit(0);
+    OpenAgainAndEnd(host);
 }
 
 TEST(HostProcessTest, AForkedChildsCallsIntoTheLibraryAnswer)

@@ -51,10 +51,10 @@ int CallsOf(VstInt32 opcode)
 // The titles of the fallback's notices when the preset's own skin fails and the user cancels the skin
 // dialog: the parsing report, the error, the dialog, and the note that the global skin loads. The boxes
 // are titled with the plug-in's name.
-const std::vector<std::string> kPresetSkinNotices = {kPluginName, kPluginName, "Choose skin for current preset",
-                                                     kPluginName};
+const std::vector<std::string> kPresetSkinNotices = {kPluginName, kPluginName,
+                                                     "Choose skin for current preset", kPluginName};
 
-class HostStateCallsTest : public ::testing::Test, protected CHostedPlugin
+class HostStateCallsTest : public ::testing::Test, protected CScreenHost
 {
 protected:
     void SetUp() override
@@ -65,20 +65,14 @@ protected:
         }
         s_insideClose = false;
         s_callsInsideClose = 0;
-        if (const char* skip = OpenHostedPlugin("ChorusStereo", true))
+        if (const char* skip = StartScreenHost())
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_user.emplace(m_display);
-        m_host.emplace();
         // A skin of the preset's own, 660 pixels wide: the factory skin, shown in its place by the fallback,
         // is 652.
         m_ownSkin = CopyFactorySkin(m_folder.Path() + "/skins", "own", 660);
     }
-    void TearDown() override
-    {
-        m_host.reset();
-        CloseHostedPlugin();
-    }
+    void TearDown() override { StopScreenHost(); }
 
     AEffect* NewEffect() { return CreateEffect(&CountingHostCallback); }
     Window EditorOf(Window host) { return Orvik::Testing::FirstChildOf(m_display, host); }
@@ -114,8 +108,6 @@ protected:
         return WaitFor([&] { return Ready(answer); });
     }
 
-    std::optional<CScreenUser> m_user;
-    std::optional<CHostThread> m_host;
     std::string m_ownSkin;
 };
 

@@ -123,7 +123,7 @@ private:
     std::thread m_thread;
 };
 
-class HostUndoTest : public ::testing::Test, protected CHostedPlugin
+class HostUndoTest : public ::testing::Test, protected CScreenHost
 {
 protected:
     void SetUp() override
@@ -132,11 +132,9 @@ protected:
             std::lock_guard<std::mutex> guard(s_undoHeardLock);
             s_undoEndsHeard.clear();
         }
-        if (const char* skip = OpenHostedPlugin("ChorusStereo", true))
+        if (const char* skip = StartScreenHost())
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_user.emplace(m_display);
-        m_host.emplace();
         m_effect = CreateEffect(&UndoHostCallback);
         ASSERT_NE(m_effect, nullptr);
         m_effect->dispatcher(m_effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
@@ -156,8 +154,7 @@ protected:
             m_host->Dispatch(m_effect, effEditClose);
             m_host->Dispatch(m_effect, effClose);
         }
-        m_host.reset();
-        CloseHostedPlugin();
+        StopScreenHost();
     }
 
     Window Editor() const { return Orvik::Testing::FirstChildOf(m_display, m_window); }
@@ -189,8 +186,6 @@ protected:
         return pixels;
     }
 
-    std::optional<CScreenUser> m_user;
-    std::optional<CHostThread> m_host;
     std::optional<CUndoAudioThread> m_audio;
     AEffect* m_effect = nullptr;
     Window m_window = 0;

@@ -138,7 +138,7 @@ struct SHostWindows
     Window slot = 0;
 };
 
-class HostWindowsTest : public ::testing::Test, protected CHostedPlugin
+class HostWindowsTest : public ::testing::Test, protected CScreenHost
 {
 protected:
     virtual const char* Library() const { return "ChorusStereo"; }
@@ -146,11 +146,9 @@ protected:
     void SetUp() override
     {
         CHeardLog::Active().Clear();
-        if (const char* skip = OpenHostedPlugin(Library(), true))
+        if (const char* skip = StartScreenHost(Library()))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_user.emplace(m_display);
-        m_host.emplace();
         m_effect = CreateEffect(&CHeardLog::Callback);
         ASSERT_NE(m_effect, nullptr);
     }
@@ -228,8 +226,6 @@ protected:
     }
     virtual std::string PluginName() const { return kPluginName; }
 
-    std::optional<CScreenUser> m_user;
-    std::optional<CHostThread> m_host;
     AEffect* m_effect = nullptr;
     SHostWindows m_windows;
 };

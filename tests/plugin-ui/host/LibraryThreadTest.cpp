@@ -246,11 +246,13 @@ TEST(LibraryExitTest, AHostExitingWithAMenuOrDialogUpExitsCleanly)
         SCOPED_TRACE(leftUp);
         Orvik::Testing::CTemporaryFolder folder;
         // The display's turn is taken here, for the child: the child's hang guard must count its own work,
-        // not the wait for another test that holds the display (a minute, under a sanitizer on a busy machine).
+        // not the wait for another test that holds the display (a minute, under a sanitizer on a busy
+        // machine).
         const Orvik::Testing::CDisplayTurn turn;
         const Orvik::Testing::CChildEnd child = Orvik::Testing::RunTestInChild(
             "LibraryExitTest.AHostExitingWithAMenuOrDialogUpExitsCleanly",
-            {std::string("ORVIK_EXIT_LEFT_UP=") + leftUp, "XDG_CONFIG_HOME=" + folder.Path()}, kLongHangGuard);
+            {std::string("ORVIK_EXIT_LEFT_UP=") + leftUp, "XDG_CONFIG_HOME=" + folder.Path()},
+            kLongHangGuard);
         ASSERT_TRUE(child.spawned);
         const int status = child.status;
         EXPECT_TRUE(child.ended) << "the host did not end";

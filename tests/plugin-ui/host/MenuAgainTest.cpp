@@ -20,22 +20,16 @@ namespace
 constexpr int kBackgroundX = 326;
 constexpr int kBackgroundY = 234;
 
-class MenuAgainTest : public ::testing::Test, protected CHostedPlugin
+class MenuAgainTest : public ::testing::Test, protected CScreenHost
 {
 protected:
     void SetUp() override
     {
-        if (const char* skip = OpenHostedPlugin("ChorusStereo", true))
+        if (const char* skip = StartScreenHost())
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_user.emplace(m_display);
-        m_host.emplace();
     }
-    void TearDown() override
-    {
-        m_host.reset();
-        CloseHostedPlugin();
-    }
+    void TearDown() override { StopScreenHost(); }
 
     // XTest clicks the right button where the pointer is, the press `delay` ms after what came before it
     // (the server waits, so the time between the presses is its own).
@@ -45,9 +39,6 @@ protected:
         XTestFakeButtonEvent(m_display, 3, False, CurrentTime);
         XSync(m_display, False);
     }
-
-    std::optional<CScreenUser> m_user;
-    std::optional<CHostThread> m_host;
 };
 
 TEST_F(MenuAgainTest, ARightClickRightAfterEscapeDismissedTheMenuOpensItAgain)
