@@ -1,0 +1,334 @@
+#include "platform/appkit/x11/X11Presenter.h"
+
+#include "platform/appkit/events/NSEvent.h"
+#include "platform/appkit/views/Internals.h"
+#include "platform/appkit/windows/ModalRuns.h"
+#include "platform/appkit/windows/NSWindow.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <string>
+
+// The presenter's reading of X events: pointer, keys, focus and sizes turned into the toolkit's events.
+
+namespace Cocoa::Private
+{
+
+namespace
+{
+
+const TMessage<NSRect(NSRect)> kFrameRectForContentRect("frameRectForContentRect:");
+const TMessage<void(NSRect, BOOL)> kSetFrameDisplay("setFrame:display:");
+const TMessage<void()> kBecomeKey("makeKeyWindow");
+
+// Two presses of one button make a double click when this close in time (ms) and place (pixels).
+constexpr Time kMultiClickTime = 400;
+constexpr int kMultiClickDistance = 4;
+
+} // namespace
+
+bool CX11Presenter::BlockedByModal(id window)
+{
+    id modal = ModalWindow();
+    return modal && modal != window;
+}
+
+bool CX11Presenter::OwnsInputFocus() const
+{
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &current, &revert);
+    return current != 0 && WindowFor(current) != nullptr;
+}
+
+id CX11Presenter::WindowFor(Window xwindow) const
+{
+    for (const auto& [window, shown] : m_windows)
+    {
+        if (shown.xwindow == xwindow)
+        {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+NSPoint CX11Presenter::BasePoint(id window, int column, int row)
+{
+    int width = 0;
+    int height = 0;
+    bool visible = false;
+    Private::WindowPresentState(window, &width, &height, &visible);
+    NSRect content = kContentRectForFrameRect(window, Private::kFrame(window));
+    NSEventSetMouseLocation(NSPoint{content.origin.x + column, content.origin.y + height - 1 - row});
+    return NSPoint{static_cast<CGFloat>(column), static_cast<CGFloat>(height - 1 - row)};
+}
+
+void CX11Presenter::Send(id event)
+{
+    objc_msgSend<void, id>(NSApp(), sel_registerName("sendEvent:"), event);
+    Release(event);
+}
+
+void CX11Presenter::Handle(XEvent& event)
+{
+    // The keyboard changed (another layout, a key remapped): keys are read with the new one.
+    if (event.type == MappingNotify)
+    {
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    id window = WindowFor(event.xany.window);
+    if (!window)
+    {
+        if (event.type == MapNotify)
+        {
+            HostTopLevelShown(event.xmap.window);
+        }
+        else if (event.type == ReparentNotify)
+        {
+            HostWindowMoved(event.xreparent);
+        }
+        else if (event.type == FocusIn)
+        {
+            HostTopLevelFocused(event.xfocus);
+        }
+        return;
+    }
+    switch (event.type)
+    {
+    case Expose:
+        if (event.xexpose.count == 0)
+        {
+            Put(window, m_windows[window]);
+        }
+        break;
+    case ConfigureNotify:
+    {
+        // The answers to our own resizes come back in order and are not news; a size nobody here asked
+        // for is the user's (or the window manager's), and outdates the ones still on their way.
+        auto& shown = m_windows[window];
+        std::pair<int, int> size{event.xconfigure.width, event.xconfigure.height};
+        auto mine = std::find(shown.requested.begin(), shown.requested.end(), size);
+        if (mine != shown.requested.end())
+        {
+            shown.requested.erase(shown.requested.begin(), mine + 1);
+        }
+        else if (!shown.hostWindow)
+        {
+            shown.requested.clear();
+            Resize(window, size.first, size.second);
+        }
+        break;
+    }
+    case ClientMessage:
+        if (static_cast<Atom>(event.xclient.data.l[0]) == m_deleteAtom)
+        {
+            objc_msgSend<void>(window, sel_registerName("close"));
+        }
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        m_tips->Hide();
+        if (event.type == ButtonPress && m_windows[window].hostWindow)
+        {
+            // A click in the editor takes the keyboard from the host, so keys reach its controls.
+            m_focus.Take(m_display, event.xany.window);
+            WatchHostTopLevel(m_windows[window]);
+        }
+        if (event.type == ButtonPress)
+        {
+            RaiseModalOver(window);
+        }
+        FollowHostPlace(window, event.xbutton.x_root - event.xbutton.x,
+                        event.xbutton.y_root - event.xbutton.y);
+        Button(window, event.xbutton);
+        break;
+    case MotionNotify:
+    {
+        FollowHostPlace(window, event.xmotion.x_root - event.xmotion.x,
+                        event.xmotion.y_root - event.xmotion.y);
+        NSEventType type = NSEventTypeMouseMoved;
+        if (event.xmotion.state & Button1Mask)
+        {
+            type = NSEventTypeLeftMouseDragged;
+        }
+        else if (event.xmotion.state & Button3Mask)
+        {
+            type = NSEventTypeRightMouseDragged;
+        }
+        else if (event.xmotion.state & Button2Mask)
+        {
+            type = NSEventTypeOtherMouseDragged;
+        }
+        const NSPoint base = BasePoint(window, event.xmotion.x, event.xmotion.y);
+        Send(NSEventCreateMouse(type, base, Private::ModifierFlagsOf(event.xmotion.state), 0, window));
+        if (type == NSEventTypeMouseMoved && m_tips)
+        {
+            m_tips->Moved(window, base, event.xmotion.x_root, event.xmotion.y_root, *m_visuals.TopLevel());
+        }
+        break;
+    }
+    case EnterNotify:
+        m_mouseWindow = window;
+        // An editor inside the host's window is part of the window the user works in, as a view in the
+        // key window is: with no window of ours holding the keyboard, it is key while the pointer is over
+        // it, so the control under the pointer takes the wheel.
+        if (m_windows[window].hostWindow && !OwnsInputFocus() && !BlockedByModal(window))
+        {
+            kBecomeKey(window);
+        }
+        Send(NSEventCreateMouse(NSEventTypeMouseMoved,
+                                BasePoint(window, event.xcrossing.x, event.xcrossing.y),
+                                Private::ModifierFlagsOf(event.xcrossing.state), 0, window));
+        break;
+    case LeaveNotify:
+        m_mouseWindow = nullptr;
+        m_tips->Hide();
+        Send(NSEventCreateMouse(NSEventTypeMouseExited, NSPoint{-1, -1},
+                                Private::ModifierFlagsOf(event.xcrossing.state), 0, window));
+        if (m_windows[window].hostWindow && !OwnsInputFocus() && event.xcrossing.detail != NotifyInferior)
+        {
+            Private::WindowResignKey(window);
+        }
+        break;
+    case KeyPress:
+    case KeyRelease:
+    {
+        m_tips->Hide();
+        if (Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
+        {
+            Send(NSEventCreateKey(NSEventTypeFlagsChanged, "", "", Private::ModifierFlagsAfter(event.xkey),
+                                  static_cast<unsigned short>(event.xkey.keycode), window));
+            break;
+        }
+        XIC input = m_windows[window].input;
+        std::string text = Private::KeyText(event.xkey, input);
+        XKeyEvent plain = event.xkey;
+        plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
+        std::string ignoring = Private::KeyText(plain, input);
+        Send(NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp, text.c_str(),
+                              ignoring.c_str(), Private::ModifierFlagsOf(event.xkey.state),
+                              static_cast<unsigned short>(event.xkey.keycode), window));
+        break;
+    }
+    case FocusIn:
+        // A focus change that a later one already overtook makes no window key, nor does one while a
+        // modal window runs. An editor inside a host's window is made key by its own clicks as they are
+        // handled, so the focus following such a click is old news (a dialog the click opened may be key
+        // by now).
+        if (!m_windows[window].hostWindow && Private::HasInputFocus(m_display, event.xany.window) &&
+            !BlockedByModal(window))
+        {
+            kBecomeKey(window);
+        }
+        break;
+    case MapNotify:
+        RaiseModalOver(window);
+        // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows.
+        if (!m_windows[window].hostWindow &&
+            (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
+        {
+            m_focus.Take(m_display, event.xany.window);
+        }
+        break;
+    case FocusOut:
+        // A grab (a menu being tracked) takes the keyboard for a while without the window losing it. The
+        // window under the pointer hears of the focus moving between other windows (the host's own)
+        // without ever having had it.
+        if (event.xfocus.mode != NotifyGrab && event.xfocus.detail != NotifyInferior &&
+            event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot &&
+            event.xfocus.detail != NotifyDetailNone)
+        {
+            Private::WindowResignKey(window);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CX11Presenter::Resize(id window, int width, int height)
+{
+    int oldWidth = 0;
+    int oldHeight = 0;
+    bool visible = false;
+    Private::WindowPresentState(window, &oldWidth, &oldHeight, &visible);
+    if (width == oldWidth && height == oldHeight)
+    {
+        return;
+    }
+    // The top edge stays put, as when the user drags the bottom corner.
+    NSRect content = kContentRectForFrameRect(window, Private::kFrame(window));
+    content.origin.y += content.size.height - height;
+    content.size = NSSize{static_cast<CGFloat>(width), static_cast<CGFloat>(height)};
+    kSetFrameDisplay(window, kFrameRectForContentRect(window, content), YES);
+}
+
+void CX11Presenter::FollowHostPlace(id window, int x, int y)
+{
+    if (!m_windows[window].hostWindow)
+    {
+        return;
+    }
+    NSRect content = kContentRectForFrameRect(window, Private::kFrame(window));
+    const NSPoint origin{static_cast<CGFloat>(x), kScreenHeight - (y + content.size.height)};
+    if (content.origin.x == origin.x && content.origin.y == origin.y)
+    {
+        return;
+    }
+    content.origin = origin;
+    kSetFrameDisplay(window, kFrameRectForContentRect(window, content), NO);
+}
+
+void CX11Presenter::Button(id window, const XButtonEvent& button)
+{
+    bool press = button.type == ButtonPress;
+    NSPoint base = BasePoint(window, button.x, button.y);
+    NSUInteger flags = Private::ModifierFlagsOf(button.state);
+    // Buttons 4 and 5 are the wheel: one step up or down per press.
+    if (button.button == 4 || button.button == 5)
+    {
+        if (press)
+        {
+            Send(NSEventCreateScrollWheel(base, button.button == 4 ? 1 : -1, flags, window));
+        }
+        return;
+    }
+    if (button.button > 5)
+    {
+        return;
+    }
+    if (press)
+    {
+        bool again = button.button == m_lastButton && button.time - m_lastPressTime <= kMultiClickTime &&
+                     std::abs(button.x - m_lastX) <= kMultiClickDistance &&
+                     std::abs(button.y - m_lastY) <= kMultiClickDistance && window == m_lastWindow;
+        m_clicks = again ? m_clicks + 1 : 1;
+        m_lastButton = button.button;
+        m_lastPressTime = button.time;
+        m_lastX = button.x;
+        m_lastY = button.y;
+        m_lastWindow = window;
+    }
+    NSEventType type = 0;
+    switch (button.button)
+    {
+    case 1:
+        type = press ? NSEventTypeLeftMouseDown : NSEventTypeLeftMouseUp;
+        break;
+    case 3:
+        type = press ? NSEventTypeRightMouseDown : NSEventTypeRightMouseUp;
+        break;
+    default:
+        type = press ? NSEventTypeOtherMouseDown : NSEventTypeOtherMouseUp;
+        break;
+    }
+    Send(NSEventCreateMouse(type, base, flags, m_clicks, window));
+}
+
+} // namespace Cocoa::Private

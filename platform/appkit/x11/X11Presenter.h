@@ -1,0 +1,210 @@
+#pragma once
+
+#include "platform/appkit/runtime/Message.h"
+#include "platform/appkit/windows/Presenter.h"
+#include "platform/appkit/x11/X11Internals.h"
+#include "platform/appkit/x11/X11Visuals.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would break headers included after it.
+#include <X11/Xlib.h>
+
+// Provides: the X11 presenter, shared by the files that implement it (its connection and windows, the host's
+// windows it lives in, the events it reads). Main thread only, but for its connection watcher.
+
+namespace Cocoa::Private
+{
+
+// Where a window's content sits inside its frame.
+inline constinit const TMessage<NSRect(NSRect)> kContentRectForFrameRect("contentRectForFrameRect:");
+
+// One X window per shown top-level window; a pipe and a thread wake the main loop when the X connection has
+// something to read, so the loop sleeps in its own wait as before. A connection whose server went away is
+// marked lost by Xlib's exit handler: its windows are forgotten and it makes no more X calls but the close.
+class CX11Presenter final : public IWindowPresenter
+{
+    struct Presented
+    {
+        Window xwindow = 0;
+        Window hostWindow = 0;      // the host's window it lives in, 0 for a top-level window
+        Window hostTopLevel = 0;    // the host's top-level window that held it when last looked at
+        unsigned long embedded = 0; // the order it was put in a host's window by (from 1), 0 for a top-level
+        std::pair<int, int> size;   // the X window's size as last asked
+        Private::CPixelFormat* format = nullptr; // the visual: the host window's, else the screen's
+        GC gc = nullptr;
+        XIC input = nullptr;                       // turns its key presses into text
+        std::deque<std::pair<int, int>> requested; // sizes asked of the server and not yet confirmed
+    };
+
+public:
+    explicit CX11Presenter(Display* display);
+    ~CX11Presenter() override;
+    void Shown(id window) override;
+    void Hidden(id window) override;
+    void Drawn(id window) override;
+    void Moved(id window) override;
+    void Gone(id window) override;
+    void CursorSet(const char* name) override;
+    void Pump() override;
+    void ScreenSize(int* width, int* height) override;
+    std::vector<NSInteger> TrackMenu(const Private::IMenuPicture& menu, int x, int y,
+                                     const bool& cancelled) override;
+
+    void RestartClicks() override { m_lastWindow = nullptr; }
+
+    // A window inside the host's, of the host window's visual; nil when this connection cannot find the
+    // host's window (a bad id, one destroyed, one the host has not sent to the server yet and does not send
+    // soon), or cannot make a window in it.
+    id Embed(unsigned long hostWindow);
+
+    // The window put in the host's window last: an editor's window closed there before may live on a while
+    // (something still holds it), and is not the one a host's call for that window means.
+    id WindowInHost(unsigned long hostWindow) const;
+
+    unsigned long ToolTipWindow() const { return m_tips ? m_tips->Shown() : 0; }
+
+    int QueuedEvents() { return XEventsQueued(m_display, QueuedAfterReading); }
+
+    void HoldInput(bool hold);
+    unsigned long XWindowOf(id window) const;
+
+    // Whether the connection's server went away.
+    bool Lost() const { return m_lost.load(std::memory_order_acquire); }
+    // Whether one of its own calls is on the stack (events being read, a menu tracked), so that it cannot
+    // go yet.
+    bool Busy() const { return m_frames > 0; }
+
+private:
+    // Counts the presenter's calls under way for their length.
+    class CFrame
+    {
+    public:
+        explicit CFrame(int& frames) : m_frames(frames) { ++m_frames; }
+        ~CFrame() { --m_frames; }
+        CFrame(const CFrame&) = delete;
+        CFrame& operator=(const CFrame&) = delete;
+
+    private:
+        int& m_frames;
+    };
+
+    // Xlib's exit handler for our connection, on whichever thread met the loss: returning keeps the process
+    // alive; the presenter only takes note (the display is still Xlib's until the call that failed returns).
+    // Xlib keeps the display locked for that thread, for an exit that never comes: it is let go, or the close
+    // from another thread (the library's thread after a host thread met the loss) would wait for good.
+    static void ConnectionLost(Display* display, void* presenter);
+
+    // The host's window as this connection sees it. A host may make its window on its own connection and
+    // call before that connection sent it to the server: the window is looked for again for a short while
+    // before it counts as missing. A window the server knows is found at once.
+    bool AwaitHostWindow(Window hostWindow, XWindowAttributes* attributes);
+
+    // The top-level X window a window of ours stays above: its parent's, or, for a window inside a host's
+    // window (or one of its windows), the host's top-level window that holds it. A window without a parent
+    // (an alert, a panel, the value entry) belongs to the editor the main thread works for.
+    Window OwnerOf(id window);
+
+    // The host's top-level window that holds the X window: the ancestor a window manager manages (it carries
+    // WM_STATE), or without a window manager the ancestor that is a child of the root window.
+    Window TopLevelOf(Window xwindow);
+    bool HasWMState(Window xwindow);
+
+    // A top-level window of ours is placed fully on the screen when it fits (its top-left corner first when
+    // it does not).
+    void KeepOnScreen(int* x, int* y, int width, int height);
+
+    // Where the window's content goes on the X screen (top-left origin).
+    void Place(id window, int* x, int* y, int* width, int* height);
+    Presented& Ensure(id window);
+    void Destroy(Presented& shown);
+    static bool Inside(int x, int y, int width, int height);
+    void Put(id window, const Presented& shown);
+    static id ModalWindow();
+
+    // While a modal window runs, the others do not become key.
+    static bool BlockedByModal(id window);
+
+    // Whether one of our windows holds the X keyboard focus.
+    bool OwnsInputFocus() const;
+    id WindowFor(Window xwindow) const;
+
+    // A pixel of the content area becomes the base point the toolkit's row rule turns back into it.
+    NSPoint BasePoint(id window, int column, int row);
+    void Send(id event);
+    void Handle(XEvent& event);
+
+    // The host's top-level window that holds the window inside it is watched for being shown again; one that
+    // the host moved the window to replaces the one before.
+    void WatchHostTopLevel(Presented& shown);
+
+    // The host put its window that holds an editor inside another one (a host embeds the window it opened
+    // the editor in, as a socket takes in its plug, often after boxes of the open already show): the editor
+    // belongs to the top-level window holding it now, and so do our windows that belonged to the one before.
+    // A window manager framing the window changes nothing: the window stays the top-level the manager keeps.
+    void HostWindowMoved(const XReparentEvent& moved);
+
+    // Whether the window's new parent is a window manager's frame: a child of the root on a screen that a
+    // window manager manages (it owns the screen's WM_Sn selection).
+    bool FramedByManager(const XReparentEvent& moved);
+    void HostTopLevelShown(Window top);
+
+    // The host's top-level window that holds an editor took the keyboard while a modal window of ours belongs
+    // to it (a host activates its plug-in window once the editor in it opened, after the editor's first box
+    // came up): the modal window takes it back, so that Return and Escape reach the box the user sees. Focus
+    // moved by a grab (a menu of the host's) is left alone.
+    void HostTopLevelFocused(const XFocusChangeEvent& focus);
+
+    // A window that a modal run blocks, shown again or clicked, brings the modal window back above it, and
+    // above the host's top-level window that holds it now, so the user sees what holds the input.
+    void RaiseModalOver(id window);
+    void Resize(id window, int width, int height);
+
+    // A window inside a host's goes where the host puts its own window: its frame, from which menus and
+    // panels are placed on the screen, follows the place each pointer event reports (rows from the top).
+    void FollowHostPlace(id window, int x, int y);
+    void Button(id window, const XButtonEvent& button);
+
+    // Waits for the connection to have input, wakes the main loop, and waits for it to have read it all.
+    void Watch();
+    Display* m_display;
+    Private::CVisuals m_visuals{m_display}; // after the display it uses
+    XIM m_inputMethod = nullptr;
+    Atom m_deleteAtom = 0;
+    std::map<id, Presented> m_windows;
+    unsigned long m_embedCount = 0;
+    std::map<unsigned, Cursor> m_cursors;
+    id m_mouseWindow = nullptr;
+    Private::CFocusKeeper m_focus;
+    std::unique_ptr<Private::CToolTipTracker> m_tips;
+    bool m_pumping = false;
+    id m_pumpingModal = nullptr; // the modal window whose run is reading events, if any
+    int m_inputHolds = 0;
+    id m_inputHoldModal = nullptr; // the modal window, if any, when input was first held
+    unsigned int m_lastButton = 0;
+    Time m_lastPressTime = 0;
+    int m_lastX = 0;
+    int m_lastY = 0;
+    id m_lastWindow = nullptr;
+    NSInteger m_clicks = 0;
+    std::atomic<bool> m_lost{false};
+    int m_frames = 0;
+
+    int m_fd = -1; // the connection's, read once: the watcher never touches the display itself
+    int m_stopPipe[2] = {-1, -1};
+    std::thread m_watcher;
+    std::mutex m_lock;
+    std::condition_variable m_drainedSignal;
+    bool m_drained = true;
+    bool m_stopping = false;
+};
+
+} // namespace Cocoa::Private
