@@ -42,7 +42,6 @@ namespace
 const TMessage<NSInteger()> kLevel("level");
 const TMessage<NSUInteger()> kStyleMask("styleMask");
 const TMessage<id()> kWindowTitle("title");
-const TMessage<const char*()> kUTF8String("UTF8String");
 
 // The menu being tracked; read by tests from other threads, so not the presenter's (made on first use).
 std::atomic<unsigned long> g_menuWindow{0};

@@ -201,6 +201,16 @@ const char* HostProcessNoDisplay()
     std::exit(0);
 }
 
+// Null when a fork test can run here; otherwise why it is skipped.
+const char* ForkTestSkip()
+{
+#if defined(__SANITIZE_THREAD__)
+    return "ThreadSanitizer does not follow a multi-threaded process into its forked child";
+#else
+    return HostProcessNoDisplay();
+#endif
+}
+
 // ---- A forked child that exits
 
 // The host opens an editor (and closes it again before the fork when told), forks a child that exits at once
@@ -235,10 +245,7 @@ TEST(HostProcessTest, AForkedChildThatExitsLeavesTheParentsEditorWorking)
 {
     if (const char* closed = std::getenv("ORVIK_HOST_PROCESS_FORK_EXIT"))
         ForkAndExitChild(std::strcmp(closed, "closed") == 0);
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer does not follow a multi-threaded process into its forked child";
-#endif
-    if (const char* skip = HostProcessNoDisplay())
+    if (const char* skip = ForkTestSkip())
         GTEST_SKIP() << skip;
     const Orvik::Testing::CDisplayTurn turn;
     for (const char* editor : {"open", "closed"})
@@ -302,10 +309,7 @@ TEST(HostProcessTest, AForkedChildsCallsIntoTheLibraryAnswer)
 {
     if (std::getenv("ORVIK_HOST_PROCESS_FORK_CALLS") != nullptr)
         ForkAndCallInChild();
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer does not follow a multi-threaded process into its forked child";
-#endif
-    if (const char* skip = HostProcessNoDisplay())
+    if (const char* skip = ForkTestSkip())
         GTEST_SKIP() << skip;
     const Orvik::Testing::CDisplayTurn turn;
     RunHostProcess("HostProcessTest.AForkedChildsCallsIntoTheLibraryAnswer",

@@ -99,6 +99,21 @@ protected:
         return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
     }
 
+    // A window whose view records the click count of every press, shown on the screen; its X window in
+    // `xwindow`, 0 when it did not show.
+    id NewClickCountWindow(Window& xwindow)
+    {
+        id window = NewWindow(100, 60);
+        AddTo(kContentView(window), NewView(ClickCountView(), NSMakeRect(0, 0, 100, 60)));
+        kMakeKeyAndOrderFront(window, nullptr);
+        xwindow = static_cast<Window>(NSWindowX11Window(window));
+        if (!RunUntil([&] { return Mapped(xwindow); }))
+        {
+            xwindow = 0;
+        }
+        return window;
+    }
+
     // XTest moves the pointer to the pixel of the X window and clicks the left button there.
     void ClickAt(Window window, int x, int y)
     {
@@ -357,11 +372,9 @@ TEST_F(X11Test, MenusBypassTheWindowManagerAndFloatingWindowsAskToStayAbove)
 
 TEST_F(X11Test, QuickPressesCloseTogetherCountAsOneMultipleClick)
 {
-    id window = NewWindow(100, 60);
-    AddTo(kContentView(window), NewView(ClickCountView(), NSMakeRect(0, 0, 100, 60)));
-    kMakeKeyAndOrderFront(window, nullptr);
-    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
-    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    Window xwindow = 0;
+    id window = NewClickCountWindow(xwindow);
+    ASSERT_NE(xwindow, 0u);
     ClickCounts().clear();
     ClickAt(xwindow, 20, 20);
     ClickAt(xwindow, 22, 21); // a double click
@@ -380,11 +393,9 @@ TEST_F(X11Test, AWindowMadeWhereOneWentStartsItsOwnClicks)
     ClickCounts().clear();
     for (int i = 0; i < 3; ++i)
     {
-        id window = NewWindow(100, 60);
-        AddTo(kContentView(window), NewView(ClickCountView(), NSMakeRect(0, 0, 100, 60)));
-        kMakeKeyAndOrderFront(window, nullptr);
-        auto xwindow = static_cast<Window>(NSWindowX11Window(window));
-        ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+        Window xwindow = 0;
+        id window = NewClickCountWindow(xwindow);
+        ASSERT_NE(xwindow, 0u);
         ClickAt(xwindow, 20, 20);
         ASSERT_TRUE(RunUntil([&] { return ClickCounts().size() == static_cast<size_t>(i) + 1; }));
         kClose(window);
@@ -397,11 +408,9 @@ TEST_F(X11Test, AWindowMadeWhereOneWentStartsItsOwnClicks)
 // and close to the first it comes: a menu dismissed and opened again at once by the same button.
 TEST_F(X11Test, APressAfterAMenuOrModalRunEndedStartsANewClick)
 {
-    id window = NewWindow(100, 60);
-    AddTo(kContentView(window), NewView(ClickCountView(), NSMakeRect(0, 0, 100, 60)));
-    kMakeKeyAndOrderFront(window, nullptr);
-    auto xwindow = static_cast<Window>(NSWindowX11Window(window));
-    ASSERT_TRUE(RunUntil([&] { return Mapped(xwindow); }));
+    Window xwindow = 0;
+    id window = NewClickCountWindow(xwindow);
+    ASSERT_NE(xwindow, 0u);
     ClickCounts().clear();
     ClickAt(xwindow, 20, 20);
     ASSERT_TRUE(RunUntil([&] { return ClickCounts().size() == 1; }));
