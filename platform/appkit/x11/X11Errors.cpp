@@ -60,36 +60,23 @@ void KeepThisLibraryLoaded()
 
 void InstallXErrorHandler(Display* own)
 {
-    static const bool kept = (KeepThisLibraryLoaded(), true);
-    (void)kept;
+    // Installed once and for good: installing again over a handler that passes errors on to ours (the other
+    // channel layout's library, a host's chaining handler) would record that handler as the one ours passes
+    // to, and the two would hand each error to each other without end. A new connection only changes which
+    // display is ours.
+    static const bool installed = []
+    {
+        KeepThisLibraryLoaded();
+        g_replacedHandler = XSetErrorHandler(HandleXError);
+        g_replacedIOHandler = XSetIOErrorHandler(HandleXIOError);
+        return true;
+    }();
+    (void)installed;
     g_ownDisplay = own;
-    // Ours may still be in place (a connection opened again after one was lost, or in a forked child): it
-    // never becomes the handler it passes errors on to.
-    XErrorHandler replaced = XSetErrorHandler(HandleXError);
-    if (replaced != HandleXError)
-    {
-        g_replacedHandler = replaced;
-    }
-    XIOErrorHandler replacedIO = XSetIOErrorHandler(HandleXIOError);
-    if (replacedIO != HandleXIOError)
-    {
-        g_replacedIOHandler = replacedIO;
-    }
 }
 
-// Puts back the handlers ours replaced, unless someone installed theirs over ours meanwhile: those stay.
-void RestoreXErrorHandler()
+void ForgetOwnDisplay()
 {
-    XErrorHandler current = XSetErrorHandler(g_replacedHandler.load());
-    if (current != HandleXError)
-    {
-        XSetErrorHandler(current);
-    }
-    XIOErrorHandler currentIO = XSetIOErrorHandler(g_replacedIOHandler.load());
-    if (currentIO != HandleXIOError)
-    {
-        XSetIOErrorHandler(currentIO);
-    }
     g_ownDisplay = nullptr;
 }
 

@@ -50,10 +50,11 @@ std::string KeyText(XKeyEvent key, XIC context);
 
 // Our display's X errors are dropped (the failing request's caller sees its status), and the loss of its
 // connection is left to the display's own exit handler; every other display's go to the handlers in place
-// before ours, which RestoreXErrorHandler puts back. From the first install on, the library holding this code
-// is never unloaded before the process ends.
+// before ours. The handlers are installed at the first call and stay for the process's life (so the library
+// holding this code is never unloaded before the process ends); a later call only makes `own` our display.
 void InstallXErrorHandler(Display* own);
-void RestoreXErrorHandler();
+// Our display was closed: from now on no display's errors are ours, until the next install names one.
+void ForgetOwnDisplay();
 
 } // namespace Cocoa::Private
 

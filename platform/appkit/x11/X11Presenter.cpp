@@ -559,10 +559,10 @@ namespace
 using Private::CX11Presenter;
 
 // The presenter goes when the process ends (the library that made it, its error handler installed, is never
-// unloaded before), after the library's main thread, which may still be using it; the error handler goes
-// with it. It belongs to the process that opened it: a forked child shares the parent's connection, its
-// stop pipe and its watcher's lock, and leaves them all alone (closing the connection would end the
-// parent's). Main thread only.
+// unloaded before), after the library's main thread, which may still be using it; the error handler stays,
+// with no display of ours. It belongs to the process that opened it: a forked child shares the parent's
+// connection, its stop pipe and its watcher's lock, and leaves them all alone (closing the connection would
+// end the parent's). Main thread only.
 struct PresenterHolder
 {
     std::unique_ptr<CX11Presenter> presenter;
@@ -591,7 +591,7 @@ struct PresenterHolder
         if (presenter && presenter->Lost() && !presenter->Busy())
         {
             presenter.reset();
-            Private::RestoreXErrorHandler();
+            Private::ForgetOwnDisplay();
         }
     }
 
@@ -602,7 +602,7 @@ struct PresenterHolder
         if (presenter)
         {
             presenter.reset();
-            Private::RestoreXErrorHandler();
+            Private::ForgetOwnDisplay();
         }
     }
 };
