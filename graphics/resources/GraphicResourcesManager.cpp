@@ -63,7 +63,7 @@ bool ReadImageFileHeader(const char* path, CImageFileHeader& header)
         return false;
     // The signature, then the IHDR chunk: length, type, width, height, bit depth, colour type.
     unsigned char bytes[26];
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = std::fopen(path, "rbe");
     if (file == nullptr)
         return false;
     const size_t read = std::fread(bytes, 1, sizeof(bytes), file);

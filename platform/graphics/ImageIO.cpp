@@ -20,7 +20,7 @@ constexpr uint64_t kMaxExpansion = 1100;
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
     if (!file)
         return false;
     if (std::fseek(file.get(), 0, SEEK_END) != 0)

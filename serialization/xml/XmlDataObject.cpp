@@ -136,7 +136,7 @@ std::string NormalizeNewLines(const std::string& bytes)
 
 bool ReadWholeFile(const char* path, std::string& bytes)
 {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = std::fopen(path, "rbe");
     if (file == nullptr)
         return false;
     struct stat status;
@@ -568,7 +568,7 @@ bool CXmlDataObject::SaveFile(const char* path) const
 {
     if (path == nullptr)
         return false;
-    std::FILE* file = std::fopen(path, "w");
+    std::FILE* file = std::fopen(path, "we");
     if (file == nullptr)
         return false;
     const bool written = m_document->SaveFile(file);

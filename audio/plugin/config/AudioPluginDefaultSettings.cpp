@@ -351,7 +351,8 @@ bool CAudioPluginDefaultSettings::WriteBeside(const char* target,
     Core::CCharString temporary(target);
     temporary.Append(".XXXXXX", false);
     std::unique_ptr<char[]> name(temporary.Duplicate());
-    const int descriptor = mkstemp(name.get());
+    // Close-on-exec, as every descriptor of the library's: no program the host starts meanwhile inherits it.
+    const int descriptor = mkostemp(name.get(), O_CLOEXEC);
     if (descriptor < 0)
     {
         message.Format("The global preferences cannot be saved in \"%s\": %s.", target, std::strerror(errno));

@@ -14,6 +14,7 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -75,7 +76,8 @@ CX11Presenter::CX11Presenter(Display* display) : m_display(display)
     // Xlib's own input method composes text from the keyboard's symbols whatever the process's locale.
     m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
     m_fd = ConnectionNumber(m_display);
-    if (pipe(m_stopPipe) == 0)
+    // Close-on-exec, as the connection is: a program the host or the editor starts inherits neither end.
+    if (pipe2(m_stopPipe, O_CLOEXEC) == 0)
     {
         m_watcher = std::thread([this] { Watch(); });
     }

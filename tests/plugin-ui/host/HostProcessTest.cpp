@@ -1,8 +1,10 @@
 #include "platform/vst/AEffect.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 // After gtest: Xlib defines None and Bool as macros.
@@ -18,9 +20,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -395,6 +399,110 @@ TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
         GTEST_SKIP() << skip;
     RunHostProcess("HostProcessTest.LosingTheXServerLeavesTheHostRunning",
                    {"ORVIK_HOST_PROCESS_LOSE_SERVER=1"});
+}
+
+// ---- Descriptors a program started by the host inherits
+
+// The descriptors an exec'd child of the host holds, as `ls` lists its own: number and what it names; the
+// child's own (its listing's folder) left out.
+std::map<int, std::string> DescriptorsOfAnExecdChild()
+{
+    std::map<int, std::string> held;
+    int out[2] = {-1, -1};
+    if (pipe2(out, O_CLOEXEC) != 0)
+        std::_Exit(40);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    char program[] = "ls";
+    char longForm[] = "-l";
+    char folder[] = "/proc/self/fd";
+    char* arguments[] = {program, longForm, folder, nullptr};
+    char locale[] = "LC_ALL=C";
+    char* environment[] = {locale, nullptr};
+    pid_t child = 0;
+    const bool spawned = posix_spawnp(&child, "ls", &actions, nullptr, arguments, environment) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (!spawned)
+        std::_Exit(41);
+    std::string listing;
+    char buffer[4096];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) != 0;)
+    {
+        if (got > 0)
+            listing.append(buffer, static_cast<size_t>(got));
+        else if (errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    if (HostProcessWaitForChild(child) != 0)
+        std::_Exit(42);
+    // Lines end "<number> -> <target>".
+    for (size_t start = 0, end = 0; start < listing.size(); start = end + 1)
+    {
+        end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        const std::string line = listing.substr(start, end - start);
+        const size_t arrow = line.find(" -> ");
+        const size_t number = line.rfind(' ', arrow == std::string::npos ? 0 : arrow - 1);
+        if (arrow == std::string::npos || number == std::string::npos)
+            continue;
+        const std::string target = line.substr(arrow + 4);
+        if (target.rfind("/proc/", 0) != 0)
+            held[std::atoi(line.c_str() + number + 1)] = target;
+    }
+    return held;
+}
+
+// The host lists what an exec'd child of its holds before it loads the library, and again with the editor
+// open: the library's descriptors (its connection, its pipes, its files) are close-on-exec, so the child
+// holds the same ones.
+[[noreturn]] void ListTheDescriptorsAnExecdChildHolds()
+{
+    XSetErrorHandler(&Orvik::Testing::IgnoreXError);
+    CHostProcess host;
+    host.display = XOpenDisplay(nullptr);
+    if (host.display == nullptr)
+        std::_Exit(20);
+    const std::map<int, std::string> before = DescriptorsOfAnExecdChild();
+    host.library =
+        dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (host.library == nullptr)
+        std::_Exit(21);
+    host.effect = host.NewEffect();
+    if (host.effect == nullptr)
+        std::_Exit(22);
+    const Window window = host.NewWindow(20, 20);
+    if (!host.OpenEditor(host.effect, window))
+        std::_Exit(2);
+    const std::map<int, std::string> during = DescriptorsOfAnExecdChild();
+    int inherited = 0;
+    for (const auto& [descriptor, target] : during)
+        if (before.count(descriptor) == 0)
+        {
+            std::fprintf(stderr, "an exec'd child holds descriptor %d: %s\n", descriptor, target.c_str());
+            ++inherited;
+        }
+    if (inherited > 0)
+        std::_Exit(3);
+    host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    host.effect->dispatcher(host.effect, effClose, 0, 0, nullptr, 0.0f);
+    std::exit(0);
+}
+
+TEST(HostProcessTest, AProgramTheHostStartsWithAnEditorOpenHoldsNoDescriptorOfTheLibrarys)
+{
+    if (std::getenv("ORVIK_HOST_PROCESS_DESCRIPTORS") != nullptr)
+        ListTheDescriptorsAnExecdChildHolds();
+    if (const char* skip = HostProcessNoDisplay())
+        GTEST_SKIP() << skip;
+    const Orvik::Testing::CDisplayTurn turn;
+    // 2: the editor did not open; 3: the child held a descriptor of the library's (listed above); 20 to 22:
+    // the host did not start; 40 to 42: the listing did not run.
+    RunHostProcess("HostProcessTest.AProgramTheHostStartsWithAnEditorOpenHoldsNoDescriptorOfTheLibrarys",
+                   {"ORVIK_HOST_PROCESS_DESCRIPTORS=1"});
 }
 
 // ---- exit() from a worker thread
