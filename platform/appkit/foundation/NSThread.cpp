@@ -52,7 +52,6 @@ id NewThread(bool isMain)
 std::atomic<unsigned long> g_forkGeneration{0};
 // The thread that runs the main loop now: 0 for the process's first thread, else one made main.
 std::atomic<long> g_mainLoopThread{0};
-
 // A child after fork has the forking thread alone, and none of the threads the parent's state names: only
 // counters are touched here (async-signal-safe); what the library holds is made afresh on its next use.
 void ForkedChild()
@@ -389,24 +388,24 @@ struct OwnMainThread
     // Once the process exits the thread never starts again, and handed-over work no longer runs: the static
     // objects it would use are going.
     bool exiting = false;
-    // Whether the exit handler was registered again since the thread started (see RegisterExitStop).
-    bool stopRegistered = false;
     std::thread thread;
     unsigned long generation = 0;
     OwnMainThread* inherited = nullptr; // the parent process's, kept as it was
 };
 
+// The state of this process's thread (a forked child makes its own).
+std::atomic<OwnMainThread*> g_own{nullptr};
+
 OwnMainThread& Own()
 {
-    static std::atomic<OwnMainThread*> current{nullptr};
     const unsigned long generation = Private::ForkGeneration();
-    OwnMainThread* own = current.load(std::memory_order_acquire);
+    OwnMainThread* own = g_own.load(std::memory_order_acquire);
     while (!own || own->generation != generation)
     {
         auto* made = new OwnMainThread;
         made->generation = generation;
         made->inherited = own;
-        if (current.compare_exchange_strong(own, made, std::memory_order_acq_rel))
+        if (g_own.compare_exchange_strong(own, made, std::memory_order_acq_rel))
         {
             return *made;
         }
@@ -418,12 +417,15 @@ OwnMainThread& Own()
 void StopForExit();
 
 // exit() runs its handlers and the static destructors newest first, on whichever thread called it. The
-// handler that ends the thread is registered again when the thread starts and after the first work it ran,
-// so that it runs before the static objects made until then (those of the editor it opened) are destroyed.
+// handler that ends the thread is registered once in the process, when the thread first starts (a forked
+// child inherits it with the rest of the exit list, and it then ends the child's thread). The static objects
+// the library makes later are destroyed before it runs: a plug-in library therefore has every destructor it
+// registers end the thread first (NSMainThreadEndForExit), so that none goes while the thread may use it.
 // Caller holds the lock.
 void RegisterExitStop()
 {
-    std::atexit(StopForExit);
+    static const bool registered = std::atexit(StopForExit) == 0;
+    (void)registered;
 }
 
 thread_local bool t_ownMain = false;
@@ -471,7 +473,6 @@ void StartOwnMainThread(OwnMainThread& own)
 {
     own.state = OwnState::Starting;
     own.quit = false;
-    own.stopRegistered = false;
     RegisterExitStop();
     own.thread = std::thread(OwnMainLoop);
 }
@@ -620,12 +621,6 @@ void NSMainThreadRun(const std::function<bool()>& work)
         wait->Wait();
         if (done)
         {
-            std::lock_guard guard(own.lock);
-            if (!own.stopRegistered && own.state == OwnState::Running)
-            {
-                own.stopRegistered = true;
-                RegisterExitStop();
-            }
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -635,6 +630,16 @@ void NSMainThreadRun(const std::function<bool()>& work)
 bool NSMainThreadIsOwn()
 {
     return t_ownMain;
+}
+
+void NSMainThreadEndForExit()
+{
+    // A process that never started the thread has none to end.
+    const OwnMainThread* own = g_own.load(std::memory_order_acquire);
+    if (own != nullptr && own->generation == Private::ForkGeneration())
+    {
+        StopForExit();
+    }
 }
 
 namespace Private

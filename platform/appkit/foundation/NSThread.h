@@ -7,7 +7,7 @@
 // Provides: NSThread with +currentThread, +mainThread, +isMainThread, -isMainThread, -isFinished; and on
 // every object -performSelector:onThread:withObject:waitUntilDone: and
 // -performSelectorOnMainThread:withObject:waitUntilDone:. Beyond Cocoa: the library's own main thread
-// (NSMainThreadAcquire, NSMainThreadRelease, NSMainThreadRun, NSMainThreadIsOwn).
+// (NSMainThreadAcquire, NSMainThreadRelease, NSMainThreadRun, NSMainThreadIsOwn, NSMainThreadEndForExit).
 
 namespace Cocoa
 {
@@ -32,5 +32,10 @@ void NSMainThreadRelease();
 void NSMainThreadRun(const std::function<bool()>& work);
 // Whether the calling thread is the library's own main thread.
 bool NSMainThreadIsOwn();
+// The process is ending (or the library going): the library's thread ends now, while the static objects it
+// uses are still there, after any run of handed-over work on a host thread; from here on handed-over work no
+// longer runs. Called by the exit handler, and before anything is destroyed that the thread may use; nothing
+// when called on that thread, or when the process never started it.
+void NSMainThreadEndForExit();
 
 } // namespace Cocoa

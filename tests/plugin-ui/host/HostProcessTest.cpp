@@ -38,6 +38,28 @@
 
 namespace Orvik::Audio::Plugin::Testing
 {
+// Whether the registrations of exit handlers are counted, and how many there were since.
+std::atomic<bool> g_countExitRegistrations{false};
+std::atomic<long> g_exitRegistrations{0};
+} // namespace Orvik::Audio::Plugin::Testing
+
+#if !defined(__SANITIZE_THREAD__)
+// Every exit handler and static object's destructor that any code of this program or of the libraries it
+// loads registers passes here on its way to the C library's exit list (which only exit() ever reads): what is
+// counted is what the list gains. ThreadSanitizer's build keeps its own interceptor here instead.
+extern "C" __attribute__((visibility("default"))) int __cxa_atexit(void (*destroy)(void*), void* object,
+                                                                   void* library) noexcept
+{
+    using CRegister = int (*)(void (*)(void*), void*, void*);
+    static const auto next = reinterpret_cast<CRegister>(dlsym(RTLD_NEXT, "__cxa_atexit"));
+    if (Orvik::Audio::Plugin::Testing::g_countExitRegistrations.load())
+        Orvik::Audio::Plugin::Testing::g_exitRegistrations.fetch_add(1);
+    return next(destroy, object, library);
+}
+#endif
+
+namespace Orvik::Audio::Plugin::Testing
+{
 namespace
 {
 
@@ -169,13 +191,13 @@ bool HostProcessChunkAnswers(AEffect* effect)
 }
 
 // Runs the host part of the current test in a process of its own, on the display's turn, and expects it to
-// end with status 0.
-void RunHostProcess(const std::string& test, std::vector<std::string> variables)
+// end with status 0 within the guard.
+void RunHostProcess(const std::string& test, std::vector<std::string> variables,
+                    std::chrono::seconds guard = 2 * kHostProcessGuard + std::chrono::seconds(30))
 {
     Orvik::Testing::CTemporaryFolder folder;
     variables.push_back("XDG_CONFIG_HOME=" + folder.Path());
-    const Orvik::Testing::CChildEnd child =
-        Orvik::Testing::RunTestInChild(test, variables, 2 * kHostProcessGuard + std::chrono::seconds(30));
+    const Orvik::Testing::CChildEnd child = Orvik::Testing::RunTestInChild(test, variables, guard);
     ASSERT_TRUE(child.spawned);
     const int status = child.status;
     ASSERT_TRUE(child.ended) << "the host did not end";
@@ -399,6 +421,52 @@ TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
         GTEST_SKIP() << skip;
     RunHostProcess("HostProcessTest.LosingTheXServerLeavesTheHostRunning",
                    {"ORVIK_HOST_PROCESS_LOSE_SERVER=1"});
+}
+
+// ---- The exit list
+
+// Editors opened and closed many times leave the process's exit list as the first one left it: the host
+// counts every exit handler registered in its process (see __cxa_atexit below) from before the first open.
+[[noreturn]] void OpenAndCloseAThousandTimes()
+{
+    CHostProcess host;
+    host.Start();
+    const Window window = host.NewWindow(20, 20);
+    g_countExitRegistrations = true;
+    const auto cycle = [&host, window]
+    {
+        if (host.effect->dispatcher(host.effect, effEditOpen, 0, 0, AsParent(window), 0.0f) != 1)
+            std::_Exit(2);
+        host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    };
+    cycle();
+    const long afterFirst = g_exitRegistrations.load();
+    // The library registers its exit handler (and destructors of what the editor made) at the first open:
+    // the count sees the library's registrations.
+    if (afterFirst == 0)
+        std::_Exit(3);
+    for (int i = 1; i < 1000; ++i)
+        cycle();
+    if (g_exitRegistrations.load() != afterFirst)
+        std::_Exit(4);
+    host.effect->dispatcher(host.effect, effClose, 0, 0, nullptr, 0.0f);
+    std::exit(0);
+}
+
+TEST(HostProcessTest, EditorsOpenedAndClosedAThousandTimesLeaveTheExitListAsTheFirstLeftIt)
+{
+    if (std::getenv("ORVIK_HOST_PROCESS_EXIT_LIST") != nullptr)
+        OpenAndCloseAThousandTimes();
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the registrations are counted in place of ThreadSanitizer's own interceptor";
+#endif
+    if (const char* skip = HostProcessNoDisplay())
+        GTEST_SKIP() << skip;
+    const Orvik::Testing::CDisplayTurn turn;
+    // 2: an editor did not open; 3: the library's first registrations were not seen; 4: the list grew after
+    // the first open and close.
+    RunHostProcess("HostProcessTest.EditorsOpenedAndClosedAThousandTimesLeaveTheExitListAsTheFirstLeftIt",
+                   {"ORVIK_HOST_PROCESS_EXIT_LIST=1"}, std::chrono::minutes(15));
 }
 
 // ---- Descriptors a program started by the host inherits
