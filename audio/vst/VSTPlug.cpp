@@ -3,9 +3,12 @@
 #include "audio/vst/VSTPlugEditor.h"
 #include "audio/vst/VSTText.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace OrvikExt::VSTPlugin
 {
@@ -24,6 +27,47 @@ constexpr int kOutputNameLength = 19;
 constexpr int kEffectNameLength = 31;
 constexpr int kProductStringLength = 63;
 constexpr int kMinMIDIListRoom = 1024;
+
+// How many forks lie between the calling process and the one that loaded the library: a forked child of the
+// host counts one more than its parent. Read on every call, the audio thread's included, so a counter.
+std::atomic<unsigned long> g_forks{0};
+
+void CountFork()
+{
+    g_forks.fetch_add(1, std::memory_order_relaxed);
+}
+
+[[maybe_unused]] const int g_forkCounter = pthread_atfork(nullptr, nullptr, CountFork);
+
+// What a forked child may ask of an instance it inherited: calls that only read the effect's state or its
+// fixed answers, none of which waits for the editor's thread.
+bool ReadsOnly(VstInt32 opcode)
+{
+    switch (opcode)
+    {
+    case effGetProgram:
+    case effGetProgramName:
+    case effGetProgramNameIndexed:
+    case effGetParamLabel:
+    case effGetParamDisplay:
+    case effGetParamName:
+    case effGetChunk:
+    case effCanBeAutomated:
+    case effGetEffectName:
+    case effGetVendorString:
+    case effGetProductString:
+    case effGetVendorVersion:
+    case effCanDo:
+    case effGetTailSize:
+    case effGetVstVersion:
+    case effGetNumMidiInputChannels:
+    case effGetNumMidiOutputChannels:
+    case effGetPlugCategory:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // A filter's output curves seen as the vector of functions the curve factories start from.
 class CCurvesView : public Containers::TIConstVector<Math::IFunction>
@@ -151,6 +195,46 @@ void CVSTPlug::Construct()
     PushOutputParams(false);
     m_hostRefresh = std::make_unique<Core::TCommand<CVSTPlug>>(this, &CVSTPlug::RefreshHost);
     m_internals->SetHostRefreshCommand(m_hostRefresh.get());
+    m_forks = g_forks.load(std::memory_order_relaxed);
+    m_dispatchHere = cEffect.dispatcher;
+    cEffect.dispatcher = &CVSTPlug::DispatchInAnyProcess;
+}
+
+// ---- Host calls in a forked child ----
+
+bool CVSTPlug::InheritedByFork() const
+{
+    return m_forks != g_forks.load(std::memory_order_relaxed);
+}
+
+VstIntPtr CVSTPlug::DispatchInAnyProcess(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                         void* ptr, float opt)
+{
+    auto* plug = static_cast<CVSTPlug*>(static_cast<AudioEffect*>(effect->object));
+    if (g_forks.load(std::memory_order_relaxed) != 0)
+    {
+        // The drawing libraries' locks may have been held by a thread of the parent at the fork: no editor
+        // opens in a forked child, whichever process made the instance.
+        if (opcode == effEditOpen)
+            return 0;
+        if (plug->InheritedByFork())
+            return plug->DispatchInherited(opcode, index, value, ptr, opt);
+    }
+    return plug->m_dispatchHere(effect, opcode, index, value, ptr, opt);
+}
+
+VstIntPtr CVSTPlug::DispatchInherited(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    // Everything that would change the instance, its editor or its audio answers 0 and changes nothing (the
+    // instance stays as the parent left it; closing it would destroy objects of the parent's threads).
+    if (!ReadsOnly(opcode))
+        return 0;
+    // Only this thread runs here: a state lock held at the fork stays held for good, by a thread of the
+    // parent that may have been halfway through changing the state.
+    std::unique_lock<std::recursive_mutex> state(m_internals->GetStateLock(), std::try_to_lock);
+    if (!state.owns_lock())
+        return 0;
+    return m_dispatchHere(&cEffect, opcode, index, value, ptr, opt);
 }
 
 CVSTPlug::~CVSTPlug()

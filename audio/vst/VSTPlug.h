@@ -169,15 +169,27 @@ private:
     // Runs state work where the editor's part of the state lives, and waits for it.
     static void RunStateWork(const std::function<void()>& work);
 
+    // The host's calls, in whatever process: in a forked child of the host no editor opens, and an instance
+    // made in the parent (whose editor, and the threads that hold its locks, stay there) answers at once:
+    // reads of its state run on the calling thread when nothing held them at the fork, other calls answer 0.
+    static VstIntPtr DispatchInAnyProcess(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                          void* ptr, float opt);
+    VstIntPtr DispatchInherited(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    // Whether the calling process is not the one this instance was made in (a forked child of the host's).
+    bool InheritedByFork() const;
+
     void InitPrograms();
     bool LoadProgram(int index);
-    void SaveProgram(int index);
+    // Stores the current state as the program's; false when a part of it could not be read.
+    bool SaveProgram(int index);
     void SetDefaultProgram();
     // Makes plain input value i the given value, updates its normalised value and its adapter.
     void SetInputFromProgram(int index, float plain);
     void FillUserSlots(int first, int end);
 
     std::unique_ptr<Orvik::Audio::Plugin::CAudioPluginInternalsBase> m_internals;
+    unsigned long m_forks = 0;                      // the forks before the process it was made in
+    AEffectDispatcherProc m_dispatchHere = nullptr; // the effect's dispatcher in that process
     IFilter* m_filter;
     int m_nIn;
     int m_nOut;

@@ -78,9 +78,9 @@ void CVSTPlug::SetDefaultProgram()
     m_internals->SetProgramName("Default");
 }
 
-void CVSTPlug::SaveProgram(int index)
+bool CVSTPlug::SaveProgram(int index)
 {
-    m_bank->WriteObject(ProgramItemName(index).GetText(), *this);
+    return m_bank->WriteObject(ProgramItemName(index).GetText(), *this);
 }
 
 bool CVSTPlug::LoadProgram(int index)
@@ -210,9 +210,12 @@ VstInt32 CVSTPlug::getChunk(void** data, bool isPreset)
         [&]
         {
             const CStateGuard guard(m_internals->GetStateLock());
-            SaveProgram(curProgram);
-            m_chunk.Empty(true);
             *data = nullptr;
+            // In a forked child the editor's part of an inherited instance may be out of reach: the chunk
+            // is then not answered at all rather than answered without it.
+            if (!SaveProgram(curProgram) && InheritedByFork())
+                return;
+            m_chunk.Empty(true);
             char* text = nullptr;
             bool printed = false;
             if (isPreset)

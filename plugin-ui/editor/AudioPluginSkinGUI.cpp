@@ -376,7 +376,7 @@ bool CAudioPluginSkinGUI::OnWindowThread()
     return thread != GUI::OSX::kMainThread(threadClass) || GUI::OSX::kIsMainThread(threadClass);
 }
 
-void CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work)
+bool CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work, bool reads)
 {
     std::atomic<bool> ran{false};
     TLambdaCommand once(
@@ -385,6 +385,22 @@ void CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work)
             work.Execute();
             ran = true;
         });
+    // In a forked child only the calling thread runs: a lock held at the fork stays held for good, by a
+    // thread of the parent that may have been halfway through the editor's state, and the window's thread
+    // that a posted run would wait for is not there.
+    if (getpid() != m_process)
+    {
+        if (!m_lock.TryLock())
+            return false;
+        if (m_stateLock.TryLock())
+        {
+            if (!m_isolationWidget.IsCreated() || (reads && Cocoa::NSMainThreadWasIdleAtFork()))
+                once.Execute();
+            m_stateLock.Unlock();
+        }
+        m_lock.Unlock();
+        return ran;
+    }
     CStateWork locked(m_stateLock, once);
     // On the window's thread, with the editor open, the work runs at once under the state lock, as a posted
     // run would, without the editor lock: it may be running inside a posted call (an undo restoring the
@@ -392,7 +408,7 @@ void CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work)
     if (OnWindowThread() && m_isolationWidget.IsCreated())
     {
         locked.Execute();
-        return;
+        return true;
     }
     for (;;)
     {
@@ -409,14 +425,14 @@ void CAudioPluginSkinGUI::RunOnWindowThread(Core::ICommand& work)
             locked.Execute();
         m_lock.Unlock();
         if (closed)
-            return;
+            return true;
         // Never wait for the window's thread while holding the lock: that thread may be waiting for it in
         // Open, Close or SetConnections. The work runs there under the state lock alone, which nothing holds
         // while waiting for another lock. The isolation widget outlives every skin reload, so only a close
         // drops the work; it then runs on the closed editor's path.
         m_isolationWidget.GetThreadInvoker().Invoke(&locked, false);
         if (ran)
-            return;
+            return true;
     }
 }
 
@@ -424,15 +440,13 @@ bool CAudioPluginSkinGUI::Serialize(Serialization::IWriteDataStream& stream) con
 {
     auto* self = const_cast<CAudioPluginSkinGUI*>(this);
     TLambdaCommand work([self, &stream] { self->SerializeEditorState(stream); });
-    self->RunOnWindowThread(work);
-    return true;
+    return self->RunOnWindowThread(work, true);
 }
 
 bool CAudioPluginSkinGUI::DeSerialize(const Serialization::IReadDataStream& stream)
 {
     TLambdaCommand work([this, &stream] { DeSerializeEditorState(stream); });
-    RunOnWindowThread(work);
-    return true;
+    return RunOnWindowThread(work, false);
 }
 
 bool CAudioPluginSkinGUI::SerializeEditorState(Serialization::IWriteDataStream& stream)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include "audio/plugin/gui/PluginGUI.h"
 #include "core/events/Command.h"
 #include "core/events/EventProvider.h"
@@ -128,8 +130,11 @@ private:
     void ForwardStateChanged() { m_stateChangedEvent.Notify(); }
     void OnPresetInputCCEdited();
     void OnPresetOutputCCEdited();
-    // Runs the work on the window's thread while the editor is open, else here; never drops it.
-    void RunOnWindowThread(Core::ICommand& work);
+    // Runs the work on the window's thread while the editor is open, else here; never drops it, and answers
+    // true, in the process the editor was made in. In a forked child (where that thread does not run) it runs
+    // here, when no lock of the editor was held at the fork and the editor is closed, or the work only reads
+    // and the window's thread was idle at the fork; otherwise it is dropped and the answer is false.
+    bool RunOnWindowThread(Core::ICommand& work, bool reads);
     // True on the thread that the editor's views live on.
     bool OnWindowThread();
     // The skin dialog the fallback offers after it showed another skin in place of the failed one; true when
@@ -192,6 +197,8 @@ private:
     // Keeps editor-state work of two threads apart: taken by the work alone, inside m_lock on the caller's
     // thread or inside the thread invoker's run on the window's thread, never the other way round.
     System::CCriticalSection m_stateLock;
+    // The process the editor was made in.
+    const pid_t m_process = getpid();
 };
 
 } // namespace Orvik::Audio::Plugin

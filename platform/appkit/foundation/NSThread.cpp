@@ -52,10 +52,17 @@ id NewThread(bool isMain)
 std::atomic<unsigned long> g_forkGeneration{0};
 // The thread that runs the main loop now: 0 for the process's first thread, else one made main.
 std::atomic<long> g_mainLoopThread{0};
+// Whether, at the fork this process came from, the main loop ran nowhere or slept waiting for work: nothing
+// it owns was then halfway changed.
+std::atomic<bool> g_mainLoopIdleAtFork{true};
+
+bool OwnMainThreadRuns();
+
 // A child after fork has the forking thread alone, and none of the threads the parent's state names: only
-// counters are touched here (async-signal-safe); what the library holds is made afresh on its next use.
+// atomics are touched here (async-signal-safe); what the library holds is made afresh on its next use.
 void ForkedChild()
 {
+    g_mainLoopIdleAtFork.store(!OwnMainThreadRuns() || Private::MainLoopWaits(), std::memory_order_release);
     g_forkGeneration.fetch_add(1, std::memory_order_acq_rel);
     g_mainLoopThread.store(0, std::memory_order_release);
 }
@@ -380,7 +387,7 @@ struct OwnMainThread
     std::mutex lock;
     std::condition_variable changed;
     int users = 0;
-    OwnState state = OwnState::Stopped;
+    std::atomic<OwnState> state{OwnState::Stopped}; // written under the lock; read without it at a fork
     bool quit = false;
     // Work handed over while the thread is stopped runs on the caller's thread: one such run at a time, and
     // no start meanwhile, so that it never runs beside the thread or another such run.
@@ -393,7 +400,7 @@ struct OwnMainThread
     OwnMainThread* inherited = nullptr; // the parent process's, kept as it was
 };
 
-// The state of this process's thread (a forked child makes its own).
+// The state of this process's thread; a plain pointer, so that a fork handler may read it.
 std::atomic<OwnMainThread*> g_own{nullptr};
 
 OwnMainThread& Own()
@@ -412,6 +419,14 @@ OwnMainThread& Own()
         delete made;
     }
     return *own;
+}
+
+// Whether the library's thread of this process runs (or is starting or stopping): read at a fork, without
+// the lock, of which the forking thread holds nothing.
+bool OwnMainThreadRuns()
+{
+    const OwnMainThread* own = g_own.load(std::memory_order_acquire);
+    return own != nullptr && own->generation == Private::ForkGeneration() && own->state != OwnState::Stopped;
 }
 
 void StopForExit();
@@ -640,6 +655,11 @@ void NSMainThreadEndForExit()
     {
         StopForExit();
     }
+}
+
+bool NSMainThreadWasIdleAtFork()
+{
+    return Private::ForkGeneration() == 0 || g_mainLoopIdleAtFork.load(std::memory_order_acquire);
 }
 
 namespace Private

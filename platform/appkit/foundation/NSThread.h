@@ -7,7 +7,8 @@
 // Provides: NSThread with +currentThread, +mainThread, +isMainThread, -isMainThread, -isFinished; and on
 // every object -performSelector:onThread:withObject:waitUntilDone: and
 // -performSelectorOnMainThread:withObject:waitUntilDone:. Beyond Cocoa: the library's own main thread
-// (NSMainThreadAcquire, NSMainThreadRelease, NSMainThreadRun, NSMainThreadIsOwn, NSMainThreadEndForExit).
+// (NSMainThreadAcquire, NSMainThreadRelease, NSMainThreadRun, NSMainThreadIsOwn, NSMainThreadEndForExit) and
+// what a forked child of the host may know of the parent's (NSMainThreadWasIdleAtFork).
 
 namespace Cocoa
 {
@@ -37,5 +38,10 @@ bool NSMainThreadIsOwn();
 // longer runs. Called by the exit handler, and before anything is destroyed that the thread may use; nothing
 // when called on that thread, or when the process never started it.
 void NSMainThreadEndForExit();
+
+// In a forked child of the process that loaded the library: whether at the fork the parent's library thread
+// ran nowhere or slept waiting for work, so that nothing it owns was halfway changed. True in the process
+// that loaded the library.
+bool NSMainThreadWasIdleAtFork();
 
 } // namespace Cocoa

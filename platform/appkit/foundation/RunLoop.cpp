@@ -261,6 +261,9 @@ CFAbsoluteTime NextTimerDate(const LoopBody& loop, const std::string& mode, CFAb
 std::atomic<void (*)()> g_mainLoopPassHook{nullptr};
 std::atomic<void (*)()> g_mainThreadEndHook{nullptr};
 std::atomic<bool> g_endMainRuns{false};
+// Whether the thread that runs the main loop sleeps in it now, waiting for work, a timer or a wake-up: it is
+// then in the middle of nothing and holds no lock but the loop's, which it gives up while it sleeps.
+std::atomic<bool> g_mainLoopWaits{false};
 
 SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAfterSourceHandled)
 {
@@ -325,7 +328,15 @@ SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAf
         }
         // At most a minute per sleep, so a clock changed meanwhile is seen again.
         auto sleep = std::chrono::duration<double>(std::min(until - now, 60.0));
+        if (main)
+        {
+            g_mainLoopWaits.store(true, std::memory_order_seq_cst);
+        }
         loop.wakeUp.wait_for(guard, sleep);
+        if (main)
+        {
+            g_mainLoopWaits.store(false, std::memory_order_seq_cst);
+        }
         loop.wakeRequested = false;
     }
     std::lock_guard guard(loop.lock);
@@ -357,6 +368,11 @@ id GetCFRunLoop(id self, SEL)
 
 namespace Private
 {
+
+bool MainLoopWaits()
+{
+    return g_mainLoopWaits.load(std::memory_order_seq_cst);
+}
 
 static bool Post(CFRunLoopRef rl, Perform perform);
 

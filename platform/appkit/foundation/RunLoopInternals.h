@@ -67,6 +67,8 @@ size_t PendingPerformCount(CFRunLoopRef rl);
 // How many forks lie between this process and the one that loaded the library: what the library made in
 // a parent process is its parent's, never touched by a forked child, which makes its own afresh.
 unsigned long ForkGeneration();
+// Whether the thread that runs the main loop is asleep in it now, waiting for something to do.
+bool MainLoopWaits();
 // The calling thread's NSThread (made on first use) and the main thread's; both not retained for the caller.
 id CurrentThreadObject();
 id MainThreadObject();

@@ -13,6 +13,7 @@
 #include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/plugin-ui/host/OwnXServer.h"
 #include "tests/support/DisplayTurn.h"
+#include "tests/support/PointerFlood.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestInChild.h"
 #include "tests/support/X11Windows.h"
@@ -285,8 +286,9 @@ TEST(HostProcessTest, AForkedChildThatExitsLeavesTheParentsEditorWorking)
 // ---- A forked child that calls into the library
 
 // With the editor open, the host forks a child that makes an effect of its own: its state calls answer, and
-// it opens (on a connection of its own) and closes an editor of its own; the child ends and the parent's
-// editor goes on.
+// its effEditOpen answers 0 (no editor opens in a forked child: a drawing library's lock may have been held
+// by a thread of the parent at the fork; this child used to open and close an editor of its own on a
+// connection of its own); the child ends and the parent's editor goes on.
 [[noreturn]] void ForkAndCallInChild()
 {
     CHostProcess host;
@@ -318,8 +320,10 @@ TEST(HostProcessTest, AForkedChildThatExitsLeavesTheParentsEditorWorking)
                                const_cast<char*>(saved.data()), 0.0f) != 1)
             std::_Exit(13);
         const Window window = own.NewWindow(60, 60 + kSkinHeight);
-        if (!own.OpenEditor(effect, window))
+        if (effect->dispatcher(effect, effEditOpen, 0, 0, AsParent(window), 0.0f) != 0)
             std::_Exit(14);
+        if (Orvik::Testing::FirstChildOf(own.display, window) != 0)
+            std::_Exit(15);
         effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
         effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
         std::exit(0);
@@ -340,6 +344,147 @@ TEST(HostProcessTest, AForkedChildsCallsIntoTheLibraryAnswer)
     const Orvik::Testing::CDisplayTurn turn;
     RunHostProcess("HostProcessTest.AForkedChildsCallsIntoTheLibraryAnswer",
                    {"ORVIK_HOST_PROCESS_FORK_CALLS=1"});
+}
+
+// ---- Forked children that call the instance they inherited
+
+// The chunk a child of the host read of the instance it inherited: its status tells the parent what it saw.
+enum ForkedReadStatus
+{
+    kForkedReadTheState = 0, // the program's chunk, the same as the parent's
+    kForkedReadNothing = 1,  // an answer of 0: the state was out of reach at the fork
+    kForkedReadOtherState = 2,
+    kForkedOpenedAnEditor = 3,
+    kForkedReadABadChunk = 4,
+};
+
+// In the child: the inherited effect's program chunk (0, or a chunk equal to `expected` when it is given),
+// then an editor open in the parent's window, which must answer 0 at once. Ends the child with its status.
+[[noreturn]] void ReadInheritedInstance(AEffect* effect, Window parentsWindow, const std::string* expected)
+{
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0.0f);
+    int status = kForkedReadNothing;
+    if (size > 0)
+    {
+        const char* text = static_cast<const char*>(data);
+        if (text == nullptr || std::strlen(text) + 1 != static_cast<size_t>(size) || text[0] != '<')
+            std::_Exit(kForkedReadABadChunk);
+        status = expected == nullptr || *expected == text ? kForkedReadTheState : kForkedReadOtherState;
+    }
+    if (effect->dispatcher(effect, effEditOpen, 0, 0, AsParent(parentsWindow), 0.0f) != 0)
+        std::_Exit(kForkedOpenedAnEditor);
+    std::_Exit(status);
+}
+
+// The host opens the editor and keeps it busy when told: the pointer moves over it as fast as the server
+// takes the moves, and a thread of the host's reads and restores the program chunk without pause. Meanwhile
+// it forks children one after the other, each reading the instance it inherited (ReadInheritedInstance).
+// Every child must end within the hang guard; a quiet parent's children answer the parent's chunk, at least
+// one of them (where the library's thread happened to be at work at the fork, a child answers 0).
+[[noreturn]] void ForkChildrenThatReadTheInheritedInstance(bool busy)
+{
+    CHostProcess host;
+    host.Start();
+    const Window first = host.NewWindow(20, 20);
+    if (!host.OpenEditor(host.effect, first))
+        std::_Exit(2);
+    std::string quietChunk;
+    if (!busy)
+    {
+        void* data = nullptr;
+        if (host.effect->dispatcher(host.effect, effGetChunk, 1, 0, &data, 0.0f) <= 0 || data == nullptr)
+            std::_Exit(3);
+        quietChunk = static_cast<const char*>(data);
+    }
+    std::unique_ptr<Orvik::Testing::CPointerFlood> flood;
+    std::atomic<bool> stop{false};
+    std::atomic<long> stateCalls{0};
+    std::thread stateCaller;
+    if (busy)
+    {
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(host.display, first, DefaultRootWindow(host.display), kGainKnobX, kGainKnobY,
+                              &rootX, &rootY, &child);
+        flood = std::make_unique<Orvik::Testing::CPointerFlood>(rootX, rootY);
+        if (!flood->Running())
+            std::_Exit(4);
+        AEffect* effect = host.effect;
+        stateCaller = std::thread(
+            [effect, &stop, &stateCalls]
+            {
+                while (!stop.load())
+                {
+                    void* data = nullptr;
+                    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0.0f);
+                    if (size > 0 && data != nullptr)
+                    {
+                        const std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
+                        effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()),
+                                           const_cast<char*>(chunk.data()), 0.0f);
+                    }
+                    stateCalls.fetch_add(1);
+                }
+            });
+        // The children come while both are under way.
+        if (!HostProcessWaitUntil([&] { return flood->Sent() > 0 && stateCalls.load() > 0; }))
+            std::_Exit(5);
+    }
+    const int children = busy ? 100 : 20;
+    int readTheState = 0;
+    int failure = 0;
+    for (int i = 0; i < children && failure == 0; ++i)
+    {
+        const pid_t child = fork();
+        if (child < 0)
+        {
+            failure = 6;
+            break;
+        }
+        if (child == 0)
+            ReadInheritedInstance(host.effect, first, busy ? nullptr : &quietChunk);
+        const int status = HostProcessWaitForChild(child);
+        if (status == kForkedReadTheState)
+            ++readTheState;
+        else if (status < 0)
+            failure = 7; // the child hung (or crashed)
+        else if (status != kForkedReadNothing)
+            failure = 10 + status;
+    }
+    stop = true;
+    if (stateCaller.joinable())
+        stateCaller.join();
+    if (flood)
+        flood->Stop();
+    if (failure != 0)
+        std::_Exit(failure);
+    if (!busy && readTheState == 0)
+        std::_Exit(8);
+    // The parent's editor went on meanwhile.
+    host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+    OpenAgainAndEnd(host);
+}
+
+TEST(HostProcessTest, ForkedChildrenOfABusyHostReadTheInheritedInstanceAtOnceAndOpenNoEditor)
+{
+    if (const char* busy = std::getenv("ORVIK_HOST_PROCESS_FORK_READS"))
+        ForkChildrenThatReadTheInheritedInstance(std::strcmp(busy, "busy") == 0);
+    if (const char* skip = ForkTestSkip())
+        GTEST_SKIP() << skip;
+    const Orvik::Testing::CDisplayTurn turn;
+    // 2 to 5: the parent's editor, its chunk or its busy work did not start; 6: no fork; 7: a child did not
+    // answer within the hang guard (or crashed); 8: no child of the quiet parent read the parent's state; 11:
+    // a child read another state than the quiet parent's, 13: opened an editor, 14: read a chunk that is no
+    // text.
+    for (const char* parent : {"quiet", "busy"})
+    {
+        SCOPED_TRACE(std::string(parent) + " parent");
+        RunHostProcess(
+            "HostProcessTest.ForkedChildrenOfABusyHostReadTheInheritedInstanceAtOnceAndOpenNoEditor",
+            {std::string("ORVIK_HOST_PROCESS_FORK_READS=") + parent});
+    }
 }
 
 // ---- The X server goes away
