@@ -448,23 +448,16 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
             Private::MarkAsDialog(m_display, shown.xwindow, (style & NSWindowStyleMaskMiniaturizable) != 0,
                                   (style & NSWindowStyleMaskResizable) != 0);
         }
-        // Floating and screen-saver windows stay above the others. A modal window is modal for the one it
-        // belongs to: a window manager then hands it the focus whenever that window is activated, such as
-        // a host's plug-in window shown only after the editor in it opened an alert.
-        std::vector<Atom> states;
-        if (kLevel(window) >= NSFloatingWindowLevel && !menu)
-        {
-            states.push_back(XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False));
-        }
+        // No window asks to stay above all others, whatever its level: a host's own prompt (save before
+        // quitting) must never come up beneath one of ours; a window that belongs to another stays above
+        // that one alone. A modal window is modal for the one it belongs to: a window manager then hands it
+        // the focus whenever that window is activated, such as a host's plug-in window shown only after the
+        // editor in it opened an alert.
         if (owner && !menu && window == ModalWindow())
         {
-            states.push_back(XInternAtom(m_display, "_NET_WM_STATE_MODAL", False));
-        }
-        if (!states.empty())
-        {
+            Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
             XChangeProperty(m_display, shown.xwindow, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM,
-                            32, PropModeReplace, reinterpret_cast<unsigned char*>(states.data()),
-                            static_cast<int>(states.size()));
+                            32, PropModeReplace, reinterpret_cast<unsigned char*>(&modal), 1);
         }
         if (id title = kWindowTitle(window))
         {
