@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 // The presenter's reading of X events: pointer, keys, focus and sizes turned into the toolkit's events.
 
@@ -131,6 +132,13 @@ void CX11Presenter::Handle(XEvent& event)
             objc_msgSend<void>(window, sel_registerName("close"));
         }
         break;
+    case ReparentNotify:
+        // The host moved the editor's window into another of its windows.
+        if (m_windows[window].hostWindow && event.xreparent.window == event.xany.window)
+        {
+            m_windows[window].holder = event.xreparent.parent;
+        }
+        break;
     case ButtonPress:
     case ButtonRelease:
         m_tips->Hide();
@@ -200,20 +208,35 @@ void CX11Presenter::Handle(XEvent& event)
     case KeyRelease:
     {
         m_tips->Hide();
+        id key = nullptr;
         if (Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
         {
-            Send(NSEventCreateKey(NSEventTypeFlagsChanged, "", "", Private::ModifierFlagsAfter(event.xkey),
-                                  static_cast<unsigned short>(event.xkey.keycode), window));
-            break;
+            key = NSEventCreateKey(NSEventTypeFlagsChanged, "", "", Private::ModifierFlagsAfter(event.xkey),
+                                   static_cast<unsigned short>(event.xkey.keycode), window);
         }
-        XIC input = m_windows[window].input;
-        std::string text = Private::KeyText(event.xkey, input);
-        XKeyEvent plain = event.xkey;
-        plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
-        std::string ignoring = Private::KeyText(plain, input);
-        Send(NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp, text.c_str(),
-                              ignoring.c_str(), Private::ModifierFlagsOf(event.xkey.state),
-                              static_cast<unsigned short>(event.xkey.keycode), window));
+        else
+        {
+            XIC input = m_windows[window].input;
+            std::string text = Private::KeyText(event.xkey, input);
+            XKeyEvent plain = event.xkey;
+            plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
+            std::string ignoring = Private::KeyText(plain, input);
+            key = NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp,
+                                   text.c_str(), ignoring.c_str(), Private::ModifierFlagsOf(event.xkey.state),
+                                   static_cast<unsigned short>(event.xkey.keycode), window);
+        }
+        // Keys sent from within this one's handling (a dialog it opened) keep their own answer.
+        bool& unused = Private::HostedKeyUnused();
+        const bool outer = std::exchange(unused, false);
+        Send(key);
+        if (std::exchange(unused, outer))
+        {
+            auto shown = m_windows.find(window);
+            if (shown != m_windows.end() && shown->second.hostWindow)
+            {
+                PassKeyToHost(shown->second, event.xkey);
+            }
+        }
         break;
     }
     case FocusIn:
@@ -250,6 +273,19 @@ void CX11Presenter::Handle(XEvent& event)
     default:
         break;
     }
+}
+
+void CX11Presenter::PassKeyToHost(const Presented& shown, const XKeyEvent& key)
+{
+    // As the server would have reported the key to the host's window had the editor's window not taken it:
+    // the place is the same, the editor's window sits at the holder's origin. A host that selected no keys
+    // on that window hears them on the first of its ancestors where it did.
+    XEvent passed{};
+    passed.xkey = key;
+    passed.xkey.window = shown.holder;
+    passed.xkey.subwindow = shown.xwindow;
+    XSendEvent(m_display, shown.holder, True, key.type == KeyPress ? KeyPressMask : KeyReleaseMask, &passed);
+    XFlush(m_display);
 }
 
 void CX11Presenter::Resize(id window, int width, int height)

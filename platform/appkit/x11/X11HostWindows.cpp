@@ -52,6 +52,7 @@ id CX11Presenter::Embed(unsigned long hostWindow)
     // also fit it to our window, so following the host's size as well would make the two chase each
     // other.
     m_windows[window].hostWindow = hostWindow;
+    m_windows[window].holder = hostWindow;
     m_windows[window].embedded = ++m_embedCount;
     m_windows[window].format = format;
     kOrderFrontMsg(window, nullptr);

@@ -35,7 +35,8 @@ class CX11Presenter final : public IWindowPresenter
     struct Presented
     {
         Window xwindow = 0;
-        Window hostWindow = 0;      // the host's window it lives in, 0 for a top-level window
+        Window hostWindow = 0;      // the host's window it was put in, 0 for a top-level window
+        Window holder = 0;          // the host's window it sits in now (the host may move it to another)
         Window hostTopLevel = 0;    // the host's top-level window that held it when last looked at
         unsigned long embedded = 0; // the order it was put in a host's window by (from 1), 0 for a top-level
         std::pair<int, int> size;   // the X window's size as last asked
@@ -162,6 +163,10 @@ private:
     // came up): the modal window takes it back, so that Return and Escape reach the box the user sees. Focus
     // moved by a grab (a menu of the host's) is left alone.
     void HostTopLevelFocused(const XFocusChangeEvent& focus);
+
+    // A key event the editor did not use goes on to the host's window that holds the editor, as if the
+    // editor's window were not there, so the host's shortcuts work while the editor has the keyboard.
+    void PassKeyToHost(const Presented& shown, const XKeyEvent& key);
 
     // A window that a modal run blocks, shown again or clicked, brings the modal window back above it, and
     // above the host's top-level window that holds it now, so the user sees what holds the input.

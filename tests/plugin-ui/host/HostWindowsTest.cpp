@@ -4,6 +4,7 @@
 
 #include "tests/plugin-ui/HostDriver.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -19,8 +20,8 @@
 // What the window manager and the host read of the built plug-in's windows, from the X server: every
 // top-level window of the library names the plug-in (WM_CLASS), an alert's title is the plug-in's name, and
 // the value entry is a small dialog of the host's top-level window that holds the editor, and none asks to
-// stay above all others. And what the host hears of the reset key between an Undo and a Redo. A user acts on
-// the screen (Xvfb with XTest); skipped without one.
+// stay above all others. And what the host hears of the reset key between an Undo and a Redo, and of the keys
+// the editor does not use. A user acts on the screen (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -253,8 +254,23 @@ protected:
         const std::vector<long> states = LongsOf(m_display, window, "_NET_WM_STATE");
         return std::find(states.begin(), states.end(), above) != states.end();
     }
+    // The key events the host's slot heard so far, with those heard before.
+    const std::vector<XKeyEvent>& KeysAtTheSlot()
+    {
+        XEvent event;
+        while (XCheckWindowEvent(m_display, m_windows.slot, KeyPressMask | KeyReleaseMask, &event))
+            m_keysAtTheSlot.push_back(event.xkey);
+        return m_keysAtTheSlot;
+    }
+    void FakeKey(KeySym sym, bool press) const
+    {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, sym), press ? True : False, CurrentTime);
+        XSync(m_display, False);
+    }
+
     AEffect* m_effect = nullptr;
     SHostWindows m_windows;
+    std::vector<XKeyEvent> m_keysAtTheSlot;
 };
 
 class HostWindowsMonoTest : public HostWindowsTest
@@ -371,6 +387,56 @@ TEST_F(HostWindowsTest, NoWindowOfTheLibraryStaysAboveOthers)
         EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); }));
         m_host->Dispatch(m_effect, effEditClose);
     }
+}
+
+// Once a drag gave the editor the keyboard, the keys it does not use (space, Ctrl+S) go on to the host's
+// window that holds it, presses and releases alike, as the host's shortcuts need; the reset key over the
+// knob stays the editor's.
+TEST_F(HostWindowsTest, KeysTheEditorDoesNotUseGoOnToTheHostsWindow)
+{
+    OpenInSlot();
+    XSelectInput(m_display, m_windows.slot, KeyPressMask | KeyReleaseMask);
+    Drag(kDepthKnobX, kDepthKnobY, 40);
+    ASSERT_TRUE(WaitFor([&] { return EndsHeard(kDepth) == 1 && m_user->Focused() == Editor(); }))
+        << m_user->Screen();
+    ASSERT_LT(Parameter(kDepth), kDepthDefault - 0.1f);
+
+    m_user->Key(XK_space);
+    FakeKey(XK_Control_L, true);
+    FakeKey(XK_s, true);
+    FakeKey(XK_s, false);
+    FakeKey(XK_Control_L, false);
+    struct SHeardKey
+    {
+        int type;
+        KeySym sym;
+        bool control;
+        bool operator==(const SHeardKey&) const = default;
+    };
+    const std::vector<SHeardKey> expected{{KeyPress, XK_space, false},     {KeyRelease, XK_space, false},
+                                          {KeyPress, XK_Control_L, false}, {KeyPress, XK_s, true},
+                                          {KeyRelease, XK_s, true},        {KeyRelease, XK_Control_L, true},
+                                          {KeyPress, XK_space, false},     {KeyRelease, XK_space, false}};
+    const auto heard = [&]
+    {
+        std::vector<SHeardKey> keys;
+        for (const XKeyEvent& key : KeysAtTheSlot())
+        {
+            EXPECT_EQ(key.window, m_windows.slot);
+            keys.push_back({key.type, XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(key.keycode), 0, 0),
+                            (key.state & ControlMask) != 0});
+        }
+        return keys;
+    };
+    ASSERT_TRUE(WaitFor([&] { return KeysAtTheSlot().size() >= 6; }))
+        << KeysAtTheSlot().size() << " key events reached the host's window";
+
+    // The reset is the editor's; the space after it tells that nothing of it went to the host.
+    m_user->Key(XK_d);
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) == kDepthDefault; })) << "'d' did not reset Depth";
+    m_user->Key(XK_space);
+    EXPECT_TRUE(WaitFor([&] { return KeysAtTheSlot().size() >= expected.size(); }));
+    EXPECT_TRUE(heard() == expected) << KeysAtTheSlot().size() << " key events, not as sent";
 }
 
 // A skin's tooltip, a window of its own, names the plug-in too.
