@@ -94,9 +94,18 @@ void CX11Presenter::Handle(XEvent& event)
         {
             HostWindowMoved(event.xreparent);
         }
+        else if (event.type == DestroyNotify)
+        {
+            FollowHostTopLevels();
+        }
         else if (event.type == FocusIn)
         {
             HostTopLevelFocused(event.xfocus);
+        }
+        else if (event.type == PropertyNotify &&
+                 event.xproperty.atom == XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False))
+        {
+            TakeBackFirstBox();
         }
         return;
     }
@@ -137,14 +146,20 @@ void CX11Presenter::Handle(XEvent& event)
         if (m_windows[window].hostWindow && event.xreparent.window == event.xany.window)
         {
             m_windows[window].holder = event.xreparent.parent;
+            FollowHostTopLevels();
         }
         break;
     case ButtonPress:
     case ButtonRelease:
         m_tips->Hide();
+        if (event.type == ButtonPress)
+        {
+            UserActed();
+        }
         if (event.type == ButtonPress && m_windows[window].hostWindow)
         {
-            // A click in the editor takes the keyboard from the host, so keys reach its controls.
+            // A click in the editor takes the keyboard from the host, so keys reach its controls; those
+            // they do not use go on to the host's window.
             m_focus.Take(m_display, event.xany.window);
             WatchHostTopLevel(m_windows[window]);
         }
@@ -208,6 +223,10 @@ void CX11Presenter::Handle(XEvent& event)
     case KeyRelease:
     {
         m_tips->Hide();
+        if (event.type == KeyPress)
+        {
+            UserActed();
+        }
         id key = nullptr;
         if (Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
         {
@@ -257,6 +276,14 @@ void CX11Presenter::Handle(XEvent& event)
             (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
         {
             m_focus.Take(m_display, event.xany.window);
+            // The first box after an open keeps the keyboard from the host's windows until the user acts;
+            // a window manager names the window it activates on the root window, watched from now on.
+            if (m_boxAwaited && window == ModalWindow())
+            {
+                m_boxAwaited = false;
+                m_firstBox = event.xany.window;
+                XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask);
+            }
         }
         break;
     case FocusOut:
@@ -268,11 +295,21 @@ void CX11Presenter::Handle(XEvent& event)
             event.xfocus.detail != NotifyDetailNone)
         {
             Private::WindowResignKey(window);
+            if (event.xany.window == m_firstBox && event.xfocus.mode != NotifyUngrab)
+            {
+                TakeBackFirstBox();
+            }
         }
         break;
     default:
         break;
     }
+}
+
+void CX11Presenter::UserActed()
+{
+    m_boxAwaited = false;
+    m_firstBox = 0;
 }
 
 void CX11Presenter::PassKeyToHost(const Presented& shown, const XKeyEvent& key)

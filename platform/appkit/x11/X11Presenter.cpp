@@ -132,6 +132,10 @@ void CX11Presenter::Hidden(id window)
     auto it = m_windows.find(window);
     if (it != m_windows.end() && it->second.xwindow)
     {
+        if (it->second.xwindow == m_firstBox)
+        {
+            m_firstBox = 0;
+        }
         m_focus.GiveBack(m_display, it->second.xwindow);
         XUnmapWindow(m_display, it->second.xwindow);
         XFlush(m_display);
@@ -475,6 +479,10 @@ void CX11Presenter::Destroy(Presented& shown)
     if (shown.xwindow)
     {
         m_focus.GiveBack(m_display, shown.xwindow);
+    }
+    if (shown.xwindow && shown.xwindow == m_firstBox)
+    {
+        m_firstBox = 0;
     }
     if (shown.input)
     {
