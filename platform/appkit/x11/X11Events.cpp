@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -94,7 +95,10 @@ void CX11Presenter::Handle(XEvent& event)
         {
             HostWindowMoved(event.xreparent);
         }
-        else if (event.type == DestroyNotify)
+        else if (event.type == DestroyNotify &&
+                 std::any_of(m_windows.begin(), m_windows.end(),
+                             [&](const auto& shown)
+                             { return shown.second.hostTopLevel == event.xdestroywindow.window; }))
         {
             FollowHostTopLevels();
         }
