@@ -10,8 +10,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 // The presenter's reading of X events: pointer, keys, focus and sizes turned into the toolkit's events.
 
@@ -93,9 +95,21 @@ void CX11Presenter::Handle(XEvent& event)
         {
             HostWindowMoved(event.xreparent);
         }
+        else if (event.type == DestroyNotify &&
+                 std::any_of(m_windows.begin(), m_windows.end(),
+                             [&](const auto& shown)
+                             { return shown.second.hostTopLevel == event.xdestroywindow.window; }))
+        {
+            FollowHostTopLevels();
+        }
         else if (event.type == FocusIn)
         {
             HostTopLevelFocused(event.xfocus);
+        }
+        else if (event.type == PropertyNotify &&
+                 event.xproperty.atom == XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False))
+        {
+            TakeBackFirstBox();
         }
         return;
     }
@@ -131,12 +145,25 @@ void CX11Presenter::Handle(XEvent& event)
             objc_msgSend<void>(window, sel_registerName("close"));
         }
         break;
+    case ReparentNotify:
+        // The host moved the editor's window into another of its windows.
+        if (m_windows[window].hostWindow && event.xreparent.window == event.xany.window)
+        {
+            m_windows[window].holder = event.xreparent.parent;
+            FollowHostTopLevels();
+        }
+        break;
     case ButtonPress:
     case ButtonRelease:
         m_tips->Hide();
+        if (event.type == ButtonPress)
+        {
+            UserActed();
+        }
         if (event.type == ButtonPress && m_windows[window].hostWindow)
         {
-            // A click in the editor takes the keyboard from the host, so keys reach its controls.
+            // A click in the editor takes the keyboard from the host, so keys reach its controls; those
+            // they do not use go on to the host's window.
             m_focus.Take(m_display, event.xany.window);
             WatchHostTopLevel(m_windows[window]);
         }
@@ -200,20 +227,39 @@ void CX11Presenter::Handle(XEvent& event)
     case KeyRelease:
     {
         m_tips->Hide();
+        if (event.type == KeyPress)
+        {
+            UserActed();
+        }
+        id key = nullptr;
         if (Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
         {
-            Send(NSEventCreateKey(NSEventTypeFlagsChanged, "", "", Private::ModifierFlagsAfter(event.xkey),
-                                  static_cast<unsigned short>(event.xkey.keycode), window));
-            break;
+            key = NSEventCreateKey(NSEventTypeFlagsChanged, "", "", Private::ModifierFlagsAfter(event.xkey),
+                                   static_cast<unsigned short>(event.xkey.keycode), window);
         }
-        XIC input = m_windows[window].input;
-        std::string text = Private::KeyText(event.xkey, input);
-        XKeyEvent plain = event.xkey;
-        plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
-        std::string ignoring = Private::KeyText(plain, input);
-        Send(NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp, text.c_str(),
-                              ignoring.c_str(), Private::ModifierFlagsOf(event.xkey.state),
-                              static_cast<unsigned short>(event.xkey.keycode), window));
+        else
+        {
+            XIC input = m_windows[window].input;
+            std::string text = Private::KeyText(event.xkey, input);
+            XKeyEvent plain = event.xkey;
+            plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
+            std::string ignoring = Private::KeyText(plain, input);
+            key = NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp,
+                                   text.c_str(), ignoring.c_str(), Private::ModifierFlagsOf(event.xkey.state),
+                                   static_cast<unsigned short>(event.xkey.keycode), window);
+        }
+        // Keys sent from within this one's handling (a dialog it opened) keep their own answer.
+        bool& unused = Private::HostedKeyUnused();
+        const bool outer = std::exchange(unused, false);
+        Send(key);
+        if (std::exchange(unused, outer))
+        {
+            auto shown = m_windows.find(window);
+            if (shown != m_windows.end() && shown->second.hostWindow)
+            {
+                PassKeyToHost(shown->second, event.xkey);
+            }
+        }
         break;
     }
     case FocusIn:
@@ -234,6 +280,14 @@ void CX11Presenter::Handle(XEvent& event)
             (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
         {
             m_focus.Take(m_display, event.xany.window);
+            // The first box after an open keeps the keyboard from the host's windows until the user acts;
+            // a window manager names the window it activates on the root window, watched from now on.
+            if (m_boxAwaited && window == ModalWindow())
+            {
+                m_boxAwaited = false;
+                m_firstBox = event.xany.window;
+                XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask);
+            }
         }
         break;
     case FocusOut:
@@ -245,11 +299,34 @@ void CX11Presenter::Handle(XEvent& event)
             event.xfocus.detail != NotifyDetailNone)
         {
             Private::WindowResignKey(window);
+            if (event.xany.window == m_firstBox && event.xfocus.mode != NotifyUngrab)
+            {
+                TakeBackFirstBox();
+            }
         }
         break;
     default:
         break;
     }
+}
+
+void CX11Presenter::UserActed()
+{
+    m_boxAwaited = false;
+    m_firstBox = 0;
+}
+
+void CX11Presenter::PassKeyToHost(const Presented& shown, const XKeyEvent& key)
+{
+    // As the server would have reported the key to the host's window had the editor's window not taken it:
+    // the place is the same, the editor's window sits at the holder's origin. A host that selected no keys
+    // on that window hears them on the first of its ancestors where it did.
+    XEvent passed{};
+    passed.xkey = key;
+    passed.xkey.window = shown.holder;
+    passed.xkey.subwindow = shown.xwindow;
+    XSendEvent(m_display, shown.holder, True, key.type == KeyPress ? KeyPressMask : KeyReleaseMask, &passed);
+    XFlush(m_display);
 }
 
 void CX11Presenter::Resize(id window, int width, int height)

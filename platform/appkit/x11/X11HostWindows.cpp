@@ -8,11 +8,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The host's windows that the presenter's windows live in: finding them, their top-level windows, and a modal
 // window kept above them.
@@ -52,7 +55,10 @@ id CX11Presenter::Embed(unsigned long hostWindow)
     // also fit it to our window, so following the host's size as well would make the two chase each
     // other.
     m_windows[window].hostWindow = hostWindow;
+    m_windows[window].holder = hostWindow;
     m_windows[window].embedded = ++m_embedCount;
+    // The next box to show is the first after an open, unless the user acts before.
+    m_boxAwaited = true;
     m_windows[window].format = format;
     kOrderFrontMsg(window, nullptr);
     // The host's window may have gone since it was found: the server then made no window of ours.
@@ -114,7 +120,7 @@ Window CX11Presenter::OwnerOf(id window)
         auto it = m_windows.find(root);
         if (it != m_windows.end() && it->second.hostWindow)
         {
-            return TopLevelOf(it->second.hostWindow);
+            return TopLevelOf(it->second.holder);
         }
     }
     if (id parentWindow = kParentWindow(window))
@@ -126,31 +132,40 @@ Window CX11Presenter::OwnerOf(id window)
 
 Window CX11Presenter::TopLevelOf(Window xwindow)
 {
+    const std::vector<Window> path = PathToTopLevel(xwindow);
+    return path.empty() ? 0 : path.back();
+}
+
+std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
+{
+    std::vector<Window> path;
     for (int depth = 0; xwindow && depth < 64; ++depth)
     {
         if (HasWMState(xwindow))
         {
-            return xwindow;
+            path.push_back(xwindow);
+            return path;
         }
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(m_display, xwindow, &root, &parent, &children, &count))
+        if (!XQueryTree(m_display, xwindow, &root, &parent, &children, &count) || xwindow == root)
         {
-            return 0;
+            return {};
         }
         if (children)
         {
             XFree(children);
         }
+        path.push_back(xwindow);
         if (parent == 0 || parent == root)
         {
-            return xwindow;
+            return path;
         }
         xwindow = parent;
     }
-    return 0;
+    return {};
 }
 
 bool CX11Presenter::HasWMState(Window xwindow)
@@ -181,46 +196,63 @@ void CX11Presenter::WatchHostTopLevel(Presented& shown)
     {
         return;
     }
-    Window top = TopLevelOf(shown.hostWindow);
-    if (top && top != shown.hostTopLevel)
+    const std::vector<Window> path = PathToTopLevel(shown.holder);
+    const Window top = path.empty() ? 0 : path.back();
+    // Our own mask on the host's windows: the host's own selection is its connection's and stays. Each
+    // window between the editor and the top-level tells when the host puts it inside another one.
+    for (const Window xwindow : path)
     {
-        // Our own mask on the host's windows: the host's own selection is its connection's and stays. The
-        // window that holds the editor tells when the host puts it inside another.
-        XSelectInput(m_display, top, StructureNotifyMask | FocusChangeMask);
-        XSelectInput(m_display, shown.hostWindow, StructureNotifyMask);
-        shown.hostTopLevel = top;
+        XSelectInput(m_display, xwindow,
+                     xwindow == top ? StructureNotifyMask | FocusChangeMask : StructureNotifyMask);
     }
+    shown.hostTopLevel = top;
 }
 
 void CX11Presenter::HostWindowMoved(const XReparentEvent& moved)
 {
-    if (FramedByManager(moved))
+    if (!FramedByManager(moved))
     {
-        return;
+        FollowHostTopLevels();
     }
+}
+
+void CX11Presenter::FollowHostTopLevels()
+{
     for (auto& [window, shown] : m_windows)
     {
         const Window before = shown.hostTopLevel;
-        if (shown.hostWindow != moved.window || !before)
+        if (!shown.hostWindow || !before)
         {
             continue;
         }
         WatchHostTopLevel(shown);
-        if (shown.hostTopLevel == before)
+        if (shown.hostTopLevel != before)
         {
-            continue;
-        }
-        for (const auto& [owned, ours] : m_windows)
-        {
-            Window owner = 0;
-            if (!ours.hostWindow && ours.xwindow && XGetTransientForHint(m_display, ours.xwindow, &owner) &&
-                owner == before)
-            {
-                XSetTransientForHint(m_display, ours.xwindow, shown.hostTopLevel);
-            }
+            ChangeOwner(before, shown.hostTopLevel);
         }
     }
     XFlush(m_display);
+}
+
+void CX11Presenter::ChangeOwner(Window before, Window after)
+{
+    for (const auto& [owned, ours] : m_windows)
+    {
+        Window owner = 0;
+        if (ours.hostWindow || !ours.xwindow || !XGetTransientForHint(m_display, ours.xwindow, &owner) ||
+            owner != before)
+        {
+            continue;
+        }
+        if (after)
+        {
+            XSetTransientForHint(m_display, ours.xwindow, after);
+        }
+        else
+        {
+            XDeleteProperty(m_display, ours.xwindow, XA_WM_TRANSIENT_FOR);
+        }
+    }
 }
 
 bool CX11Presenter::FramedByManager(const XReparentEvent& moved)
@@ -255,19 +287,121 @@ void CX11Presenter::HostTopLevelShown(Window top)
 
 void CX11Presenter::HostTopLevelFocused(const XFocusChangeEvent& focus)
 {
-    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab || focus.detail == NotifyInferior ||
-        focus.detail == NotifyPointer || focus.detail == NotifyPointerRoot ||
-        focus.detail == NotifyDetailNone)
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab || focus.detail == NotifyPointer ||
+        focus.detail == NotifyPointerRoot || focus.detail == NotifyDetailNone)
     {
         return;
     }
-    auto modal = m_windows.find(ModalWindow());
-    Window owner = 0;
-    if (modal != m_windows.end() && modal->second.xwindow &&
-        XGetTransientForHint(m_display, modal->second.xwindow, &owner) && owner == focus.window)
+    TakeBackFirstBox();
+}
+
+void CX11Presenter::TakeBackFirstBox()
+{
+    if (!m_firstBox)
     {
-        m_focus.Take(m_display, modal->second.xwindow);
+        return;
     }
+    if (UserInputUnderWay())
+    {
+        m_firstBox = 0;
+        return;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus == m_firstBox || !IsHostWindow(focus))
+    {
+        return;
+    }
+    m_focus.Take(m_display, m_firstBox);
+    XRaiseWindow(m_display, m_firstBox);
+    XFlush(m_display);
+}
+
+bool CX11Presenter::IsHostWindow(Window xwindow)
+{
+    if (xwindow <= PointerRoot || xwindow == DefaultRootWindow(m_display))
+    {
+        return false;
+    }
+    if (id window = WindowFor(xwindow))
+    {
+        return m_windows[window].hostWindow != 0;
+    }
+    const Window frame = RootChildOf(xwindow);
+    if (!frame)
+    {
+        return false;
+    }
+    for (const auto& [window, shown] : m_windows)
+    {
+        if (shown.hostWindow && shown.xwindow && RootChildOf(shown.xwindow) == frame)
+        {
+            return true;
+        }
+    }
+    const Window top = TopLevelOf(xwindow);
+    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", True);
+    if (!top || !pidAtom)
+    {
+        return false;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool ours = XGetWindowProperty(m_display, top, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                         &items, &after, &data) == Success &&
+                      data && format == 32 && items == 1 &&
+                      *reinterpret_cast<const unsigned long*>(data) == static_cast<unsigned long>(getpid());
+    if (data)
+    {
+        XFree(data);
+    }
+    return ours;
+}
+
+Window CX11Presenter::RootChildOf(Window xwindow)
+{
+    for (int depth = 0; xwindow && depth < 64; ++depth)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, xwindow, &root, &parent, &children, &count) || xwindow == root)
+        {
+            return 0;
+        }
+        if (children)
+        {
+            XFree(children);
+        }
+        if (parent == root)
+        {
+            return xwindow;
+        }
+        xwindow = parent;
+    }
+    return 0;
+}
+
+bool CX11Presenter::UserInputUnderWay()
+{
+    Window root = 0;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &x, &y, &mask);
+    if (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask))
+    {
+        return true;
+    }
+    char keys[32] = {};
+    XQueryKeymap(m_display, keys);
+    return std::any_of(std::begin(keys), std::end(keys), [](char bits) { return bits != 0; });
 }
 
 void CX11Presenter::RaiseModalOver(id window)

@@ -64,8 +64,10 @@ namespace Cocoa::Private
 // Who had the keyboard focus before one of our windows took it, so that it goes back there when ours goes
 // away (the host's window, after the editor closes; the editor, after an alert over it closes).
 // The class of the window that shows a view inside a host's X window: borderless, yet able to become key, as
-// the host's own window it stands for is.
+// the host's own window it stands for is. A key event that reaches the end of its responder chain (no view
+// of it used the key) sets HostedKeyUnused, which the caller clears before sending one.
 Class HostedWindowClass();
+bool& HostedKeyUnused();
 
 // Whether the window has the X input focus now.
 bool HasInputFocus(Display* display, Window window);

@@ -197,6 +197,12 @@ std::string KeyText(XKeyEvent key, XIC context)
 namespace Cocoa::Private
 {
 
+bool& HostedKeyUnused()
+{
+    static bool unused = false;
+    return unused;
+}
+
 Class HostedWindowClass()
 {
     static Class hosted = []
@@ -204,6 +210,12 @@ Class HostedWindowClass()
         Class cls = objc_allocateClassPair(NSWindowClass(), "_StandInHostedWindow", 0);
         class_addMethod(cls, sel_registerName("canBecomeKeyWindow"),
                         imp_implementationWithFunction(+[](id, SEL) -> BOOL { return YES; }), "c@:");
+        for (const char* name : {"keyDown:", "keyUp:", "flagsChanged:"})
+        {
+            class_addMethod(cls, sel_registerName(name),
+                            imp_implementationWithFunction(+[](id, SEL, id) { HostedKeyUnused() = true; }),
+                            "v@:@");
+        }
         objc_registerClassPair(cls);
         return cls;
     }();

@@ -134,6 +134,10 @@ void CX11Presenter::Hidden(id window)
     auto it = m_windows.find(window);
     if (it != m_windows.end() && it->second.xwindow)
     {
+        if (it->second.xwindow == m_firstBox)
+        {
+            m_firstBox = 0;
+        }
         m_focus.GiveBack(m_display, it->second.xwindow);
         XUnmapWindow(m_display, it->second.xwindow);
         XFlush(m_display);
@@ -450,23 +454,16 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
             Private::MarkAsDialog(m_display, shown.xwindow, (style & NSWindowStyleMaskMiniaturizable) != 0,
                                   (style & NSWindowStyleMaskResizable) != 0);
         }
-        // Floating and screen-saver windows stay above the others. A modal window is modal for the one it
-        // belongs to: a window manager then hands it the focus whenever that window is activated, such as
-        // a host's plug-in window shown only after the editor in it opened an alert.
-        std::vector<Atom> states;
-        if (kLevel(window) >= NSFloatingWindowLevel && !menu)
-        {
-            states.push_back(XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False));
-        }
+        // No window asks to stay above all others, whatever its level: a host's own prompt (save before
+        // quitting) must never come up beneath one of ours; a window that belongs to another stays above
+        // that one alone. A modal window is modal for the one it belongs to: a window manager then hands it
+        // the focus whenever that window is activated, such as a host's plug-in window shown only after the
+        // editor in it opened an alert.
         if (owner && !menu && window == ModalWindow())
         {
-            states.push_back(XInternAtom(m_display, "_NET_WM_STATE_MODAL", False));
-        }
-        if (!states.empty())
-        {
+            Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
             XChangeProperty(m_display, shown.xwindow, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM,
-                            32, PropModeReplace, reinterpret_cast<unsigned char*>(states.data()),
-                            static_cast<int>(states.size()));
+                            32, PropModeReplace, reinterpret_cast<unsigned char*>(&modal), 1);
         }
         if (id title = kWindowTitle(window))
         {
@@ -484,6 +481,10 @@ void CX11Presenter::Destroy(Presented& shown)
     if (shown.xwindow)
     {
         m_focus.GiveBack(m_display, shown.xwindow);
+    }
+    if (shown.xwindow && shown.xwindow == m_firstBox)
+    {
+        m_firstBox = 0;
     }
     if (shown.input)
     {

@@ -35,7 +35,8 @@ class CX11Presenter final : public IWindowPresenter
     struct Presented
     {
         Window xwindow = 0;
-        Window hostWindow = 0;      // the host's window it lives in, 0 for a top-level window
+        Window hostWindow = 0;      // the host's window it was put in, 0 for a top-level window
+        Window holder = 0;          // the host's window it sits in now (the host may move it to another)
         Window hostTopLevel = 0;    // the host's top-level window that held it when last looked at
         unsigned long embedded = 0; // the order it was put in a host's window by (from 1), 0 for a top-level
         std::pair<int, int> size;   // the X window's size as last asked
@@ -116,6 +117,9 @@ private:
     // The host's top-level window that holds the X window: the ancestor a window manager manages (it carries
     // WM_STATE), or without a window manager the ancestor that is a child of the root window.
     Window TopLevelOf(Window xwindow);
+    // The X window and its ancestors up to the host's top-level window that holds it (the last); empty when
+    // the server knows none of it, or for the root window.
+    std::vector<Window> PathToTopLevel(Window xwindow);
     bool HasWMState(Window xwindow);
 
     // A top-level window of ours is placed fully on the screen when it fits (its top-left corner first when
@@ -142,26 +146,50 @@ private:
     void Send(id event);
     void Handle(XEvent& event);
 
-    // The host's top-level window that holds the window inside it is watched for being shown again; one that
-    // the host moved the window to replaces the one before.
+    // The host's windows that hold the window inside it, up to their top-level window, are watched for being
+    // moved into another window or destroyed, the top-level window also for being shown again and taking the
+    // keyboard; the top-level window found replaces the one before.
     void WatchHostTopLevel(Presented& shown);
 
-    // The host put its window that holds an editor inside another one (a host embeds the window it opened
-    // the editor in, as a socket takes in its plug, often after boxes of the open already show): the editor
-    // belongs to the top-level window holding it now, and so do our windows that belonged to the one before.
-    // A window manager framing the window changes nothing: the window stays the top-level the manager keeps.
+    // The host put a window that holds an editor inside another one, or destroyed it after moving the
+    // editor's window out (a host embeds the window it opened the editor in, as a socket takes in its plug,
+    // or opens the editor in a short-lived window and moves it on, often after boxes of the open already
+    // show): each editor belongs to the top-level window holding it now, and so do our windows that belonged
+    // to the one before; one whose top-level window is gone belongs to none (a box never names a destroyed
+    // window). A window manager framing a window changes nothing: it stays the top-level the manager keeps.
     void HostWindowMoved(const XReparentEvent& moved);
+    void FollowHostTopLevels();
+    // Our top-level windows that belonged to the host's window `before` belong to `after` (to none for 0).
+    void ChangeOwner(Window before, Window after);
 
     // Whether the window's new parent is a window manager's frame: a child of the root on a screen that a
     // window manager manages (it owns the screen's WM_Sn selection).
     bool FramedByManager(const XReparentEvent& moved);
     void HostTopLevelShown(Window top);
 
-    // The host's top-level window that holds an editor took the keyboard while a modal window of ours belongs
-    // to it (a host activates its plug-in window once the editor in it opened, after the editor's first box
-    // came up): the modal window takes it back, so that Return and Escape reach the box the user sees. Focus
-    // moved by a grab (a menu of the host's) is left alone.
+    // The first box after an editor opened, until the user's first click or key after it appeared, takes the
+    // keyboard back whenever a host window takes it: a host activates its plug-in windows up to a second
+    // after opening them, one after another when it reopens several, and Return and Escape must reach the
+    // box the user sees. Called when the box loses the keyboard, when a host's top-level window that holds
+    // an editor gains it (focus moved by a grab, a menu of the host's, is left alone) and when a window
+    // manager names another active window.
     void HostTopLevelFocused(const XFocusChangeEvent& focus);
+    void TakeBackFirstBox();
+    // The user clicked or typed in one of our windows: no box is the first after an open any more.
+    void UserActed();
+    // Whether the window is the host's: one of its windows that hold an editor of ours (or a window in the
+    // same top-level frame), an editor of ours, or a top-level window of this process (_NET_WM_PID).
+    bool IsHostWindow(Window xwindow);
+    // The child of the root window that holds the X window (a window manager's frame, or the top-level
+    // window itself); 0 when the server knows none.
+    Window RootChildOf(Window xwindow);
+    // Whether a pointer button or a key is down: a focus change then is the user's own doing (a click in
+    // another window, a window manager's key).
+    bool UserInputUnderWay();
+
+    // A key event the editor did not use goes on to the host's window that holds the editor, as if the
+    // editor's window were not there, so the host's shortcuts work while the editor has the keyboard.
+    void PassKeyToHost(const Presented& shown, const XKeyEvent& key);
 
     // A window that a modal run blocks, shown again or clicked, brings the modal window back above it, and
     // above the host's top-level window that holds it now, so the user sees what holds the input.
@@ -195,6 +223,8 @@ private:
     int m_lastY = 0;
     id m_lastWindow = nullptr;
     NSInteger m_clicks = 0;
+    bool m_boxAwaited = false; // an editor opened, and no box showed nor did the user click or type since
+    Window m_firstBox = 0;     // the first box after an open, until the user's first click or key
     std::atomic<bool> m_lost{false};
     int m_frames = 0;
 

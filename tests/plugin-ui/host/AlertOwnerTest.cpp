@@ -67,14 +67,25 @@ protected:
         EXPECT_NE(box, 0u) << "no box with the keyboard; " << m_user->Screen();
         return box;
     }
-    // The box belongs to the host's top-level window and keeps the keyboard: Escape answers it.
-    void ExpectOwnedByTheTopLevelAndAnswered(Window box)
+    // The box belongs to the host's top-level window and keeps the keyboard: the key (Escape or Return)
+    // answers it.
+    void ExpectOwnedByTheTopLevelAndAnswered(Window box, KeySym key = XK_Escape)
     {
         EXPECT_TRUE(WaitFor([&] { return TransientOwnerOf(box) == m_top; }))
             << "transient for 0x" << std::hex << TransientOwnerOf(box) << ", not the top-level 0x" << m_top;
         EXPECT_EQ(m_user->Focused(), box) << m_user->Screen();
-        m_user->Key(XK_Escape);
-        EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
+        m_user->Key(key);
+        EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); }))
+            << XKeysymToString(key) << " did not reach the box";
+    }
+    // The host activates one of its windows, as a host does without a window manager (with one, the
+    // manager does the same on the host's request); the box takes the keyboard back.
+    void ActivateAndExpectTheBoxToTakeTheKeyboardBack(Window activated, Window box)
+    {
+        XSetInputFocus(m_display, activated, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == box; }))
+            << "0x" << std::hex << activated << " kept the keyboard; " << m_user->Screen();
     }
 
     AEffect* m_effect = nullptr;
@@ -125,11 +136,74 @@ TEST_F(AlertOwnerTest, TheFirstBoxTakesTheKeyboardBackWhenTheHostActivatesItsTop
     ASSERT_NE(box, 0u);
     EXPECT_EQ(opened.get(), 1);
 
-    XSetInputFocus(m_display, m_top, RevertToParent, CurrentTime);
-    XSync(m_display, False);
-    EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == box; }))
-        << "the host's window kept the keyboard; " << m_user->Screen();
+    ActivateAndExpectTheBoxToTakeTheKeyboardBack(m_top, box);
     ExpectOwnedByTheTopLevelAndAnswered(box);
+}
+
+// The host opens the editor in a short-lived window of its own, and once the box shows moves the editor's
+// window into the window that replaces it, destroys the first and activates the new one: the box belongs to
+// the new window (never to the destroyed one) and takes the keyboard back.
+TEST_F(AlertOwnerTest, TheFirstBoxFollowsTheEditorIntoTheWindowThatReplacesTheOneItOpenedIn)
+{
+    const Window first = Orvik::Testing::NewHostWindow(m_display, 40, 40, kSkinWidth, kSkinHeight);
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(first));
+    const Window box = AwaitFirstBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(opened.get(), 1);
+    ASSERT_TRUE(WaitFor([&] { return TransientOwnerOf(box) == first; }));
+    const Window editor = Orvik::Testing::FirstChildOf(m_display, first);
+    ASSERT_NE(editor, 0u);
+
+    m_top = Orvik::Testing::NewHostWindow(m_display, 60, 60, kSkinWidth, kSkinHeight);
+    XReparentWindow(m_display, editor, m_top, 0, 0);
+    XDestroyWindow(m_display, first);
+    ActivateAndExpectTheBoxToTakeTheKeyboardBack(m_top, box);
+    ExpectOwnedByTheTopLevelAndAnswered(box, XK_Return);
+}
+
+// The host's panel that holds the editor's slot is a top-level window of its own while the editor opens (a
+// toolkit makes a native child before the window it goes in); once the box shows, the host puts the panel in
+// its plug-in window and activates that window: the box follows and takes the keyboard back.
+TEST_F(AlertOwnerTest, TheFirstBoxTakesTheKeyboardBackWhenTheHostActivatesTheWindowItPutTheEditorInLater)
+{
+    MakeTopLevelWithSocket();
+    const Window panel =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, kSkinWidth, kSkinHeight, 0, 0, 0);
+    m_windows.push_back(panel);
+    const Window slot = XCreateSimpleWindow(m_display, panel, 0, 0, kSkinWidth, kSkinHeight, 0, 0, 0);
+    XMapWindow(m_display, slot);
+    XSync(m_display, False);
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(slot));
+    const Window box = AwaitFirstBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(opened.get(), 1);
+
+    XReparentWindow(m_display, panel, m_socket, 0, 0);
+    XMapWindow(m_display, panel);
+    ActivateAndExpectTheBoxToTakeTheKeyboardBack(m_top, box);
+    ExpectOwnedByTheTopLevelAndAnswered(box, XK_Return);
+}
+
+// A host that reopens several editors activates their windows one after another once the first box shows:
+// the box takes the keyboard back from each, not only from the window that holds its own editor.
+TEST_F(AlertOwnerTest, TheFirstBoxTakesTheKeyboardBackFromEachPluginWindowTheHostActivates)
+{
+    AEffect* other = CreateEffect(&HostCallback);
+    ASSERT_NE(other, nullptr);
+    const Window otherWindow = NewHostWindow(760, 40);
+    ASSERT_EQ(m_host->Dispatch(other, effEditOpen, AsParent(otherWindow)), 1);
+    MakeTopLevelWithSocket();
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_socket));
+    const Window box = AwaitFirstBox();
+    if (box != 0)
+    {
+        EXPECT_EQ(opened.get(), 1);
+        for (const Window activated : {m_top, otherWindow})
+            ActivateAndExpectTheBoxToTakeTheKeyboardBack(activated, box);
+        ExpectOwnedByTheTopLevelAndAnswered(box, XK_Return);
+    }
+    m_host->Dispatch(other, effEditClose);
+    m_host->Dispatch(other, effClose);
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 
 #include "tests/plugin-ui/HostDriver.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,9 +19,9 @@
 
 // What the window manager and the host read of the built plug-in's windows, from the X server: every
 // top-level window of the library names the plug-in (WM_CLASS), an alert's title is the plug-in's name, and
-// the value entry is a small dialog of the host's top-level window that holds the editor. And what the host
-// hears of the reset key between an Undo and a Redo. A user acts on the screen (Xvfb with XTest); skipped
-// without one.
+// the value entry is a small dialog of the host's top-level window that holds the editor, and none asks to
+// stay above all others. And what the host hears of the reset key between an Undo and a Redo, and of the keys
+// the editor does not use. A user acts on the screen (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -226,8 +229,48 @@ protected:
     }
     virtual std::string PluginName() const { return kPluginName; }
 
+    // Opens the editor afresh in the slot and, from its menu, the entry `presses` steps of the arrow away;
+    // the window that entry shows (titled as given) once it has the keyboard, 0 when none came.
+    Window OpenFromTheMenu(KeySym arrow, int presses, const char* title)
+    {
+        OpenInSlot();
+        m_user->Click(m_windows.slot, kMenuButtonX, kMenuButtonY);
+        const Window menu = m_user->AwaitMenu();
+        if (menu == 0)
+            return 0;
+        ExpectNamedForThePlugin(menu, "the menu");
+        EXPECT_TRUE(WaitFor([&] { return Orvik::Testing::ColoursIn(m_display, menu) > 1; }));
+        for (int i = 0; i < presses; ++i)
+            m_user->Key(arrow);
+        m_user->Key(XK_Return);
+        const Window shown = m_user->AwaitFocused(title);
+        EXPECT_NE(shown, 0u) << "nothing titled " << title;
+        return shown;
+    }
+    // Whether the window asks the window manager to keep it above all others.
+    bool AsksToStayAbove(Window window) const
+    {
+        const long above = static_cast<long>(XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False));
+        const std::vector<long> states = LongsOf(m_display, window, "_NET_WM_STATE");
+        return std::find(states.begin(), states.end(), above) != states.end();
+    }
+    // The key events the host's slot heard so far, with those heard before.
+    const std::vector<XKeyEvent>& KeysAtTheSlot()
+    {
+        XEvent event;
+        while (XCheckWindowEvent(m_display, m_windows.slot, KeyPressMask | KeyReleaseMask, &event))
+            m_keysAtTheSlot.push_back(event.xkey);
+        return m_keysAtTheSlot;
+    }
+    void FakeKey(KeySym sym, bool press) const
+    {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, sym), press ? True : False, CurrentTime);
+        XSync(m_display, False);
+    }
+
     AEffect* m_effect = nullptr;
     SHostWindows m_windows;
+    std::vector<XKeyEvent> m_keysAtTheSlot;
 };
 
 class HostWindowsMonoTest : public HostWindowsTest
@@ -290,18 +333,8 @@ TEST_F(HostWindowsTest, EveryKindOfWindowNamesThePlugin)
     {
         SCOPED_TRACE(c.what);
         // Each from a fresh editor: closing the one before ended whatever it ran.
-        OpenInSlot();
-        m_user->Click(m_windows.slot, kMenuButtonX, kMenuButtonY);
-        const Window menu = m_user->AwaitMenu();
-        ASSERT_NE(menu, 0u);
-        ExpectNamedForThePlugin(menu, "the menu");
-        ASSERT_TRUE(WaitFor([&] { return Orvik::Testing::ColoursIn(m_display, menu) > 1; }));
-        for (int i = 0; i < c.presses; ++i)
-            m_user->Key(c.arrow);
-        m_user->Key(XK_Return);
-
-        const Window shown = m_user->AwaitFocused(c.title);
-        ASSERT_NE(shown, 0u) << "nothing titled " << c.title;
+        const Window shown = OpenFromTheMenu(c.arrow, c.presses, c.title);
+        ASSERT_NE(shown, 0u);
         EXPECT_EQ(m_user->TitleOf(shown), c.title);
         ExpectNamedForThePlugin(shown, c.what);
         EXPECT_EQ(TransientOwnerOf(m_display, shown), m_windows.top);
@@ -309,6 +342,101 @@ TEST_F(HostWindowsTest, EveryKindOfWindowNamesThePlugin)
         EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); }));
         m_host->Dispatch(m_effect, effEditClose);
     }
+}
+
+// No window of the library asks to stay above all others (only above the host's window it belongs to), so a
+// host's own prompt, such as its question whether to save before quitting, never comes up beneath one: the
+// boxes and the skin chooser of a preset whose skin is missing, the About box and a file panel.
+TEST_F(HostWindowsTest, NoWindowOfTheLibraryStaysAboveOthers)
+{
+    std::string chunk = WithPresetSkin(ProgramChunk(m_effect), m_folder.Path() + "/gone.xml");
+    m_host->Dispatch(m_effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1);
+    m_windows.top = Orvik::Testing::NewHostWindow(m_display, 40, 40, kSkinWidth, kSkinHeight);
+    m_windows.slot = m_windows.top;
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_windows.top));
+    // The boxes come one after another, the skin chooser (cancelled) among them; the factory skin follows.
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Window shown = m_user->AwaitFocused("");
+        ASSERT_NE(shown, 0u) << "after " << seen.size() << " windows; " << m_user->Screen();
+        seen.push_back(m_user->TitleOf(shown));
+        EXPECT_FALSE(AsksToStayAbove(shown)) << seen.back();
+        m_user->Key(seen.back().rfind("Choose", 0) == 0 ? XK_Escape : XK_Return);
+        ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); }));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{kPluginName, kPluginName, "Choose skin for current preset",
+                                              kPluginName}));
+    EXPECT_EQ(opened.get(), 1);
+    m_host->Dispatch(m_effect, effEditClose);
+
+    const struct
+    {
+        const char* what;
+        const char* title;
+        KeySym arrow;
+        int presses;
+    } cases[] = {{"About box", kPluginName, XK_Up, 1}, {"file panel", "Load Preset", XK_Down, 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Window shown = OpenFromTheMenu(c.arrow, c.presses, c.title);
+        ASSERT_NE(shown, 0u);
+        EXPECT_FALSE(AsksToStayAbove(shown));
+        m_user->Key(XK_Escape);
+        EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); }));
+        m_host->Dispatch(m_effect, effEditClose);
+    }
+}
+
+// Once a drag gave the editor the keyboard, the keys it does not use (space, Ctrl+S) go on to the host's
+// window that holds it, presses and releases alike, as the host's shortcuts need; the reset key over the
+// knob stays the editor's.
+TEST_F(HostWindowsTest, KeysTheEditorDoesNotUseGoOnToTheHostsWindow)
+{
+    OpenInSlot();
+    XSelectInput(m_display, m_windows.slot, KeyPressMask | KeyReleaseMask);
+    Drag(kDepthKnobX, kDepthKnobY, 40);
+    ASSERT_TRUE(WaitFor([&] { return EndsHeard(kDepth) == 1 && m_user->Focused() == Editor(); }))
+        << m_user->Screen();
+    ASSERT_LT(Parameter(kDepth), kDepthDefault - 0.1f);
+
+    m_user->Key(XK_space);
+    FakeKey(XK_Control_L, true);
+    FakeKey(XK_s, true);
+    FakeKey(XK_s, false);
+    FakeKey(XK_Control_L, false);
+    struct SHeardKey
+    {
+        int type;
+        KeySym sym;
+        bool control;
+        bool operator==(const SHeardKey&) const = default;
+    };
+    const std::vector<SHeardKey> expected{{KeyPress, XK_space, false},     {KeyRelease, XK_space, false},
+                                          {KeyPress, XK_Control_L, false}, {KeyPress, XK_s, true},
+                                          {KeyRelease, XK_s, true},        {KeyRelease, XK_Control_L, true},
+                                          {KeyPress, XK_space, false},     {KeyRelease, XK_space, false}};
+    const auto heard = [&]
+    {
+        std::vector<SHeardKey> keys;
+        for (const XKeyEvent& key : KeysAtTheSlot())
+        {
+            EXPECT_EQ(key.window, m_windows.slot);
+            keys.push_back({key.type, XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(key.keycode), 0, 0),
+                            (key.state & ControlMask) != 0});
+        }
+        return keys;
+    };
+    ASSERT_TRUE(WaitFor([&] { return KeysAtTheSlot().size() >= 6; }))
+        << KeysAtTheSlot().size() << " key events reached the host's window";
+
+    // The reset is the editor's; the space after it tells that nothing of it went to the host.
+    m_user->Key(XK_d);
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) == kDepthDefault; })) << "'d' did not reset Depth";
+    m_user->Key(XK_space);
+    EXPECT_TRUE(WaitFor([&] { return KeysAtTheSlot().size() >= expected.size(); }));
+    EXPECT_TRUE(heard() == expected) << KeysAtTheSlot().size() << " key events, not as sent";
 }
 
 // A skin's tooltip, a window of its own, names the plug-in too.

@@ -331,16 +331,18 @@ TEST_F(X11Test, KeysArriveAsTheirCharactersAndFunctionKeysAsCocoasOwn)
     Release(window);
 }
 
-TEST_F(X11Test, MenusBypassTheWindowManagerAndFloatingWindowsAskToStayAbove)
+// Whatever its level, no window asks the window manager to keep it above all others: a host's own prompt must
+// never come up beneath one of ours.
+TEST_F(X11Test, MenusBypassTheWindowManagerAndNoWindowAsksToStayAbove)
 {
     struct Case
     {
         NSInteger level;
         bool overrideRedirect;
-        bool above;
     };
-    for (Case c : {Case{NSNormalWindowLevel, false, false}, Case{NSFloatingWindowLevel, false, true},
-                   Case{NSPopUpMenuWindowLevel, true, false}, Case{NSScreenSaverWindowLevel, false, true}})
+    for (Case c : {Case{NSNormalWindowLevel, false}, Case{NSFloatingWindowLevel, false},
+                   Case{NSModalPanelWindowLevel, false}, Case{NSPopUpMenuWindowLevel, true},
+                   Case{NSScreenSaverWindowLevel, false}})
     {
         id window = NewWindow(30, 20);
         objc_msgSend<void, NSInteger>(window, sel_registerName("setLevel:"), c.level);
@@ -358,13 +360,17 @@ TEST_F(X11Test, MenusBypassTheWindowManagerAndFloatingWindowsAskToStayAbove)
         unsigned char* data = nullptr;
         XGetWindowProperty(m_display, xwindow, XInternAtom(m_display, "_NET_WM_STATE", False), 0, 8, False,
                            XA_ATOM, &type, &format, &count, &after, &data);
-        bool above = data && count == 1 &&
-                     reinterpret_cast<Atom*>(data)[0] == XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
+        const Atom aboveAtom = XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False);
+        bool above = false;
+        for (unsigned long i = 0; data && i < count; ++i)
+        {
+            above = above || reinterpret_cast<Atom*>(data)[i] == aboveAtom;
+        }
         if (data)
         {
             XFree(data);
         }
-        EXPECT_EQ(above, c.above) << c.level;
+        EXPECT_FALSE(above) << c.level;
         kClose(window);
         Release(window);
     }
