@@ -221,9 +221,10 @@ void CVSTPlug::setParameter(VstInt32 index, float value)
     }
 }
 
-void CVSTPlug::OnUserEditBegins()
+void CVSTPlug::OnEditBegins(VstInt32 index)
 {
-    m_internals->FoldHostChangesIfFree();
+    if (index >= 0 && index <= m_nIn)
+        m_internals->FoldHostChangesIfFree();
 }
 
 void CVSTPlug::RefreshHost()
