@@ -63,6 +63,7 @@ void CVSTParamAdapter::BeginCapture()
 {
     if (m_capturing.exchange(true))
         return;
+    m_effect->OnEditBegins(m_hostIndex);
     m_effect->beginEdit(m_hostIndex);
     m_beginCapture.Notify();
 }

@@ -292,14 +292,23 @@ float CVSTPlug::getParameter(VstInt32 index)
 void CVSTPlug::setParameter(VstInt32 index, float value)
 {
     // The editor's own gestures come back through here with a value its adapter holds already; anything
-    // else is the host's (its automation and controls, or a control change through the MIDI mapping).
+    // else is the host's (its automation and controls, or a control change through the MIDI mapping) unless
+    // the user is editing that parameter: a host may send the edit's own automated values back, late, while
+    // the gesture goes on, and what comes then belongs to the user's step.
     const bool fromHost = ApplyParameter(index, value);
     if (index >= 0 && index <= m_nIn)
     {
         m_hostKnown[index].store(getParameter(index));
-        if (fromHost)
-            m_internals->OnHostChangedParameter(index);
+        const CVSTParamAdapter& adapter = m_inputAdapters->At(index);
+        if (fromHost && !adapter.IsCapturing())
+            m_internals->OnHostChangedParameter(index, adapter.GetValue());
     }
+}
+
+void CVSTPlug::OnEditBegins(VstInt32 index)
+{
+    if (index >= 0 && index <= m_nIn)
+        m_internals->FoldHostChangesIfFree();
 }
 
 void CVSTPlug::RefreshHost()

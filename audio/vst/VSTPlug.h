@@ -117,6 +117,10 @@ public:
     // A parameter object took a value from the user interface outside an edit gesture: the host is asked to
     // read the parameters again, once per change (a preset or an undo step is one change).
     void OnUserChangedParameter() { m_internals->OnUserChangedParameter(); }
+    // An edit gesture on the host parameter began. On a settable one it is the user's: what the host set
+    // before it goes into the history now, so that the edit is a step of its own from the host's values. The
+    // outputs' gestures, which the audio thread begins, do nothing here.
+    void OnEditBegins(VstInt32 index);
 
     Orvik::Audio::Plugin::CAudioPluginInternalsBase& GetInternals() { return *m_internals; }
     CVSTParamsAdapter& GetInputAdapters() { return *m_inputAdapters; }

@@ -154,7 +154,8 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter,
       m_programName("User"), m_history(this),
       m_lockedHistory(std::make_unique<CLockedHistory>(*this, m_history, m_stateLock)),
       m_staticSettings(staticSettings), m_initValues(initValues), m_hostChangeCount(m_inputInfos.GetCount()),
-      m_hostChanged(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(m_hostChangeCount)))
+      m_hostChanged(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(m_hostChangeCount))),
+      m_hostValues(std::make_unique<std::atomic<float>[]>(static_cast<size_t>(m_hostChangeCount)))
 {
     CAudioPluginDefaultSettings& defaults = m_staticSettings->GetDefaultSettings();
     m_inputListener = new Core::TCommand<CAudioPluginInternalsBase>(
@@ -348,10 +349,11 @@ void CAudioPluginInternalsBase::EndUserChanges()
         refresh->Execute();
 }
 
-void CAudioPluginInternalsBase::OnHostChangedParameter(int index)
+void CAudioPluginInternalsBase::OnHostChangedParameter(int index, float value)
 {
     if (index < 0 || index >= m_hostChangeCount)
         return;
+    m_hostValues[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
     m_hostChanged[static_cast<size_t>(index)].store(true, std::memory_order_release);
     m_hostChangePending.store(true, std::memory_order_release);
 }
@@ -370,7 +372,7 @@ void CAudioPluginInternalsBase::FoldHostChanges()
     {
         if (!m_hostChanged[static_cast<size_t>(i)].exchange(false, std::memory_order_acq_rel))
             continue;
-        const float value = params->GetItem(i).GetValue();
+        const float value = m_hostValues[static_cast<size_t>(i)].load(std::memory_order_relaxed);
         if (i == 0)
         {
             bypassChanged = true;
@@ -391,6 +393,15 @@ void CAudioPluginInternalsBase::FoldHostChanges()
             if (state.ReadObject("inputParams", amendment))
                 state.WriteObject("inputParams", amendment);
         });
+}
+
+void CAudioPluginInternalsBase::FoldHostChangesIfFree()
+{
+    if (!m_hostChangePending.load(std::memory_order_acquire))
+        return;
+    const std::unique_lock<std::recursive_mutex> guard(m_stateLock, std::try_to_lock);
+    if (guard.owns_lock())
+        FoldHostChanges();
 }
 
 void CAudioPluginInternalsBase::SetStoredParamValue(IInputParams& params, int index, float value)

@@ -115,15 +115,20 @@ public:
     void BeginUserChanges();
     void EndUserChanges();
 
-    // The host set input parameter `index` ("Bypass" is 0) itself: its automation or controls, or a control
-    // change through the MIDI mapping. Any thread, the audio thread too: two atomic stores, no lock. Such a
-    // change is no undo step; FoldHostChanges makes it part of the history.
-    void OnHostChangedParameter(int index);
-    // Writes the current value of every parameter the host set since the last fold into each kept state of
-    // the history, on both sides of the current one, so that no undo or redo takes back what the host set.
-    // Takes the state lock; runs before the history is used and before any state is read, on the thread of
-    // that work (the editor's, when one runs).
+    // The host set input parameter `index` ("Bypass" is 0) to the plain value itself: its automation or
+    // controls, or a control change through the MIDI mapping. Any thread, the audio thread too: three atomic
+    // stores, no lock, no allocation. Such a change is no undo step; FoldHostChanges makes it part of the
+    // history. A change the host makes to a parameter while the user edits it is the user's: the caller does
+    // not report it.
+    void OnHostChangedParameter(int index, float value);
+    // Writes the value the host last set to every parameter it set since the last fold into each kept state
+    // of the history, on both sides of the current one, so that no undo or redo takes back what the host
+    // set; a value the user gave the parameter since is never folded. Takes the state lock; runs before the
+    // history is used and before any state is read, on the thread of that work (the editor's, when one runs).
     void FoldHostChanges();
+    // FoldHostChanges at the start of a user's edit, so that the edit's step begins from what the host set.
+    // Never waits: while another thread holds the state lock the changes stay for the history's next use.
+    void FoldHostChangesIfFree();
 
     // Sets an input parameter to a plain value read from stored data: clamped to its description's range, NaN
     // giving the minimum. An index outside the parameters does nothing.
@@ -168,9 +173,11 @@ private:
     std::atomic<Core::ICommand*> m_hostRefresh{nullptr};
     std::atomic<int> m_userChangeDepth{0};
     std::atomic<bool> m_userChangePending{false};
-    // One flag per input parameter that the host set since the last fold, and whether any is set.
+    // One flag per input parameter that the host set since the last fold, the plain value it set (written
+    // before the flag), and whether any flag is set.
     int m_hostChangeCount;
     std::unique_ptr<std::atomic<bool>[]> m_hostChanged;
+    std::unique_ptr<std::atomic<float>[]> m_hostValues;
     std::atomic<bool> m_hostChangePending{false};
 };
 

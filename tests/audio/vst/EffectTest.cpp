@@ -124,6 +124,36 @@ TEST(VSTEffect, AdaptersForwardChangesAndGestures)
     EXPECT_FLOAT_EQ(f.plug->getParameter(1), 0.625f);
 }
 
+// The host sets Gain, then the user drags it while the host sends the drag's own values back late and moves
+// Dry itself: the drag is one undo step, whose Undo returns Gain to the host's value before the drag and
+// keeps Dry as the host set it.
+TEST(VSTEffect, WhatTheHostSendsDuringAGestureBelongsToTheUsersStep)
+{
+    CEffectFixture f;
+    AEffect* effect = f.plug->getAeffect();
+    auto& history = f.plug->GetInternals().GetHistory();
+    CVSTParamAdapter& gain = f.plug->GetInputAdapters().At(1);
+    history.SaveState();
+    effect->setParameter(effect, 1, 0.25f);
+
+    gain.BeginCapture();
+    gain.SetValue(0.0f);
+    effect->setParameter(effect, 2, 0.25f);
+    gain.SetValue(5.0f);
+    effect->setParameter(effect, 1, 0.5f);
+    gain.SetValue(10.0f);
+    gain.EndCapture();
+    history.SaveState();
+
+    ASSERT_TRUE(history.CanUndo()) << "the drag left no step";
+    history.Undo();
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), 0.25f);
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, 2), 0.25f);
+    history.Redo();
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), 0.75f);
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, 2), 0.25f);
+}
+
 TEST(VSTEffect, SixteenProgramsWithTheBuiltInPresets)
 {
     CEffectFixture f;

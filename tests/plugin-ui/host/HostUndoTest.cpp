@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -36,11 +39,12 @@ constexpr int kRedoButtonX = 423;
 constexpr int kUndoButtonsY = 24;
 constexpr int kUndoBlock = 64;
 
-// The gestures whose end the host heard, by parameter.
+// The gestures whose end the host heard, by parameter, and the automated values it heard, in order.
 std::mutex s_undoHeardLock;
 std::vector<VstInt32> s_undoEndsHeard;
+std::vector<std::pair<VstInt32, float>> s_undoAutomatedHeard;
 
-VstIntPtr UndoHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+VstIntPtr UndoHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
 {
     if (opcode == audioMasterVersion)
         return 2400;
@@ -49,6 +53,11 @@ VstIntPtr UndoHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr,
         std::lock_guard<std::mutex> guard(s_undoHeardLock);
         s_undoEndsHeard.push_back(index);
     }
+    if (opcode == audioMasterAutomate)
+    {
+        std::lock_guard<std::mutex> guard(s_undoHeardLock);
+        s_undoAutomatedHeard.emplace_back(index, opt);
+    }
     return 0;
 }
 
@@ -56,6 +65,17 @@ int UndoEndsHeard(VstInt32 index)
 {
     std::lock_guard<std::mutex> guard(s_undoHeardLock);
     return static_cast<int>(std::count(s_undoEndsHeard.begin(), s_undoEndsHeard.end(), index));
+}
+
+// The automated values of the parameter that the host heard so far, in order.
+std::vector<float> UndoAutomatedHeard(VstInt32 index)
+{
+    std::lock_guard<std::mutex> guard(s_undoHeardLock);
+    std::vector<float> values;
+    for (const auto& [heardIndex, value] : s_undoAutomatedHeard)
+        if (heardIndex == index)
+            values.push_back(value);
+    return values;
 }
 
 // The host's audio thread: processes blocks one after the other and makes the parameter changes handed to it
@@ -131,8 +151,9 @@ protected:
         {
             std::lock_guard<std::mutex> guard(s_undoHeardLock);
             s_undoEndsHeard.clear();
+            s_undoAutomatedHeard.clear();
         }
-        if (const char* skip = StartScreenHost())
+        if (const char* skip = StartScreenHost(Library()))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
         m_effect = CreateEffect(&UndoHostCallback);
@@ -157,18 +178,48 @@ protected:
         StopScreenHost();
     }
 
+    virtual const char* Library() const { return "ChorusStereo"; }
     Window Editor() const { return Orvik::Testing::FirstChildOf(m_display, m_window); }
     float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
-    // The user drags the Phase knob up; over once the host heard the gesture end.
-    void DragPhase()
+    // The user drags a knob up in four moves; over once the host heard the gesture end. With `onMove`, each
+    // move waits until the host heard its automated value, then the call runs with the values heard since
+    // the press, still inside the gesture.
+    void DragKnob(VstInt32 index, int knobX,
+                  const std::function<void(int move, const std::vector<float>& heard)>& onMove = {})
     {
-        const int ends = UndoEndsHeard(kUndoPhase);
-        Orvik::Testing::MovePointerTo(m_display, m_window, kUndoPhaseKnobX, kGainKnobY);
+        const int ends = UndoEndsHeard(index);
+        const size_t before = UndoAutomatedHeard(index).size();
+        Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY);
         Orvik::Testing::PressLeftButton(m_display, true);
-        for (int step = 1; step <= 4; ++step)
-            Orvik::Testing::MovePointerTo(m_display, m_window, kUndoPhaseKnobX, kGainKnobY - 10 * step);
+        for (int move = 1; move <= 4; ++move)
+        {
+            const size_t heardBefore = UndoAutomatedHeard(index).size();
+            Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY - 10 * move);
+            if (!onMove)
+                continue;
+            std::vector<float> heard;
+            ASSERT_TRUE(WaitFor(
+                [&]
+                {
+                    heard = UndoAutomatedHeard(index);
+                    return heard.size() > heardBefore;
+                }))
+                << "the host heard no value of move " << move;
+            onMove(move, std::vector<float>(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()));
+        }
         Orvik::Testing::PressLeftButton(m_display, false);
-        ASSERT_TRUE(WaitFor([&] { return UndoEndsHeard(kUndoPhase) == ends + 1; })) << "no drag of Phase";
+        ASSERT_TRUE(WaitFor([&] { return UndoEndsHeard(index) == ends + 1; })) << "no drag of " << index;
+    }
+    void DragPhase() { DragKnob(kUndoPhase, kUndoPhaseKnobX); }
+    // A host's normalised value after a round trip through the plain value.
+    static bool Near(float a, float b) { return std::abs(a - b) < 1e-6f; }
+    // Clicks Undo and waits until the parameter is back at the value or the parameter of the step before
+    // moved away from its value: an Undo that takes back the wrong step shows at once.
+    void UndoUntil(VstInt32 index, float value, VstInt32 before, float beforeValue)
+    {
+        m_user->Click(m_window, kUndoButtonX, kUndoButtonsY);
+        EXPECT_TRUE(WaitFor([&] { return Near(Parameter(index), value) || Parameter(before) != beforeValue; }))
+            << "Undo did nothing";
     }
     // What the editor shows of a knob.
     std::vector<unsigned long> Knob(int centreX) const
@@ -226,6 +277,64 @@ TEST_F(HostUndoTest, RedoAfterTheHostsChangeKeepsWhatTheHostSet)
     EXPECT_FLOAT_EQ(Parameter(kUndoRate), 0.6f);
     EXPECT_FLOAT_EQ(Parameter(kUndoDepth), 0.15f);
 }
+
+// The same host with either library.
+class HostUndoLibraryTest : public HostUndoTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    const char* Library() const override { return GetParam(); }
+};
+
+// The user dragged Rate (the step before). The host sets Phase and, between blocks, Depth; the user drags
+// Phase: the drag is a step of its own, whose Undo returns Phase to the host's value and keeps Rate as
+// dragged and Depth as the host set it.
+TEST_P(HostUndoLibraryTest, UndoOfADragOfWhatTheHostSetReturnsToTheHostsValue)
+{
+    DragKnob(kUndoRate, kUndoRateKnobX);
+    const float rate = Parameter(kUndoRate);
+    const std::vector<unsigned long> knob = Knob(kUndoPhaseKnobX);
+    m_effect->setParameter(m_effect, kUndoPhase, 0.3f);
+    m_audio->SetBetweenBlocks(kUndoDepth, 0.4f);
+    // The user drags the knob from where the host put it.
+    ASSERT_TRUE(WaitFor([&] { return Knob(kUndoPhaseKnobX) != knob; })) << "the knob did not follow the host";
+    DragPhase();
+    ASSERT_GT(Parameter(kUndoPhase), 0.3f);
+
+    UndoUntil(kUndoPhase, 0.3f, kUndoRate, rate);
+    EXPECT_FLOAT_EQ(Parameter(kUndoPhase), 0.3f) << "the drag of Phase left no step";
+    EXPECT_EQ(Parameter(kUndoRate), rate) << "Undo took back the step before the drag";
+    EXPECT_FLOAT_EQ(Parameter(kUndoDepth), 0.4f);
+}
+
+// A host that plays the plug-in's automated values back to it from its audio thread, each one move late,
+// while the user drags Depth; meanwhile it moves Phase itself. The drag is still a step of its own: Undo
+// returns Depth to its value before the drag, keeps Rate's step before it and Phase as the host set it.
+TEST_P(HostUndoLibraryTest, AHostsEchoOfTheDragKeepsTheDragAStepOfItsOwn)
+{
+    DragKnob(kUndoRate, kUndoRateKnobX);
+    const float rate = Parameter(kUndoRate);
+    const float depth = Parameter(kUndoDepth);
+    int echoed = 0;
+    DragKnob(kUndoDepth, kUndoDepthKnobX,
+             [&](int move, const std::vector<float>& heard)
+             {
+                 // Every value heard but the last is played back late; after the last move, that one too.
+                 const size_t upTo = move == 4 ? heard.size() : heard.size() - 1;
+                 for (; echoed < static_cast<int>(upTo); ++echoed)
+                     m_audio->SetBetweenBlocks(kUndoDepth, heard[static_cast<size_t>(echoed)]);
+                 if (move == 2)
+                     m_audio->SetBetweenBlocks(kUndoPhase, 0.7f);
+             });
+    ASSERT_GT(echoed, 1);
+    ASSERT_NE(Parameter(kUndoDepth), depth);
+
+    UndoUntil(kUndoDepth, depth, kUndoRate, rate);
+    EXPECT_EQ(Parameter(kUndoDepth), depth) << "the drag of Depth left no step";
+    EXPECT_EQ(Parameter(kUndoRate), rate) << "Undo took back the step before the drag";
+    EXPECT_FLOAT_EQ(Parameter(kUndoPhase), 0.7f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, HostUndoLibraryTest, ::testing::Values("ChorusStereo", "ChorusMono"));
 
 // With the About box up, the host moves Rate (GUI) and Depth (between blocks): the editor's knobs show the
 // new values while the box stays up.

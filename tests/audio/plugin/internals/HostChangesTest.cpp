@@ -20,7 +20,7 @@ protected:
     void HostSets(int index, float value)
     {
         instance.params[index].SetValue(value);
-        instance.internals.OnHostChangedParameter(index);
+        instance.internals.OnHostChangedParameter(index, value);
     }
     // A user's edit: the value, then its undo step.
     void UserSets(int index, float value)
@@ -79,6 +79,28 @@ TEST_F(HostChangesTest, UndoOfTheNextStepReturnsToTheHostsValue)
     EXPECT_EQ(Value(3), 170.0f);
     history.Redo();
     EXPECT_EQ(Value(3), 120.0f);
+}
+
+// The host sets a parameter, then the user edits that parameter before any fold: the edit is a step of its
+// own, whose Undo returns to the host's value, and a host value reported late is the one folded, not the
+// parameter's value at the fold.
+TEST_F(HostChangesTest, AUsersEditOfTheHostsParameterIsAStepOfItsOwn)
+{
+    history.SaveState();
+    UserSets(1, 4.0f);
+    HostSets(3, 170.0f);
+    UserSets(3, 120.0f);
+    EXPECT_EQ(history.GetStateCount(), 3);
+    history.Undo();
+    EXPECT_EQ(Value(3), 170.0f);
+    EXPECT_EQ(Value(1), 4.0f) << "the step before was taken back";
+    history.Redo();
+    EXPECT_EQ(Value(3), 120.0f);
+
+    instance.params[2].SetValue(-1.0f);
+    instance.internals.OnHostChangedParameter(2, -3.0f);
+    history.Undo();
+    EXPECT_EQ(Value(2), -3.0f);
 }
 
 // After an Undo the host sets the very parameter the undone step had changed: Redo keeps the host's value
