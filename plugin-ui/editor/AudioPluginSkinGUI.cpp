@@ -625,7 +625,8 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
         m_isolationWidget.GetThreadInvoker().InvokeAsync(&m_noticesCommand, false);
     if (!loaded)
         return false;
-    if (m_useDefault && m_connections.defaultSettings != nullptr)
+    // The global skin is written only when the chain changed it: a skin loaded afresh saves nothing.
+    if (m_useDefault && m_connections.defaultSettings != nullptr && !SameText(m_skinFile, globalSkin))
     {
         m_connections.defaultSettings->SetSkinFile(m_skinFile.GetText());
         m_connections.defaultSettings->Save();
@@ -746,14 +747,13 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
 void CAudioPluginSkinGUI::ApplySkinChoice(bool useDefault, const char* path)
 {
     m_useDefault = useDefault;
-    Core::CCharString next(path);
     if (m_useDefault)
-        GlobalSkinFile(next);
-    if (!SameText(next, m_skinFile) && HasView())
-    {
-        m_skinFile = next;
+        GlobalSkinFile(m_skinFile);
+    else
+        m_skinFile.Assign(path);
+    // Loaded afresh even when the file is the one shown: images copied beside it since then appear.
+    if (HasView())
         LoadSkinWithFallback();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

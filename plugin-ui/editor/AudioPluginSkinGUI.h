@@ -119,7 +119,8 @@ public:
 
 private:
     // Changes the skin settings as a confirmed preset settings dialog does: the global skin when useDefault
-    // is set, else path; reloads through the fallback chain when that differs and the window is open.
+    // is set, else path; while the window is open, loads it through the fallback chain, afresh also when it
+    // is the file shown.
     void ApplySkinChoice(bool useDefault, const char* path);
     // Runs the dialog modally over the skin window; true when it was left with "Ok".
     bool RunSettingsDialog(CPluginSettingsDialog& dialog, bool global);
