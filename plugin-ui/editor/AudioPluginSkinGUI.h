@@ -84,8 +84,11 @@ public:
     // reports included) are posted to show after the caller returned (ShowPendingNotices).
     bool LoadSkinWithFallback();
     // The skin dialog until a chosen skin loads (true) or the user cancels; it starts at `start` when that
-    // file exists, and asks for the global skin or the preset's.
-    bool ChooseSkin(const char* start, bool forGlobal);
+    // file exists, and asks for the global skin or the preset's. A cancel puts back only the dialog's own
+    // change: when the user's last choice failed to load and left the editor without a skin, `putBack` names
+    // the skin to show again (the one shown before, or one that a state restored meanwhile chose); else it
+    // is empty: the skin shown stands, be it the one from before or one a state restored meanwhile chose.
+    bool ChooseSkin(const char* start, bool forGlobal, Core::CCharString& putBack);
     // Shows what the last fallback left to tell, in order; posted by the fallback, on the window's thread.
     void ShowPendingNotices();
     void SetPresetSkin();
@@ -193,6 +196,9 @@ private:
     // Keeps editor-state work of two threads apart: taken by the work alone, inside m_lock on the caller's
     // thread or inside the thread invoker's run on the window's thread, never the other way round.
     System::CCriticalSection m_stateLock;
+    // Editor states restored so far: a dialog that sees the count change while it was up knows that a state
+    // (the host's, an undo) chose the skin meanwhile, which its cancel leaves alone.
+    unsigned m_statesRestored = 0;
 };
 
 } // namespace Orvik::Audio::Plugin
