@@ -463,6 +463,7 @@ bool CAudioPluginSkinGUI::SerializeEditorState(Serialization::IWriteDataStream& 
 
 bool CAudioPluginSkinGUI::DeSerializeEditorState(const Serialization::IReadDataStream& stream)
 {
+    ++m_statesRestored;
     const bool oldUseDefault = m_useDefault;
     const Core::CCharString oldSkinFile(m_skinFile.GetText());
     bool useDefault = m_useDefault;
@@ -639,7 +640,8 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
         m_isolationWidget.GetThreadInvoker().InvokeAsync(&m_noticesCommand, false);
     if (!loaded)
         return false;
-    if (m_useDefault && m_connections.defaultSettings != nullptr)
+    // The global skin is written only when the chain changed it: a skin loaded afresh saves nothing.
+    if (m_useDefault && m_connections.defaultSettings != nullptr && !SameText(m_skinFile, globalSkin))
     {
         m_connections.defaultSettings->SetSkinFile(m_skinFile.GetText());
         m_connections.defaultSettings->Save();
@@ -666,8 +668,8 @@ void CAudioPluginSkinGUI::ShowPendingNotices()
 
 bool CAudioPluginSkinGUI::OfferSkinChoice(const Core::CCharString& failed, bool forGlobal)
 {
-    const Core::CCharString shown(m_skinFile.GetText());
-    if (ChooseSkin(failed.GetText(), forGlobal))
+    Core::CCharString putBack;
+    if (ChooseSkin(failed.GetText(), forGlobal, putBack))
     {
         m_useDefault = forGlobal;
         if (m_useDefault && m_connections.defaultSettings != nullptr)
@@ -680,17 +682,23 @@ bool CAudioPluginSkinGUI::OfferSkinChoice(const Core::CCharString& failed, bool 
         return true;
     }
     // A choice that failed to load left the editor without a skin: it shows the chain's again.
-    if (!SameText(m_skinFile, shown))
+    if (putBack.GetLength() > 0)
     {
-        m_skinFile = shown;
+        m_skinFile = putBack;
         LoadSkin();
     }
     return false;
 }
 
-bool CAudioPluginSkinGUI::ChooseSkin(const char* start, bool forGlobal)
+bool CAudioPluginSkinGUI::ChooseSkin(const char* start, bool forGlobal, Core::CCharString& putBack)
 {
     const Core::CCharString from(start);
+    // What the dialog would show again if the user gave up after a choice that failed: the skin shown before
+    // its choices, or the one a state restored while the dialog was up.
+    Core::CCharString before(m_skinFile.GetText());
+    unsigned statesSeen = m_statesRestored;
+    bool ownChoiceFailed = false;
+    putBack.Assign("");
     for (;;)
     {
         GUI::Dialogs::CFileOpenDialog dialog;
@@ -699,11 +707,24 @@ bool CAudioPluginSkinGUI::ChooseSkin(const char* start, bool forGlobal)
         if (from.GetLength() > 0 && System::CFilePath::Exists(from.GetText()))
             dialog.SetInitialPath(from.GetText());
         char* chosen = nullptr;
-        if (!dialog.Run(&m_isolationWidget, chosen))
+        const bool confirmed = dialog.Run(&m_isolationWidget, chosen);
+        if (m_statesRestored != statesSeen)
+        {
+            // A state restored meanwhile (the host's, an undo) chose the skin shown now: it stands.
+            before = m_skinFile;
+            statesSeen = m_statesRestored;
+            ownChoiceFailed = false;
+        }
+        if (!confirmed)
+        {
+            if (ownChoiceFailed)
+                putBack = before;
             return false;
+        }
         TakeText(chosen, m_skinFile);
         if (LoadSkin())
             return true;
+        ownChoiceFailed = true;
         ShowError(kSkinLoadError, "Error");
     }
 }
@@ -717,21 +738,20 @@ void CAudioPluginSkinGUI::SaveUndoCheckpoint()
 void CAudioPluginSkinGUI::SetPresetSkin()
 {
     const COwnWork own(m_isolationWidget.GetNativeView());
-    const Core::CCharString oldSkinFile(m_skinFile.GetText());
-    const bool oldUseDefault = m_useDefault;
+    const Core::CCharString start(m_skinFile.GetText());
     const Core::C2DPoint position = m_skinWindow.GetPositionInWindow();
-    m_useDefault = false;
-    if (ChooseSkin(oldSkinFile.GetText(), false))
+    Core::CCharString putBack;
+    if (ChooseSkin(start.GetText(), false, putBack))
     {
+        m_useDefault = false;
         m_skinWindow.SetPosition(position);
         SaveUndoCheckpoint();
         return;
     }
-    m_useDefault = oldUseDefault;
-    if (!SameText(m_skinFile, oldSkinFile))
+    if (putBack.GetLength() > 0)
     {
         // The skin shown before may have gone meanwhile too: the chain then shows the next one.
-        m_skinFile = oldSkinFile;
+        m_skinFile = putBack;
         if (LoadSkinWithFallback())
         {
             m_skinWindow.SetPosition(position);
@@ -760,14 +780,13 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
 void CAudioPluginSkinGUI::ApplySkinChoice(bool useDefault, const char* path)
 {
     m_useDefault = useDefault;
-    Core::CCharString next(path);
     if (m_useDefault)
-        GlobalSkinFile(next);
-    if (!SameText(next, m_skinFile) && HasView())
-    {
-        m_skinFile = next;
+        GlobalSkinFile(m_skinFile);
+    else
+        m_skinFile.Assign(path);
+    // Loaded afresh even when the file is the one shown: images copied beside it since then appear.
+    if (HasView())
         LoadSkinWithFallback();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -86,8 +86,11 @@ public:
     // reports included) are posted to show after the caller returned (ShowPendingNotices).
     bool LoadSkinWithFallback();
     // The skin dialog until a chosen skin loads (true) or the user cancels; it starts at `start` when that
-    // file exists, and asks for the global skin or the preset's.
-    bool ChooseSkin(const char* start, bool forGlobal);
+    // file exists, and asks for the global skin or the preset's. A cancel puts back only the dialog's own
+    // change: when the user's last choice failed to load and left the editor without a skin, `putBack` names
+    // the skin to show again (the one shown before, or one that a state restored meanwhile chose); else it
+    // is empty: the skin shown stands, be it the one from before or one a state restored meanwhile chose.
+    bool ChooseSkin(const char* start, bool forGlobal, Core::CCharString& putBack);
     // Shows what the last fallback left to tell, in order; posted by the fallback, on the window's thread.
     void ShowPendingNotices();
     void SetPresetSkin();
@@ -121,7 +124,8 @@ public:
 
 private:
     // Changes the skin settings as a confirmed preset settings dialog does: the global skin when useDefault
-    // is set, else path; reloads through the fallback chain when that differs and the window is open.
+    // is set, else path; while the window is open, loads it through the fallback chain, afresh also when it
+    // is the file shown.
     void ApplySkinChoice(bool useDefault, const char* path);
     // Runs the dialog modally over the skin window; true when it was left with "Ok".
     bool RunSettingsDialog(CPluginSettingsDialog& dialog, bool global);
@@ -199,6 +203,9 @@ private:
     System::CCriticalSection m_stateLock;
     // The process the editor was made in.
     const pid_t m_process = getpid();
+    // Editor states restored so far: a dialog that sees the count change while it was up knows that a state
+    // (the host's, an undo) chose the skin meanwhile, which its cancel leaves alone.
+    unsigned m_statesRestored = 0;
 };
 
 } // namespace Orvik::Audio::Plugin

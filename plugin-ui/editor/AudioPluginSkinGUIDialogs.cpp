@@ -180,12 +180,15 @@ void CAudioPluginSkinGUI::OpenGlobalSettings()
     settings->SetAutomationSettings(copies.automation);
     settings->SetSkinFile(copies.skinPath.GetValue());
     settings->Save();
-    const Core::CCharString next(copies.skinPath.GetValue());
-    if (m_useDefault && !SameText(next, m_skinFile) && HasView())
+    // A preset on the global skin loads it afresh, also when the file is the one shown: images copied beside
+    // it since then appear.
+    if (m_useDefault && HasView())
     {
-        m_skinFile = next;
+        const bool changed = !SameText(Core::CCharString(copies.skinPath.GetValue()), m_skinFile);
+        m_skinFile.Assign(copies.skinPath.GetValue());
         LoadSkinWithFallback();
-        SaveUndoCheckpoint();
+        if (changed)
+            SaveUndoCheckpoint();
     }
 }
 

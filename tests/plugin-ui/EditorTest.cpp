@@ -192,6 +192,28 @@ TEST_F(EditorTest, AnInvalidChoiceInTheDialogAsksAgainUntilASkinLoads)
     EXPECT_EQ(width, 30);
 }
 
+// The user chooses a file that is no skin, then cancels the dialog that asks again: the editor, left without
+// a skin by the choice, shows the skin from before the dialog again, in the missing skin's dialog and in "Set
+// Preset Skin...".
+TEST_F(EditorTest, ACancelAfterAChoiceThatFailedShowsTheSkinFromBeforeAgain)
+{
+    const std::string bad = Write("bad.xml", "not a skin");
+    SetPresetSkin(m_folder.Path() + "/gone.xml");
+    Cocoa::Script::QueuePanelAnswer(Cocoa::NSModalResponseOK, bad);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(PanelTitles().size(), 2u);
+    EXPECT_TRUE(m_editor->UsesGlobalSkin());
+    EXPECT_EQ(std::string(m_editor->GetSkinFile()), GlobalSkin());
+    EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
+
+    Cocoa::Script::QueuePanelAnswer(Cocoa::NSModalResponseOK, bad);
+    m_editor->SetPresetSkin();
+    EXPECT_EQ(PanelTitles().size(), 4u);
+    EXPECT_TRUE(m_editor->UsesGlobalSkin());
+    EXPECT_EQ(std::string(m_editor->GetSkinFile()), GlobalSkin());
+    EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
+}
+
 TEST_F(EditorTest, EditorStateStoresSkinsInsideTheDataFolderRelativeAndOthersAbsolute)
 {
     // The data folder is the one beside the library holding the editor (here the test program).

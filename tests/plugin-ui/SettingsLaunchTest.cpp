@@ -245,8 +245,9 @@ TEST_F(SettingsLaunchTest, PresetUseGlobalMIDIInputTakesTheGlobalSettings)
     EXPECT_FALSE(std::filesystem::exists(m_prefs));
 }
 
-// The skin check box newly set: the preset takes the global skin and reloads only when that is another file.
-TEST_F(SettingsLaunchTest, PresetSwitchingToTheGlobalSkinReloadsOnlyAnotherFile)
+// The skin check box newly set: the preset takes the global skin, loaded afresh also when it is the file
+// shown.
+TEST_F(SettingsLaunchTest, PresetSwitchingToTheGlobalSkinLoadsItAfresh)
 {
     const std::string global = GlobalSkin();
     const std::string own = SkinCopy("own.xml", "Own");
@@ -257,14 +258,41 @@ TEST_F(SettingsLaunchTest, PresetSwitchingToTheGlobalSkinReloadsOnlyAnotherFile)
     EXPECT_EQ(m_editor->GetSkinFile(), global);
     EXPECT_EQ(SkinName(), "Chorus");
 
-    // The preset's own skin is the global file: the flag changes, the file is not read again.
+    // The preset's own skin is the global file: the flag changes, and the file is read again.
     SetPresetSkin(global);
     ASSERT_FALSE(m_editor->UsesGlobalSkin());
     SkinCopy("default.xml", "Rewritten");
     RunClicking([&] { m_editor->OpenPresetSettings(); }, {"check", "Ok"});
     EXPECT_TRUE(m_editor->UsesGlobalSkin());
-    EXPECT_EQ(SkinName(), "Chorus");
+    EXPECT_EQ(m_editor->GetSkinFile(), global);
+    EXPECT_EQ(SkinName(), "Rewritten");
     EXPECT_EQ(m_stateChanged.count, 2);
+}
+
+// "Ok" with the skin's path unchanged loads the skin afresh (what changed in its folder since shows): the
+// preset's own skin in the preset's settings, the global skin in the global settings for a preset on it.
+TEST_F(SettingsLaunchTest, OkLoadsTheSkinAfreshAlsoWhenItsPathIsUnchanged)
+{
+    const std::string own = SkinCopy("own.xml", "Own");
+    SetPresetSkin(own);
+    ASSERT_EQ(SkinName(), "Own");
+    SkinCopy("own.xml", "Own again");
+    RunClicking([&] { m_editor->OpenPresetSettings(); }, {"Ok"});
+    EXPECT_FALSE(m_editor->UsesGlobalSkin());
+    EXPECT_EQ(m_editor->GetSkinFile(), own);
+    EXPECT_EQ(SkinName(), "Own again");
+
+    const std::string global = GlobalSkin();
+    m_editor->UseGlobalSkin();
+    ASSERT_EQ(SkinName(), "Chorus");
+    SkinCopy("default.xml", "Global again");
+    RunClicking([&] { m_editor->OpenGlobalSettings(); }, {"Ok"});
+    EXPECT_EQ(GlobalSkin(), global);
+    EXPECT_EQ(m_editor->GetSkinFile(), global);
+    EXPECT_EQ(SkinName(), "Global again");
+    // The preset's Ok and the switch to the global skin; the same global skin changes no state.
+    EXPECT_EQ(m_history.checkpoints, 2);
+    EXPECT_TRUE(Alerts().empty());
 }
 
 // A new global skin reaches "global.pref" and reloads only a preset that uses the global skin.

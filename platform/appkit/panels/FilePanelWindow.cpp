@@ -291,7 +291,7 @@ public:
         }
         m_window.AddButton(save ? "Save" : "Open",
                            NSMakeRect(kWidth - kMargin - kButtonWidth, bottom, kButtonWidth, kButtonHeight),
-                           [this] { Confirm(); });
+                           [this] { ConfirmButton(); });
         m_window.AddButton(
             "Cancel",
             NSMakeRect(kWidth - kMargin - 2 * kButtonWidth - 10, bottom, kButtonWidth, kButtonHeight),
@@ -409,6 +409,19 @@ private:
             return;
         }
         kSetStringValue(m_pathField, MakeString(m_folder.c_str()));
+    }
+
+    // The Open or Save button: a path the user typed in the path field goes there as Return in the field
+    // does; only while the field shows the folder the panel put there do the list's highlighted entry (open)
+    // or the name field (save) decide.
+    void ConfirmButton()
+    {
+        if (TextOf(kStringValue(m_pathField)) != m_folder)
+        {
+            GoToTyped();
+            return;
+        }
+        Confirm();
     }
 
     // Return or a double click on an entry: a folder opens, a file is chosen.

@@ -65,7 +65,7 @@ protected:
         }
         s_insideClose = false;
         s_callsInsideClose = 0;
-        if (const char* skip = StartScreenHost())
+        if (const char* skip = StartScreenHost(Library()))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
         // A skin of the preset's own, 660 pixels wide: the factory skin, shown in its place by the fallback,
@@ -73,6 +73,9 @@ protected:
         m_ownSkin = CopyFactorySkin(m_folder.Path() + "/skins", "own", 660);
     }
     void TearDown() override { StopScreenHost(); }
+    virtual const char* Library() const { return "ChorusStereo"; }
+    // The title of the library's boxes.
+    virtual const char* BoxTitle() const { return kPluginName; }
 
     AEffect* NewEffect() { return CreateEffect(&CountingHostCallback); }
     Window EditorOf(Window host) { return Orvik::Testing::FirstChildOf(m_display, host); }
@@ -107,6 +110,8 @@ protected:
     {
         return WaitFor([&] { return Ready(answer); });
     }
+
+    void ExpectTheHostsSkinToStandWhenTheSkinDialogIsCancelled();
 
     std::string m_ownSkin;
 };
@@ -260,6 +265,74 @@ TEST_F(HostStateCallsTest, UndoToAStateWhoseSkinIsGoneFallsBackWithoutHoldingThe
     EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
     m_host->Dispatch(effect, effEditClose);
     m_host->Dispatch(effect, effClose);
+}
+
+class HostStateCallsMonoTest : public HostStateCallsTest
+{
+protected:
+    const char* Library() const override { return "ChorusMono"; }
+    const char* BoxTitle() const override { return "Dovrel's Chorus (Mono)"; }
+};
+
+// While the skin dialog is up (the missing-skin chain's, after the user answered its boxes, or the menu's
+// "Set Preset Skin..."), the host restores a chunk that names another skin of the preset's own; the user then
+// cancels the dialog with Escape. The host's skin stands: the editor shows it and the saved state names it.
+void HostStateCallsTest::ExpectTheHostsSkinToStandWhenTheSkinDialogIsCancelled()
+{
+    for (const bool fromMenu : {false, true})
+    {
+        SCOPED_TRACE(fromMenu ? "Set Preset Skin..." : "the missing skin's dialog");
+        AEffect* effect = NewEffect();
+        ASSERT_NE(effect, nullptr);
+        const Window host = NewHostWindow(20, 20);
+        const std::string usesGlobal = ProgramChunk(effect);
+        const std::string other = CopyFactorySkin(m_folder.Path() + "/skins", "other", 668);
+        std::string withOther = WithPresetSkin(usesGlobal, other);
+        if (fromMenu)
+        {
+            Open(effect, host);
+            // The factory presets, then the preset's skin.
+            ASSERT_TRUE(m_user->ChooseFromMenu(host, kMenuButtonX, kMenuButtonY, XK_Down, 2));
+        }
+        else
+        {
+            std::string own = WithPresetSkin(usesGlobal, m_ownSkin);
+            ASSERT_EQ(SetChunk(effect, own), 1);
+            Open(effect, host);
+            std::string gone = WithPresetSkin(usesGlobal, GoneSkin());
+            ASSERT_EQ(SetChunk(effect, gone), 1);
+            // The parsing report and the error box come before the dialog.
+            EXPECT_EQ(m_user->Answer(2, "Choose"), (std::vector<std::string>{BoxTitle(), BoxTitle()}));
+        }
+        const Window dialog = m_user->AwaitFocused("Choose skin for current preset");
+        ASSERT_NE(dialog, 0u) << m_user->Screen();
+        EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+
+        ASSERT_EQ(SetChunk(effect, withOther), 1);
+        EXPECT_TRUE(WaitFor([&] { return EditorSize(host) == std::make_pair(668, kSkinHeight); }))
+            << "the host's skin did not show while the dialog was up";
+        m_user->Key(XK_Escape);
+        ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(dialog); }));
+        // Read on the editor's thread once the dialog's run and what its cancel did have ended.
+        const std::string saved = ProgramChunk(effect);
+        EXPECT_NE(saved.find("<useDefault>0</useDefault>"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("other.xml"), std::string::npos) << saved;
+        EXPECT_EQ(EditorSize(host), std::make_pair(668, kSkinHeight));
+        EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
+        EXPECT_EQ(m_user->Titled(BoxTitle()), 0u) << "a box is still up: " << m_user->Screen();
+        m_host->Dispatch(effect, effEditClose);
+        m_host->Dispatch(effect, effClose);
+    }
+}
+
+TEST_F(HostStateCallsTest, ASkinTheHostSetWhileTheSkinDialogIsUpStandsWhenTheUserCancels)
+{
+    ExpectTheHostsSkinToStandWhenTheSkinDialogIsCancelled();
+}
+
+TEST_F(HostStateCallsMonoTest, ASkinTheHostSetWhileTheSkinDialogIsUpStandsWhenTheUserCancels)
+{
+    ExpectTheHostsSkinToStandWhenTheSkinDialogIsCancelled();
 }
 
 // The user drags the Gain knob and the host calls effClose before its next idle: nothing reaches the host

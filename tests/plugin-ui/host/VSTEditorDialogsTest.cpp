@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -829,6 +830,49 @@ TEST_F(VSTEditorDialogsTest, LearnInTheModalSettingsDialogTakesTheNextControlCha
         });
     EXPECT_TRUE(shown) << "the row's controller box never changed";
     EXPECT_EQ(InputMapping(ProgramChunk(m_effect), kWetRow), std::make_pair(3, 7));
+}
+
+// The preset's own skin lacks the knobs' image; the user copies it beside the skin, then confirms the same
+// skin with "Ok" in the preset's settings: the skin loads afresh and the Gain knob shows.
+TEST_F(VSTEditorDialogsTest, TheSameSkinConfirmedInThePresetSettingsShowsImagesCopiedInSince)
+{
+    const std::string folder = m_folder.Path() + "/lacking";
+    const std::string skin = CopyFactorySkin(folder, "lacking", kSkinWidth);
+    const std::string knobs = folder + "/knob.png";
+    const std::string kept = m_folder.Path() + "/knob.png";
+    ASSERT_EQ(std::rename(knobs.c_str(), kept.c_str()), 0);
+    UsePresetSkin(skin);
+    Open();
+    const SArea knob{kGainKnobX - 15, kGainKnobY - 15, 30, 30};
+    const auto editor = [&] { return Orvik::Testing::FirstChildOf(m_display, m_host); };
+    // The skin drawn: many colours, not the plain fill that comes first.
+    ASSERT_TRUE(IdleUntil([&] { return Orvik::Testing::ColoursIn(m_display, editor()) > 16; }));
+    const std::vector<unsigned long> without = PixelsOf(m_display, editor(), knob);
+    ASSERT_FALSE(without.empty());
+    ASSERT_EQ(std::rename(kept.c_str(), knobs.c_str()), 0);
+
+    bool confirmed = false;
+    AsUser(
+        [&](Display* display)
+        {
+            // From the menu's end: About, Get More Skins, the website, the manual, Global Settings, Preset
+            // Settings.
+            ChooseFromMenu(display, XK_Up, 6);
+            const Window settings = AwaitWindow(display, "Current Preset Settings");
+            if (settings == 0)
+                return;
+            ClickIn(display, settings, kOkButton);
+            confirmed = WaitFor(
+                [&] {
+                    return FindTop(display,
+                                   [&](Window w, const XWindowAttributes&) { return w == settings; }) == 0;
+                });
+        });
+    ASSERT_TRUE(confirmed);
+    EXPECT_TRUE(IdleUntil([&] { return PixelsOf(m_display, editor(), knob) != without; }))
+        << "the knob's image did not appear";
+    const std::string chunk = ProgramChunk(m_effect);
+    EXPECT_NE(chunk.find("lacking.xml"), std::string::npos) << chunk;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -60,12 +61,32 @@ void Key(Display* display, KeySym sym)
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
 }
 
+// Capitals and the underscore with Shift held, as a temporary folder's name may need them.
 void Type(Display* display, const std::string& text)
 {
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
     for (char c : text)
     {
-        Key(display, c == '.' ? XK_period : static_cast<KeySym>(c));
+        const bool shifted = std::isupper(static_cast<unsigned char>(c)) || c == '_';
+        if (shifted)
+        {
+            XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        }
+        Key(display, c == '.' ? XK_period : c == '_' ? XK_underscore : static_cast<KeySym>(c));
+        if (shifted)
+        {
+            XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        }
     }
+}
+
+// Moves the pointer to the point of the window and clicks there.
+void ClickIn(Display* display, Window window, int x, int y)
+{
+    Orvik::Testing::MovePointerTo(display, window, x, y);
+    Orvik::Testing::PressLeftButton(display, true);
+    Orvik::Testing::PressLeftButton(display, false);
+    XSync(display, False);
 }
 
 // The mapped top-level window of that title, 0 when none shows.
@@ -347,6 +368,89 @@ TEST_F(X11DialogsTest, TheOpenPanelListsFoldersFirstHidesHiddenEntriesAndAnswers
     Cocoa::Script::QueuePanelAnswer(NSModalResponseOK, "/queued.preset");
     EXPECT_EQ(open([](Display*) {}, &path), NSModalResponseOK);
     EXPECT_EQ(path, "/queued.preset");
+}
+
+// The Open and Save buttons of a file panel take a path typed in its path field, as Return there does, over
+// the entry highlighted in the list; with the field untouched, the list (open) or the name field (save)
+// decides. The user highlights "a.preset" first, then types (or not) and clicks the button.
+TEST_F(X11DialogsTest, TheButtonOfAFilePanelTakesThePathTypedInItsPathField)
+{
+    const std::string folder = FolderWith({"a.preset", "b.preset", "other/c.preset"}, {"other"});
+    // The panel's content is its window's; the path field is the top row, the button the bottom-right one.
+    constexpr int kPathFieldX = 100, kPathFieldY = 23, kButtonX = 466, kButtonY = 376;
+    struct Case
+    {
+        bool save;
+        std::string typedPath; // empty: the path field is left alone
+        std::string typedName; // in the save panel's name field, which has the keyboard first
+        std::string expected;
+    };
+    const Case cases[] = {
+        {false, "", "", folder + "/a.preset"},
+        {false, folder + "/other/c.preset", "", folder + "/other/c.preset"},
+        {true, "", "mine", folder + "/mine.preset"},
+        {true, folder + "/other/new.preset", "", folder + "/other/new.preset"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.save ? "save" : "open") + " typing \"" + c.typedPath + "\"");
+        const std::string title = c.save ? "Save It" : "Open It";
+        id panel = c.save
+                       ? objc_msgSend<id>(static_cast<id>(NSSavePanelClass()), sel_registerName("savePanel"))
+                       : objc_msgSend<id>(static_cast<id>(NSOpenPanelClass()), sel_registerName("openPanel"));
+        kSetTitle(panel, Str(title.c_str()));
+        kSetAllowedFileTypes(panel, Types({"preset"}));
+        bool shown = false;
+        bool closed = false;
+        NSModalResponse response = 0;
+        {
+            CUser user(
+                [&](Display* display)
+                {
+                    const Window window = AwaitWindow(display, title);
+                    shown = window != 0;
+                    if (!shown)
+                    {
+                        return;
+                    }
+                    if (!c.save)
+                    {
+                        // "other/", then "a.preset".
+                        Key(display, XK_Down);
+                        Key(display, XK_Down);
+                    }
+                    Type(display, c.typedName);
+                    if (!c.typedPath.empty())
+                    {
+                        ClickIn(display, window, kPathFieldX, kPathFieldY);
+                        const KeyCode command = XKeysymToKeycode(display, XK_Super_L);
+                        XTestFakeKeyEvent(display, command, True, CurrentTime);
+                        Key(display, XK_a);
+                        XTestFakeKeyEvent(display, command, False, CurrentTime);
+                        Type(display, c.typedPath);
+                    }
+                    ClickIn(display, window, kButtonX, kButtonY);
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                    while (!(closed = FindWindow(display, title) == 0) &&
+                           std::chrono::steady_clock::now() < end)
+                    {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                    // A panel the button left open is cancelled, so that the test goes on.
+                    if (!closed)
+                    {
+                        Key(display, XK_Escape);
+                    }
+                });
+            response =
+                c.save ? kRunForDirectoryFile(panel, Str(folder.c_str()), Str(""))
+                       : kRunForDirectoryFileTypes(panel, Str(folder.c_str()), Str(""), Types({"preset"}));
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(closed) << "the button left the panel open";
+        EXPECT_EQ(response, NSModalResponseOK);
+        EXPECT_EQ(response == NSModalResponseOK ? TextOf(kFilename(panel)) : "", c.expected);
+    }
 }
 
 } // namespace
