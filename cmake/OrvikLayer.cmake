@@ -65,6 +65,7 @@ endfunction()
 # test runs on a virtual X server of its own (tools/own-display.sh), so that they run in parallel without
 # covering each other's windows or moving each other's pointer, and a test's windows and server end with it.
 # PROCESSORS: how many processors CTest counts for each of the suite's tests (one unless given).
+# COST: how dear each of the suite's tests is when registered on its own, in seconds roughly (see below).
 # The sanitizer builds register whole suites: there, starting a test process and the libraries' first use in
 # it cost several times what most tests do, and one process per test made up most of the time of their runs.
 # The suites on a display keep a process per test: their windows must not outlive the test that made them.
@@ -74,7 +75,7 @@ option(ORVIK_UNITY_TESTS "Compile the test files of a suite several to a unit" O
 set(ORVIK_UNITY_BATCH 8 CACHE STRING "Test files per unit of a unity build")
 
 function(orvik_test_suite layer)
-  cmake_parse_arguments(ARG "SCREEN" "PROCESSORS" "LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SCREEN" "PROCESSORS;COST" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*Test.cpp)
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${sub}/")
@@ -126,7 +127,22 @@ function(orvik_test_suite layer)
   if(ARG_PROCESSORS)
     list(APPEND test_properties PROCESSORS ${ARG_PROCESSORS})
   endif()
+  # CTest starts the dearest tests first: by the times of the build folder's earlier runs, else (a fresh
+  # clone's first run) by COST. Without one, a fresh run started tests in the order they are declared, so that a
+  # suite of long tests declared last ran on alone after all others had ended. A whole suite, or a test that
+  # starts a server of its own and shows windows, costs many times a plain test.
+  set(whole_suite OFF)
   if(ORVIK_WHOLE_SUITES AND NOT ARG_SCREEN)
+    set(whole_suite ON)
+  endif()
+  if(whole_suite)
+    list(APPEND test_properties COST 60)
+  elseif(ARG_COST)
+    list(APPEND test_properties COST ${ARG_COST})
+  elseif(ARG_SCREEN)
+    list(APPEND test_properties COST 10)
+  endif()
+  if(whole_suite)
     # A whole suite runs for minutes under ThreadSanitizer: its time limit is the sum of its tests', not one's.
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES LABELS ${label} ${test_properties} TIMEOUT 3600)
