@@ -53,6 +53,7 @@ function(orvik_fuzz_target name)
     orvik_warnings(fuzz_${name}_replay)
     add_test(NAME fuzz_${name}_replay
              COMMAND fuzz_${name}_replay ${ORVIK_FUZZ_DIR}/corpus/${name} ${ORVIK_FUZZ_DIR}/regressions/${name})
-    set_tests_properties(fuzz_${name}_replay PROPERTIES LABELS fuzz TIMEOUT 120)
+    # Off any display, as every test suite not on the screen: a skin window's replay keeps its windows in memory.
+    set_tests_properties(fuzz_${name}_replay PROPERTIES LABELS fuzz TIMEOUT 120 ENVIRONMENT "DISPLAY=")
   endif()
 endfunction()

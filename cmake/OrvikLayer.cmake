@@ -54,16 +54,18 @@ function(orvik_warnings target)
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()
 
-# orvik_test_suite(FOLDER [LIBS lib...] [LABELS label] [EXCLUDE subfolder...] [SCREEN])
+# orvik_test_suite(FOLDER [LIBS lib...] [LABELS label] [EXCLUDE subfolder...] [SCREEN [PROCESSORS n]])
 #
 # One GoogleTest executable per layer from every *Test.cpp below tests/<FOLDER>/, each test registered
 # with CTest on its own; with ORVIK_WHOLE_SUITES, the suite is one CTest entry that runs all its tests in one
 # process, except the suites that use the display. FOLDER may be nested ("audio/plugin"): the target is then
 # audio_plugin_tests.
 # EXCLUDE names subfolders of FOLDER whose tests form suites of their own (layers above this one).
-# SCREEN: the suite's tests show windows on the X display and read the screen back.
-# OWN_DISPLAY: each test runs on a virtual X server of its own (tools/own-display.sh), so that minutes of
-# windows going up and down never wait for, nor cover, the suites that share the display.
+# SCREEN: the suite's tests show windows on an X display, drive its pointer and read the screen back. Each
+# test runs on a virtual X server of its own (tools/own-display.sh), so that they run in parallel without
+# covering each other's windows or moving each other's pointer, and a test's windows and server end with it.
+# PROCESSORS: how many processors CTest counts for each of the suite's tests (one unless given).
+# COST: how dear each of the suite's tests is when registered on its own, in seconds roughly (see below).
 # The sanitizer builds register whole suites: there, starting a test process and the libraries' first use in
 # it cost several times what most tests do, and one process per test made up most of the time of their runs.
 # The suites on a display keep a process per test: their windows must not outlive the test that made them.
@@ -73,7 +75,7 @@ option(ORVIK_UNITY_TESTS "Compile the test files of a suite several to a unit" O
 set(ORVIK_UNITY_BATCH 8 CACHE STRING "Test files per unit of a unity build")
 
 function(orvik_test_suite layer)
-  cmake_parse_arguments(ARG "SCREEN;OWN_DISPLAY" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SCREEN" "PROCESSORS;COST" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*Test.cpp)
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${sub}/")
@@ -112,25 +114,40 @@ function(orvik_test_suite layer)
   else()
     set(label ${name})
   endif()
-  # Only suites that read the X screen back (SCREEN) see the display: the windows of every other suite stay in
-  # memory, so that tests running in parallel never cover each other's windows on the one virtual screen.
-  if(ARG_OWN_DISPLAY)
-    # The test runner's wrapper, which discovery and every test go through. Such a test keeps a host thread,
-    # the editor's and an audio thread busy: CTest counts two processors for it, so that the suites beside it
-    # keep theirs.
+  # Only the suites on the screen (SCREEN) see a display, each test its own: the windows of every other suite
+  # stay in memory, whatever display the caller has.
+  if(ARG_SCREEN)
+    # The test runner's wrapper, which every test goes through (discovery too, which it lets run without a
+    # server).
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/own-display.sh")
-    set(display_environment PROCESSORS 2)
-  elseif(ARG_SCREEN)
-    set(display_environment "")
+    set(test_properties "")
   else()
-    set(display_environment ENVIRONMENT "DISPLAY=")
+    set(test_properties ENVIRONMENT "DISPLAY=")
   endif()
-  if(ORVIK_WHOLE_SUITES AND NOT ARG_SCREEN AND NOT ARG_OWN_DISPLAY)
+  if(ARG_PROCESSORS)
+    list(APPEND test_properties PROCESSORS ${ARG_PROCESSORS})
+  endif()
+  # CTest starts the dearest tests first: by the times of the build folder's earlier runs, else (a fresh
+  # clone's first run) by COST. Without one, a fresh run started tests in the order they are declared, so that a
+  # suite of long tests declared last ran on alone after all others had ended. A whole suite, or a test that
+  # starts a server of its own and shows windows, costs many times a plain test.
+  set(whole_suite OFF)
+  if(ORVIK_WHOLE_SUITES AND NOT ARG_SCREEN)
+    set(whole_suite ON)
+  endif()
+  if(whole_suite)
+    list(APPEND test_properties COST 60)
+  elseif(ARG_COST)
+    list(APPEND test_properties COST ${ARG_COST})
+  elseif(ARG_SCREEN)
+    list(APPEND test_properties COST 10)
+  endif()
+  if(whole_suite)
     # A whole suite runs for minutes under ThreadSanitizer: its time limit is the sum of its tests', not one's.
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES LABELS ${label} ${display_environment} TIMEOUT 3600)
+    set_tests_properties(${target} PROPERTIES LABELS ${label} ${test_properties} TIMEOUT 3600)
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} ${display_environment})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} ${test_properties})
   endif()
   # The ThreadSanitizer pass builds only what it runs.
   if(label STREQUAL "threads")

@@ -3,8 +3,7 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer (clang) running every test, after which every fuzz target runs
 # for 20 seconds on that build's libFuzzer binaries (tools/fuzz.sh), and one under ThreadSanitizer running the
 # suites that use real threads (label "threads"); last, the skin parser's fuzz target runs once more without
-# AddressSanitizer. Tests run under a virtual X display when there is none. Fails on the first failure. Each
-# stage prints its start, in minutes since the run began.
+# AddressSanitizer. Fails on the first failure. Each stage prints its start, in minutes since the run began.
 # ORVIK_PRUNE_BUILDS=1 (set by CI) removes each build folder once its stage has passed, so that a run needs the
 # disk of one build at a time beside the compiler cache: a machine with a few gigabytes free must not fail
 # sound work.
@@ -37,14 +36,9 @@ for preset in release asan tsan; do
   # of its cycles (the optimised pass runs them all, as does ctest without ORVIK_EDITOR_STRESS_CYCLES).
   run=()
   if [ "$preset" != release ]; then run=(env ORVIK_EDITOR_STRESS_CYCLES="${ORVIK_EDITOR_STRESS_CYCLES:-100}"); fi
-  # Tests of real windows need a display: without one, a virtual one serves the whole run. It must not reset
-  # when its last client leaves: with few suites on the screen that happens between tests, and a reset drops
-  # the connections being made at that moment.
-  if [ -n "${DISPLAY:-}" ]; then
-    "${run[@]}" ctest --preset "$preset" -j "$jobs"
-  else
-    "${run[@]}" xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --preset "$preset" -j "$jobs"
-  fi
+  # The tests of real windows start a virtual display of their own each (tools/own-display.sh); every other
+  # test keeps its windows in memory, so the run needs no display.
+  "${run[@]}" ctest --preset "$preset" -j "$jobs"
   if [ "$preset" = asan ]; then
     stage "fuzz"
     # Each fuzzer runs on one core; a few at once, each within its own memory limit.

@@ -21,8 +21,9 @@ namespace Orvik::Audio::Plugin::Testing
 {
 
 // A virtual X server (Xvfb) of the test's own, its one screen at the depth asked, on a display number the
-// server finds free (or on the one asked, once that is free again); stopped with this object. Name() is empty
-// when it did not start (no Xvfb, a depth it refuses, the number asked taken).
+// server finds free (or on the one asked, once that is free again); stopped with this object, or by a signal
+// when the thread that made it ends without stopping it (a test that crashes, or ends its process at once on
+// a failure). Name() is empty when it did not start (no Xvfb, a depth it refuses, the number asked taken).
 class COwnXServer
 {
 public:
@@ -33,11 +34,13 @@ public:
             return;
         fcntl(ready[0], F_SETFD, FD_CLOEXEC);
         // The server writes its display number to the descriptor once it takes connections.
-        std::vector<std::string> words = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
-                                          "-screen",   "0",          "1280x1024x" + std::to_string(depth),
-                                          "-nolisten", "tcp",        "-noreset"};
+        // setpriv gives the server its parent-death signal, then becomes it.
+        std::vector<std::string> words = {"setpriv",   "--pdeathsig", "TERM",
+                                          "Xvfb",      "-displayfd",  std::to_string(ready[1]),
+                                          "-screen",   "0",           "1280x1024x" + std::to_string(depth),
+                                          "-nolisten", "tcp",         "-noreset"};
         if (number >= 0)
-            words.insert(words.begin() + 1, ":" + std::to_string(number));
+            words.insert(words.begin() + 4, ":" + std::to_string(number));
         std::vector<char*> arguments;
         for (std::string& word : words)
             arguments.push_back(word.data());
@@ -46,7 +49,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_server, "Xvfb", &actions, nullptr, arguments.data(), environ) != 0)
+        if (posix_spawnp(&m_server, "setpriv", &actions, nullptr, arguments.data(), environ) != 0)
             m_server = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(ready[1]);
