@@ -221,20 +221,30 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Near(Parameter(index), value) || Parameter(before) != beforeValue; }))
             << "Undo did nothing";
     }
-    // What the editor shows of a knob.
-    std::vector<unsigned long> Knob(int centreX) const
+    // What the editor shows of a knob, and of the Undo button.
+    std::vector<unsigned long> Knob(int centreX) const { return Shown(centreX, kGainKnobY, 40); }
+    std::vector<unsigned long> UndoButton() const { return Shown(kUndoButtonX, kUndoButtonsY, 20); }
+    std::vector<unsigned long> Shown(int centreX, int centreY, int side) const
     {
         std::vector<unsigned long> pixels;
-        constexpr int kSide = 40;
-        XImage* image = XGetImage(m_display, Editor(), centreX - kSide / 2, kGainKnobY - kSide / 2, kSide,
-                                  kSide, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(m_display, Editor(), centreX - side / 2, centreY - side / 2, side, side,
+                                  AllPlanes, ZPixmap);
         if (image == nullptr)
             return pixels;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
                 pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
         XDestroyImage(image);
         return pixels;
+    }
+    // The user drags Rate, the first step of the editor's history, and waits until Undo shows enabled: the
+    // step is kept, and the editor has asked the history about it.
+    void DragRateAsTheStepBefore()
+    {
+        const std::vector<unsigned long> disabled = UndoButton();
+        ASSERT_FALSE(disabled.empty());
+        DragKnob(kUndoRate, kUndoRateKnobX);
+        ASSERT_TRUE(WaitFor([&] { return UndoButton() != disabled; })) << "Undo stayed disabled after the drag";
     }
 
     std::optional<CUndoAudioThread> m_audio;
@@ -290,7 +300,7 @@ protected:
 // dragged and Depth as the host set it.
 TEST_P(HostUndoLibraryTest, UndoOfADragOfWhatTheHostSetReturnsToTheHostsValue)
 {
-    DragKnob(kUndoRate, kUndoRateKnobX);
+    DragRateAsTheStepBefore();
     const float rate = Parameter(kUndoRate);
     const std::vector<unsigned long> knob = Knob(kUndoPhaseKnobX);
     m_effect->setParameter(m_effect, kUndoPhase, 0.3f);
@@ -311,7 +321,7 @@ TEST_P(HostUndoLibraryTest, UndoOfADragOfWhatTheHostSetReturnsToTheHostsValue)
 // returns Depth to its value before the drag, keeps Rate's step before it and Phase as the host set it.
 TEST_P(HostUndoLibraryTest, AHostsEchoOfTheDragKeepsTheDragAStepOfItsOwn)
 {
-    DragKnob(kUndoRate, kUndoRateKnobX);
+    DragRateAsTheStepBefore();
     const float rate = Parameter(kUndoRate);
     const float depth = Parameter(kUndoDepth);
     int echoed = 0;
