@@ -205,7 +205,8 @@ protected:
                     return heard.size() > heardBefore;
                 }))
                 << "the host heard no value of move " << move;
-            onMove(move, std::vector<float>(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()));
+            onMove(move,
+                   std::vector<float>(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()));
         }
         Orvik::Testing::PressLeftButton(m_display, false);
         ASSERT_TRUE(WaitFor([&] { return UndoEndsHeard(index) == ends + 1; })) << "no drag of " << index;
@@ -218,7 +219,8 @@ protected:
     void UndoUntil(VstInt32 index, float value, VstInt32 before, float beforeValue)
     {
         m_user->Click(m_window, kUndoButtonX, kUndoButtonsY);
-        EXPECT_TRUE(WaitFor([&] { return Near(Parameter(index), value) || Parameter(before) != beforeValue; }))
+        EXPECT_TRUE(
+            WaitFor([&] { return Near(Parameter(index), value) || Parameter(before) != beforeValue; }))
             << "Undo did nothing";
     }
     // What the editor shows of a knob, and of the Undo button.
@@ -244,7 +246,8 @@ protected:
         const std::vector<unsigned long> disabled = UndoButton();
         ASSERT_FALSE(disabled.empty());
         DragKnob(kUndoRate, kUndoRateKnobX);
-        ASSERT_TRUE(WaitFor([&] { return UndoButton() != disabled; })) << "Undo stayed disabled after the drag";
+        ASSERT_TRUE(WaitFor([&] { return UndoButton() != disabled; }))
+            << "Undo stayed disabled after the drag";
     }
 
     std::optional<CUndoAudioThread> m_audio;
