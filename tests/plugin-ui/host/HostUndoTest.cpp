@@ -17,10 +17,11 @@
 #include <utility>
 #include <vector>
 
-// The built stereo plug-in with its editor open, its parameters set by the host beside the user's edits: from
-// the host's GUI thread and from its audio thread between blocks. The editor's Undo and Redo never take back
-// what the host set, and the editor's knobs follow the host while a box of the editor is up. A user acts on
-// the screen (Xvfb with XTest); skipped without one.
+// The built stereo plug-in (and the mono one where a test says so) with its editor open, its parameters set
+// by the host beside the user's edits: from the host's GUI thread and from its audio thread between blocks.
+// The editor's Undo and Redo never take back what the host set, a user's drag is a step of its own whatever
+// the host sends, and the editor's knobs follow the host while a box of the editor is up. A user acts on the
+// screen (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
