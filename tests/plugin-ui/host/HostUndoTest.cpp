@@ -17,10 +17,11 @@
 #include <utility>
 #include <vector>
 
-// The built stereo plug-in with its editor open, its parameters set by the host beside the user's edits: from
-// the host's GUI thread and from its audio thread between blocks. The editor's Undo and Redo never take back
-// what the host set, and the editor's knobs follow the host while a box of the editor is up. A user acts on
-// the screen (Xvfb with XTest); skipped without one.
+// The built stereo plug-in (and the mono one where a test says so) with its editor open, its parameters set
+// by the host beside the user's edits: from the host's GUI thread and from its audio thread between blocks.
+// The editor's Undo and Redo never take back what the host set, a user's drag is a step of its own whatever
+// the host sends, and the editor's knobs follow the host while a box of the editor is up. A user acts on the
+// screen (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -205,7 +206,8 @@ protected:
                     return heard.size() > heardBefore;
                 }))
                 << "the host heard no value of move " << move;
-            onMove(move, std::vector<float>(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()));
+            onMove(move,
+                   std::vector<float>(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()));
         }
         Orvik::Testing::PressLeftButton(m_display, false);
         ASSERT_TRUE(WaitFor([&] { return UndoEndsHeard(index) == ends + 1; })) << "no drag of " << index;
@@ -218,23 +220,35 @@ protected:
     void UndoUntil(VstInt32 index, float value, VstInt32 before, float beforeValue)
     {
         m_user->Click(m_window, kUndoButtonX, kUndoButtonsY);
-        EXPECT_TRUE(WaitFor([&] { return Near(Parameter(index), value) || Parameter(before) != beforeValue; }))
+        EXPECT_TRUE(
+            WaitFor([&] { return Near(Parameter(index), value) || Parameter(before) != beforeValue; }))
             << "Undo did nothing";
     }
-    // What the editor shows of a knob.
-    std::vector<unsigned long> Knob(int centreX) const
+    // What the editor shows of a knob, and of the Undo button.
+    std::vector<unsigned long> Knob(int centreX) const { return Shown(centreX, kGainKnobY, 40); }
+    std::vector<unsigned long> UndoButton() const { return Shown(kUndoButtonX, kUndoButtonsY, 20); }
+    std::vector<unsigned long> Shown(int centreX, int centreY, int side) const
     {
         std::vector<unsigned long> pixels;
-        constexpr int kSide = 40;
-        XImage* image = XGetImage(m_display, Editor(), centreX - kSide / 2, kGainKnobY - kSide / 2, kSide,
-                                  kSide, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(m_display, Editor(), centreX - side / 2, centreY - side / 2, side, side,
+                                  AllPlanes, ZPixmap);
         if (image == nullptr)
             return pixels;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
                 pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
         XDestroyImage(image);
         return pixels;
+    }
+    // The user drags Rate, the first step of the editor's history, and waits until Undo shows enabled: the
+    // step is kept, and the editor has asked the history about it.
+    void DragRateAsTheStepBefore()
+    {
+        const std::vector<unsigned long> disabled = UndoButton();
+        ASSERT_FALSE(disabled.empty());
+        DragKnob(kUndoRate, kUndoRateKnobX);
+        ASSERT_TRUE(WaitFor([&] { return UndoButton() != disabled; }))
+            << "Undo stayed disabled after the drag";
     }
 
     std::optional<CUndoAudioThread> m_audio;
@@ -290,7 +304,7 @@ protected:
 // dragged and Depth as the host set it.
 TEST_P(HostUndoLibraryTest, UndoOfADragOfWhatTheHostSetReturnsToTheHostsValue)
 {
-    DragKnob(kUndoRate, kUndoRateKnobX);
+    DragRateAsTheStepBefore();
     const float rate = Parameter(kUndoRate);
     const std::vector<unsigned long> knob = Knob(kUndoPhaseKnobX);
     m_effect->setParameter(m_effect, kUndoPhase, 0.3f);
@@ -311,7 +325,7 @@ TEST_P(HostUndoLibraryTest, UndoOfADragOfWhatTheHostSetReturnsToTheHostsValue)
 // returns Depth to its value before the drag, keeps Rate's step before it and Phase as the host set it.
 TEST_P(HostUndoLibraryTest, AHostsEchoOfTheDragKeepsTheDragAStepOfItsOwn)
 {
-    DragKnob(kUndoRate, kUndoRateKnobX);
+    DragRateAsTheStepBefore();
     const float rate = Parameter(kUndoRate);
     const float depth = Parameter(kUndoDepth);
     int echoed = 0;
