@@ -318,15 +318,30 @@ void CX11Presenter::UserActed()
 
 void CX11Presenter::PassKeyToHost(const Presented& shown, const XKeyEvent& key)
 {
-    // As the server would have reported the key to the host's window had the editor's window not taken it:
-    // the place is the same, the editor's window sits at the holder's origin. A host that selected no keys
-    // on that window hears them on the first of its ancestors where it did.
-    XEvent passed{};
-    passed.xkey = key;
-    passed.xkey.window = shown.holder;
-    passed.xkey.subwindow = shown.xwindow;
-    XSendEvent(m_display, shown.holder, True, key.type == KeyPress ? KeyPressMask : KeyReleaseMask, &passed);
-    XFlush(m_display);
+    // The key goes where the server would have reported it had the editor's window not had the keyboard: to
+    // the nearest window, from the one holding the editor up to its top-level, on which the host selected
+    // keys. The server's own propagation of a sent event cannot serve: it never reaches an ancestor of the
+    // window with the focus, and the editor's window has it.
+    const long mask = key.type == KeyPress ? KeyPressMask : KeyReleaseMask;
+    Window below = shown.xwindow;
+    for (const Window xwindow : PathToTopLevel(shown.holder))
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(m_display, xwindow, &attributes) && (attributes.all_event_masks & mask) != 0)
+        {
+            XEvent passed{};
+            passed.xkey = key;
+            passed.xkey.window = xwindow;
+            passed.xkey.subwindow = below;
+            Window child = 0;
+            XTranslateCoordinates(m_display, key.window, xwindow, key.x, key.y, &passed.xkey.x, &passed.xkey.y,
+                                  &child);
+            XSendEvent(m_display, xwindow, False, mask, &passed);
+            XFlush(m_display);
+            return;
+        }
+        below = xwindow;
+    }
 }
 
 void CX11Presenter::Resize(id window, int width, int height)

@@ -255,12 +255,13 @@ protected:
         return std::find(states.begin(), states.end(), above) != states.end();
     }
     // The key events the host's slot heard so far, with those heard before.
-    const std::vector<XKeyEvent>& KeysAtTheSlot()
+    // The key events the host heard on the window it listens to for keys.
+    const std::vector<XKeyEvent>& KeysHeard()
     {
         XEvent event;
-        while (XCheckWindowEvent(m_display, m_windows.slot, KeyPressMask | KeyReleaseMask, &event))
-            m_keysAtTheSlot.push_back(event.xkey);
-        return m_keysAtTheSlot;
+        while (XCheckWindowEvent(m_display, m_keyListener, KeyPressMask | KeyReleaseMask, &event))
+            m_keysHeard.push_back(event.xkey);
+        return m_keysHeard;
     }
     void FakeKey(KeySym sym, bool press) const
     {
@@ -270,7 +271,13 @@ protected:
 
     AEffect* m_effect = nullptr;
     SHostWindows m_windows;
-    std::vector<XKeyEvent> m_keysAtTheSlot;
+    Window m_keyListener = 0;
+    std::vector<XKeyEvent> m_keysHeard;
+
+    // Once a drag gave the editor the keyboard, the keys it does not use (space, Ctrl+S) reach the host's
+    // window `listener`, presses and releases alike, as the host's shortcuts need; the reset key over the
+    // knob stays the editor's.
+    void ExpectUnusedKeysHeardAt(Window listener);
 };
 
 class HostWindowsMonoTest : public HostWindowsTest
@@ -389,13 +396,10 @@ TEST_F(HostWindowsTest, NoWindowOfTheLibraryStaysAboveOthers)
     }
 }
 
-// Once a drag gave the editor the keyboard, the keys it does not use (space, Ctrl+S) go on to the host's
-// window that holds it, presses and releases alike, as the host's shortcuts need; the reset key over the
-// knob stays the editor's.
-TEST_F(HostWindowsTest, KeysTheEditorDoesNotUseGoOnToTheHostsWindow)
+void HostWindowsTest::ExpectUnusedKeysHeardAt(Window listener)
 {
-    OpenInSlot();
-    XSelectInput(m_display, m_windows.slot, KeyPressMask | KeyReleaseMask);
+    m_keyListener = listener;
+    XSelectInput(m_display, listener, KeyPressMask | KeyReleaseMask);
     Drag(kDepthKnobX, kDepthKnobY, 40);
     ASSERT_TRUE(WaitFor([&] { return EndsHeard(kDepth) == 1 && m_user->Focused() == Editor(); }))
         << m_user->Screen();
@@ -420,23 +424,38 @@ TEST_F(HostWindowsTest, KeysTheEditorDoesNotUseGoOnToTheHostsWindow)
     const auto heard = [&]
     {
         std::vector<SHeardKey> keys;
-        for (const XKeyEvent& key : KeysAtTheSlot())
+        for (const XKeyEvent& key : KeysHeard())
         {
-            EXPECT_EQ(key.window, m_windows.slot);
+            EXPECT_EQ(key.window, listener);
             keys.push_back({key.type, XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(key.keycode), 0, 0),
                             (key.state & ControlMask) != 0});
         }
         return keys;
     };
-    ASSERT_TRUE(WaitFor([&] { return KeysAtTheSlot().size() >= 6; }))
-        << KeysAtTheSlot().size() << " key events reached the host's window";
+    ASSERT_TRUE(WaitFor([&] { return KeysHeard().size() >= 6; }))
+        << KeysHeard().size() << " key events reached the host's window";
 
     // The reset is the editor's; the space after it tells that nothing of it went to the host.
     m_user->Key(XK_d);
     EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) == kDepthDefault; })) << "'d' did not reset Depth";
     m_user->Key(XK_space);
-    EXPECT_TRUE(WaitFor([&] { return KeysAtTheSlot().size() >= expected.size(); }));
-    EXPECT_TRUE(heard() == expected) << KeysAtTheSlot().size() << " key events, not as sent";
+    EXPECT_TRUE(WaitFor([&] { return KeysHeard().size() >= expected.size(); }));
+    EXPECT_TRUE(heard() == expected) << KeysHeard().size() << " key events, not as sent";
+}
+
+// The host listens for keys on the window that holds the editor.
+TEST_F(HostWindowsTest, KeysTheEditorDoesNotUseGoOnToTheHostsWindow)
+{
+    OpenInSlot();
+    ExpectUnusedKeysHeardAt(m_windows.slot);
+}
+
+// A host whose toolkit listens for keys on its top-level window alone, as GTK does, the window that holds the
+// editor being another connection's that selects none: the keys reach the top-level window.
+TEST_F(HostWindowsTest, KeysTheEditorDoesNotUseReachTheHostWindowAboveThatListens)
+{
+    OpenInSlot();
+    ExpectUnusedKeysHeardAt(m_windows.top);
 }
 
 // A skin's tooltip, a window of its own, names the plug-in too.
