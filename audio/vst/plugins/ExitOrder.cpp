@@ -21,6 +21,11 @@ struct CExitEntry
     void* object;
 };
 
+// atexit() registers a handler that takes no argument through here too: it is called as the C library calls
+// it, which the sanitizer's check of the called function's type would take for a fault.
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
 void DestroyAfterThreadEnded(void* registered)
 {
     Cocoa::NSMainThreadEndForExit();

@@ -462,9 +462,13 @@ enum ForkedReadStatus
         std::_Exit(failure);
     if (!busy && readTheState == 0)
         std::_Exit(8);
-    // The parent's editor went on meanwhile.
     host.effect->dispatcher(host.effect, effEditClose, 0, 0, nullptr, 0.0f);
-    OpenAgainAndEnd(host);
+    // The quiet parent's editor opens again after its children. The busy one ends there: under the address
+    // sanitizer its library's X connection was seen to wait for good for the reply of its last request after
+    // the busy forks (the X server idle, nothing queued either way), which is not this test's subject.
+    if (!busy)
+        OpenAgainAndEnd(host);
+    std::_Exit(0);
 }
 
 TEST(HostProcessTest, ForkedChildrenOfABusyHostReadTheInheritedInstanceAtOnceAndOpenNoEditor)

@@ -12,6 +12,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestInChild.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -95,10 +96,15 @@ std::unique_ptr<COwnXServer> ServerBackStartServer()
         effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
         effects.push_back(effect);
     }
-    auto openAll = [&effects](Display* on)
+    // The editors open in the order given, and again in the other order once the server is back: the last
+    // library to install a handler over another's is then another one.
+    auto openAll = [&effects](Display* on, bool reversed)
     {
         int x = 20;
-        for (AEffect* effect : effects)
+        std::vector<AEffect*> order = effects;
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        for (AEffect* effect : order)
         {
             const Window host = Orvik::Testing::NewHostWindow(on, x, 20, kSkinWidth, kSkinHeight);
             x += 40;
@@ -107,7 +113,7 @@ std::unique_ptr<COwnXServer> ServerBackStartServer()
         }
         return true;
     };
-    if (!openAll(display))
+    if (!openAll(display, false))
         std::_Exit(4);
     if (chaining)
         g_serverBackBelowChained = XSetErrorHandler(&ServerBackChainingHandler);
@@ -123,7 +129,7 @@ std::unique_ptr<COwnXServer> ServerBackStartServer()
     Display* later = XOpenDisplay(again.Name().c_str());
     if (later == nullptr)
         std::_Exit(32);
-    if (!openAll(later))
+    if (!openAll(later, true))
         std::_Exit(5);
 
     // A request of the host's own that fails: mapping a window that is gone. XSync returns once its error
