@@ -18,6 +18,7 @@
 #include "tests/support/TestInChild.h"
 #include "tests/support/X11Windows.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -576,8 +577,12 @@ TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
 
 // Editors opened and closed many times leave the process's exit list as the first one left it: the host
 // counts every exit handler registered in its process (see __cxa_atexit below) from before the first open.
-[[noreturn]] void OpenAndCloseAThousandTimes()
+// A thousand cycles; ORVIK_EDITOR_STRESS_CYCLES asks for another count, as for the stress suite (CI's sanitizer
+// passes run fewer, where each cycle costs many times as much).
+[[noreturn]] void OpenAndCloseOverAndOver()
 {
+    const char* asked = std::getenv("ORVIK_EDITOR_STRESS_CYCLES");
+    const int cycles = asked != nullptr ? std::max(2, std::atoi(asked)) : 1000;
     CHostProcess host;
     host.Start();
     const Window window = host.NewWindow(20, 20);
@@ -594,7 +599,7 @@ TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
     // the count sees the library's registrations.
     if (afterFirst == 0)
         std::_Exit(3);
-    for (int i = 1; i < 1000; ++i)
+    for (int i = 1; i < cycles; ++i)
         cycle();
     if (g_exitRegistrations.load() != afterFirst)
         std::_Exit(4);
@@ -602,10 +607,10 @@ TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
     std::exit(0);
 }
 
-TEST(HostProcessTest, EditorsOpenedAndClosedAThousandTimesLeaveTheExitListAsTheFirstLeftIt)
+TEST(HostProcessTest, EditorsOpenedAndClosedOverAndOverLeaveTheExitListAsTheFirstLeftIt)
 {
     if (std::getenv("ORVIK_HOST_PROCESS_EXIT_LIST") != nullptr)
-        OpenAndCloseAThousandTimes();
+        OpenAndCloseOverAndOver();
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the registrations are counted in place of ThreadSanitizer's own interceptor";
 #endif
@@ -614,7 +619,7 @@ TEST(HostProcessTest, EditorsOpenedAndClosedAThousandTimesLeaveTheExitListAsTheF
     const Orvik::Testing::CDisplayTurn turn;
     // 2: an editor did not open; 3: the library's first registrations were not seen; 4: the list grew after
     // the first open and close.
-    RunHostProcess("HostProcessTest.EditorsOpenedAndClosedAThousandTimesLeaveTheExitListAsTheFirstLeftIt",
+    RunHostProcess("HostProcessTest.EditorsOpenedAndClosedOverAndOverLeaveTheExitListAsTheFirstLeftIt",
                    {"ORVIK_HOST_PROCESS_EXIT_LIST=1"}, std::chrono::minutes(15));
 }
 
