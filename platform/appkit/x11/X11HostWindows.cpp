@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,49 @@ const TMessage<id()> kParentWindow("parentWindow");
 // How long a host's window the server does not know yet is looked for, and how often.
 constexpr std::chrono::milliseconds kHostWindowWait{2000};
 constexpr std::chrono::milliseconds kHostWindowPoll{10};
+
+// A window's property as the server holds it (its first `length` 32-bit units), freed with this object. A
+// window that is gone reads as one without the property.
+class CWindowProperty
+{
+public:
+    CWindowProperty(Display* display, Window xwindow, Atom name, Atom wanted, long length)
+    {
+        if (XGetWindowProperty(display, xwindow, name, 0, length, False, wanted, &m_type, &m_format, &m_items,
+                               &m_after, &m_data) != Success)
+        {
+            m_type = 0;
+            m_data = nullptr;
+        }
+    }
+    ~CWindowProperty()
+    {
+        if (m_data)
+        {
+            XFree(m_data);
+        }
+    }
+    CWindowProperty(const CWindowProperty&) = delete;
+    CWindowProperty& operator=(const CWindowProperty&) = delete;
+
+    bool Exists() const { return m_type != 0; }
+    // The one 32-bit item the property holds, if it holds exactly one.
+    std::optional<unsigned long> Cardinal() const
+    {
+        if (m_data == nullptr || m_format != 32 || m_items != 1)
+        {
+            return std::nullopt;
+        }
+        return *reinterpret_cast<const unsigned long*>(m_data);
+    }
+
+private:
+    Atom m_type = 0;
+    int m_format = 0;
+    unsigned long m_items = 0;
+    unsigned long m_after = 0;
+    unsigned char* m_data = nullptr;
+};
 
 } // namespace
 
@@ -170,24 +214,8 @@ std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
 
 bool CX11Presenter::HasWMState(Window xwindow)
 {
-    Atom wmState = XInternAtom(m_display, "WM_STATE", True);
-    if (wmState == 0)
-    {
-        return false;
-    }
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool has = XGetWindowProperty(m_display, xwindow, wmState, 0, 0, False, AnyPropertyType, &type,
-                                        &format, &items, &after, &data) == Success &&
-                     type != 0;
-    if (data)
-    {
-        XFree(data);
-    }
-    return has;
+    const Atom wmState = XInternAtom(m_display, "WM_STATE", True);
+    return wmState != 0 && CWindowProperty(m_display, xwindow, wmState, AnyPropertyType, 0).Exists();
 }
 
 void CX11Presenter::WatchHostTopLevel(Presented& shown)
@@ -346,20 +374,8 @@ bool CX11Presenter::IsHostWindow(Window xwindow)
     {
         return false;
     }
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool ours = XGetWindowProperty(m_display, top, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                         &items, &after, &data) == Success &&
-                      data && format == 32 && items == 1 &&
-                      *reinterpret_cast<const unsigned long*>(data) == static_cast<unsigned long>(getpid());
-    if (data)
-    {
-        XFree(data);
-    }
-    return ours;
+    return CWindowProperty(m_display, top, pidAtom, XA_CARDINAL, 1).Cardinal() ==
+           static_cast<unsigned long>(getpid());
 }
 
 Window CX11Presenter::RootChildOf(Window xwindow)
