@@ -135,6 +135,9 @@ public:
         : m_thread(
               [act = std::move(act)]
               {
+                  // The user looks at windows that may close between two looks (a panel its own click
+                  // answered): a request about a window gone is a miss, not the end of the process.
+                  XSetErrorHandler(&Orvik::Testing::IgnoreXError);
                   Display* display = XOpenDisplay(std::getenv("DISPLAY"));
                   if (display)
                   {
