@@ -12,6 +12,7 @@
 #include <X11/extensions/XTest.h>
 
 #include "tests/plugin-ui/HostDriver.h"
+#include "tests/plugin-ui/host/OwnXServer.h"
 #include "tests/support/DisplayTurn.h"
 
 #include <algorithm>
@@ -357,48 +358,10 @@ TEST(HostSmallScreenTest, TheSettingsDialogIsFullyOnA1280By800Screen)
 {
     if (std::getenv("ORVIK_SMALL_SCREEN_CHILD") == nullptr)
     {
-        const char* xvfb = "/usr/bin/Xvfb";
-        if (access(xvfb, X_OK) != 0)
-            GTEST_SKIP() << "no Xvfb";
-        const std::string display = ":" + std::to_string(300 + getpid() % 600);
-        pid_t server = 0;
-        std::vector<std::string> serverArgs = {xvfb,          display,     "-screen", "0",
-                                               "1280x800x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& arg : serverArgs)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&server, xvfb, nullptr, nullptr, argv.data(), environ), 0);
-        Display* connection = nullptr;
-        WaitFor([&] { return (connection = XOpenDisplay(display.c_str())) != nullptr; });
-        if (connection == nullptr)
-        {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-            GTEST_SKIP() << "the small display did not start";
-        }
-        XCloseDisplay(connection);
-        // The child's environment: this one's, on the small display.
-        std::vector<std::string> childEnvironment = {"DISPLAY=" + display, "ORVIK_SMALL_SCREEN_CHILD=1"};
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            if (std::strncmp(*entry, "DISPLAY=", 8) != 0)
-                childEnvironment.emplace_back(*entry);
-        std::vector<char*> envp;
-        for (std::string& entry : childEnvironment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::string self = "/proc/self/exe";
-        std::string filter = "--gtest_filter=HostSmallScreenTest.TheSettingsDialogIsFullyOnA1280By800Screen";
-        char* childArgs[] = {self.data(), filter.data(), nullptr};
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, childArgs, envp.data());
-        int status = -1;
-        if (spawned == 0)
-            waitpid(child, &status, 0);
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-        ASSERT_EQ(spawned, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the small screen failed";
+        COwnXServer server(24, -1, "1280x800");
+        ASSERT_FALSE(server.Name().empty()) << "no virtual X server of 1280 x 800";
+        EXPECT_EQ(RunTestOnDisplay(server.Name(), {"ORVIK_SMALL_SCREEN_CHILD=1"}), 0)
+            << "the run on the small screen failed";
         return;
     }
 

@@ -20,14 +20,14 @@ extern char** environ;
 namespace Orvik::Audio::Plugin::Testing
 {
 
-// A virtual X server (Xvfb) of the test's own, its one screen at the depth asked, on a display number the
+// A virtual X server (Xvfb) of the test's own, its one screen at the depth and size asked, on a display number the
 // server finds free (or on the one asked, once that is free again); stopped with this object, or by a signal
 // when the thread that made it ends without stopping it (a test that crashes, or ends its process at once on
 // a failure). Name() is empty when it did not start (no Xvfb, a depth it refuses, the number asked taken).
 class COwnXServer
 {
 public:
-    explicit COwnXServer(int depth, int number = -1)
+    explicit COwnXServer(int depth, int number = -1, const std::string& size = "1280x1024")
     {
         int ready[2] = {-1, -1};
         if (pipe(ready) != 0)
@@ -37,7 +37,7 @@ public:
         // setpriv gives the server its parent-death signal, then becomes it.
         std::vector<std::string> words = {"setpriv",   "--pdeathsig", "TERM",
                                           "Xvfb",      "-displayfd",  std::to_string(ready[1]),
-                                          "-screen",   "0",           "1280x1024x" + std::to_string(depth),
+                                          "-screen",   "0",           size + "x" + std::to_string(depth),
                                           "-nolisten", "tcp",         "-noreset"};
         if (number >= 0)
             words.insert(words.begin() + 4, ":" + std::to_string(number));
