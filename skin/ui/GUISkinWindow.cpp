@@ -156,6 +156,13 @@ void CGUISkinWindow::OnDestroy(const GUI::IEvent& event)
 
 void CGUISkinWindow::Unload()
 {
+    // A gesture still going on ends in the clear below, where no end reaches OnCaptureEnd: its step is
+    // kept for the owner as if the user had let go just before.
+    if (m_skinData.IsCapturing() && m_modified)
+    {
+        m_modified = false;
+        m_cutShortStep = true;
+    }
     m_threadedTimer.Enable(false);
     m_commandQueue.Stop();
     m_commandQueue.Discard();
