@@ -95,6 +95,8 @@ void CGUISkinWindow::Report()
 bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
 {
     StoreOpacity(1.0f, false);
+    // A step that no close took was cut short by a reload, which comes with a program state of its own.
+    m_cutShortStep = false;
     const bool created = GUI::CWidgetEventsTarget::OnCreate(event);
     SetAutoFocus(false);
     bool result = false;

@@ -86,7 +86,7 @@ public:
     // True once after the window was destroyed in the middle of a gesture that changed something (the
     // host closed the editor, or its display went away, while the user held a control): the clear ends
     // such a gesture unheard, and its step is the owner's to keep (IHistoryManager::SaveState), once it
-    // holds no lock that a thread waiting for the history's may want.
+    // holds no lock that a thread waiting for the history's may want. The next load drops a step not taken.
     bool TakeCutShortStep() { return std::exchange(m_cutShortStep, false); }
     void SetContextCommand(Core::ICommand* command) { m_contextCommand = command; }
     // The listeners the owner may also hang into its own model's events.
