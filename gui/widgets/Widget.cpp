@@ -42,6 +42,16 @@ constinit const TMessage<void*()> kGraphicsPort("graphicsPort");
 constinit const TMessage<void(const NSRect**, NSInteger*)> kGetRectsBeingDrawn("getRectsBeingDrawn:count:");
 constinit const TMessage<void()> kViewDidMoveToWindow("viewDidMoveToWindow");
 
+// A press's place in its series of quick clicks as the mouse targets see it: a double click ends a series
+// and the next quick press starts a new one, so the presenter's unbounded count reads 1, 2, 1, 2, ... and
+// every click of a quick series reaches the targets, as a click or as the double click that stands for the
+// second click of a pair.
+NSInteger ClickInSeries(id nsEvent)
+{
+    const NSInteger clicks = kClickCount(nsEvent);
+    return clicks <= 1 ? clicks : 2 - clicks % 2;
+}
+
 id ClassObject(Class cls)
 {
     return reinterpret_cast<id>(cls);
@@ -285,7 +295,7 @@ void CWidget::ProcessNativeEvent(COSXNativeNSEvent& event)
     {
         m_leftButtonDown = true;
         COSXMouseEvent mouse(event, m_leftButtonDown, m_thirdButtonDown, m_rightButtonDown);
-        if (kClickCount(nsEvent) <= 1)
+        if (ClickInSeries(nsEvent) <= 1)
         {
             GetMouseTarget().OnLeftButtonDown(mouse);
         }
@@ -299,7 +309,7 @@ void CWidget::ProcessNativeEvent(COSXNativeNSEvent& event)
     {
         COSXMouseEvent mouse(event, m_leftButtonDown, m_thirdButtonDown, m_rightButtonDown);
         m_rightButtonDown = true;
-        if (kClickCount(nsEvent) <= 1)
+        if (ClickInSeries(nsEvent) <= 1)
         {
             GetMouseTarget().OnRightButtonDown(mouse);
         }
@@ -368,12 +378,11 @@ void CWidget::ProcessButtonUp(COSXNativeNSEvent& event, bool& buttonDown, MouseC
     {
         return;
     }
-    NSInteger clicks = kClickCount(event.GetNSEvent());
-    if (clicks <= 1)
+    if (ClickInSeries(event.GetNSEvent()) <= 1)
     {
         (target.*click)(mouse);
     }
-    else if (clicks == 2)
+    else
     {
         (target.*doubleClick)(mouse);
     }

@@ -283,11 +283,20 @@ bool CAudioPluginSkinGUI::OpenInView(Cocoa::id parent)
 
 void CAudioPluginSkinGUI::Close()
 {
-    CLockGuard guard(m_lock);
-    m_notices.clear();
-    m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
-    m_isolationWidget.DestroyNative();
-    CloseHostWindow();
+    Serialization::IHistoryManager* cutShort = nullptr;
+    {
+        CLockGuard guard(m_lock);
+        m_notices.clear();
+        m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
+        m_isolationWidget.DestroyNative();
+        CloseHostWindow();
+        if (m_skinWindow.TakeCutShortStep())
+            cutShort = m_connections.historyManager;
+    }
+    // A drag the close cut short is the user's step, as if let go just before the close. Kept after the lock
+    // is released: the history waits for the state lock, whose holder may be waiting for this editor's lock.
+    if (cutShort != nullptr)
+        cutShort->SaveState();
 }
 
 void CAudioPluginSkinGUI::SetVisible(bool visible)

@@ -95,6 +95,8 @@ void CGUISkinWindow::Report()
 bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
 {
     StoreOpacity(1.0f, false);
+    // A step that no close took was cut short by a reload, which comes with a program state of its own.
+    m_cutShortStep = false;
     const bool created = GUI::CWidgetEventsTarget::OnCreate(event);
     SetAutoFocus(false);
     bool result = false;
@@ -156,6 +158,13 @@ void CGUISkinWindow::OnDestroy(const GUI::IEvent& event)
 
 void CGUISkinWindow::Unload()
 {
+    // A gesture still going on ends in the clear below, where no end reaches OnCaptureEnd: its step is
+    // kept for the owner as if the user had let go just before.
+    if (m_skinData.IsCapturing() && m_modified)
+    {
+        m_modified = false;
+        m_cutShortStep = true;
+    }
     m_threadedTimer.Enable(false);
     m_commandQueue.Stop();
     m_commandQueue.Discard();

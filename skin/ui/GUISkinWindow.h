@@ -18,6 +18,7 @@
 #include "skin/ui/SkinWindow.h"
 
 #include <functional>
+#include <utility>
 
 namespace Orvik::SkinEngine
 {
@@ -82,6 +83,11 @@ public:
     Core::IEventProvider* GetStateChangedEvent() { return &m_stateChanged; }
 
     void SetHistoryManager(Serialization::IHistoryManager* history) { m_history = history; }
+    // True once after the window was destroyed in the middle of a gesture that changed something (the
+    // host closed the editor, or its display went away, while the user held a control): the clear ends
+    // such a gesture unheard, and its step is the owner's to keep (IHistoryManager::SaveState), once it
+    // holds no lock that a thread waiting for the history's may want. The next load drops a step not taken.
+    bool TakeCutShortStep() { return std::exchange(m_cutShortStep, false); }
     void SetContextCommand(Core::ICommand* command) { m_contextCommand = command; }
     // The listeners the owner may also hang into its own model's events.
     Core::ICommand* GetStateChangeListener() { return &m_stateChangeListener; }
@@ -126,6 +132,7 @@ private:
     Core::TCommand<CGUISkinWindow> m_captureBeginListener{this, &CGUISkinWindow::OnCaptureBegin};
     Core::TCommand<CGUISkinWindow> m_captureEndListener{this, &CGUISkinWindow::OnCaptureEnd};
     bool m_modified = false;
+    bool m_cutShortStep = false;
     Core::CCharString m_author;
     Core::CCharString m_name;
     Core::CCharString m_comment;

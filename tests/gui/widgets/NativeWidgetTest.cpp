@@ -357,13 +357,15 @@ TEST_F(NativeWidgetTest, ARefusedFirstResponderLeavesTheFocusUntouched)
     EXPECT_EQ(focusChanged.count, 0);
 }
 
-TEST_F(NativeWidgetTest, ClicksDoubleAndTripleClicksReachTheMouseTarget)
+// A double click ends a series: the next quick press starts a new one, so every click of a series of any
+// length reaches the target, as a click or as a double click.
+TEST_F(NativeWidgetTest, EveryClickOfAQuickSeriesReachesTheMouseTarget)
 {
     CRecordingWidget widget;
     Create(widget, 10, 10, 50, 50);
     CWindowDriver driver(m_window);
     widget.log.Clear();
-    for (int clicks = 1; clicks <= 3; ++clicks)
+    for (int clicks = 1; clicks <= 5; ++clicks)
     {
         driver.MouseDown(20, 20, CWindowDriver::EButton::kLeft, 0, clicks);
         if (clicks == 1)
@@ -375,9 +377,11 @@ TEST_F(NativeWidgetTest, ClicksDoubleAndTripleClicksReachTheMouseTarget)
         driver.MouseUp(20, 20, CWindowDriver::EButton::kLeft, 0, clicks);
     }
     // The first press also makes the widget first responder.
-    EXPECT_EQ(widget.log.Entries(),
-              (Entries{"OnSetFocus", "OnLeftButtonDown", "OnLeftButtonUp", "OnLeftClick", "OnLeftButtonUp",
-                       "OnLeftDoubleClick", "OnLeftButtonUp"}));
+    EXPECT_EQ(
+        widget.log.Entries(),
+        (Entries{"OnSetFocus", "OnLeftButtonDown", "OnLeftButtonUp", "OnLeftClick", "OnLeftButtonUp",
+                 "OnLeftDoubleClick", "OnLeftButtonDown", "OnLeftButtonUp", "OnLeftClick", "OnLeftButtonUp",
+                 "OnLeftDoubleClick", "OnLeftButtonDown", "OnLeftButtonUp", "OnLeftClick"}));
 
     // Right: the press reports the right button as not yet down.
     widget.log.Clear();

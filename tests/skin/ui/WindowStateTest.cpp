@@ -121,6 +121,46 @@ TEST_F(WindowStateTest, AGestureThatChangesPersistentValuesRecordsOneUndoStep)
     m_skin->GetSkinData().RemoveCaptureSource(&slider);
 }
 
+// The window's destruction in the middle of a gesture (the editor closed while the user holds a control) ends
+// the gesture unheard: a gesture that changed something is a step its owner takes once, outside the
+// destruction, where the history may wait for its lock.
+TEST_F(WindowStateTest, AGestureCutShortByTheCloseLeavesOneStepForTheOwner)
+{
+    CHistory history;
+    m_skin->SetHistoryManager(&history);
+    Core::CCapture knob;
+    const struct Case
+    {
+        const char* what;
+        bool changes;
+        bool reopened; // a load before the owner asks
+        bool step;
+    } cases[] = {
+        {"a change", true, false, true},
+        {"nothing changed", false, false, false},
+        {"a reload before the owner asked", true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open("level.xml", kLevelSkin));
+        m_skin->GetSkinData().AddCaptureSource(&knob);
+        knob.BeginCapture();
+        if (c.changes)
+            Param("level")->SetValue(Param("level")->GetValue() + 1.0f);
+        Close();
+        knob.EndCapture();
+        if (c.reopened)
+        {
+            ASSERT_TRUE(Open("level.xml", kLevelSkin));
+            Close();
+        }
+        EXPECT_EQ(history.saves, 0) << "the destruction waited for the history";
+        EXPECT_EQ(m_skin->TakeCutShortStep(), c.step);
+        EXPECT_FALSE(m_skin->TakeCutShortStep()) << "taken twice";
+    }
+}
+
 TEST_F(WindowStateTest, PersistentChangesPostTheStateChangedEvent)
 {
     ASSERT_TRUE(Open("level.xml", kLevelSkin));
