@@ -458,6 +458,59 @@ TEST_F(HostWindowsTest, KeysTheEditorDoesNotUseReachTheHostWindowAboveThatListen
     ExpectUnusedKeysHeardAt(m_windows.top);
 }
 
+// A host that sends every key heard on its top-level window on to the window with the keyboard (as some hosts
+// do with the keys they do not use) hears a key the editor does not use once: the editor passes on only the
+// keys the server gave it, never one the host sent. The host counts what it hears up to a space typed after
+// the key, which comes behind every key the editor sent back before it.
+TEST_F(HostWindowsTest, AKeyTheHostSendsOnToTheEditorIsNotSentBack)
+{
+    OpenInSlot();
+    m_keyListener = m_windows.top;
+    XSelectInput(m_display, m_windows.top, KeyPressMask | KeyReleaseMask);
+    m_user->Click(m_windows.slot, kDepthKnobX, kDepthKnobY);
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == Editor(); })) << m_user->Screen();
+
+    size_t forwarded = 0;
+    const auto heardForwarding = [&]
+    {
+        const std::vector<XKeyEvent>& heard = KeysHeard();
+        for (; forwarded < heard.size(); ++forwarded)
+        {
+            XEvent sent{};
+            sent.xkey = heard[forwarded];
+            sent.xkey.window = m_user->Focused();
+            XSendEvent(m_display, sent.xkey.window, False,
+                       sent.type == KeyPress ? KeyPressMask : KeyReleaseMask, &sent);
+        }
+        XSync(m_display, False);
+        return heard;
+    };
+    const auto count = [&](KeySym sym, int type)
+    {
+        return std::count_if(m_keysHeard.begin(), m_keysHeard.end(),
+                             [&](const XKeyEvent& key)
+                             {
+                                 return key.type == type &&
+                                        XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(key.keycode), 0,
+                                                           0) == sym;
+                             });
+    };
+    m_user->Key(XK_F5);
+    ASSERT_TRUE(WaitFor([&] { return heardForwarding().size() >= 2; }))
+        << KeysHeard().size() << " key events reached the host's window";
+    m_user->Key(XK_space);
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            heardForwarding();
+            return count(XK_space, KeyRelease) > 0;
+        }))
+        << "the space did not reach the host's window";
+    EXPECT_EQ(count(XK_F5, KeyPress), 1);
+    EXPECT_EQ(count(XK_F5, KeyRelease), 1);
+    EXPECT_EQ(count(XK_space, KeyPress), 1);
+}
+
 // A skin's tooltip, a window of its own, names the plug-in too.
 TEST_F(HostWindowsTest, ATooltipNamesThePlugin)
 {
