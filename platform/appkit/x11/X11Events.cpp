@@ -276,6 +276,10 @@ void CX11Presenter::Handle(XEvent& event)
         }
         break;
     case MapNotify:
+        if (!m_windows[window].hostWindow)
+        {
+            StackAboveOurOwn(event.xany.window);
+        }
         RaiseModalOver(window);
         // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows.
         if (!m_windows[window].hostWindow &&
