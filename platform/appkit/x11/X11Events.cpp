@@ -252,7 +252,9 @@ void CX11Presenter::Handle(XEvent& event)
         bool& unused = Private::HostedKeyUnused();
         const bool outer = std::exchange(unused, false);
         Send(key);
-        if (std::exchange(unused, outer))
+        // A key the host itself sent here (it forwards keys to the window with the focus) never goes back to
+        // it: the two would pass it to each other for ever.
+        if (std::exchange(unused, outer) && !event.xkey.send_event)
         {
             auto shown = m_windows.find(window);
             if (shown != m_windows.end() && shown->second.hostWindow)
@@ -274,6 +276,10 @@ void CX11Presenter::Handle(XEvent& event)
         }
         break;
     case MapNotify:
+        if (!m_windows[window].hostWindow)
+        {
+            StackAboveOurOwn(event.xany.window);
+        }
         RaiseModalOver(window);
         // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows.
         if (!m_windows[window].hostWindow &&

@@ -280,6 +280,7 @@ void CX11Presenter::ChangeOwner(Window before, Window after)
         {
             XDeleteProperty(m_display, ours.xwindow, XA_WM_TRANSIENT_FOR);
         }
+        GroupWithHost(m_display, ours.xwindow, after ? WindowGroupOf(after) : 0);
     }
 }
 
@@ -370,7 +371,8 @@ bool CX11Presenter::IsHostWindow(Window xwindow)
     }
     const Window top = TopLevelOf(xwindow);
     const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", True);
-    if (!top || !pidAtom)
+    // The libraries' own windows carry the process's id too.
+    if (!top || !pidAtom || IsLibraryWindow(top))
     {
         return false;
     }

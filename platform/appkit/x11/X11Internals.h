@@ -30,9 +30,17 @@ std::vector<NSInteger> TrackMenuOnScreen(Display* display, CPixelFormat& format,
                                          const std::function<void(XEvent&)>& other,
                                          const std::function<void()>& idle);
 
-// Gives a top-level X window of ours the class window managers and task bars group windows by (WM_CLASS,
-// instance and class alike): the application's display name, else the program's name.
+// Gives a top-level X window of ours what window managers read of a window of the host's process: the class
+// they and task bars group windows by (WM_CLASS, instance and class alike: the application's display name,
+// else the program's name), the process (_NET_WM_PID) and its machine (WM_CLIENT_MACHINE), and the input hint
+// (WM_HINTS, without a group). It also marks the window as the library's (kLibraryWindowProperty, the
+// process id), so that the libraries built from this code, loaded together in one process, know each
+// other's windows.
 void NameWindowForManager(Display* display, Window xwindow);
+// The top-level X window's WM_HINTS: it takes the keyboard when given it (the input hint), and belongs to the
+// window group `group` (none for 0).
+void GroupWithHost(Display* display, Window xwindow, Window group);
+inline constexpr const char* kLibraryWindowProperty = "_ORVIK_LIBRARY_WINDOW";
 // Makes the top-level X window a dialog for the window manager (_NET_WM_WINDOW_TYPE_DIALOG) that offers
 // minimising and maximising only as told (_MOTIF_WM_HINTS); moving and closing it stay.
 void MarkAsDialog(Display* display, Window xwindow, bool minimisable, bool resizable);

@@ -445,6 +445,7 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
         if (owner)
         {
             XSetTransientForHint(m_display, shown.xwindow, owner);
+            Private::GroupWithHost(m_display, shown.xwindow, WindowGroupOf(owner));
         }
         // A window that belongs to another, or a utility panel, is a dialog: it offers minimising and
         // maximising only when its style asks for them.

@@ -191,6 +191,19 @@ private:
     // editor's window were not there, so the host's shortcuts work while the editor has the keyboard.
     void PassKeyToHost(const Presented& shown, const XKeyEvent& key);
 
+    // The window group that a window of ours belonging to `owner` joins: the group `owner` names in its
+    // WM_HINTS (a host's toolkit groups all the host's windows), else `owner` itself.
+    Window WindowGroupOf(Window owner);
+    // Whether the X window is a top-level window that a library built from this code made in this process
+    // (this one or the other channel layout's, each on a connection of its own).
+    bool IsLibraryWindow(Window xwindow);
+    // A top-level window of ours that has just shown goes above every other shown window of the libraries of
+    // this process, and no higher: a window manager may place a window beneath another program's it
+    // considers unrelated (the other editor's box), or hold it back when the focus is elsewhere, while the
+    // window has the keyboard. The request names the window to go above (a window manager may still raise it
+    // as it raises any window).
+    void StackAboveOurOwn(Window xwindow);
+
     // A window that a modal run blocks, shown again or clicked, brings the modal window back above it, and
     // above the host's top-level window that holds it now, so the user sees what holds the input.
     void RaiseModalOver(id window);

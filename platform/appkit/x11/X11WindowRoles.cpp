@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 
@@ -43,6 +45,40 @@ void NameWindowForManager(Display* display, Window xwindow)
     hint.res_name = name.data();
     hint.res_class = name.data();
     XSetClassHint(display, xwindow, &hint);
+    // The process and its machine, as every window of the host's process carries them (a window manager
+    // reads the one only with the other).
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0)
+    {
+        char* names[] = {host};
+        XTextProperty machine{};
+        if (XStringListToTextProperty(names, 1, &machine))
+        {
+            XSetWMClientMachine(display, xwindow, &machine);
+            XFree(machine.value);
+        }
+    }
+    XChangeProperty(display, xwindow, XInternAtom(display, kLibraryWindowProperty, False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    GroupWithHost(display, xwindow, 0);
+}
+
+void GroupWithHost(Display* display, Window xwindow, Window group)
+{
+    // The window takes the keyboard when the window manager gives it (a click on it), and belongs with the
+    // host's windows: a window manager stacks and focuses the windows of one group as one program's.
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    if (group)
+    {
+        hints.flags |= WindowGroupHint;
+        hints.window_group = group;
+    }
+    XSetWMHints(display, xwindow, &hints);
 }
 
 void MarkAsDialog(Display* display, Window xwindow, bool minimisable, bool resizable)

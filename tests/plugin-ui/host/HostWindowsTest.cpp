@@ -6,6 +6,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -172,18 +173,20 @@ protected:
     // editor; the editor opened in the slot and drawn.
     void OpenInSlot()
     {
-        constexpr int kStrip = 30;
-        if (m_windows.top == 0)
-        {
-            m_windows.top =
-                Orvik::Testing::NewHostWindow(m_display, 40, 40, kSkinWidth, kSkinHeight + kStrip);
-            m_windows.slot =
-                XCreateSimpleWindow(m_display, m_windows.top, 0, kStrip, kSkinWidth, kSkinHeight, 0, 0, 0);
-            XMapWindow(m_display, m_windows.slot);
-            XSync(m_display, False);
-        }
+        MakeHostWindows();
         ASSERT_EQ(m_host->Dispatch(m_effect, effEditOpen, AsParent(m_windows.slot)), 1);
         ASSERT_TRUE(WaitFor([&] { return EditorDrawn(); }));
+    }
+    void MakeHostWindows()
+    {
+        constexpr int kStrip = 30;
+        if (m_windows.top != 0)
+            return;
+        m_windows.top = Orvik::Testing::NewHostWindow(m_display, 40, 40, kSkinWidth, kSkinHeight + kStrip);
+        m_windows.slot =
+            XCreateSimpleWindow(m_display, m_windows.top, 0, kStrip, kSkinWidth, kSkinHeight, 0, 0, 0);
+        XMapWindow(m_display, m_windows.slot);
+        XSync(m_display, False);
     }
     Window Editor() const { return Orvik::Testing::FirstChildOf(m_display, m_windows.slot); }
     bool EditorDrawn() const { return !Orvik::Testing::ShownPixels(m_display, Editor()).empty(); }
@@ -351,6 +354,62 @@ TEST_F(HostWindowsTest, EveryKindOfWindowNamesThePlugin)
     }
 }
 
+// Every top-level window of the library carries what a window of the host's process carries, so that a window
+// manager keeps it with the host's windows: it takes the keyboard when given it and belongs to the window
+// group of the host's window that holds the editor (WM_HINTS), and it names the process and its machine
+// (_NET_WM_PID, WM_CLIENT_MACHINE). The group is the one the host's toolkit put its windows in (a leader of
+// its own), or, for a host that groups none, the host's window itself.
+TEST_F(HostWindowsTest, EveryWindowCarriesTheHostsGroupAndProcess)
+{
+    MakeHostWindows();
+    const Window leader = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const struct
+    {
+        const char* what;
+        const char* title;
+        KeySym arrow;
+        int presses;
+        bool grouped;
+    } cases[] = {
+        {"alert", kPluginName, XK_Up, 1, true},
+        {"file panel", "Load Preset", XK_Down, 3, true},
+        {"settings dialog", "Current Preset Settings", XK_Down, 5, true},
+        {"alert of a host without a group", kPluginName, XK_Up, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        XWMHints grouping{};
+        grouping.flags = c.grouped ? WindowGroupHint : 0;
+        grouping.window_group = leader;
+        XSetWMHints(m_display, m_windows.top, &grouping);
+        const Window shown = OpenFromTheMenu(c.arrow, c.presses, c.title);
+        ASSERT_NE(shown, 0u);
+
+        XWMHints* hints = XGetWMHints(m_display, shown);
+        ASSERT_NE(hints, nullptr) << "no WM_HINTS";
+        EXPECT_TRUE((hints->flags & InputHint) != 0 && hints->input) << "no input hint";
+        EXPECT_NE(hints->flags & WindowGroupHint, 0) << "no window group";
+        EXPECT_EQ(hints->window_group, c.grouped ? leader : m_windows.top);
+        XFree(hints);
+        EXPECT_EQ(LongsOf(m_display, shown, "_NET_WM_PID"), std::vector<long>{static_cast<long>(getpid())});
+        XTextProperty machine{};
+        std::string named;
+        if (XGetWMClientMachine(m_display, shown, &machine) && machine.value != nullptr)
+            named.assign(reinterpret_cast<const char*>(machine.value), machine.nitems);
+        if (machine.value != nullptr)
+            XFree(machine.value);
+        EXPECT_EQ(named, host) << "WM_CLIENT_MACHINE";
+
+        m_user->Key(XK_Escape);
+        EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); }));
+        m_host->Dispatch(m_effect, effEditClose);
+    }
+    XDestroyWindow(m_display, leader);
+}
+
 // No window of the library asks to stay above all others (only above the host's window it belongs to), so a
 // host's own prompt, such as its question whether to save before quitting, never comes up beneath one: the
 // boxes and the skin chooser of a preset whose skin is missing, the About box and a file panel.
@@ -456,6 +515,59 @@ TEST_F(HostWindowsTest, KeysTheEditorDoesNotUseReachTheHostWindowAboveThatListen
 {
     OpenInSlot();
     ExpectUnusedKeysHeardAt(m_windows.top);
+}
+
+// A host that sends every key heard on its top-level window on to the window with the keyboard (as some hosts
+// do with the keys they do not use) hears a key the editor does not use once: the editor passes on only the
+// keys the server gave it, never one the host sent. The host counts what it hears up to a space typed after
+// the key, which comes behind every key the editor sent back before it.
+TEST_F(HostWindowsTest, AKeyTheHostSendsOnToTheEditorIsNotSentBack)
+{
+    OpenInSlot();
+    m_keyListener = m_windows.top;
+    XSelectInput(m_display, m_windows.top, KeyPressMask | KeyReleaseMask);
+    m_user->Click(m_windows.slot, kDepthKnobX, kDepthKnobY);
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == Editor(); })) << m_user->Screen();
+
+    size_t forwarded = 0;
+    const auto heardForwarding = [&]
+    {
+        const std::vector<XKeyEvent>& heard = KeysHeard();
+        for (; forwarded < heard.size(); ++forwarded)
+        {
+            XEvent sent{};
+            sent.xkey = heard[forwarded];
+            sent.xkey.window = m_user->Focused();
+            XSendEvent(m_display, sent.xkey.window, False,
+                       sent.type == KeyPress ? KeyPressMask : KeyReleaseMask, &sent);
+        }
+        XSync(m_display, False);
+        return heard;
+    };
+    const auto count = [&](KeySym sym, int type)
+    {
+        return std::count_if(m_keysHeard.begin(), m_keysHeard.end(),
+                             [&](const XKeyEvent& key)
+                             {
+                                 return key.type == type &&
+                                        XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(key.keycode), 0,
+                                                           0) == sym;
+                             });
+    };
+    m_user->Key(XK_F5);
+    ASSERT_TRUE(WaitFor([&] { return heardForwarding().size() >= 2; }))
+        << KeysHeard().size() << " key events reached the host's window";
+    m_user->Key(XK_space);
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            heardForwarding();
+            return count(XK_space, KeyRelease) > 0;
+        }))
+        << "the space did not reach the host's window";
+    EXPECT_EQ(count(XK_F5, KeyPress), 1);
+    EXPECT_EQ(count(XK_F5, KeyRelease), 1);
+    EXPECT_EQ(count(XK_space, KeyPress), 1);
 }
 
 // A skin's tooltip, a window of its own, names the plug-in too.

@@ -1,0 +1,141 @@
+#include "platform/appkit/x11/X11Presenter.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+// Where the presenter's top-level windows go among the others on the screen: above the libraries' own, with
+// the host's window group.
+
+namespace Cocoa::Private
+{
+
+namespace
+{
+
+// The 32-bit items of a window's property; empty when it has none (or the window is gone).
+std::vector<unsigned long> LongsOf(Display* display, Window xwindow, Atom name, Atom type)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, xwindow, name, 0, 4096, False, type, &actual, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32)
+    {
+        const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data)
+    {
+        XFree(data);
+    }
+    return values;
+}
+
+// The root's children, bottom to top: the stacking order of the screen's top-level windows (or of their
+// window manager's frames).
+std::vector<Window> StackingOrder(Display* display)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> order;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) && children)
+    {
+        order.assign(children, children + count);
+    }
+    if (children)
+    {
+        XFree(children);
+    }
+    return order;
+}
+
+} // namespace
+
+Window CX11Presenter::WindowGroupOf(Window owner)
+{
+    Window group = owner;
+    if (XWMHints* hints = XGetWMHints(m_display, owner))
+    {
+        if ((hints->flags & WindowGroupHint) && hints->window_group)
+        {
+            group = hints->window_group;
+        }
+        XFree(hints);
+    }
+    return group;
+}
+
+bool CX11Presenter::IsLibraryWindow(Window xwindow)
+{
+    const Atom marker = XInternAtom(m_display, kLibraryWindowProperty, True);
+    if (!marker)
+    {
+        return false;
+    }
+    const std::vector<unsigned long> pid = LongsOf(m_display, xwindow, marker, XA_CARDINAL);
+    return pid.size() == 1 && pid[0] == static_cast<unsigned long>(getpid());
+}
+
+void CX11Presenter::StackAboveOurOwn(Window xwindow)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, xwindow, &attributes) || attributes.override_redirect)
+    {
+        return;
+    }
+    const std::vector<Window> order = StackingOrder(m_display);
+    const auto place = [&order](Window top)
+    { return std::find(order.begin(), order.end(), top) - order.begin(); };
+    // The windows a window manager manages are listed on the root; without one, the root's children are the
+    // top-level windows themselves.
+    std::vector<unsigned long> candidates =
+        LongsOf(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_CLIENT_LIST", False),
+                XA_WINDOW);
+    if (candidates.empty())
+    {
+        candidates.assign(order.begin(), order.end());
+    }
+    // A window the stacking order lacks (gone meanwhile) places nothing: its place is past the end.
+    const auto end = place(0);
+    auto highest = place(RootChildOf(xwindow));
+    Window above = 0;
+    for (const unsigned long candidate : candidates)
+    {
+        XWindowAttributes other{};
+        if (candidate == xwindow || !IsLibraryWindow(candidate) ||
+            !XGetWindowAttributes(m_display, candidate, &other) || other.map_state != IsViewable ||
+            other.override_redirect)
+        {
+            continue;
+        }
+        const auto at = place(RootChildOf(candidate));
+        if (at != end && at > highest)
+        {
+            highest = at;
+            above = candidate;
+        }
+    }
+    if (above)
+    {
+        // Directly when the two are siblings (no window manager); else the request goes to the window
+        // manager, which restacks the frames.
+        XWindowChanges changes{};
+        changes.sibling = above;
+        changes.stack_mode = Above;
+        XReconfigureWMWindow(m_display, xwindow, DefaultScreen(m_display), CWSibling | CWStackMode, &changes);
+        XFlush(m_display);
+    }
+}
+
+} // namespace Cocoa::Private
