@@ -145,7 +145,7 @@ CVSTPlug::CVSTPlug(audioMasterCallback audioMaster, IFilter* filter, IConstParam
       m_nOut(filter->GetOutputParamsInfo().GetCount()),
       m_bank(std::make_unique<Serialization::CXmlDataObject>("Root", 0)), m_inputNormalised(m_nIn),
       m_inputPlain(m_nIn), m_outputNormalised(m_nOut), m_outputPlain(m_nOut), m_inputApplied(m_nIn),
-      m_inputTarget(m_nIn), m_slopes(m_nIn), m_variations(2, m_nIn)
+      m_inputTarget(m_nIn), m_slopes(m_nIn), m_sentToHost(m_nIn + 1), m_variations(2, m_nIn)
 {
     Construct();
 }
@@ -291,6 +291,9 @@ float CVSTPlug::getParameter(VstInt32 index)
 
 void CVSTPlug::setParameter(VstInt32 index, float value)
 {
+    // The host playing back a value it heard from the effect: the user's, and in place already.
+    if (IsEchoOfSent(index, value))
+        return;
     // The editor's own gestures come back through here with a value its adapter holds already; anything
     // else is the host's (its automation and controls, or a control change through the MIDI mapping) unless
     // the user is editing that parameter: a host may send the edit's own automated values back, late, while
@@ -305,6 +308,19 @@ void CVSTPlug::setParameter(VstInt32 index, float value)
     }
 }
 
+bool CVSTPlug::IsEchoOfSent(VstInt32 index, float value)
+{
+    if (index < 0 || index > m_nIn)
+        return false;
+    value = ClampHostValue(value);
+    // The editor's own changes come through setParameter holding their value already.
+    const CVSTParamAdapter& adapter = m_inputAdapters->At(index);
+    const IConstParamInfo& info = m_internals->GetInputParamsInfo().GetConstItem(index);
+    if (Normalise(info, adapter.GetValue()) == value)
+        return false;
+    return m_sentToHost.IsEcho(index, value, CAutomationEchoes::Now());
+}
+
 void CVSTPlug::OnEditBegins(VstInt32 index)
 {
     if (index >= 0 && index <= m_nIn)
@@ -316,8 +332,10 @@ void CVSTPlug::RefreshHost()
     for (int i = 0; i <= m_nIn; ++i)
     {
         const float value = getParameter(i);
-        if (m_hostKnown[i].exchange(value) != value)
-            callHost(audioMasterAutomate, i, 0, nullptr, value);
+        if (m_hostKnown[i].exchange(value) == value)
+            continue;
+        m_sentToHost.Sent(i, value, CAutomationEchoes::Now());
+        callHost(audioMasterAutomate, i, 0, nullptr, value);
     }
     updateDisplay();
 }
@@ -366,12 +384,16 @@ void CVSTPlug::setParameterAutomated(VstInt32 index, float value)
     {
         const int k = index - m_nIn - 1;
         if (!m_internals->GetMIDIController().GetAutomationSettings().GetItem(k).IsEnabled())
-        {
             setParameter(index, value);
-            return;
-        }
+        else
+            AudioEffectX::setParameterAutomated(index, value);
+        return;
     }
-    AudioEffectX::setParameterAutomated(index, value);
+    setParameter(index, value);
+    // What the host hears of the user's gesture may come back late through setParameter as the user's.
+    if (m_inputAdapters->At(index).IsCapturing())
+        m_sentToHost.Sent(index, value, CAutomationEchoes::Now());
+    callHost(audioMasterAutomate, index, 0, nullptr, value);
 }
 
 bool CVSTPlug::setBypass(bool onOff)
