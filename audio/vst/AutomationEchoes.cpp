@@ -64,7 +64,7 @@ bool CAutomationEchoes::IsEcho(int index, float value, std::int64_t nowMs) noexc
             const std::uint64_t slot = record.slots[n % kSlots].load(std::memory_order_acquire);
             if (static_cast<std::uint32_t>(slot >> 32) == n && ValueOf(slot) == value)
             {
-                record.taken.store(n + 1, std::memory_order_relaxed);
+                record.taken.store(n, std::memory_order_relaxed);
                 return true;
             }
         }

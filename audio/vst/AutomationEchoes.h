@@ -12,10 +12,11 @@ namespace OrvikExt::VSTPlugin
 // controller changes play every value they heard back one to a few audio blocks late, in order, also after
 // the user's gesture ended: such an echo is the user's value, already in place, never the host's.
 //
-// A parameter's record holds its last kSlots values sent. A value that arrives is an echo when it equals one
-// sent after the last echo taken and the parameter's last send is at most kLifetimeMs old; taking it passes
-// over the values sent before it (echoes come in order). Any other value ends the parameter's echo: what was
-// sent so far is forgotten, and the host's values count as its own again.
+// A parameter's record holds its last kSlots values sent. A value that arrives is an echo when it equals the
+// last echo taken or one sent after it, and the parameter's last send is at most kLifetimeMs old; taking it
+// passes over the values sent before it (echoes come in order, and the host may hear one value several times:
+// what it is told of a gesture is the parameter's value when the message reaches it). Any other value ends
+// the parameter's echo: what was sent so far is forgotten, and the host's values count as its own again.
 //
 // Threads: Sent and IsEcho from any thread, the host's audio thread included: atomics allocated at
 // construction, no lock, no allocation. Times are the caller's reading of Now().
@@ -40,7 +41,7 @@ private:
     struct CRecord
     {
         std::atomic<std::uint32_t> sent{0};  // values sent so far
-        std::atomic<std::uint32_t> taken{0}; // the first of them an echo may still be
+        std::atomic<std::uint32_t> taken{0}; // the first of them an echo may still be (the last echo taken)
         std::atomic<std::int64_t> lastSentMs{0};
         // Value n at n % kSlots: n in the high half, the float's bits in the low one, so that a value
         // overwritten meanwhile is never taken for the one looked for.

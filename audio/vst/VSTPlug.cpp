@@ -292,12 +292,11 @@ float CVSTPlug::getParameter(VstInt32 index)
 void CVSTPlug::setParameter(VstInt32 index, float value)
 {
     // The host playing back a value it heard from the effect: the user's, and in place already.
-    if (IsEchoOfSent(index, value))
+    if (m_sentToHost.IsEcho(index, ClampHostValue(value), CAutomationEchoes::Now()))
         return;
-    // The editor's own gestures come back through here with a value its adapter holds already; anything
-    // else is the host's (its automation and controls, or a control change through the MIDI mapping) unless
-    // the user is editing that parameter: a host may send the edit's own automated values back, late, while
-    // the gesture goes on, and what comes then belongs to the user's step.
+    // Anything else is the host's (its automation and controls, or a control change through the MIDI mapping)
+    // unless the user is editing that parameter: what comes then belongs to the user's step. A value the
+    // parameter's adapter holds already is no change.
     const bool fromHost = ApplyParameter(index, value);
     if (index >= 0 && index <= m_nIn)
     {
@@ -306,19 +305,6 @@ void CVSTPlug::setParameter(VstInt32 index, float value)
         if (fromHost && !adapter.IsCapturing())
             m_internals->OnHostChangedParameter(index, adapter.GetValue());
     }
-}
-
-bool CVSTPlug::IsEchoOfSent(VstInt32 index, float value)
-{
-    if (index < 0 || index > m_nIn)
-        return false;
-    value = ClampHostValue(value);
-    // The editor's own changes come through setParameter holding their value already.
-    const CVSTParamAdapter& adapter = m_inputAdapters->At(index);
-    const IConstParamInfo& info = m_internals->GetInputParamsInfo().GetConstItem(index);
-    if (Normalise(info, adapter.GetValue()) == value)
-        return false;
-    return m_sentToHost.IsEcho(index, value, CAutomationEchoes::Now());
 }
 
 void CVSTPlug::OnEditBegins(VstInt32 index)
@@ -389,10 +375,16 @@ void CVSTPlug::setParameterAutomated(VstInt32 index, float value)
             AudioEffectX::setParameterAutomated(index, value);
         return;
     }
-    setParameter(index, value);
-    // What the host hears of the user's gesture may come back late through setParameter as the user's.
     if (m_inputAdapters->At(index).IsCapturing())
+    {
+        // The user's edit (the editor's own value, or a control change during it): what the host hears of it
+        // may come back late through setParameter, as the user's.
+        ApplyParameter(index, value);
+        m_hostKnown[index].store(getParameter(index));
         m_sentToHost.Sent(index, value, CAutomationEchoes::Now());
+    }
+    else
+        setParameter(index, value);
     callHost(audioMasterAutomate, index, 0, nullptr, value);
 }
 

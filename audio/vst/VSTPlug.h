@@ -150,9 +150,6 @@ protected:
 
 private:
     void Construct();
-    // Whether the host's setParameter plays back a value the effect sent it (see "Echoes" above). False for
-    // a value the parameter's adapter holds: the editor's own change on its way in.
-    bool IsEchoOfSent(VstInt32 index, float value);
     void InputNormalisedToPlain(int index);
     void InputPlainToNormalised(int index);
     void OutputNormalisedToPlain(int index);

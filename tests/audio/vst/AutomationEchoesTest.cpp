@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-// What counts as a host's playback of the values an effect sent it: in order, within a second of the last one
-// sent, until a value of the host's own.
+// What counts as a host's playback of the values an effect sent it: in order (the last one taken again, too),
+// within a second of the last one sent, until a value of the host's own.
 
 namespace OrvikExt::VSTPlugin
 {
@@ -33,9 +33,12 @@ struct EchoCase
 TEST(AutomationEchoes, TakesTheValuesSentInOrderUntilTheHostsOwnOrASecondLater)
 {
     const EchoCase cases[] = {
-        {"every value played back late, and again: none is left",
+        {"every value played back late",
          {0.1f, 0.2f, 0.3f, 0.4f},
-         {{0.1f, true}, {0.2f, true}, {0.3f, true}, {0.4f, true}, {0.4f, false}}},
+         {{0.1f, true}, {0.2f, true}, {0.3f, true}, {0.4f, true}}},
+        {"a value heard several times",
+         {0.1f, 0.2f, 0.3f},
+         {{0.2f, true}, {0.2f, true}, {0.3f, true}, {0.3f, true}}},
         {"the last value only", {0.1f, 0.2f, 0.3f}, {{0.3f, true}}},
         {"a value sent twice comes back twice",
          {0.1f, 0.2f, 0.1f},
