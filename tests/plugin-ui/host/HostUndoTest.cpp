@@ -15,9 +15,9 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -683,12 +683,23 @@ enum class EchoStorm
 
 constexpr int kStormController = 20;
 
-class HostUndoStormTest : public HostUndoEchoBase,
-                          public ::testing::WithParamInterface<std::tuple<const char*, EchoStorm>>
+struct StormCase
+{
+    const char* library;
+    EchoStorm storm;
+    const char* name;
+};
+
+void PrintTo(const StormCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostUndoStormTest : public HostUndoEchoBase, public ::testing::WithParamInterface<StormCase>
 {
 protected:
-    const char* Library() const override { return std::get<0>(GetParam()); }
-    EchoStorm Storm() const { return std::get<1>(GetParam()); }
+    const char* Library() const override { return GetParam().library; }
+    EchoStorm Storm() const { return GetParam().storm; }
     int Controller() const override { return Storm() == EchoStorm::kControlChange ? kStormController : -1; }
     void SetUp() override
     {
@@ -777,11 +788,15 @@ TEST_P(HostUndoStormTest, TheHistoryWalksAsWithoutTheStorm)
     EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoDepth) == kHostDepth; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Storms, HostUndoStormTest,
-                         ::testing::Combine(::testing::Values("ChorusStereo", "ChorusMono"),
-                                            ::testing::Values(EchoStorm::kOtherParameter,
-                                                              EchoStorm::kDraggedParameter,
-                                                              EchoStorm::kControlChange)));
+INSTANTIATE_TEST_SUITE_P(
+    Storms, HostUndoStormTest,
+    ::testing::Values(StormCase{"ChorusStereo", EchoStorm::kOtherParameter, "ChorusStereo_OtherParameter"},
+                      StormCase{"ChorusStereo", EchoStorm::kDraggedParameter,
+                                "ChorusStereo_DraggedParameter"},
+                      StormCase{"ChorusStereo", EchoStorm::kControlChange, "ChorusStereo_ControlChange"},
+                      StormCase{"ChorusMono", EchoStorm::kOtherParameter, "ChorusMono_OtherParameter"},
+                      StormCase{"ChorusMono", EchoStorm::kDraggedParameter, "ChorusMono_DraggedParameter"},
+                      StormCase{"ChorusMono", EchoStorm::kControlChange, "ChorusMono_ControlChange"}));
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
