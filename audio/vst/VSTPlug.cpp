@@ -145,7 +145,7 @@ CVSTPlug::CVSTPlug(audioMasterCallback audioMaster, IFilter* filter, IConstParam
       m_nOut(filter->GetOutputParamsInfo().GetCount()),
       m_bank(std::make_unique<Serialization::CXmlDataObject>("Root", 0)), m_inputNormalised(m_nIn),
       m_inputPlain(m_nIn), m_outputNormalised(m_nOut), m_outputPlain(m_nOut), m_inputApplied(m_nIn),
-      m_inputTarget(m_nIn), m_slopes(m_nIn), m_variations(2, m_nIn)
+      m_inputTarget(m_nIn), m_slopes(m_nIn), m_sentToHost(m_nIn + 1), m_variations(2, m_nIn)
 {
     Construct();
 }
@@ -291,10 +291,12 @@ float CVSTPlug::getParameter(VstInt32 index)
 
 void CVSTPlug::setParameter(VstInt32 index, float value)
 {
-    // The editor's own gestures come back through here with a value its adapter holds already; anything
-    // else is the host's (its automation and controls, or a control change through the MIDI mapping) unless
-    // the user is editing that parameter: a host may send the edit's own automated values back, late, while
-    // the gesture goes on, and what comes then belongs to the user's step.
+    // The host playing back a value it heard from the effect: the user's, and in place already.
+    if (m_sentToHost.IsEcho(index, ClampHostValue(value), CAutomationEchoes::Now()))
+        return;
+    // Anything else is the host's (its automation and controls, or a control change through the MIDI mapping)
+    // unless the user is editing that parameter: what comes then belongs to the user's step. A value the
+    // parameter's adapter holds already is no change.
     const bool fromHost = ApplyParameter(index, value);
     if (index >= 0 && index <= m_nIn)
     {
@@ -316,8 +318,10 @@ void CVSTPlug::RefreshHost()
     for (int i = 0; i <= m_nIn; ++i)
     {
         const float value = getParameter(i);
-        if (m_hostKnown[i].exchange(value) != value)
-            callHost(audioMasterAutomate, i, 0, nullptr, value);
+        if (m_hostKnown[i].exchange(value) == value)
+            continue;
+        m_sentToHost.Sent(i, value, CAutomationEchoes::Now());
+        callHost(audioMasterAutomate, i, 0, nullptr, value);
     }
     updateDisplay();
 }
@@ -366,12 +370,22 @@ void CVSTPlug::setParameterAutomated(VstInt32 index, float value)
     {
         const int k = index - m_nIn - 1;
         if (!m_internals->GetMIDIController().GetAutomationSettings().GetItem(k).IsEnabled())
-        {
             setParameter(index, value);
-            return;
-        }
+        else
+            AudioEffectX::setParameterAutomated(index, value);
+        return;
     }
-    AudioEffectX::setParameterAutomated(index, value);
+    if (m_inputAdapters->At(index).IsCapturing())
+    {
+        // The user's edit (the editor's own value, or a control change during it): what the host hears of it
+        // may come back late through setParameter, as the user's.
+        ApplyParameter(index, value);
+        m_hostKnown[index].store(getParameter(index));
+        m_sentToHost.Sent(index, value, CAutomationEchoes::Now());
+    }
+    else
+        setParameter(index, value);
+    callHost(audioMasterAutomate, index, 0, nullptr, value);
 }
 
 bool CVSTPlug::setBypass(bool onOff)

@@ -7,6 +7,7 @@
 #include "audio/dsp/streams/AudioStreams.h"
 #include "audio/plugin/curves/MTCaptureCurveFactory.h"
 #include "audio/plugin/internals/AudioPluginInternals.h"
+#include "audio/vst/AutomationEchoes.h"
 #include "audio/vst/VSTParamAdapter.h"
 #include "core/containers/DynamicCollection.h"
 #include "core/strings/CharString.h"
@@ -36,6 +37,11 @@ namespace OrvikExt::VSTPlugin
 // these requests are queued for the host's editor thread. State the host restores with a chunk is not told
 // back to it (a host may take every automated value as a user's edit): only audioMasterUpdateDisplay follows,
 // and the restored values count as heard.
+//
+// Echoes: a host may play every value it heard through audioMasterAutomate back through setParameter, late
+// and in order. A value the effect sent the host during the user's gesture or with a host refresh, coming
+// back so, is the user's and already in place: setParameter ignores it (it never becomes the host's change in
+// the undo history). Any other value is the host's and ends that parameter's echo.
 //
 // Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
 // steady state (the processing flag's lock is only tried: by the first block after resume, and by a
@@ -211,6 +217,8 @@ private:
     // Each settable parameter's normalised value as the host last heard it (its own setParameter, an
     // automated change, or a refresh); 1 + nIn entries.
     std::unique_ptr<std::atomic<float>[]> m_hostKnown;
+    // The values sent to the host that it may still play back; 1 + nIn records.
+    CAutomationEchoes m_sentToHost;
     Orvik::Audio::DSP::CParamsVariations m_variations;
     bool m_rampRunning = false;
     int m_filterInputs = 0;

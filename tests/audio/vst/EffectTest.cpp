@@ -154,6 +154,43 @@ TEST(VSTEffect, WhatTheHostSendsDuringAGestureBelongsToTheUsersStep)
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 2), 0.25f);
 }
 
+// The user drags Gain in four moves; the host plays each automated value back after the gesture ended, in
+// order, then (in the second case) sets Gain itself. The drag stays a step of its own: Undo returns Gain to
+// its value before the drag and Redo to the dragged one; the host's own value stands through both.
+TEST(VSTEffect, TheHostsLateEchoOfAGestureIsTheUsersStep)
+{
+    for (const bool hostAfterEcho : {false, true})
+    {
+        CEffectFixture f;
+        AEffect* effect = f.plug->getAeffect();
+        auto& history = f.plug->GetInternals().GetHistory();
+        CVSTParamAdapter& gain = f.plug->GetInputAdapters().At(1);
+        effect->setParameter(effect, 1, 0.25f);
+        history.SaveState();
+        f.host.requests.clear();
+
+        gain.BeginCapture();
+        for (const float plain : {-5.0f, 0.0f, 5.0f, 10.0f})
+            gain.SetValue(plain);
+        gain.EndCapture();
+        history.SaveState();
+        const std::vector<HostRecorder::Request> heard = f.host.Of(audioMasterAutomate);
+        ASSERT_EQ(heard.size(), 4u);
+        for (const HostRecorder::Request& request : heard)
+            effect->setParameter(effect, request.index, request.opt);
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), 0.75f);
+        const float expected = hostAfterEcho ? 0.4f : 0.25f;
+        if (hostAfterEcho)
+            effect->setParameter(effect, 1, 0.4f);
+
+        ASSERT_TRUE(history.CanUndo()) << "the drag left no step";
+        history.Undo();
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), expected) << hostAfterEcho;
+        history.Redo();
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), hostAfterEcho ? 0.4f : 0.75f) << hostAfterEcho;
+    }
+}
+
 TEST(VSTEffect, SixteenProgramsWithTheBuiltInPresets)
 {
     CEffectFixture f;

@@ -1,10 +1,12 @@
 #include "platform/vst/AEffect.h"
+#include "platform/vst/VstEvents.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/plugin-ui/HostDriver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -13,6 +15,8 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,8 +24,10 @@
 // The built stereo plug-in (and the mono one where a test says so) with its editor open, its parameters set
 // by the host beside the user's edits: from the host's GUI thread and from its audio thread between blocks.
 // The editor's Undo and Redo never take back what the host set, a user's drag is a step of its own whatever
-// the host sends, and the editor's knobs follow the host while a box of the editor is up. A user acts on the
-// screen (Xvfb with XTest); skipped without one.
+// the host sends, and the editor's knobs follow the host while a box of the editor is up. A host that plays
+// every automated value back late from its audio thread never takes a step from the history, alone or in a
+// storm of the host's own values or control changes. A user acts on the screen (Xvfb with XTest); skipped
+// without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -45,6 +51,11 @@ std::mutex s_undoHeardLock;
 std::vector<VstInt32> s_undoEndsHeard;
 std::vector<std::pair<VstInt32, float>> s_undoAutomatedHeard;
 
+class CEchoingAudioThread;
+// The host that plays the automated values back, while one runs.
+std::atomic<CEchoingAudioThread*> s_undoEcho{nullptr};
+void EchoLater(CEchoingAudioThread& echo, VstInt32 index, float value);
+
 VstIntPtr UndoHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
 {
     if (opcode == audioMasterVersion)
@@ -56,8 +67,12 @@ VstIntPtr UndoHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr,
     }
     if (opcode == audioMasterAutomate)
     {
-        std::lock_guard<std::mutex> guard(s_undoHeardLock);
-        s_undoAutomatedHeard.emplace_back(index, opt);
+        {
+            std::lock_guard<std::mutex> guard(s_undoHeardLock);
+            s_undoAutomatedHeard.emplace_back(index, opt);
+        }
+        if (CEchoingAudioThread* echo = s_undoEcho.load())
+            EchoLater(*echo, index, opt);
     }
     return 0;
 }
@@ -144,6 +159,179 @@ private:
     std::thread m_thread;
 };
 
+// The blocks of a host with a controller queue: 512 frames at 44.1 kHz.
+constexpr int kEchoBlock = 512;
+constexpr auto kEchoBlockTime = std::chrono::microseconds(11610);
+
+// The audio thread of a host that queues controller changes: it processes blocks at the pace of 44.1 kHz and
+// plays every value it heard through audioMasterAutomate back through setParameter one to three blocks later,
+// in order. Between blocks it also makes the host's own changes handed to it, and before each block it may
+// send a control change whose value moves from block to block.
+class CEchoingAudioThread
+{
+public:
+    // controller: the control change's number (any channel), -1 for none.
+    CEchoingAudioThread(AEffect* effect, int controller)
+        : m_effect(effect), m_controller(controller), m_in(kEchoBlock, 0.25f), m_out(kEchoBlock)
+    {
+        m_thread = std::thread([this] { Loop(); });
+        s_undoEcho.store(this);
+    }
+    ~CEchoingAudioThread()
+    {
+        s_undoEcho.store(nullptr);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    CEchoingAudioThread(const CEchoingAudioThread&) = delete;
+    CEchoingAudioThread& operator=(const CEchoingAudioThread&) = delete;
+
+    // The host heard the value: it plays it back 1, 2 or 3 blocks on (by turns), never before an earlier one.
+    void Heard(VstInt32 index, float value)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_lastDue = std::max(m_lastDue, m_blocks + 1 + m_heard % 3);
+        m_echoes.push_back({index, value, m_lastDue});
+        ++m_heard;
+    }
+    // Waits until every value heard so far was played back (values heard meanwhile come later, in order).
+    bool AwaitEchoes()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const long heard = m_heard;
+        return m_wake.wait_for(guard, kHangGuard, [&] { return m_echoed >= heard; });
+    }
+    // Returns once the host's own change was made between two blocks.
+    void SetBetweenBlocks(VstInt32 index, float value)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_own.emplace_back(index, value);
+        const long target = ++m_ownRequested;
+        m_wake.wait_for(guard, kHangGuard, [&] { return m_ownMade >= target; });
+    }
+
+private:
+    struct Echo
+    {
+        VstInt32 index;
+        float value;
+        long due;
+    };
+    struct OneEvent
+    {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[1];
+    };
+
+    void Loop()
+    {
+        float* inputs[] = {m_in.data(), m_in.data()};
+        float* outputs[] = {m_out.data(), m_out.data()};
+        VstMidiEvent change{};
+        change.type = kVstMidiType;
+        change.byteSize = kVstMidiEventByteSize;
+        OneEvent list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_stop)
+        {
+            std::vector<Echo> due;
+            while (!m_echoes.empty() && m_echoes.front().due <= m_blocks)
+            {
+                due.push_back(m_echoes.front());
+                m_echoes.pop_front();
+            }
+            std::vector<std::pair<VstInt32, float>> own;
+            own.swap(m_own);
+            const long block = m_blocks;
+            guard.unlock();
+            for (const Echo& echo : due)
+                m_effect->setParameter(m_effect, echo.index, echo.value);
+            for (const auto& [index, value] : own)
+                m_effect->setParameter(m_effect, index, value);
+            if (m_controller >= 0)
+            {
+                change.midiData[0] = static_cast<char>(0xB0);
+                change.midiData[1] = static_cast<char>(m_controller);
+                change.midiData[2] = static_cast<char>(block % 128);
+                m_effect->dispatcher(m_effect, effProcessEvents, 0, 0, &list, 0.0f);
+            }
+            m_effect->processReplacing(m_effect, inputs, outputs, kEchoBlock);
+            guard.lock();
+            m_echoed += static_cast<long>(due.size());
+            m_ownMade += static_cast<long>(own.size());
+            ++m_blocks;
+            m_wake.notify_all();
+            // The pace of the blocks, not a condition: every wait on this thread waits on its counts.
+            m_wake.wait_for(guard, kEchoBlockTime, [&] { return m_stop; });
+        }
+    }
+
+    AEffect* m_effect;
+    const int m_controller;
+    std::vector<float> m_in;
+    std::vector<float> m_out;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<Echo> m_echoes;
+    std::vector<std::pair<VstInt32, float>> m_own;
+    long m_blocks = 0;
+    long m_lastDue = 0;
+    long m_heard = 0;
+    long m_echoed = 0;
+    long m_ownRequested = 0;
+    long m_ownMade = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+void EchoLater(CEchoingAudioThread& echo, VstInt32 index, float value)
+{
+    echo.Heard(index, value);
+}
+
+// A host thread that sets one parameter 10000 times a second, going through the values by turns, until it
+// ends.
+class CParameterStorm
+{
+public:
+    CParameterStorm(AEffect* effect, VstInt32 index, std::vector<float> values)
+        : m_effect(effect), m_index(index), m_values(std::move(values)), m_thread([this] { Loop(); })
+    {
+    }
+    ~CParameterStorm()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+    CParameterStorm(const CParameterStorm&) = delete;
+    CParameterStorm& operator=(const CParameterStorm&) = delete;
+
+    long Sent() const { return m_sent.load(); }
+
+private:
+    void Loop()
+    {
+        for (size_t n = 0; !m_stop.load(); ++n)
+        {
+            m_effect->setParameter(m_effect, m_index, m_values[n % m_values.size()]);
+            m_sent.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+
+    AEffect* m_effect;
+    VstInt32 m_index;
+    std::vector<float> m_values;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_sent{0};
+    std::thread m_thread;
+};
+
 class HostUndoTest : public ::testing::Test, protected CScreenHost
 {
 protected:
@@ -160,15 +348,16 @@ protected:
         m_effect = CreateEffect(&UndoHostCallback);
         ASSERT_NE(m_effect, nullptr);
         m_effect->dispatcher(m_effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        m_effect->dispatcher(m_effect, effSetBlockSize, 0, kUndoBlock, nullptr, 0.0f);
+        m_effect->dispatcher(m_effect, effSetBlockSize, 0, BlockSize(), nullptr, 0.0f);
         m_effect->dispatcher(m_effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-        m_audio.emplace(m_effect);
+        StartAudio();
         m_window = NewHostWindow(20, 20);
         ASSERT_EQ(m_host->Dispatch(m_effect, effEditOpen, AsParent(m_window)), 1);
         ASSERT_TRUE(WaitFor([&] { return !Orvik::Testing::ShownPixels(m_display, Editor()).empty(); }));
     }
     void TearDown() override
     {
+        m_echo.reset();
         m_audio.reset();
         if (m_effect != nullptr && m_host)
         {
@@ -180,13 +369,16 @@ protected:
     }
 
     virtual const char* Library() const { return "ChorusStereo"; }
+    virtual int BlockSize() const { return kUndoBlock; }
+    virtual void StartAudio() { m_audio.emplace(m_effect); }
     Window Editor() const { return Orvik::Testing::FirstChildOf(m_display, m_window); }
     float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
-    // The user drags a knob up in four moves; over once the host heard the gesture end. With `onMove`, each
-    // move waits until the host heard its automated value, then the call runs with the values heard since
-    // the press, still inside the gesture.
+    // The user drags a knob up (or, with a negative direction, down) in four moves; over once the host heard
+    // the gesture end. With `onMove`, each move waits until the host heard its automated value, then the call
+    // runs with the values heard since the press, still inside the gesture.
     void DragKnob(VstInt32 index, int knobX,
-                  const std::function<void(int move, const std::vector<float>& heard)>& onMove = {})
+                  const std::function<void(int move, const std::vector<float>& heard)>& onMove = {},
+                  int direction = 1)
     {
         const int ends = UndoEndsHeard(index);
         const size_t before = UndoAutomatedHeard(index).size();
@@ -195,7 +387,7 @@ protected:
         for (int move = 1; move <= 4; ++move)
         {
             const size_t heardBefore = UndoAutomatedHeard(index).size();
-            Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY - 10 * move);
+            Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY - 10 * move * direction);
             if (!onMove)
                 continue;
             std::vector<float> heard;
@@ -252,6 +444,7 @@ protected:
     }
 
     std::optional<CUndoAudioThread> m_audio;
+    std::optional<CEchoingAudioThread> m_echo;
     AEffect* m_effect = nullptr;
     Window m_window = 0;
 };
@@ -369,6 +562,241 @@ TEST_F(HostUndoTest, TheKnobsFollowTheHostWhileTheAboutBoxIsUp)
     m_user->Key(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(about); }));
 }
+
+// A host that plays every automated value back from its audio thread (blocks of 512 frames) one to three
+// blocks late, and whose control change `controller` (if not -1) arrives in every block.
+class HostUndoEchoBase : public HostUndoTest
+{
+protected:
+    int BlockSize() const override { return kEchoBlock; }
+    void StartAudio() override { m_echo.emplace(m_effect, Controller()); }
+    virtual int Controller() const { return -1; }
+
+    // The user drags Depth in four quick moves (up or down); over once the host played back every value it
+    // heard.
+    void DragDepthAndAwaitEchoes(int direction)
+    {
+        DragKnob(kUndoDepth, kUndoDepthKnobX, {}, direction);
+        ASSERT_TRUE(m_echo->AwaitEchoes());
+    }
+    // A click on Redo while there is nothing to redo: the next press on a knob starts a click of its own, not
+    // the double click that opens the knob's value entry.
+    void ClickRedoWithNothingToRedo() { m_user->Click(m_window, kRedoButtonX, kUndoButtonsY); }
+    // Clicks Undo or Redo and waits until Depth is the value (or Rate moved from m_rate: the wrong step was
+    // taken); when it is, also until the host heard what the click restored and played it back. Answers Depth
+    // then.
+    float ClickAndAwait(int buttonX, float depth)
+    {
+        const size_t heard = UndoAutomatedHeard(kUndoDepth).size();
+        m_user->Click(m_window, buttonX, kUndoButtonsY);
+        if (WaitFor([&] { return Near(Parameter(kUndoDepth), depth) || Parameter(kUndoRate) != m_rate; }) &&
+            Near(Parameter(kUndoDepth), depth))
+        {
+            EXPECT_TRUE(WaitFor([&] { return UndoAutomatedHeard(kUndoDepth).size() > heard; }))
+                << "the host never heard the value restored";
+            EXPECT_TRUE(m_echo->AwaitEchoes());
+        }
+        return Parameter(kUndoDepth);
+    }
+    // `drags` drags of Depth, up and down by turns, each followed by Undo, which must give Depth its value
+    // before the drag, and Redo, which must give it the dragged value: answers how many walked so, stopping
+    // at the first that did not.
+    int WalkDrags(int drags)
+    {
+        for (int drag = 0; drag < drags; ++drag)
+        {
+            const float before = Parameter(kUndoDepth);
+            DragDepthAndAwaitEchoes(drag % 2 == 0 ? 1 : -1);
+            const float dragged = Parameter(kUndoDepth);
+            if (Near(dragged, before))
+            {
+                ADD_FAILURE() << "drag " << drag << " did not move Depth";
+                return drag;
+            }
+            const float undone = ClickAndAwait(kUndoButtonX, before);
+            EXPECT_EQ(Parameter(kUndoRate), m_rate)
+                << "Undo of drag " << drag << " took back the step before";
+            const float redone = ClickAndAwait(kRedoButtonX, dragged);
+            if (!Near(undone, before) || !Near(redone, dragged))
+            {
+                ADD_FAILURE() << "drag " << drag << ": before " << before << ", dragged " << dragged
+                              << "; after Undo " << undone << ", after Redo " << redone;
+                return drag;
+            }
+        }
+        return drags;
+    }
+
+    float m_rate = 0.0f;
+};
+
+class HostUndoEchoTest : public HostUndoEchoBase, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    const char* Library() const override { return GetParam(); }
+};
+
+// Twenty drags of Depth in four quick moves each, every value played back late, also after the gesture ended:
+// Undo after each returns Depth to its value before the drag, and Redo to the dragged value.
+TEST_P(HostUndoEchoTest, EveryDragPlayedBackLateIsUndoneAndRedoneAsTheUsersStep)
+{
+    DragRateAsTheStepBefore();
+    m_rate = Parameter(kUndoRate);
+    EXPECT_EQ(WalkDrags(20), 20);
+}
+
+// Ten rounds: the user drags Depth, the host sets Depth itself once the echo is over, and the user drags it
+// again. Undo of the second drag returns Depth to the host's value, Redo to the dragged one, and Undo again
+// to the host's value: what the host set stands, and the drags' echoes never replace it.
+TEST_P(HostUndoEchoTest, TheHostsValueAfterTheEchoStandsThroughUndoAndRedo)
+{
+    DragRateAsTheStepBefore();
+    m_rate = Parameter(kUndoRate);
+    for (int round = 0; round < 10 && !HasFailure(); ++round)
+    {
+        DragDepthAndAwaitEchoes(1);
+        const float host = 0.3f + 0.02f * static_cast<float>(round);
+        m_echo->SetBetweenBlocks(kUndoDepth, host);
+        ASSERT_EQ(Parameter(kUndoDepth), host);
+        ClickRedoWithNothingToRedo();
+        DragDepthAndAwaitEchoes(-1);
+        const float dragged = Parameter(kUndoDepth);
+        ASSERT_FALSE(Near(dragged, host)) << "round " << round;
+
+        EXPECT_TRUE(Near(ClickAndAwait(kUndoButtonX, host), host)) << "Undo, round " << round;
+        EXPECT_TRUE(Near(ClickAndAwait(kRedoButtonX, dragged), dragged)) << "Redo, round " << round;
+        EXPECT_TRUE(Near(ClickAndAwait(kUndoButtonX, host), host)) << "Undo again, round " << round;
+        EXPECT_EQ(Parameter(kUndoRate), m_rate) << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, HostUndoEchoTest, ::testing::Values("ChorusStereo", "ChorusMono"));
+
+// What else the echoing host sends while the user drags Depth: setParameter 10000 times a second from another
+// thread, on Phase or on Depth itself, or a control change mapped to Phase in every block.
+enum class EchoStorm
+{
+    kOtherParameter,
+    kDraggedParameter,
+    kControlChange
+};
+
+constexpr int kStormController = 20;
+
+struct StormCase
+{
+    const char* library;
+    EchoStorm storm;
+    const char* name;
+};
+
+void PrintTo(const StormCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostUndoStormTest : public HostUndoEchoBase, public ::testing::WithParamInterface<StormCase>
+{
+protected:
+    const char* Library() const override { return GetParam().library; }
+    EchoStorm Storm() const { return GetParam().storm; }
+    int Controller() const override { return Storm() == EchoStorm::kControlChange ? kStormController : -1; }
+    void SetUp() override
+    {
+        HostUndoEchoBase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (Storm() == EchoStorm::kControlChange)
+            MapStormControllerToPhase();
+        m_rate = Parameter(kUndoRate);
+    }
+    void TearDown() override
+    {
+        m_storm.reset();
+        HostUndoEchoBase::TearDown();
+    }
+    // Through a program of the host's: the controller (any channel) moves Phase, as plain values 0 to 1.
+    void MapStormControllerToPhase()
+    {
+        void* data = nullptr;
+        const VstIntPtr size = m_host->Dispatch(m_effect, effGetChunk, &data, 0, 1);
+        ASSERT_GT(size, 0);
+        std::string program(static_cast<const char*>(data), static_cast<size_t>(size - 1));
+        const std::string useDefaults = "<MIDIInputDefault>1</MIDIInputDefault>";
+        const size_t at = program.find(useDefaults);
+        ASSERT_NE(at, std::string::npos) << program;
+        std::string mapping = "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings>";
+        for (int i = 0; i <= kUndoPhase; ++i)
+        {
+            const std::string item = "setting" + std::to_string(i);
+            const bool phase = i == kUndoPhase;
+            mapping += "<" + item + "><channel>0</channel><version>1</version><number>" +
+                       std::to_string(phase ? kStormController : 100 + i) + "</number><enabled>" +
+                       (phase ? "1" : "0") + "</enabled><curve>Linear</curve><min>0</min><max>1</max></" +
+                       item + ">";
+        }
+        mapping += "</MIDIInputSettings>";
+        program.replace(at, useDefaults.size(), mapping);
+        ASSERT_EQ(m_host->Dispatch(m_effect, effSetChunk, program.data(),
+                                   static_cast<VstIntPtr>(program.size()), 1),
+                  1);
+        const float phase = Parameter(kUndoPhase);
+        ASSERT_TRUE(WaitFor([&] { return Parameter(kUndoPhase) != phase; }))
+            << "the control change moved nothing";
+    }
+
+    std::optional<CParameterStorm> m_storm;
+};
+
+// Phase's storm and control changes are the host's and leave Depth's walk as without them: Undo and Redo of
+// every drag. A storm on Depth itself holds Depth at the host's value whatever the user drags and plays back,
+// and a step of the user's on Rate is still undone and redone with Depth at the host's value.
+TEST_P(HostUndoStormTest, TheHistoryWalksAsWithoutTheStorm)
+{
+    constexpr float kHostDepth = 0.45f;
+    if (Storm() == EchoStorm::kOtherParameter)
+        m_storm.emplace(m_effect, kUndoPhase, std::vector<float>{0.6f, 0.65f, 0.7f});
+    if (Storm() == EchoStorm::kDraggedParameter)
+        m_storm.emplace(m_effect, kUndoDepth, std::vector<float>{kHostDepth});
+    if (m_storm)
+    {
+        ASSERT_TRUE(WaitFor([&] { return m_storm->Sent() > 100; }));
+    }
+
+    if (Storm() != EchoStorm::kDraggedParameter)
+    {
+        EXPECT_EQ(WalkDrags(5), 5);
+        return;
+    }
+    for (int drag = 0; drag < 5; ++drag)
+    {
+        ClickRedoWithNothingToRedo();
+        DragDepthAndAwaitEchoes(drag % 2 == 0 ? 1 : -1);
+        EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoDepth) == kHostDepth; })) << "drag " << drag;
+    }
+    const float rate = Parameter(kUndoRate);
+    DragKnob(kUndoRate, kUndoRateKnobX);
+    const float dragged = Parameter(kUndoRate);
+    ASSERT_NE(dragged, rate);
+    m_user->Click(m_window, kUndoButtonX, kUndoButtonsY);
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoRate) == rate; }))
+        << "Undo did not take Rate's drag back";
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoDepth) == kHostDepth; }));
+    m_user->Click(m_window, kRedoButtonX, kUndoButtonsY);
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoRate) == dragged; }))
+        << "Redo did not bring Rate's drag back";
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoDepth) == kHostDepth; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Storms, HostUndoStormTest,
+    ::testing::Values(StormCase{"ChorusStereo", EchoStorm::kOtherParameter, "ChorusStereo_OtherParameter"},
+                      StormCase{"ChorusStereo", EchoStorm::kDraggedParameter,
+                                "ChorusStereo_DraggedParameter"},
+                      StormCase{"ChorusStereo", EchoStorm::kControlChange, "ChorusStereo_ControlChange"},
+                      StormCase{"ChorusMono", EchoStorm::kOtherParameter, "ChorusMono_OtherParameter"},
+                      StormCase{"ChorusMono", EchoStorm::kDraggedParameter, "ChorusMono_DraggedParameter"},
+                      StormCase{"ChorusMono", EchoStorm::kControlChange, "ChorusMono_ControlChange"}));
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing

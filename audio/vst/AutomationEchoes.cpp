@@ -1,0 +1,83 @@
+#include "audio/vst/AutomationEchoes.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace OrvikExt::VSTPlugin
+{
+
+namespace
+{
+
+std::uint32_t BitsOf(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float ValueOf(std::uint64_t slot)
+{
+    const auto bits = static_cast<std::uint32_t>(slot);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+} // namespace
+
+CAutomationEchoes::CAutomationEchoes(int count)
+    : m_count(count > 0 ? count : 0), m_records(std::make_unique<CRecord[]>(static_cast<size_t>(m_count)))
+{
+    // A slot claims value n + kSlots before any is written, so that no empty slot passes for value 0.
+    for (int i = 0; i < m_count; ++i)
+        for (std::uint32_t n = 0; n < kSlots; ++n)
+            m_records[i].slots[n].store(static_cast<std::uint64_t>(n + kSlots) << 32,
+                                        std::memory_order_relaxed);
+}
+
+void CAutomationEchoes::Sent(int index, float value, std::int64_t nowMs) noexcept
+{
+    if (index < 0 || index >= m_count)
+        return;
+    CRecord& record = m_records[index];
+    record.lastSentMs.store(nowMs, std::memory_order_relaxed);
+    const std::uint32_t n = record.sent.fetch_add(1, std::memory_order_acq_rel);
+    record.slots[n % kSlots].store((static_cast<std::uint64_t>(n) << 32) | BitsOf(value),
+                                   std::memory_order_release);
+}
+
+bool CAutomationEchoes::IsEcho(int index, float value, std::int64_t nowMs) noexcept
+{
+    if (index < 0 || index >= m_count)
+        return false;
+    CRecord& record = m_records[index];
+    const std::uint32_t sent = record.sent.load(std::memory_order_acquire);
+    if (nowMs - record.lastSentMs.load(std::memory_order_relaxed) <= kLifetimeMs)
+    {
+        // Unsigned arithmetic: the counts may wrap.
+        std::uint32_t waiting = sent - record.taken.load(std::memory_order_relaxed);
+        if (waiting > kSlots)
+            waiting = kSlots;
+        for (std::uint32_t n = sent - waiting; n != sent; ++n)
+        {
+            const std::uint64_t slot = record.slots[n % kSlots].load(std::memory_order_acquire);
+            if (static_cast<std::uint32_t>(slot >> 32) == n && ValueOf(slot) == value)
+            {
+                record.taken.store(n, std::memory_order_relaxed);
+                return true;
+            }
+        }
+    }
+    record.taken.store(sent, std::memory_order_relaxed);
+    return false;
+}
+
+std::int64_t CAutomationEchoes::Now() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace OrvikExt::VSTPlugin
