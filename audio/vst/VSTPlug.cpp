@@ -291,6 +291,9 @@ float CVSTPlug::getParameter(VstInt32 index)
 
 void CVSTPlug::setParameter(VstInt32 index, float value)
 {
+    // A forked child's copy of the instance stays as the parent left it.
+    if (InheritedByFork())
+        return;
     // The editor's own gestures come back through here with a value its adapter holds already; anything
     // else is the host's (its automation and controls, or a control change through the MIDI mapping) unless
     // the user is editing that parameter: a host may send the edit's own automated values back, late, while
