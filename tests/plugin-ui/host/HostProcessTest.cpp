@@ -662,6 +662,25 @@ TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersCallEveryEntryPointO
         {"ORVIK_HOST_PROCESS_FORK_ENTRY_POINTS=1"}, std::chrono::minutes(10));
 }
 
+TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersEndThroughExit)
+{
+    if (std::getenv("ORVIK_HOST_PROCESS_FORK_EXITS") != nullptr)
+    {
+        CParameterSettingHost host;
+        host.Start();
+        // As a helper process that fails to exec ends: through exit(), which runs the exit list the child
+        // inherited, the library's entries with it.
+        host.ForkChildren(HostProcessChildren(2000), [] { std::exit(0); });
+    }
+    if (const char* skip = ForkTestSkip())
+        GTEST_SKIP() << skip;
+    const Orvik::Testing::CDisplayTurn turn;
+    // 2 to 4: the parent's editor, its second instance or its threads did not start; 5: no fork; 7: a child
+    // did not end within the hang guard (or crashed); above 10: a child ended with the status less 10.
+    RunHostProcess("HostProcessTest.ForkedChildrenOfAHostSettingParametersEndThroughExit",
+                   {"ORVIK_HOST_PROCESS_FORK_EXITS=1"}, std::chrono::minutes(10));
+}
+
 // ---- The X server goes away
 
 // The host's display is a server of its own, which it kills under an open editor. The host then stops using
