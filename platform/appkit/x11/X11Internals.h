@@ -55,7 +55,7 @@ std::string KeyText(XKeyEvent key, XIC context);
 // life (so the library holding this code is never unloaded before the process ends). Call it for a new
 // connection before any request of it can fail.
 void InstallXErrorHandler(Display* own);
-// Our display was closed: from now on no display's errors are ours, until the next install names one.
+// Our display was closed: from now on no display's loss is ours, until the next install names one.
 void ForgetOwnDisplay();
 
 } // namespace Cocoa::Private
