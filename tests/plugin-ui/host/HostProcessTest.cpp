@@ -619,25 +619,37 @@ private:
 };
 
 // In a forked child, on each instance it inherited: a parameter set and read, a block of audio, the program
-// chunk read and given back, and a program chosen. Each call must return; the child then ends with status 0.
-void CallTheInheritedInstances(const std::vector<AEffect*>& effects)
+// read and chosen, and a program chunk given (one the parent read). Each call must return; the child then
+// ends with status 0. The child allocates nothing of its own: under the address sanitizer a child of a busy
+// parent may wait for good at an allocation, for a lock of the sanitizer's allocator that another thread of
+// the parent held at the fork (reading a chunk, which allocates, is the busy test's above).
+void CallTheInheritedInstances(const std::vector<AEffect*>& effects, const std::string& chunk)
 {
+    constexpr int kFrames = 64;
+    float input[kFrames] = {};
+    float left[kFrames];
+    float right[kFrames];
+    for (int i = 0; i < kFrames; ++i)
+    {
+        input[i] = std::sin(static_cast<float>(i) * 0.05f);
+        left[i] = right[i] = NAN;
+    }
+    float* inputs[] = {input, input};
+    float* outputs[] = {left, right};
     for (AEffect* effect : effects)
     {
         effect->setParameter(effect, kGain, 0.5f);
         const float gain = effect->getParameter(effect, kGain);
         if (!(gain >= 0.0f && gain <= 1.0f))
             std::_Exit(1);
-        if (!HostProcessAudioRuns(effect))
-            std::_Exit(2);
-        void* data = nullptr;
-        const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0.0f);
-        if (size > 0 && data != nullptr)
-        {
-            std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
-            effect->dispatcher(effect, effSetChunk, 1, size, chunk.data(), 0.0f);
-        }
+        effect->processReplacing(effect, inputs, outputs, kFrames);
+        for (int i = 0; i < kFrames; ++i)
+            if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
+                std::_Exit(2);
+        effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f);
         effect->dispatcher(effect, effSetProgram, 0, 2, nullptr, 0.0f);
+        effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()),
+                           const_cast<char*>(chunk.data()), 0.0f);
     }
     std::_Exit(0);
 }
@@ -649,14 +661,20 @@ TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersCallEveryEntryPointO
         CParameterSettingHost host;
         host.Start();
         const std::vector<AEffect*> effects = host.Effects();
-        host.ForkChildren(HostProcessChildren(500), [&effects] { CallTheInheritedInstances(effects); });
+        void* data = nullptr;
+        const VstIntPtr size = effects.front()->dispatcher(effects.front(), effGetChunk, 1, 0, &data, 0.0f);
+        if (size <= 0 || data == nullptr)
+            std::_Exit(8);
+        const std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
+        host.ForkChildren(HostProcessChildren(500), [&] { CallTheInheritedInstances(effects, chunk); });
     }
     if (const char* skip = ForkTestSkip())
         GTEST_SKIP() << skip;
     const Orvik::Testing::CDisplayTurn turn;
     // 2 to 4: the parent's editor, its second instance or its threads did not start; 5: no fork; 7: a child
-    // did not end within the hang guard (or crashed); 11: a child read a parameter out of range, 12: its
-    // audio was not a finite signal, 16: its calls came back without ending it.
+    // did not end within the hang guard (or crashed); 8: the parent read no chunk; 11: a child read a
+    // parameter out of range, 12: its audio was not a finite signal, 16: its calls came back without ending
+    // it.
     RunHostProcess(
         "HostProcessTest.ForkedChildrenOfAHostSettingParametersCallEveryEntryPointOfTheInheritedInstances",
         {"ORVIK_HOST_PROCESS_FORK_ENTRY_POINTS=1"}, std::chrono::minutes(10));
