@@ -291,6 +291,9 @@ float CVSTPlug::getParameter(VstInt32 index)
 
 void CVSTPlug::setParameter(VstInt32 index, float value)
 {
+    // A forked child's copy of the instance stays as the parent left it.
+    if (InheritedByFork())
+        return;
     // The host playing back a value it heard from the effect: the user's, and in place already.
     if (m_sentToHost.IsEcho(index, ClampHostValue(value), CAutomationEchoes::Now()))
         return;

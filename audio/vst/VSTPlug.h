@@ -155,6 +155,8 @@ private:
     void OutputNormalisedToPlain(int index);
     void OutputPlainToNormalised(int index);
 
+    // The block the filter does not run: its outputs silent (a filter without outputs passes its input on).
+    void WriteSilence(float** inputs, float** outputs, VstInt32 sampleFrames);
     void PushOutputParams(bool automate);
     // Applies the plain input values to the filter while no block runs (its outputs follow); on the audio
     // thread only when the processing lock is free at once, else the next block applies them.
@@ -182,10 +184,13 @@ private:
     // The host's calls, in whatever process: in a forked child of the host no editor opens, and an instance
     // made in the parent (whose editor, and the threads that hold its locks, stay there) answers at once:
     // reads of its state run on the calling thread when nothing held them at the fork, other calls answer 0.
+    // Its other entry points do likewise: setParameter changes nothing, processReplacing writes silence
+    // (and process adds it), getParameter reads the value as it was, without a lock in any process.
     static VstIntPtr DispatchInAnyProcess(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                           void* ptr, float opt);
     VstIntPtr DispatchInherited(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
     // Whether the calling process is not the one this instance was made in (a forked child of the host's).
+    // Cheap enough for the audio thread: a counter compared with the one the instance was made under.
     bool InheritedByFork() const;
 
     void InitPrograms();

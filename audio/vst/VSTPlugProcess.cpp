@@ -91,16 +91,20 @@ void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sample
     for (int i = 0; i < m_filterInputs; ++i)
         if (!inputs[i])
             return;
+    // A forked child's copy of an instance the parent ran: a thread of the parent's may have been halfway
+    // through a block or a change of the filter, and none of them runs here.
+    if (InheritedByFork())
+    {
+        WriteSilence(inputs, outputs, sampleFrames);
+        return;
+    }
     if (!m_processing.value)
     {
         // The first block after a resume. Another thread may be applying values to the idle filter under
         // this lock: the audio thread never waits for it. The block is silent and the next one tries again.
         if (!m_processing.TryLock())
         {
-            for (int j = 0; j < m_filterOutputs; ++j)
-                std::fill_n(outputs[j], frames, 0.0f);
-            if (m_filterOutputs == 0)
-                CopyInputsToOutputs(inputs, outputs, sampleFrames);
+            WriteSilence(inputs, outputs, sampleFrames);
             return;
         }
         m_processing.value = true;
@@ -132,9 +136,20 @@ void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sample
         CopyInputsToOutputs(inputs, outputs, sampleFrames);
 }
 
+void CVSTPlug::WriteSilence(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    const int frames = std::max(0, static_cast<int>(sampleFrames));
+    for (int j = 0; j < m_filterOutputs; ++j)
+        std::fill_n(outputs[j], frames, 0.0f);
+    if (m_filterOutputs == 0)
+        CopyInputsToOutputs(inputs, outputs, sampleFrames);
+}
+
 void CVSTPlug::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    ProcessAccumulating(inputs, outputs, sampleFrames);
+    // In a forked child an inherited instance adds silence: nothing.
+    if (!InheritedByFork())
+        ProcessAccumulating(inputs, outputs, sampleFrames);
 }
 
 void CVSTPlug::ProcessAccumulating(float** inputs, float** outputs, VstInt32 sampleFrames)

@@ -7,7 +7,9 @@
 // thread's first start, runs only after those made later (the first editor's, the first menu's) are gone.
 // So every destructor this library registers (the compiler registers one for each static object as it is
 // made) is registered through here, wrapped in one that ends the thread first: the process's exit list holds
-// one entry per static object, as it would without this, and none grows with editors opened and closed.
+// one entry per static object, as it would without this, and none grows with editors opened and closed. In a
+// forked child of the process that loaded the library, exit() ends the child's own library thread, if any,
+// and leaves the static objects alone.
 
 namespace
 {
@@ -29,6 +31,11 @@ __attribute__((no_sanitize("function")))
 void DestroyAfterThreadEnded(void* registered)
 {
     Cocoa::NSMainThreadEndForExit();
+    // A forked child's objects are the parent's copies, and so are their locks, which a thread of the parent
+    // may have held at the fork, never to give back here: what their destruction would do is give back
+    // memory that the ending process loses anyway.
+    if (Cocoa::NSProcessIsForkedChild())
+        return;
     auto* entry = static_cast<CExitEntry*>(registered);
     entry->destroy(entry->object);
     delete entry;

@@ -657,6 +657,11 @@ void NSMainThreadEndForExit()
     }
 }
 
+bool NSProcessIsForkedChild()
+{
+    return Private::ForkGeneration() != 0;
+}
+
 bool NSMainThreadWasIdleAtFork()
 {
     return Private::ForkGeneration() == 0 || g_mainLoopIdleAtFork.load(std::memory_order_acquire);

@@ -8,7 +8,8 @@
 // every object -performSelector:onThread:withObject:waitUntilDone: and
 // -performSelectorOnMainThread:withObject:waitUntilDone:. Beyond Cocoa: the library's own main thread
 // (NSMainThreadAcquire, NSMainThreadRelease, NSMainThreadRun, NSMainThreadIsOwn, NSMainThreadEndForExit) and
-// what a forked child of the host may know of the parent's (NSMainThreadWasIdleAtFork).
+// what a forked child of the host may know of the parent's (NSProcessIsForkedChild,
+// NSMainThreadWasIdleAtFork).
 
 namespace Cocoa
 {
@@ -38,6 +39,11 @@ bool NSMainThreadIsOwn();
 // longer runs. Called by the exit handler, and before anything is destroyed that the thread may use; nothing
 // when called on that thread, or when the process never started it.
 void NSMainThreadEndForExit();
+
+// Whether the calling process is a forked child of the one that loaded the library: the library's static
+// objects there, and the locks in them, are the parent's copies, which a parent's thread may have held at the
+// fork for good.
+bool NSProcessIsForkedChild();
 
 // In a forked child of the process that loaded the library: whether at the fork the parent's library thread
 // ran nowhere or slept waiting for work, so that nothing it owns was halfway changed. True in the process

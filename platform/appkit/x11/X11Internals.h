@@ -56,12 +56,14 @@ NSUInteger ModifierFlagsOf(unsigned int state);
 // when there is one, reads any keyboard's characters; without one Xlib's Latin-1 text is written as UTF-8.
 std::string KeyText(XKeyEvent key, XIC context);
 
-// Our display's X errors are dropped (the failing request's caller sees its status), and the loss of its
-// connection is left to the display's own exit handler; every other display's go to the handlers in place
-// before ours. The handlers are installed at the first call and stay for the process's life (so the library
-// holding this code is never unloaded before the process ends); a later call only makes `own` our display.
+// Our display's X errors are dropped by the display itself before any error handler of the process sees them
+// (the failing request's caller sees its status), whatever handler the host has in place or puts back. The
+// loss of its connection is left to the display's own exit handler; every other display's loss goes to the
+// I/O error handler in place before ours, which is installed at the first call and stays for the process's
+// life (so the library holding this code is never unloaded before the process ends). Call it for a new
+// connection before any request of it can fail.
 void InstallXErrorHandler(Display* own);
-// Our display was closed: from now on no display's errors are ours, until the next install names one.
+// Our display was closed: from now on no display's loss is ours, until the next install names one.
 void ForgetOwnDisplay();
 
 } // namespace Cocoa::Private

@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 // After gtest: Xlib defines None and Bool as macros.
@@ -84,11 +86,31 @@ bool HostProcessWaitUntil(const std::function<bool()>& done)
 }
 
 // Waits for the child process to end: its exit status, or -1 when it ended by a signal or was still running
-// at the hang guard (it is killed then).
+// at the hang guard (it is killed then). Where the system gives a descriptor of the child, which reads as the
+// child ends, the wait ends then; else it polls.
 int HostProcessWaitForChild(pid_t child)
 {
     int status = 0;
-    const bool ended = HostProcessWaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+    const auto reaped = [&] { return waitpid(child, &status, WNOHANG) == child; };
+    bool ended = false;
+    // Through its system call: the C library's declaration of the call is not C++'s in every version.
+    const int handle = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    if (handle >= 0)
+    {
+        const auto deadline = HostProcessClock::now() + kHostProcessGuard;
+        pollfd end{handle, POLLIN, 0};
+        int ready = 0;
+        do
+        {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - HostProcessClock::now());
+            ready = poll(&end, 1, static_cast<int>(std::max<long>(0, left.count())));
+        } while (ready < 0 && errno == EINTR);
+        close(handle);
+        ended = reaped();
+    }
+    else
+        ended = HostProcessWaitUntil(reaped);
     if (!ended)
     {
         kill(child, SIGKILL);
@@ -490,6 +512,191 @@ TEST(HostProcessTest, ForkedChildrenOfABusyHostReadTheInheritedInstanceAtOnceAnd
             "HostProcessTest.ForkedChildrenOfABusyHostReadTheInheritedInstanceAtOnceAndOpenNoEditor",
             {std::string("ORVIK_HOST_PROCESS_FORK_READS=") + parent});
     }
+}
+
+// ---- Forked children of a host that sets parameters without pause
+
+// How many children a fork test below makes: `full`, or as many fewer as ORVIK_EDITOR_STRESS_CYCLES asks for
+// fewer than the stress suite's 500 cycles (CI's sanitizer passes, where each fork costs many times as much).
+int HostProcessChildren(int full)
+{
+    const char* asked = std::getenv("ORVIK_EDITOR_STRESS_CYCLES");
+    return asked != nullptr ? std::max(2, full * std::atoi(asked) / 500) : full;
+}
+
+// The parent of the children below: the editor is open on an instance the host never resumed (each of its
+// parameter changes is applied to the idle filter under a lock, and the editor redraws it) and the pointer
+// moves over it as fast as the server takes the moves, a second instance is resumed and an audio thread of
+// the host's runs it, and a thread of the host's sets the parameters of both as fast as it can. Every failure
+// ends the process at once with its own status.
+class CParameterSettingHost
+{
+public:
+    void Start()
+    {
+        m_host.Start();
+        const Window window = m_host.NewWindow(20, 20);
+        if (!m_host.OpenEditor(m_host.effect, window))
+            std::_Exit(2);
+        m_playing = m_host.NewEffect();
+        if (m_playing == nullptr)
+            std::_Exit(3);
+        m_playing->dispatcher(m_playing, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        m_playing->dispatcher(m_playing, effSetBlockSize, 0, 256, nullptr, 0.0f);
+        m_playing->dispatcher(m_playing, effMainsChanged, 0, 1, nullptr, 0.0f);
+        m_audio = std::thread(
+            [this]
+            {
+                while (!m_stop.load())
+                {
+                    HostProcessAudioRuns(m_playing);
+                    m_blocks.fetch_add(1);
+                }
+            });
+        m_setter = std::thread(
+            [this]
+            {
+                for (int i = 0; !m_stop.load(); ++i)
+                {
+                    for (AEffect* effect : Effects())
+                        effect->setParameter(effect, kGain, static_cast<float>(i % 100) / 100.0f);
+                    m_changes.fetch_add(1);
+                }
+            });
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_host.display, window, DefaultRootWindow(m_host.display), kGainKnobX,
+                              kGainKnobY, &rootX, &rootY, &child);
+        m_flood = std::make_unique<Orvik::Testing::CPointerFlood>(rootX, rootY);
+        if (!m_flood->Running())
+            std::_Exit(4);
+        // The children come while all of it is under way.
+        if (!HostProcessWaitUntil(
+                [this] { return m_flood->Sent() > 0 && m_blocks.load() > 0 && m_changes.load() > 0; }))
+            std::_Exit(4);
+    }
+
+    // Forks the children one after the other, each running `child` (which ends it), and waits for each
+    // within the hang guard. Ends the process: with 0 when every child ended with status 0.
+    [[noreturn]] void ForkChildren(int count, const std::function<void()>& child)
+    {
+        int failure = 0;
+        for (int i = 0; i < count && failure == 0; ++i)
+        {
+            const pid_t forked = fork();
+            if (forked < 0)
+                failure = 5;
+            else if (forked == 0)
+            {
+                child();
+                std::_Exit(6);
+            }
+            else if (const int status = HostProcessWaitForChild(forked); status != 0)
+                failure = status < 0 ? 7 : 10 + status; // 7: the child hung (or crashed)
+        }
+        m_stop = true;
+        m_setter.join();
+        m_audio.join();
+        m_flood->Stop();
+        if (failure != 0)
+            std::_Exit(failure);
+        m_host.effect->dispatcher(m_host.effect, effEditClose, 0, 0, nullptr, 0.0f);
+        std::_Exit(0);
+    }
+
+    std::vector<AEffect*> Effects() const { return {m_host.effect, m_playing}; }
+
+private:
+    CHostProcess m_host;
+    std::unique_ptr<Orvik::Testing::CPointerFlood> m_flood;
+    AEffect* m_playing = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_blocks{0};
+    std::atomic<long> m_changes{0};
+    std::thread m_audio;
+    std::thread m_setter;
+};
+
+// In a forked child, on each instance it inherited: a parameter set and read, a block of audio, the program
+// read and chosen, and a program chunk given (one the parent read). Each call must return; the child then
+// ends with status 0. The child allocates nothing of its own: under the address sanitizer a child of a busy
+// parent may wait for good at an allocation, for a lock of the sanitizer's allocator that another thread of
+// the parent held at the fork (reading a chunk, which allocates, is the busy test's above).
+void CallTheInheritedInstances(const std::vector<AEffect*>& effects, const std::string& chunk)
+{
+    constexpr int kFrames = 64;
+    float input[kFrames] = {};
+    float left[kFrames];
+    float right[kFrames];
+    for (int i = 0; i < kFrames; ++i)
+    {
+        input[i] = std::sin(static_cast<float>(i) * 0.05f);
+        left[i] = right[i] = NAN;
+    }
+    float* inputs[] = {input, input};
+    float* outputs[] = {left, right};
+    for (AEffect* effect : effects)
+    {
+        effect->setParameter(effect, kGain, 0.5f);
+        const float gain = effect->getParameter(effect, kGain);
+        if (!(gain >= 0.0f && gain <= 1.0f))
+            std::_Exit(1);
+        effect->processReplacing(effect, inputs, outputs, kFrames);
+        for (int i = 0; i < kFrames; ++i)
+            if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
+                std::_Exit(2);
+        effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f);
+        effect->dispatcher(effect, effSetProgram, 0, 2, nullptr, 0.0f);
+        effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()),
+                           const_cast<char*>(chunk.data()), 0.0f);
+    }
+    std::_Exit(0);
+}
+
+TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersCallEveryEntryPointOfTheInheritedInstances)
+{
+    if (std::getenv("ORVIK_HOST_PROCESS_FORK_ENTRY_POINTS") != nullptr)
+    {
+        CParameterSettingHost host;
+        host.Start();
+        const std::vector<AEffect*> effects = host.Effects();
+        void* data = nullptr;
+        const VstIntPtr size = effects.front()->dispatcher(effects.front(), effGetChunk, 1, 0, &data, 0.0f);
+        if (size <= 0 || data == nullptr)
+            std::_Exit(8);
+        const std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
+        host.ForkChildren(HostProcessChildren(500), [&] { CallTheInheritedInstances(effects, chunk); });
+    }
+    if (const char* skip = ForkTestSkip())
+        GTEST_SKIP() << skip;
+    const Orvik::Testing::CDisplayTurn turn;
+    // 2 to 4: the parent's editor, its second instance or its threads did not start; 5: no fork; 7: a child
+    // did not end within the hang guard (or crashed); 8: the parent read no chunk; 11: a child read a
+    // parameter out of range, 12: its audio was not a finite signal, 16: its calls came back without ending
+    // it.
+    RunHostProcess(
+        "HostProcessTest.ForkedChildrenOfAHostSettingParametersCallEveryEntryPointOfTheInheritedInstances",
+        {"ORVIK_HOST_PROCESS_FORK_ENTRY_POINTS=1"}, std::chrono::minutes(10));
+}
+
+TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersEndThroughExit)
+{
+    if (std::getenv("ORVIK_HOST_PROCESS_FORK_EXITS") != nullptr)
+    {
+        CParameterSettingHost host;
+        host.Start();
+        // As a helper process that fails to exec ends: through exit(), which runs the exit list the child
+        // inherited, the library's entries with it.
+        host.ForkChildren(HostProcessChildren(2000), [] { std::exit(0); });
+    }
+    if (const char* skip = ForkTestSkip())
+        GTEST_SKIP() << skip;
+    const Orvik::Testing::CDisplayTurn turn;
+    // 2 to 4: the parent's editor, its second instance or its threads did not start; 5: no fork; 7: a child
+    // did not end within the hang guard (or crashed); above 10: a child ended with the status less 10.
+    RunHostProcess("HostProcessTest.ForkedChildrenOfAHostSettingParametersEndThroughExit",
+                   {"ORVIK_HOST_PROCESS_FORK_EXITS=1"}, std::chrono::minutes(10));
 }
 
 // ---- The X server goes away
