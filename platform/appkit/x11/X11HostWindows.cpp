@@ -221,13 +221,14 @@ std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(m_display, xwindow, &root, &parent, &children, &count) || xwindow == root)
-        {
-            return {};
-        }
+        const bool known = XQueryTree(m_display, xwindow, &root, &parent, &children, &count);
         if (children)
         {
             XFree(children);
+        }
+        if (!known || xwindow == root)
+        {
+            return {};
         }
         path.push_back(xwindow);
         if (parent == 0 || parent == root)
@@ -578,13 +579,14 @@ Window CX11Presenter::RootChildOf(Window xwindow)
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(m_display, xwindow, &root, &parent, &children, &count) || xwindow == root)
-        {
-            return 0;
-        }
+        const bool known = XQueryTree(m_display, xwindow, &root, &parent, &children, &count);
         if (children)
         {
             XFree(children);
+        }
+        if (!known || xwindow == root)
+        {
+            return 0;
         }
         if (parent == root)
         {
