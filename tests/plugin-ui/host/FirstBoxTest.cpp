@@ -121,10 +121,20 @@ protected:
         effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0.0f);
     }
 
-    // A toolkit's top-level window of the host: named for the process, listening for clicks and keys.
+    // A toolkit's top-level window of the host: named for the process, at the place it asks for (which a
+    // window manager keeps), listening for clicks and keys.
     Window NewToolkitWindow(int x, int y, unsigned width, unsigned height)
     {
-        const Window window = Orvik::Testing::NewHostWindow(m_display, x, y, width, height);
+        const Window window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, width, height, 0, 0, 0);
+        XSizeHints place{};
+        place.flags = USPosition | USSize;
+        place.x = x;
+        place.y = y;
+        place.width = static_cast<int>(width);
+        place.height = static_cast<int>(height);
+        XSetWMNormalHints(m_display, window, &place);
+        XMapRaised(m_display, window);
         m_windows.push_back(window);
         const unsigned long pid = static_cast<unsigned long>(getpid());
         XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
@@ -178,6 +188,19 @@ protected:
             if (XLookupKeysym(&event.xkey, 0) == sym)
                 return true;
         return false;
+    }
+    // The plug-in whose window it is, by the class it gives the window manager.
+    std::string LibraryOf(Window window) const
+    {
+        XClassHint hint{};
+        std::string name;
+        if (XGetClassHint(m_display, window, &hint))
+        {
+            name = hint.res_class != nullptr ? hint.res_class : "";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        return name;
     }
     Window TransientOwnerOf(Window window) const
     {
@@ -300,12 +323,14 @@ TEST_F(FirstBoxTest, AClickOnThePluginWindowBringsTheBoxBackWithTheKeyboard)
 
 // The same under a window manager, which focuses and raises the window clicked: after a tap into the host's
 // other window and typing there, a click on the editor in the plug-in window brings the box back above
-// everything with the keyboard.
+// everything with the keyboard. Before the typing, the host docks the editor's slot in another plug-in
+// window: once the box follows, the library has handled the tap's change of the keyboard.
 TEST_F(FirstBoxTest, AClickOnTheEditorBringsTheBoxBackUnderAWindowManager)
 {
     COwnWindowManager manager;
     ASSERT_TRUE(manager.Managing()) << "openbox did not start (Debian: apt-get install openbox)";
     MakePluginWindow();
+    const Window dock = NewToolkitWindow(40, 560, kSkinWidth, kSkinHeight + kStrip);
     const Window other = NewToolkitWindow(500, 300, 900, 500);
     std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
     const Window box = AwaitFirstBox();
@@ -314,6 +339,7 @@ TEST_F(FirstBoxTest, AClickOnTheEditorBringsTheBoxBackUnderAWindowManager)
 
     Tap(other, 100, 100);
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other; })) << m_user->Screen();
+    MoveSlotAndAwaitTheBox(dock, box);
     m_user->Key(XK_a);
     ASSERT_TRUE(WaitFor([&] { return HeardKey(other, XK_a); })) << m_user->Screen();
     ASSERT_GT(StackingPlace(m_display, other), StackingPlace(m_display, box));
@@ -323,18 +349,20 @@ TEST_F(FirstBoxTest, AClickOnTheEditorBringsTheBoxBackUnderAWindowManager)
     EXPECT_TRUE(WaitFor(
         [&]
         {
-            return StackingPlace(m_display, box) > StackingPlace(m_display, m_top) &&
+            return StackingPlace(m_display, box) > StackingPlace(m_display, dock) &&
                    StackingPlace(m_display, box) > StackingPlace(m_display, other);
         }))
-        << "box " << StackingPlace(m_display, box) << ", plug-in window " << StackingPlace(m_display, m_top)
+        << "box " << StackingPlace(m_display, box) << ", plug-in window " << StackingPlace(m_display, dock)
         << ", other " << StackingPlace(m_display, other);
     m_user->Key(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
 }
 
-// Editors of both libraries open with their skins missing, and the host activates their windows in turn: the
-// user answers every box and skin chooser with keys alone, holding each key as a hand does until its box
-// goes. Whenever one library's boxes end, the other's box has the keyboard.
+// Editors of both libraries open with their skins missing, and the host activates the mono editor's window:
+// the user answers every box and skin chooser with keys alone, holding each key as a hand does until its box
+// goes. When the mono library's boxes end, giving the keyboard back to its plug-in window, the stereo
+// library's first box takes it. Before the activation, the host docks the stereo editor's slot in another
+// window: once its box follows, the stereo library has handled the mono box's taking the keyboard.
 TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurn)
 {
     m_monoLibrary = dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -343,23 +371,26 @@ TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurn)
     ASSERT_NE(m_other, nullptr);
     // A key held past the repeat delay would answer the next box too.
     XAutoRepeatOff(m_display);
-    const Window stereoWindow = NewToolkitWindow(40, 40, kSkinWidth, kSkinHeight);
+    MakePluginWindow();
+    const Window dock = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
     const Window monoWindow = NewToolkitWindow(760, 40, kSkinWidth, kSkinHeight);
-    std::future<VstIntPtr> stereoOpened =
-        m_host->DispatchLater(m_effect, effEditOpen, AsParent(stereoWindow));
+    std::future<VstIntPtr> stereoOpened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
     const Window stereoBox = AwaitFirstBox(kPluginName);
     ASSERT_NE(stereoBox, 0u);
     std::future<VstIntPtr> monoOpened = m_host->DispatchLater(m_other, effEditOpen, AsParent(monoWindow));
     const Window monoBox = AwaitFirstBox(kFirstBoxMonoName);
     ASSERT_NE(monoBox, 0u);
-    // Which box ends with the keyboard is the two libraries' race; one of them has it.
-    for (const Window activated : {stereoWindow, monoWindow})
-        XSetInputFocus(m_display, activated, RevertToParent, CurrentTime);
+    MoveSlotAndAwaitTheBox(dock, stereoBox);
+    XSetInputFocus(m_display, monoWindow, RevertToParent, CurrentTime);
     XSync(m_display, False);
-    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == monoBox || m_user->Focused() == stereoBox; }))
-        << m_user->Screen();
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == monoBox; })) << m_user->Screen();
 
-    std::map<std::string, int> answered;
+    // A library's boxes come one after another (two boxes, the skin chooser, a box): between two of them the
+    // keyboard is briefly elsewhere, so the next one answered is the library's next window once it has the
+    // keyboard, until its four are answered.
+    std::vector<std::string> libraries;
+    std::map<std::string, int> titles;
+    std::string underWay;
     for (int i = 0; i < 8; ++i)
     {
         Window shown = 0;
@@ -367,10 +398,12 @@ TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurn)
             [&]
             {
                 shown = m_user->Focused();
-                return shown > PointerRoot && m_user->Viewable(shown) && !m_user->TitleOf(shown).empty();
+                return shown > PointerRoot && m_user->Viewable(shown) && !m_user->TitleOf(shown).empty() &&
+                       (underWay.empty() || LibraryOf(shown) == underWay);
             }))
             << "no box has the keyboard after " << i << " answered; " << m_user->Screen();
         const std::string title = m_user->TitleOf(shown);
+        libraries.push_back(LibraryOf(shown));
         const KeyCode key =
             XKeysymToKeycode(m_display, title == kFirstBoxChooserTitle ? XK_Escape : XK_Return);
         XTestFakeKeyEvent(m_display, key, True, CurrentTime);
@@ -378,10 +411,15 @@ TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurn)
         ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); })) << title << " was not answered";
         XTestFakeKeyEvent(m_display, key, False, CurrentTime);
         XSync(m_display, False);
-        ++answered[title];
+        ++titles[title];
+        underWay =
+            std::count(libraries.begin(), libraries.end(), libraries.back()) < 4 ? libraries.back() : "";
     }
-    EXPECT_EQ(answered, (std::map<std::string, int>{
-                            {kPluginName, 3}, {kFirstBoxMonoName, 3}, {kFirstBoxChooserTitle, 2}}));
+    EXPECT_EQ(libraries, (std::vector<std::string>{kFirstBoxMonoName, kFirstBoxMonoName, kFirstBoxMonoName,
+                                                   kFirstBoxMonoName, kPluginName, kPluginName, kPluginName,
+                                                   kPluginName}));
+    EXPECT_EQ(titles, (std::map<std::string, int>{
+                          {kPluginName, 3}, {kFirstBoxMonoName, 3}, {kFirstBoxChooserTitle, 2}}));
     EXPECT_EQ(stereoOpened.get(), 1);
     EXPECT_EQ(monoOpened.get(), 1);
 }
