@@ -14,7 +14,7 @@ packages=(
   libtinyxml-dev libxerces-c-dev libantlr3c-dev antlr3
   libsndfile1-dev
   libcairo2-dev libpango1.0-dev libpixman-1-dev libpng-dev libfontconfig-dev
-  libx11-dev libxtst-dev libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
+  libx11-dev libxtst-dev libxi-dev libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core
   # a window manager for the host tests whose case needs one (stacking, focus, frames)
   openbox

@@ -84,6 +84,11 @@ void CX11Presenter::Handle(XEvent& event)
         XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
+    if (event.type == GenericEvent)
+    {
+        NoteRawInput(event);
+        return;
+    }
     id window = WindowFor(event.xany.window);
     if (!window)
     {
@@ -100,16 +105,15 @@ void CX11Presenter::Handle(XEvent& event)
                              [&](const auto& shown)
                              { return shown.second.hostTopLevel == event.xdestroywindow.window; }))
         {
-            FollowHostTopLevels();
+            WatchHostWindows();
         }
         else if (event.type == FocusIn)
         {
             HostTopLevelFocused(event.xfocus);
         }
-        else if (event.type == PropertyNotify &&
-                 event.xproperty.atom == XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False))
+        else if (event.type == PropertyNotify)
         {
-            TakeBackFirstBox();
+            RootPropertyChanged(event.xproperty);
         }
         return;
     }
@@ -150,7 +154,7 @@ void CX11Presenter::Handle(XEvent& event)
         if (m_windows[window].hostWindow && event.xreparent.window == event.xany.window)
         {
             m_windows[window].holder = event.xreparent.parent;
-            FollowHostTopLevels();
+            WatchHostWindows();
         }
         break;
     case ButtonPress:
@@ -158,18 +162,18 @@ void CX11Presenter::Handle(XEvent& event)
         m_tips->Hide();
         if (event.type == ButtonPress)
         {
-            UserActed();
+            UserActed(m_windows[window], event.xbutton.time);
         }
-        if (event.type == ButtonPress && m_windows[window].hostWindow)
+        if (event.type == ButtonPress && m_windows[window].hostWindow && !ModalOver(window))
         {
             // A click in the editor takes the keyboard from the host, so keys reach its controls; those
             // they do not use go on to the host's window.
             m_focus.Take(m_display, event.xany.window);
-            WatchHostTopLevel(m_windows[window]);
         }
         if (event.type == ButtonPress)
         {
-            RaiseModalOver(window);
+            // A click on a window that a modal window is over brings that one forward with the keyboard.
+            RaiseModalOver(window, true);
         }
         FollowHostPlace(window, event.xbutton.x_root - event.xbutton.x,
                         event.xbutton.y_root - event.xbutton.y);
@@ -229,7 +233,7 @@ void CX11Presenter::Handle(XEvent& event)
         m_tips->Hide();
         if (event.type == KeyPress)
         {
-            UserActed();
+            UserActed(m_windows[window], event.xkey.time);
         }
         id key = nullptr;
         if (Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
@@ -286,13 +290,14 @@ void CX11Presenter::Handle(XEvent& event)
             (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
         {
             m_focus.Take(m_display, event.xany.window);
-            // The first box after an open keeps the keyboard from the host's windows until the user acts;
-            // a window manager names the window it activates on the root window, watched from now on.
+            // The first box after an open keeps the keyboard from the host's plug-in windows until the user
+            // acts; the root tells from now on of the window a window manager activates and of the user's
+            // presses.
             if (m_boxAwaited && window == ModalWindow())
             {
                 m_boxAwaited = false;
                 m_firstBox = event.xany.window;
-                XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask);
+                WatchHostWindows();
             }
         }
         break;
@@ -316,10 +321,18 @@ void CX11Presenter::Handle(XEvent& event)
     }
 }
 
-void CX11Presenter::UserActed()
+void CX11Presenter::UserActed(const Presented& shown, Time time)
 {
+    if (!shown.hostWindow)
+    {
+        Announce(&time);
+    }
     m_boxAwaited = false;
-    m_firstBox = 0;
+    if (m_firstBox)
+    {
+        m_firstBox = 0;
+        WatchHostWindows();
+    }
 }
 
 void CX11Presenter::PassKeyToHost(const Presented& shown, const XKeyEvent& key)

@@ -8,14 +8,17 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The host's windows that the presenter's windows live in: finding them, their top-level windows, and a modal
@@ -33,6 +36,15 @@ const TMessage<id()> kParentWindow("parentWindow");
 // How long a host's window the server does not know yet is looked for, and how often.
 constexpr std::chrono::milliseconds kHostWindowWait{2000};
 constexpr std::chrono::milliseconds kHostWindowPoll{10};
+
+// The mark every library of ours puts on its editor's window inside a host's, and the root's record of the
+// server times of the user's presses in our libraries' own top-level windows (boxes, dialogs, panels), of
+// which the last few are kept.
+constexpr const char* kEditorProperty = "_ORVIK_PLUGIN_EDITOR";
+constexpr const char* kPressesProperty = "_ORVIK_PLUGIN_PRESSES";
+constexpr size_t kPressesKept = 16;
+// How many of a host's windows are looked through for an editor's mark.
+constexpr int kEditorSearchLimit = 512;
 
 // A window's property as the server holds it (its first `length` 32-bit units), freed with this object. A
 // window that is gone reads as one without the property.
@@ -67,6 +79,16 @@ public:
             return std::nullopt;
         }
         return *reinterpret_cast<const unsigned long*>(m_data);
+    }
+    // Every 32-bit item the property holds (none when it holds another format).
+    std::vector<unsigned long> Cardinals() const
+    {
+        if (m_data == nullptr || m_format != 32)
+        {
+            return {};
+        }
+        const auto* items = reinterpret_cast<const unsigned long*>(m_data);
+        return std::vector<unsigned long>(items, items + m_items);
     }
 
 private:
@@ -119,6 +141,11 @@ id CX11Presenter::Embed(unsigned long hostWindow)
         objc_msgSend<void>(window, sel_registerName("close"));
         return nullptr;
     }
+    // Another library's first box knows a plug-in window by it.
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(m_display, xwindow, XInternAtom(m_display, kEditorProperty, False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XFlush(m_display);
     return Private::kContentView(window);
 }
 
@@ -194,13 +221,14 @@ std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(m_display, xwindow, &root, &parent, &children, &count) || xwindow == root)
-        {
-            return {};
-        }
+        const bool known = XQueryTree(m_display, xwindow, &root, &parent, &children, &count);
         if (children)
         {
             XFree(children);
+        }
+        if (!known || xwindow == root)
+        {
+            return {};
         }
         path.push_back(xwindow);
         if (parent == 0 || parent == root)
@@ -218,48 +246,97 @@ bool CX11Presenter::HasWMState(Window xwindow)
     return wmState != 0 && CWindowProperty(m_display, xwindow, wmState, AnyPropertyType, 0).Exists();
 }
 
-void CX11Presenter::WatchHostTopLevel(Presented& shown)
+void CX11Presenter::WatchHostWindows()
 {
-    if (!shown.hostWindow)
+    if (Lost())
     {
         return;
     }
-    const std::vector<Window> path = PathToTopLevel(shown.holder);
-    const Window top = path.empty() ? 0 : path.back();
-    // Our own mask on the host's windows: the host's own selection is its connection's and stays. Each
-    // window between the editor and the top-level tells when the host puts it inside another one.
-    for (const Window xwindow : path)
+    const bool needed =
+        m_firstBox != 0 ||
+        std::any_of(m_windows.begin(), m_windows.end(),
+                    [](const auto& ours) { return !ours.second.hostWindow && ours.second.mapped; });
+    std::vector<Window> watched;
+    for (auto& [window, shown] : m_windows)
     {
-        XSelectInput(m_display, xwindow,
-                     xwindow == top ? StructureNotifyMask | FocusChangeMask : StructureNotifyMask);
+        if (!needed || !shown.hostWindow)
+        {
+            continue;
+        }
+        const std::vector<Window> path = PathToTopLevel(shown.holder);
+        const Window top = path.empty() ? 0 : path.back();
+        // Our own mask on the host's windows: the host's own selection is its connection's and stays. Each
+        // window between the editor and the top-level tells when the host puts it inside another one.
+        for (const Window xwindow : path)
+        {
+            XSelectInput(m_display, xwindow,
+                         xwindow == top ? StructureNotifyMask | FocusChangeMask : StructureNotifyMask);
+            watched.push_back(xwindow);
+        }
+        // Whatever made us look, our windows that belonged to the top-level window before belong to this one.
+        if (shown.hostTopLevel && shown.hostTopLevel != top)
+        {
+            ChangeOwner(shown.hostTopLevel, top);
+        }
+        shown.hostTopLevel = top;
     }
-    shown.hostTopLevel = top;
+    for (const Window xwindow : m_watched)
+    {
+        if (std::find(watched.begin(), watched.end(), xwindow) == watched.end())
+        {
+            // A window gone meanwhile answers with an error, which the presenter's handler drops.
+            XSelectInput(m_display, xwindow, NoEventMask);
+        }
+    }
+    m_watched = std::move(watched);
+    WatchRoot(m_firstBox != 0);
+    XFlush(m_display);
+}
+
+void CX11Presenter::WatchRoot(bool watch)
+{
+    if (watch == m_rootWatched)
+    {
+        return;
+    }
+    m_rootWatched = watch;
+    if (!watch)
+    {
+        m_presses.clear();
+    }
+    const Window root = DefaultRootWindow(m_display);
+    XSelectInput(m_display, root, watch ? PropertyChangeMask : NoEventMask);
+    if (m_rawInput == 0)
+    {
+        // Raw events reach every client that asks, whoever holds a grab (a window manager's key), from
+        // version 2.1 of the extension.
+        int opcode = 0;
+        int event = 0;
+        int error = 0;
+        int major = 2;
+        int minor = 2;
+        const bool found = XQueryExtension(m_display, "XInputExtension", &opcode, &event, &error);
+        m_rawInput = found && XIQueryVersion(m_display, &major, &minor) == Success ? opcode : -1;
+    }
+    if (m_rawInput > 0)
+    {
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        if (watch)
+        {
+            XISetMask(bits, XI_RawKeyPress);
+            XISetMask(bits, XI_RawButtonPress);
+        }
+        XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof(bits)), bits};
+        XISelectEvents(m_display, root, &mask, 1);
+    }
 }
 
 void CX11Presenter::HostWindowMoved(const XReparentEvent& moved)
 {
     if (!FramedByManager(moved))
     {
-        FollowHostTopLevels();
+        WatchHostWindows();
     }
-}
-
-void CX11Presenter::FollowHostTopLevels()
-{
-    for (auto& [window, shown] : m_windows)
-    {
-        const Window before = shown.hostTopLevel;
-        if (!shown.hostWindow || !before)
-        {
-            continue;
-        }
-        WatchHostTopLevel(shown);
-        if (shown.hostTopLevel != before)
-        {
-            ChangeOwner(before, shown.hostTopLevel);
-        }
-    }
-    XFlush(m_display);
 }
 
 void CX11Presenter::ChangeOwner(Window before, Window after)
@@ -284,6 +361,12 @@ void CX11Presenter::ChangeOwner(Window before, Window after)
     }
 }
 
+bool CX11Presenter::ManagedScreen()
+{
+    const std::string selection = "WM_S" + std::to_string(DefaultScreen(m_display));
+    return XGetSelectionOwner(m_display, XInternAtom(m_display, selection.c_str(), False)) != 0;
+}
+
 bool CX11Presenter::FramedByManager(const XReparentEvent& moved)
 {
     Window root = 0;
@@ -298,9 +381,7 @@ bool CX11Presenter::FramedByManager(const XReparentEvent& moved)
     {
         XFree(children);
     }
-    const std::string selection = "WM_S" + std::to_string(DefaultScreen(m_display));
-    return parent == root &&
-           XGetSelectionOwner(m_display, XInternAtom(m_display, selection.c_str(), False)) != 0;
+    return parent == root && ManagedScreen();
 }
 
 void CX11Presenter::HostTopLevelShown(Window top)
@@ -316,10 +397,28 @@ void CX11Presenter::HostTopLevelShown(Window top)
 
 void CX11Presenter::HostTopLevelFocused(const XFocusChangeEvent& focus)
 {
+    // Focus moving inside the window (from one of its own windows to itself) activates nothing.
     if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab || focus.detail == NotifyPointer ||
-        focus.detail == NotifyPointerRoot || focus.detail == NotifyDetailNone)
+        focus.detail == NotifyPointerRoot || focus.detail == NotifyDetailNone ||
+        focus.detail == NotifyInferior)
     {
         return;
+    }
+    // A change that a later one overtook is old news.
+    Window now = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &now, &revert);
+    if (now <= PointerRoot || RootChildOf(now) != RootChildOf(focus.window))
+    {
+        return;
+    }
+    for (const auto& [window, shown] : m_windows)
+    {
+        if (shown.hostTopLevel == focus.window && ModalOver(window))
+        {
+            RaiseModalOver(window, true);
+            return;
+        }
     }
     TakeBackFirstBox();
 }
@@ -330,24 +429,108 @@ void CX11Presenter::TakeBackFirstBox()
     {
         return;
     }
-    if (UserInputUnderWay())
+    if (UserPressedElsewhere())
     {
         m_firstBox = 0;
+        WatchHostWindows();
         return;
     }
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
-    if (focus == m_firstBox || !IsHostWindow(focus))
+    if (focus == m_firstBox || !HoldsPluginEditor(focus))
     {
         return;
     }
     m_focus.Take(m_display, m_firstBox);
-    XRaiseWindow(m_display, m_firstBox);
+    Window owner = 0;
+    if (XGetTransientForHint(m_display, m_firstBox, &owner) && owner)
+    {
+        RestackAbove(m_firstBox, owner);
+    }
     XFlush(m_display);
 }
 
-bool CX11Presenter::IsHostWindow(Window xwindow)
+void CX11Presenter::RootPropertyChanged(const XPropertyEvent& changed)
+{
+    if (changed.window == DefaultRootWindow(m_display) &&
+        (changed.atom == XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False) ||
+         changed.atom == XInternAtom(m_display, kPressesProperty, False)))
+    {
+        TakeBackFirstBox();
+    }
+}
+
+void CX11Presenter::Announce(const Time* press)
+{
+    const Window root = DefaultRootWindow(m_display);
+    const Atom presses = XInternAtom(m_display, kPressesProperty, False);
+    if (!press)
+    {
+        XChangeProperty(m_display, root, presses, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+        XFlush(m_display);
+        return;
+    }
+    // Appended, so that two libraries announcing at once lose nothing; kept short by the one that finds it
+    // long.
+    std::vector<unsigned long> kept =
+        CWindowProperty(m_display, root, presses, XA_CARDINAL, kPressesKept * 2).Cardinals();
+    const unsigned long time = *press;
+    if (kept.size() < kPressesKept * 2)
+    {
+        XChangeProperty(m_display, root, presses, XA_CARDINAL, 32, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+    }
+    else
+    {
+        kept.erase(kept.begin(), kept.end() - (kPressesKept - 1));
+        kept.push_back(time);
+        XChangeProperty(m_display, root, presses, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(kept.data()), static_cast<int>(kept.size()));
+    }
+    XFlush(m_display);
+}
+
+void CX11Presenter::NoteRawInput(XEvent& event)
+{
+    if (event.xcookie.extension != m_rawInput || !XGetEventData(m_display, &event.xcookie))
+    {
+        return;
+    }
+    if (m_firstBox && (event.xcookie.evtype == XI_RawKeyPress || event.xcookie.evtype == XI_RawButtonPress))
+    {
+        // The oldest press, long since announced if it was a plug-in's, is judged to keep the list short.
+        if (m_presses.size() >= kPressesKept && UserPressedElsewhere())
+        {
+            m_firstBox = 0;
+            WatchHostWindows();
+        }
+        else
+        {
+            m_presses.push_back(static_cast<const XIRawEvent*>(event.xcookie.data)->time);
+        }
+    }
+    XFreeEventData(m_display, &event.xcookie);
+}
+
+bool CX11Presenter::UserPressedElsewhere()
+{
+    if (m_presses.empty())
+    {
+        return false;
+    }
+    const std::vector<unsigned long> announced =
+        CWindowProperty(m_display, DefaultRootWindow(m_display),
+                        XInternAtom(m_display, kPressesProperty, False), XA_CARDINAL, kPressesKept * 2)
+            .Cardinals();
+    const bool elsewhere = std::any_of(
+        m_presses.begin(), m_presses.end(),
+        [&](Time press) { return std::find(announced.begin(), announced.end(), press) == announced.end(); });
+    m_presses.clear();
+    return elsewhere;
+}
+
+bool CX11Presenter::HoldsPluginEditor(Window xwindow)
 {
     if (xwindow <= PointerRoot || xwindow == DefaultRootWindow(m_display))
     {
@@ -358,26 +541,35 @@ bool CX11Presenter::IsHostWindow(Window xwindow)
         return m_windows[window].hostWindow != 0;
     }
     const Window frame = RootChildOf(xwindow);
-    if (!frame)
+    const Atom mark = XInternAtom(m_display, kEditorProperty, True);
+    if (!frame || !mark)
     {
         return false;
     }
-    for (const auto& [window, shown] : m_windows)
+    // Breadth first through the frame's windows, a bounded number of them.
+    std::deque<Window> pending{frame};
+    for (int looked = 0; !pending.empty() && looked < kEditorSearchLimit; ++looked)
     {
-        if (shown.hostWindow && shown.xwindow && RootChildOf(shown.xwindow) == frame)
+        const Window next = pending.front();
+        pending.pop_front();
+        if (CWindowProperty(m_display, next, mark, AnyPropertyType, 0).Exists())
         {
             return true;
         }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(m_display, next, &root, &parent, &children, &count) && children)
+        {
+            pending.insert(pending.end(), children, children + count);
+        }
+        if (children)
+        {
+            XFree(children);
+        }
     }
-    const Window top = TopLevelOf(xwindow);
-    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", True);
-    // The libraries' own windows carry the process's id too.
-    if (!top || !pidAtom || IsLibraryWindow(top))
-    {
-        return false;
-    }
-    return CWindowProperty(m_display, top, pidAtom, XA_CARDINAL, 1).Cardinal() ==
-           static_cast<unsigned long>(getpid());
+    return false;
 }
 
 Window CX11Presenter::RootChildOf(Window xwindow)
@@ -388,13 +580,14 @@ Window CX11Presenter::RootChildOf(Window xwindow)
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(m_display, xwindow, &root, &parent, &children, &count) || xwindow == root)
-        {
-            return 0;
-        }
+        const bool known = XQueryTree(m_display, xwindow, &root, &parent, &children, &count);
         if (children)
         {
             XFree(children);
+        }
+        if (!known || xwindow == root)
+        {
+            return 0;
         }
         if (parent == root)
         {
@@ -405,39 +598,76 @@ Window CX11Presenter::RootChildOf(Window xwindow)
     return 0;
 }
 
-bool CX11Presenter::UserInputUnderWay()
+void CX11Presenter::RestackAbove(Window ours, Window owner)
 {
-    Window root = 0;
-    Window child = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &x, &y, &mask);
-    if (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask))
+    if (ManagedScreen())
     {
-        return true;
+        // The window manager restacks the frames; it takes the request as a pager's, which it never
+        // refuses to one of its clients.
+        XEvent restack{};
+        restack.xclient.type = ClientMessage;
+        restack.xclient.window = ours;
+        restack.xclient.message_type = XInternAtom(m_display, "_NET_RESTACK_WINDOW", False);
+        restack.xclient.format = 32;
+        restack.xclient.data.l[0] = 2;
+        restack.xclient.data.l[1] = static_cast<long>(owner);
+        restack.xclient.data.l[2] = Above;
+        XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &restack);
+        return;
     }
-    char keys[32] = {};
-    XQueryKeymap(m_display, keys);
-    return std::any_of(std::begin(keys), std::end(keys), [](char bits) { return bits != 0; });
+    const Window sibling = RootChildOf(owner);
+    const Window frame = RootChildOf(ours);
+    if (!sibling || !frame || sibling == frame)
+    {
+        return;
+    }
+    XWindowChanges changes{};
+    changes.sibling = sibling;
+    changes.stack_mode = Above;
+    XConfigureWindow(m_display, frame, CWSibling | CWStackMode, &changes);
 }
 
-void CX11Presenter::RaiseModalOver(id window)
+Window CX11Presenter::ModalOver(id window)
 {
-    if (!Private::BlockedByModalRun(window))
-    {
-        return;
-    }
     auto modal = m_windows.find(ModalWindow());
-    if (modal == m_windows.end() || !modal->second.xwindow)
+    auto below = m_windows.find(window);
+    if (modal == m_windows.end() || !modal->second.xwindow || !modal->second.mapped ||
+        below == m_windows.end() || modal == below)
+    {
+        return 0;
+    }
+    if (Private::BlockedByModalRun(window))
+    {
+        return modal->second.xwindow;
+    }
+    Window owner = 0;
+    const Window top = below->second.hostWindow ? TopLevelOf(below->second.holder) : below->second.xwindow;
+    return top && XGetTransientForHint(m_display, modal->second.xwindow, &owner) && owner == top
+               ? modal->second.xwindow
+               : 0;
+}
+
+void CX11Presenter::RaiseModalOver(id window, bool withKeyboard)
+{
+    const Window modal = ModalOver(window);
+    if (!modal)
     {
         return;
     }
-    if (Window owner = OwnerOf(modal->first))
+    if (Window owner = OwnerOf(ModalWindow()))
     {
-        XSetTransientForHint(m_display, modal->second.xwindow, owner);
+        XSetTransientForHint(m_display, modal, owner);
     }
-    XRaiseWindow(m_display, modal->second.xwindow);
+    const Presented& below = m_windows[window];
+    if (const Window top = below.hostWindow ? TopLevelOf(below.holder) : below.xwindow)
+    {
+        RestackAbove(modal, top);
+    }
+    if (withKeyboard)
+    {
+        m_focus.Take(m_display, modal);
+    }
     XFlush(m_display);
 }
 

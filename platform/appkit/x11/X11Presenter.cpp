@@ -123,7 +123,8 @@ void CX11Presenter::Shown(id window)
     Presented& shown = Ensure(window);
     if (shown.xwindow)
     {
-        WatchHostTopLevel(shown);
+        shown.mapped = true;
+        WatchHostWindows();
         XMapRaised(m_display, shown.xwindow);
         XFlush(m_display);
     }
@@ -138,8 +139,15 @@ void CX11Presenter::Hidden(id window)
         {
             m_firstBox = 0;
         }
+        it->second.mapped = false;
         m_focus.GiveBack(m_display, it->second.xwindow);
         XUnmapWindow(m_display, it->second.xwindow);
+        // Another library's first box may take the keyboard it got back.
+        if (!it->second.hostWindow)
+        {
+            Announce(nullptr);
+        }
+        WatchHostWindows();
         XFlush(m_display);
     }
 }
@@ -195,6 +203,7 @@ void CX11Presenter::Gone(id window)
     {
         Destroy(it->second);
         m_windows.erase(it);
+        WatchHostWindows();
         XFlush(m_display);
     }
     if (m_mouseWindow == window)

@@ -39,6 +39,7 @@ class CX11Presenter final : public IWindowPresenter
         Window holder = 0;          // the host's window it sits in now (the host may move it to another)
         Window hostTopLevel = 0;    // the host's top-level window that held it when last looked at
         unsigned long embedded = 0; // the order it was put in a host's window by (from 1), 0 for a top-level
+        bool mapped = false;        // shown, as last asked
         std::pair<int, int> size;   // the X window's size as last asked
         Private::CPixelFormat* format = nullptr; // the visual: the host window's, else the screen's
         GC gc = nullptr;
@@ -146,10 +147,15 @@ private:
     void Send(id event);
     void Handle(XEvent& event);
 
-    // The host's windows that hold the window inside it, up to their top-level window, are watched for being
-    // moved into another window or destroyed, the top-level window also for being shown again and taking the
-    // keyboard; the top-level window found replaces the one before.
-    void WatchHostTopLevel(Presented& shown);
+    // Our masks on windows we do not own, there only while something of ours needs them. While a first box
+    // awaits the keyboard or a top-level window of ours shows, the host's windows that hold each editor, up
+    // to their top-level window, are watched for being moved into another window or destroyed, the top-level
+    // window also for being shown again and activated; while a first box awaits, the root is watched for the
+    // window a window manager activates, for what another library of ours announces there, and for the
+    // user's presses wherever they go. Every mask not needed any more is taken off. Each look at an editor's
+    // windows finds the top-level window holding it now, which our windows of the one before then belong to.
+    void WatchHostWindows();
+    void WatchRoot(bool watch);
 
     // The host put a window that holds an editor inside another one, or destroyed it after moving the
     // editor's window out (a host embeds the window it opened the editor in, as a socket takes in its plug,
@@ -158,7 +164,6 @@ private:
     // to the one before; one whose top-level window is gone belongs to none (a box never names a destroyed
     // window). A window manager framing a window changes nothing: it stays the top-level the manager keeps.
     void HostWindowMoved(const XReparentEvent& moved);
-    void FollowHostTopLevels();
     // Our top-level windows that belonged to the host's window `before` belong to `after` (to none for 0).
     void ChangeOwner(Window before, Window after);
 
@@ -167,25 +172,46 @@ private:
     bool FramedByManager(const XReparentEvent& moved);
     void HostTopLevelShown(Window top);
 
-    // The first box after an editor opened, until the user's first click or key after it appeared, takes the
-    // keyboard back whenever a host window takes it: a host activates its plug-in windows up to a second
-    // after opening them, one after another when it reopens several, and Return and Escape must reach the
-    // box the user sees. Called when the box loses the keyboard, when a host's top-level window that holds
-    // an editor gains it (focus moved by a grab, a menu of the host's, is left alone) and when a window
-    // manager names another active window.
+    // A host's top-level window that holds an editor took the keyboard (focus moved by a grab, a menu of the
+    // host's, is left alone): when a modal window of ours is over that editor, activating its window brings
+    // the modal window forward with the keyboard, as a host's own modal dialogs come; otherwise the first box
+    // may take the keyboard back.
     void HostTopLevelFocused(const XFocusChangeEvent& focus);
+    // The first box after an editor opened takes the keyboard back from the host's own activations of a
+    // window that holds a plug-in editor (ours or another library's: a host activates its plug-in windows up
+    // to a second after opening them, one after another when it reopens several, and Return and Escape must
+    // reach the box the user sees), and from such a window given the keyboard when another library's boxes
+    // end. It never does once the user pressed a key or a button anywhere but in a plug-in's own window
+    // since the box appeared (however short the press), and never from any other window (a host's prompt).
+    // Called when the box loses the keyboard, when a watched host window gains it, and when the root tells
+    // of another window activated or of another library's boxes.
     void TakeBackFirstBox();
-    // The user clicked or typed in one of our windows: no box is the first after an open any more.
-    void UserActed();
-    // Whether the window is the host's: one of its windows that hold an editor of ours (or a window in the
-    // same top-level frame), an editor of ours, or a top-level window of this process (_NET_WM_PID).
-    bool IsHostWindow(Window xwindow);
+    // The root's property changed: another window activated, or another library's boxes pressed or gone.
+    void RootPropertyChanged(const XPropertyEvent& changed);
+    // The user clicked or typed in one of our windows at that server time: no box is the first after an open
+    // any more. A press in a top-level window of ours is announced to the other libraries.
+    void UserActed(const Presented& shown, Time time);
+    // The root's record of the user's presses in the plug-ins' own top-level windows gets the press (kept
+    // short); with no press, other libraries are only told to look at the keyboard again (a box of ours went
+    // and gave it back).
+    void Announce(const Time* press);
+    // Notes a press the server reports on the root (the input extension's raw events), to be judged later:
+    // the plug-in whose window it reached may announce it a little after.
+    void NoteRawInput(XEvent& event);
+    // Whether a press noted since the first box appeared went anywhere but to a plug-in's own window; the
+    // presses are judged and forgotten.
+    bool UserPressedElsewhere();
+    // Whether the X window is in a top-level window (or window manager's frame) that holds a plug-in editor
+    // of any library of ours: every editor's window carries a mark for that.
+    bool HoldsPluginEditor(Window xwindow);
     // The child of the root window that holds the X window (a window manager's frame, or the top-level
     // window itself); 0 when the server knows none.
     Window RootChildOf(Window xwindow);
-    // Whether a pointer button or a key is down: a focus change then is the user's own doing (a click in
-    // another window, a window manager's key).
-    bool UserInputUnderWay();
+    // Puts our top-level window just above the host's top-level window `owner`, never above the rest: through
+    // the window manager where one runs, else directly.
+    void RestackAbove(Window ours, Window owner);
+    // Whether a window manager manages the screen (it owns the screen's WM_Sn selection).
+    bool ManagedScreen();
 
     // A key event the editor did not use goes on to the host's window that holds the editor, as if the
     // editor's window were not there, so the host's shortcuts work while the editor has the keyboard.
@@ -204,9 +230,14 @@ private:
     // as it raises any window).
     void StackAboveOurOwn(Window xwindow);
 
-    // A window that a modal run blocks, shown again or clicked, brings the modal window back above it, and
-    // above the host's top-level window that holds it now, so the user sees what holds the input.
-    void RaiseModalOver(id window);
+    // A window that a modal window is over, shown again, clicked or activated, brings the modal window back
+    // just above it (above the host's top-level window that holds it, for an editor), never above the rest,
+    // so the user sees what holds the input; with the keyboard when the user or the host turned to that
+    // window.
+    void RaiseModalOver(id window, bool withKeyboard = false);
+    // The modal window shown over the window: one that blocks it, or one that belongs to the host's top-level
+    // window holding it; 0 for none.
+    Window ModalOver(id window);
     void Resize(id window, int width, int height);
 
     // A window inside a host's goes where the host puts its own window: its frame, from which menus and
@@ -238,6 +269,10 @@ private:
     NSInteger m_clicks = 0;
     bool m_boxAwaited = false; // an editor opened, and no box showed nor did the user click or type since
     Window m_firstBox = 0;     // the first box after an open, until the user's first click or key
+    std::vector<Time> m_presses;   // the user's presses since the first box appeared, not judged yet
+    std::vector<Window> m_watched; // the host's windows our masks are on
+    bool m_rootWatched = false;
+    int m_rawInput = 0; // the input extension's opcode once asked for its raw events, -1 without them
     std::atomic<bool> m_lost{false};
     int m_frames = 0;
 

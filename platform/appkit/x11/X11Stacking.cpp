@@ -128,12 +128,7 @@ void CX11Presenter::StackAboveOurOwn(Window xwindow)
     }
     if (above)
     {
-        // Directly when the two are siblings (no window manager); else the request goes to the window
-        // manager, which restacks the frames.
-        XWindowChanges changes{};
-        changes.sibling = above;
-        changes.stack_mode = Above;
-        XReconfigureWMWindow(m_display, xwindow, DefaultScreen(m_display), CWSibling | CWStackMode, &changes);
+        RestackAbove(xwindow, above);
         XFlush(m_display);
     }
 }

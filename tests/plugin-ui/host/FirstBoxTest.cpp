@@ -1,0 +1,462 @@
+#include "platform/vst/AEffect.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/plugin-ui/HostDriver.h"
+#include "tests/plugin-ui/host/OwnWindowManager.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+// The first box after an editor opens (its preset's skin is missing) beside a host the user works in: the box
+// takes the keyboard back only from the host's own activations of its plug-in windows, never from a window
+// the user turned to (a tap is enough) nor from a window the host opens itself; it stays above the window
+// that holds its editor alone, comes back with the keyboard when the user turns to that window, and waits its
+// turn behind another library's boxes. The library's masks on the host's windows and the root go once nothing
+// of it needs them. The host's windows are a toolkit's: they carry the process's id, and a click in one gives
+// it the keyboard (and raises it where a window manager would). A user acts on the screen (Xvfb with XTest);
+// skipped without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+constexpr const char* kFirstBoxMonoName = "Dovrel's Chorus (Mono)";
+constexpr const char* kFirstBoxChooserTitle = "Choose skin for current preset";
+
+// The child of the root that holds the window: a window manager's frame, or the top-level window itself.
+Window RootChildHolding(Display* display, Window window)
+{
+    for (int depth = 0; window != 0 && depth < 64; ++depth)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+// The place of a window (its frame, under a window manager) in the stacking order of the screen's top-level
+// windows (higher is above); -1 when it shows in none.
+int StackingPlace(Display* display, Window window)
+{
+    window = RootChildHolding(display, window);
+    const std::vector<Window> order = Orvik::Testing::TopLevelWindows(display);
+    const auto at = std::find(order.begin(), order.end(), window);
+    return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+}
+
+// The event mask that other clients than this one selected on the window: with no window manager and no other
+// host on the test's own display, the plug-in library's.
+long ForeignMask(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return 0;
+    return attributes.all_event_masks & ~attributes.your_event_mask;
+}
+
+class FirstBoxTest : public ::testing::Test, protected CScreenHost
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* skip = StartScreenHost())
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_effect = NewEffectWithMissingSkin(m_library);
+        ASSERT_NE(m_effect, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_host)
+        {
+            for (AEffect* effect : {m_effect, m_other})
+            {
+                if (effect == nullptr)
+                    continue;
+                m_host->Dispatch(effect, effEditClose);
+                m_host->Dispatch(effect, effClose);
+            }
+        }
+        m_host.reset();
+        if (m_display != nullptr)
+            XAutoRepeatOn(m_display);
+        CloseHostedPlugin();
+        if (m_monoLibrary != nullptr)
+            dlclose(m_monoLibrary);
+    }
+
+    // An instance of the library whose preset names a skin that is not there: its editor's open shows boxes.
+    AEffect* NewEffectWithMissingSkin(void* library)
+    {
+        using MainEntry = AEffect* (*)(audioMasterCallback);
+        auto entry = reinterpret_cast<MainEntry>(dlsym(library, "VSTPluginMain"));
+        AEffect* effect = entry != nullptr ? entry(&HostCallback) : nullptr;
+        if (effect != nullptr)
+            MissTheSkin(effect);
+        return effect;
+    }
+    // The preset names a skin that is not there (again: an editor closed during its boxes took the factory
+    // skin).
+    void MissTheSkin(AEffect* effect)
+    {
+        std::string chunk = WithPresetSkin(ProgramChunk(effect), m_folder.Path() + "/gone.xml");
+        effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0.0f);
+    }
+
+    // A toolkit's top-level window of the host: named for the process, at the place it asks for (which a
+    // window manager keeps), listening for clicks and keys.
+    Window NewToolkitWindow(int x, int y, unsigned width, unsigned height)
+    {
+        const Window window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, width, height, 0, 0, 0);
+        XSizeHints place{};
+        place.flags = USPosition | USSize;
+        place.x = x;
+        place.y = y;
+        place.width = static_cast<int>(width);
+        place.height = static_cast<int>(height);
+        XSetWMNormalHints(m_display, window, &place);
+        XMapRaised(m_display, window);
+        m_windows.push_back(window);
+        const unsigned long pid = static_cast<unsigned long>(getpid());
+        XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+        XSelectInput(m_display, window, ButtonPressMask | KeyPressMask);
+        XSync(m_display, False);
+        return window;
+    }
+    // The host's plug-in window: a strip of its own above a slot for the editor.
+    void MakePluginWindow()
+    {
+        m_top = NewToolkitWindow(40, 40, kSkinWidth, kSkinHeight + kStrip);
+        m_slot = XCreateSimpleWindow(m_display, m_top, 0, kStrip, kSkinWidth, kSkinHeight, 0, 0, 0);
+        XMapWindow(m_display, m_slot);
+        XSync(m_display, False);
+    }
+    // The host's toolkit answers the press on its window: the window takes the keyboard at the press's time,
+    // and is raised when `raise` (a window manager's click to focus).
+    bool FocusOnClick(Window window, bool raise)
+    {
+        XEvent press{};
+        if (!WaitFor([&] { return XCheckWindowEvent(m_display, window, ButtonPressMask, &press) == True; }))
+            return false;
+        if (raise)
+            XRaiseWindow(m_display, window);
+        XSetInputFocus(m_display, window, RevertToParent, press.xbutton.time);
+        XSync(m_display, False);
+        return true;
+    }
+    // The host moves the editor's slot into another of its plug-in windows (below its strip); returns once
+    // the box belongs to that window, which the library does only after handling every event before the move.
+    void MoveSlotAndAwaitTheBox(Window into, Window box)
+    {
+        XReparentWindow(m_display, m_slot, into, 0, kStrip);
+        XSync(m_display, False);
+        ASSERT_TRUE(WaitFor([&] { return TransientOwnerOf(box) == into; })) << "the box did not follow";
+    }
+    // A tap, its press and release sent together, at a place of the window.
+    void Tap(Window window, int x, int y) const
+    {
+        Orvik::Testing::MovePointerTo(m_display, window, x, y);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+    // Whether the window heard a press of the key (the key events before it dropped).
+    bool HeardKey(Window window, KeySym sym)
+    {
+        XEvent event{};
+        while (XCheckWindowEvent(m_display, window, KeyPressMask, &event))
+            if (XLookupKeysym(&event.xkey, 0) == sym)
+                return true;
+        return false;
+    }
+    // The plug-in whose window it is, by the class it gives the window manager.
+    std::string LibraryOf(Window window) const
+    {
+        XClassHint hint{};
+        std::string name;
+        if (XGetClassHint(m_display, window, &hint))
+        {
+            name = hint.res_class != nullptr ? hint.res_class : "";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        return name;
+    }
+    Window TransientOwnerOf(Window window) const
+    {
+        Window owner = 0;
+        return XGetTransientForHint(m_display, window, &owner) ? owner : 0;
+    }
+    // The box titled so once it shows and has the keyboard (framed or not); 0 when none came.
+    Window AwaitFirstBox(const std::string& title = kPluginName)
+    {
+        Window box = 0;
+        if (!WaitFor(
+                [&]
+                {
+                    box = m_user->Focused();
+                    return box > PointerRoot && m_user->Viewable(box) &&
+                           m_user->TitleOf(box).rfind(title, 0) == 0;
+                }))
+            box = 0;
+        EXPECT_NE(box, 0u) << "no box with the keyboard; " << m_user->Screen();
+        return box;
+    }
+
+    static constexpr int kStrip = 30;
+    AEffect* m_effect = nullptr;
+    AEffect* m_other = nullptr;
+    void* m_monoLibrary = nullptr;
+    Window m_top = 0;
+    Window m_slot = 0;
+};
+
+// The user taps the host's other window while the first box is up and types there: every key reaches the
+// host's window, the box keeps its question (its Return never came), round after round. Before the typing,
+// the host moves the editor's slot into its other plug-in window: once the box follows, the library has
+// handled the tap's change of the keyboard, which came before.
+TEST_F(FirstBoxTest, ATapIntoAnotherHostWindowKeepsEveryKeyThere)
+{
+    MakePluginWindow();
+    const Window plugInWindows[] = {m_top, NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip)};
+    const Window other = NewToolkitWindow(760, 400, 400, 200);
+    const KeySym typed[] = {XK_a, XK_b, XK_c, XK_Return};
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        MissTheSkin(m_effect);
+        std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+        const Window box = AwaitFirstBox();
+        ASSERT_NE(box, 0u);
+        EXPECT_EQ(opened.get(), 1);
+
+        Tap(other, 50, 50);
+        ASSERT_TRUE(FocusOnClick(other, false));
+        MoveSlotAndAwaitTheBox(plugInWindows[(round + 1) % 2], box);
+        for (const KeySym key : typed)
+        {
+            m_user->Key(key);
+            ASSERT_TRUE(WaitFor([&] { return HeardKey(other, key); }))
+                << XKeysymToString(key) << " did not reach the host's window; " << m_user->Screen();
+        }
+        EXPECT_EQ(m_user->Focused(), other);
+        EXPECT_TRUE(m_user->Viewable(box)) << "the box was answered";
+        m_host->Dispatch(m_effect, effEditClose);
+    }
+}
+
+// The host opens a prompt of its own (save before quitting) while the first box is untouched: the prompt
+// keeps the keyboard and stays above the box. The host then docks the editor's slot in another window, which
+// the library follows only after it has handled the prompt's taking the keyboard.
+TEST_F(FirstBoxTest, AHostsOwnPromptKeepsTheKeyboardAndIsNotCovered)
+{
+    MakePluginWindow();
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+    const Window box = AwaitFirstBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(opened.get(), 1);
+
+    const Window prompt = NewToolkitWindow(60, 60, 300, 120);
+    XSetInputFocus(m_display, prompt, RevertToParent, CurrentTime);
+    const Window dock = NewToolkitWindow(700, 40, kSkinWidth, kSkinHeight + kStrip);
+    MoveSlotAndAwaitTheBox(dock, box);
+
+    EXPECT_EQ(m_user->Focused(), prompt) << m_user->Screen();
+    EXPECT_GT(StackingPlace(m_display, prompt), StackingPlace(m_display, box)) << m_user->Screen();
+}
+
+// After the user clicked into the host's other window (which rises over the box) and typed there, a click on
+// the plug-in window brings the box back above everything with the keyboard. While the click is held, the
+// host docks the editor's slot in its plug-in window: once the box follows, the library has handled the
+// click's change of the keyboard.
+TEST_F(FirstBoxTest, AClickOnThePluginWindowBringsTheBoxBackWithTheKeyboard)
+{
+    MakePluginWindow();
+    // Below the plug-in window's strip, over where the box shows.
+    const Window other = NewToolkitWindow(500, 300, 900, 500);
+    const Window dock = NewToolkitWindow(40, 560, kSkinWidth, kSkinHeight + kStrip);
+    for (const Window window : {other, dock})
+        XLowerWindow(m_display, window);
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+    const Window box = AwaitFirstBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(opened.get(), 1);
+
+    Orvik::Testing::MovePointerTo(m_display, other, 100, 100);
+    Orvik::Testing::PressLeftButton(m_display, true);
+    ASSERT_TRUE(FocusOnClick(other, true));
+    MoveSlotAndAwaitTheBox(dock, box);
+    Orvik::Testing::PressLeftButton(m_display, false);
+    m_user->Key(XK_a);
+    ASSERT_TRUE(WaitFor([&] { return HeardKey(other, XK_a); })) << m_user->Screen();
+    ASSERT_GT(StackingPlace(m_display, other), StackingPlace(m_display, box));
+
+    Tap(dock, 10, 10);
+    ASSERT_TRUE(FocusOnClick(dock, true));
+    EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == box; })) << m_user->Screen();
+    EXPECT_TRUE(WaitFor([&] { return StackingPlace(m_display, box) == StackingPlace(m_display, dock) + 1; }))
+        << m_user->Screen();
+    EXPECT_GT(StackingPlace(m_display, box), StackingPlace(m_display, other));
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
+}
+
+// The same under a window manager, which focuses and raises the window clicked: after a tap into the host's
+// other window and typing there, a click on the editor in the plug-in window brings the box back above
+// everything with the keyboard. Before the typing, the host docks the editor's slot in another plug-in
+// window: once the box follows, the library has handled the tap's change of the keyboard.
+TEST_F(FirstBoxTest, AClickOnTheEditorBringsTheBoxBackUnderAWindowManager)
+{
+    COwnWindowManager manager;
+    ASSERT_TRUE(manager.Managing()) << "openbox did not start (Debian: apt-get install openbox)";
+    MakePluginWindow();
+    const Window dock = NewToolkitWindow(40, 560, kSkinWidth, kSkinHeight + kStrip);
+    const Window other = NewToolkitWindow(500, 300, 900, 500);
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+    const Window box = AwaitFirstBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(opened.get(), 1);
+
+    Tap(other, 100, 100);
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other; })) << m_user->Screen();
+    MoveSlotAndAwaitTheBox(dock, box);
+    m_user->Key(XK_a);
+    ASSERT_TRUE(WaitFor([&] { return HeardKey(other, XK_a); })) << m_user->Screen();
+    ASSERT_GT(StackingPlace(m_display, other), StackingPlace(m_display, box));
+
+    Tap(m_slot, 5, 5);
+    EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == box; })) << m_user->Screen();
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            return StackingPlace(m_display, box) > StackingPlace(m_display, dock) &&
+                   StackingPlace(m_display, box) > StackingPlace(m_display, other);
+        }))
+        << "box " << StackingPlace(m_display, box) << ", plug-in window " << StackingPlace(m_display, dock)
+        << ", other " << StackingPlace(m_display, other);
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
+}
+
+// Editors of both libraries open with their skins missing, and the host activates the mono editor's window:
+// the user answers every box and skin chooser with keys alone, holding each key as a hand does until its box
+// goes. When the mono library's boxes end, giving the keyboard back to its plug-in window, the stereo
+// library's first box takes it. Before the activation, the host docks the stereo editor's slot in another
+// window: once its box follows, the stereo library has handled the mono box's taking the keyboard.
+TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurn)
+{
+    m_monoLibrary = dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(m_monoLibrary, nullptr) << dlerror();
+    m_other = NewEffectWithMissingSkin(m_monoLibrary);
+    ASSERT_NE(m_other, nullptr);
+    // A key held past the repeat delay would answer the next box too.
+    XAutoRepeatOff(m_display);
+    MakePluginWindow();
+    const Window dock = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
+    const Window monoWindow = NewToolkitWindow(760, 40, kSkinWidth, kSkinHeight);
+    std::future<VstIntPtr> stereoOpened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+    const Window stereoBox = AwaitFirstBox(kPluginName);
+    ASSERT_NE(stereoBox, 0u);
+    std::future<VstIntPtr> monoOpened = m_host->DispatchLater(m_other, effEditOpen, AsParent(monoWindow));
+    const Window monoBox = AwaitFirstBox(kFirstBoxMonoName);
+    ASSERT_NE(monoBox, 0u);
+    MoveSlotAndAwaitTheBox(dock, stereoBox);
+    XSetInputFocus(m_display, monoWindow, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == monoBox; })) << m_user->Screen();
+
+    // A library's boxes come one after another (two boxes, the skin chooser, a box): between two of them the
+    // keyboard is briefly elsewhere, so the next one answered is the library's next window once it has the
+    // keyboard, until its four are answered.
+    std::vector<std::string> libraries;
+    std::map<std::string, int> titles;
+    std::string underWay;
+    for (int i = 0; i < 8; ++i)
+    {
+        Window shown = 0;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                shown = m_user->Focused();
+                return shown > PointerRoot && m_user->Viewable(shown) && !m_user->TitleOf(shown).empty() &&
+                       (underWay.empty() || LibraryOf(shown) == underWay);
+            }))
+            << "no box has the keyboard after " << i << " answered; " << m_user->Screen();
+        const std::string title = m_user->TitleOf(shown);
+        libraries.push_back(LibraryOf(shown));
+        const KeyCode key =
+            XKeysymToKeycode(m_display, title == kFirstBoxChooserTitle ? XK_Escape : XK_Return);
+        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+        XSync(m_display, False);
+        ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); })) << title << " was not answered";
+        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+        XSync(m_display, False);
+        ++titles[title];
+        underWay =
+            std::count(libraries.begin(), libraries.end(), libraries.back()) < 4 ? libraries.back() : "";
+    }
+    EXPECT_EQ(libraries, (std::vector<std::string>{kFirstBoxMonoName, kFirstBoxMonoName, kFirstBoxMonoName,
+                                                   kFirstBoxMonoName, kPluginName, kPluginName, kPluginName,
+                                                   kPluginName}));
+    EXPECT_EQ(titles, (std::map<std::string, int>{
+                          {kPluginName, 3}, {kFirstBoxMonoName, 3}, {kFirstBoxChooserTitle, 2}}));
+    EXPECT_EQ(stereoOpened.get(), 1);
+    EXPECT_EQ(monoOpened.get(), 1);
+}
+
+// The library's masks are on the root and the host's windows while the first box awaits the keyboard, and are
+// all gone once the boxes are answered, and after the editor closed while another editor keeps the library's
+// connection.
+TEST_F(FirstBoxTest, NoMaskOfTheLibraryStaysOnTheRootOrTheHostsWindows)
+{
+    m_other = CreateEffect(&HostCallback);
+    ASSERT_NE(m_other, nullptr);
+    const Window otherWindow = Orvik::Testing::NewHostWindow(m_display, 760, 400, kSkinWidth, kSkinHeight);
+    m_windows.push_back(otherWindow);
+    ASSERT_EQ(m_host->Dispatch(m_other, effEditOpen, AsParent(otherWindow)), 1);
+    MakePluginWindow();
+    const Window root = DefaultRootWindow(m_display);
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+    ASSERT_NE(AwaitFirstBox(), 0u);
+    // What the library selected shows here: the way of looking sees it.
+    ASSERT_TRUE(WaitFor([&] { return (ForeignMask(m_display, root) & PropertyChangeMask) != 0; }));
+    ASSERT_NE(ForeignMask(m_display, m_top) & FocusChangeMask, 0);
+
+    const std::vector<std::string> seen = m_user->Answer(4, "Choose");
+    EXPECT_EQ(seen.size(), 4u) << m_user->Screen();
+    EXPECT_EQ(opened.get(), 1);
+    const std::vector<Window> watched{root, m_top, m_slot, otherWindow};
+    const auto none = [&]
+    {
+        return std::all_of(watched.begin(), watched.end(),
+                           [&](Window window) { return ForeignMask(m_display, window) == 0; });
+    };
+    EXPECT_TRUE(WaitFor(none)) << "after the boxes: root 0x" << std::hex << ForeignMask(m_display, root)
+                               << ", top-level 0x" << ForeignMask(m_display, m_top) << ", slot 0x"
+                               << ForeignMask(m_display, m_slot);
+    m_host->Dispatch(m_effect, effEditClose);
+    EXPECT_TRUE(WaitFor(none)) << "after the close";
+}
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
