@@ -47,6 +47,56 @@ std::atomic<bool> g_countExitRegistrations{false};
 std::atomic<long> g_exitRegistrations{0};
 } // namespace Orvik::Audio::Plugin::Testing
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVIK_HOST_PROCESS_ASAN 1
+#endif
+#endif
+#if !defined(ORVIK_HOST_PROCESS_ASAN) && defined(__SANITIZE_ADDRESS__)
+#define ORVIK_HOST_PROCESS_ASAN 1
+#endif
+
+#if defined(ORVIK_HOST_PROCESS_ASAN)
+// The address sanitizer's allocator (clang 14's) takes none of its locks around a fork, as the C library's
+// allocator does: a child forked while another thread of the parent held one waits for good at its first
+// allocation. HostProcessForkWithAllocatorHeld holds them all, as the sanitizer's leak check does to stop the
+// world (its own functions; no header declares them).
+namespace __asan
+{
+void asan_mz_force_lock();
+void asan_mz_force_unlock();
+} // namespace __asan
+namespace __sanitizer
+{
+void StackDepotLockAll();
+void StackDepotUnlockAll();
+} // namespace __sanitizer
+#endif
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+// fork() for a child that allocates, of a parent whose threads allocate at any time: under the address
+// sanitizer the forking thread holds the sanitizer's allocator meanwhile, so that the child finds it as a
+// process using the C library's allocator would. Only the sanitizer's own locks are held: the library's are
+// wherever the parent's threads left them, which is what the tests are about.
+pid_t HostProcessForkWithAllocatorHeld()
+{
+#if defined(ORVIK_HOST_PROCESS_ASAN)
+    __asan::asan_mz_force_lock();
+    __sanitizer::StackDepotLockAll();
+    const pid_t child = fork();
+    __sanitizer::StackDepotUnlockAll();
+    __asan::asan_mz_force_unlock();
+    return child;
+#else
+    return fork();
+#endif
+}
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
+
 #if !defined(__SANITIZE_THREAD__)
 // Every exit handler and static object's destructor that any code of this program or of the libraries it
 // loads registers passes here on its way to the C library's exit list (which only exit() ever reads): what is
@@ -460,7 +510,7 @@ enum ForkedReadStatus
     int failure = 0;
     for (int i = 0; i < children && failure == 0; ++i)
     {
-        const pid_t child = fork();
+        const pid_t child = HostProcessForkWithAllocatorHeld();
         if (child < 0)
         {
             failure = 6;
