@@ -442,6 +442,13 @@ void CX11Presenter::TakeBackFirstBox()
     {
         return;
     }
+    // The other library's chain is under way (one of its boxes may follow another as the focus comes back to
+    // a plug-in window between them), or the host turned to the window its first box belongs to: this box's
+    // turn comes when that chain's last window goes.
+    if (KeyboardIsTheOtherLibrarys(focus))
+    {
+        return;
+    }
     m_focus.Take(m_display, m_firstBox);
     Window owner = 0;
     if (XGetTransientForHint(m_display, m_firstBox, &owner) && owner)
@@ -666,6 +673,8 @@ void CX11Presenter::RaiseModalOver(id window, bool withKeyboard)
     }
     if (withKeyboard)
     {
+        // The window with the keyboard is never hidden beneath a box of the other library's.
+        StackAboveOurOwn(modal);
         m_focus.Take(m_display, modal);
     }
     XFlush(m_display);

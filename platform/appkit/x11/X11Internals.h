@@ -41,6 +41,9 @@ void NameWindowForManager(Display* display, Window xwindow);
 // window group `group` (none for 0).
 void GroupWithHost(Display* display, Window xwindow, Window group);
 inline constexpr const char* kLibraryWindowProperty = "_ORVIK_LIBRARY_WINDOW";
+// Marks a library's first box after an editor opens while it shows: the other library's first box waits only
+// for that library's later windows (a chain under way), never for its first box.
+inline constexpr const char* kFirstBoxProperty = "_ORVIK_FIRST_BOX";
 // Makes the top-level X window a dialog for the window manager (_NET_WM_WINDOW_TYPE_DIALOG) that offers
 // minimising and maximising only as told (_MOTIF_WM_HINTS); moving and closing it stay.
 void MarkAsDialog(Display* display, Window xwindow, bool minimisable, bool resizable);

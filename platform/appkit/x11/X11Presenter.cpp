@@ -142,6 +142,7 @@ void CX11Presenter::Hidden(id window)
         it->second.mapped = false;
         m_focus.GiveBack(m_display, it->second.xwindow);
         XUnmapWindow(m_display, it->second.xwindow);
+        XDeleteProperty(m_display, it->second.xwindow, XInternAtom(m_display, kFirstBoxProperty, False));
         // Another library's first box may take the keyboard it got back.
         if (!it->second.hostWindow)
         {

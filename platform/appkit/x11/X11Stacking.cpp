@@ -87,6 +87,53 @@ bool CX11Presenter::IsLibraryWindow(Window xwindow)
     return pid.size() == 1 && pid[0] == static_cast<unsigned long>(getpid());
 }
 
+std::vector<Window> CX11Presenter::ShownLibraryWindows(Window except)
+{
+    // The windows a window manager manages are listed on the root; without one, the root's children are the
+    // top-level windows themselves.
+    std::vector<unsigned long> candidates =
+        LongsOf(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_CLIENT_LIST", False),
+                XA_WINDOW);
+    if (candidates.empty())
+    {
+        const std::vector<Window> order = StackingOrder(m_display);
+        candidates.assign(order.begin(), order.end());
+    }
+    std::vector<Window> shown;
+    for (const unsigned long candidate : candidates)
+    {
+        XWindowAttributes other{};
+        if (candidate != except && IsLibraryWindow(candidate) &&
+            XGetWindowAttributes(m_display, candidate, &other) && other.map_state == IsViewable &&
+            !other.override_redirect)
+        {
+            shown.push_back(candidate);
+        }
+    }
+    return shown;
+}
+
+bool CX11Presenter::KeyboardIsTheOtherLibrarys(Window focus)
+{
+    const Atom firstBox = XInternAtom(m_display, kFirstBoxProperty, False);
+    const Window focusTop = TopLevelOf(focus);
+    const std::vector<Window> shown = ShownLibraryWindows(0);
+    return std::any_of(shown.begin(), shown.end(),
+                       [&](Window xwindow)
+                       {
+                           if (WindowFor(xwindow))
+                           {
+                               return false;
+                           }
+                           if (LongsOf(m_display, xwindow, firstBox, XA_CARDINAL).empty())
+                           {
+                               return true;
+                           }
+                           Window owner = 0;
+                           return focusTop && XGetTransientForHint(m_display, xwindow, &owner) && owner == focusTop;
+                       });
+}
+
 void CX11Presenter::StackAboveOurOwn(Window xwindow)
 {
     XWindowAttributes attributes{};
@@ -97,28 +144,12 @@ void CX11Presenter::StackAboveOurOwn(Window xwindow)
     const std::vector<Window> order = StackingOrder(m_display);
     const auto place = [&order](Window top)
     { return std::find(order.begin(), order.end(), top) - order.begin(); };
-    // The windows a window manager manages are listed on the root; without one, the root's children are the
-    // top-level windows themselves.
-    std::vector<unsigned long> candidates =
-        LongsOf(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_CLIENT_LIST", False),
-                XA_WINDOW);
-    if (candidates.empty())
-    {
-        candidates.assign(order.begin(), order.end());
-    }
     // A window the stacking order lacks (gone meanwhile) places nothing: its place is past the end.
     const auto end = place(0);
     auto highest = place(RootChildOf(xwindow));
     Window above = 0;
-    for (const unsigned long candidate : candidates)
+    for (const Window candidate : ShownLibraryWindows(xwindow))
     {
-        XWindowAttributes other{};
-        if (candidate == xwindow || !IsLibraryWindow(candidate) ||
-            !XGetWindowAttributes(m_display, candidate, &other) || other.map_state != IsViewable ||
-            other.override_redirect)
-        {
-            continue;
-        }
         const auto at = place(RootChildOf(candidate));
         if (at != end && at > highest)
         {

@@ -123,6 +123,8 @@ protected:
 
     // A toolkit's top-level window of the host: named for the process, at the place it asks for (which a
     // window manager keeps), listening for clicks and keys.
+    // Both libraries' editors with missing skins, every box answered with keys alone (see the tests below).
+    void AnswerBothLibrarysBoxesWithKeys();
     Window NewToolkitWindow(int x, int y, unsigned width, unsigned height)
     {
         const Window window =
@@ -363,7 +365,9 @@ TEST_F(FirstBoxTest, AClickOnTheEditorBringsTheBoxBackUnderAWindowManager)
 // goes. When the mono library's boxes end, giving the keyboard back to its plug-in window, the stereo
 // library's first box takes it. Before the activation, the host docks the stereo editor's slot in another
 // window: once its box follows, the stereo library has handled the mono box's taking the keyboard.
-TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurn)
+// Under a window manager the keyboard goes back to a plug-in window between two boxes of one library, as it
+// does in a host: the other library's first box still waits for that chain's last window.
+void FirstBoxTest::AnswerBothLibrarysBoxesWithKeys()
 {
     m_monoLibrary = dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(m_monoLibrary, nullptr) << dlerror();
@@ -422,6 +426,18 @@ TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurn)
                           {kPluginName, 3}, {kFirstBoxMonoName, 3}, {kFirstBoxChooserTitle, 2}}));
     EXPECT_EQ(stereoOpened.get(), 1);
     EXPECT_EQ(monoOpened.get(), 1);
+}
+
+TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurn)
+{
+    AnswerBothLibrarysBoxesWithKeys();
+}
+
+TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurnUnderAWindowManager)
+{
+    COwnWindowManager manager;
+    ASSERT_TRUE(manager.Managing()) << "openbox did not start (Debian: apt-get install openbox)";
+    AnswerBothLibrarysBoxesWithKeys();
 }
 
 // The library's masks are on the root and the host's windows while the first box awaits the keyboard, and are
