@@ -609,6 +609,21 @@ void CX11Presenter::RestackAbove(Window ours, Window owner)
 {
     if (ManagedScreen())
     {
+        // The sibling named must be a window the manager manages, never its frame nor a window inside one
+        // (a window manager may even end on a frame named so): the client whose frame holds `owner`.
+        const Window ownerFrame = RootChildOf(owner);
+        const std::vector<unsigned long> clients =
+            CWindowProperty(m_display, DefaultRootWindow(m_display),
+                            XInternAtom(m_display, "_NET_CLIENT_LIST", False), XA_WINDOW, 1 << 16)
+                .Cardinals();
+        const auto client = std::find_if(clients.begin(), clients.end(),
+                                         [&](unsigned long listed)
+                                         { return ownerFrame && RootChildOf(listed) == ownerFrame; });
+        if (client == clients.end() || *client == ours)
+        {
+            return;
+        }
+        owner = *client;
         // The window manager restacks the frames; it takes the request as a pager's, which it never
         // refuses to one of its clients.
         XEvent restack{};
