@@ -1,5 +1,9 @@
 #pragma once
 
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -70,6 +74,23 @@ inline CChildEnd RunTestInChild(const std::string& test, const std::vector<std::
         waitpid(child, &end.status, 0);
     }
     return end;
+}
+
+// Runs the test in a process of its own (RunTestInChild) whose preferences go to a temporary folder of its
+// own, and expects it to end by itself within `guard`, not by a signal, with status 0; `hung` says what a
+// child that had not ended at the guard means. A caller lists what the child's other statuses mean.
+inline void ExpectTestInChildEndsWell(const std::string& test, std::vector<std::string> variables,
+                                      std::chrono::milliseconds guard,
+                                      const char* hung = "the host did not end")
+{
+    CTemporaryFolder folder;
+    variables.push_back("XDG_CONFIG_HOME=" + folder.Path());
+    const CChildEnd child = RunTestInChild(test, variables, guard);
+    ASSERT_TRUE(child.spawned);
+    ASSERT_TRUE(child.ended) << hung;
+    EXPECT_TRUE(WIFEXITED(child.status))
+        << "ended by signal " << (WIFSIGNALED(child.status) ? WTERMSIG(child.status) : 0);
+    EXPECT_EQ(WIFEXITED(child.status) ? WEXITSTATUS(child.status) : -1, 0);
 }
 
 } // namespace Orvik::Testing

@@ -299,8 +299,8 @@ void CX11Presenter::Handle(XEvent& event)
                 m_firstBox = event.xany.window;
                 const long mark = 1;
                 XChangeProperty(m_display, m_firstBox, XInternAtom(m_display, kFirstBoxProperty, False),
-                                XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&mark),
-                                1);
+                                XA_CARDINAL, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&mark), 1);
                 WatchHostWindows();
             }
         }

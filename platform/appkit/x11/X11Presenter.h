@@ -229,8 +229,8 @@ private:
     // window has the keyboard. The request names the window to go above (a window manager may still raise it
     // as it raises any window).
     void StackAboveOurOwn(Window xwindow);
-    // The shown top-level windows of the libraries of this process (this one's and the other channel layout's)
-    // but `except`, as the window manager lists them.
+    // The shown top-level windows of the libraries of this process (this one's and the other channel
+    // layout's) but `except`, as the window manager lists them.
     std::vector<Window> ShownLibraryWindows(Window except);
     // Whether the keyboard, now in `focus`, is the other library's: a window of its other than its first box
     // shows (its chain of boxes goes on), or its first box belongs to the window that holds `focus`.

@@ -130,7 +130,8 @@ bool CX11Presenter::KeyboardIsTheOtherLibrarys(Window focus)
                                return true;
                            }
                            Window owner = 0;
-                           return focusTop && XGetTransientForHint(m_display, xwindow, &owner) && owner == focusTop;
+                           return focusTop && XGetTransientForHint(m_display, xwindow, &owner) &&
+                                  owner == focusTop;
                        });
 }
 

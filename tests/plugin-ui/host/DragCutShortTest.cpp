@@ -316,20 +316,13 @@ TEST(DragCutShortServerTest, ADragTheLostServerCutShortIsUndoneAndRedone)
     for (const char* library : {"ChorusStereo", "ChorusMono"})
     {
         SCOPED_TRACE(library);
-        Orvik::Testing::CTemporaryFolder folder;
-        const Orvik::Testing::CChildEnd child = Orvik::Testing::RunTestInChild(
-            "DragCutShortServerTest.ADragTheLostServerCutShortIsUndoneAndRedone",
-            {std::string("ORVIK_CUT_SHORT_LIBRARY=") + library, "XDG_CONFIG_HOME=" + folder.Path()},
-            4 * kHangGuard);
-        ASSERT_TRUE(child.spawned);
-        ASSERT_TRUE(child.ended) << "the host did not end";
-        EXPECT_TRUE(WIFEXITED(child.status))
-            << "ended by signal " << (WIFSIGNALED(child.status) ? WTERMSIG(child.status) : 0);
         // 2: no display with XTest; 3: the library did not load; 4: the editor did not show; 5: the host
         // heard no drag; 6: the drag moved nothing, or the host never heard its end; 7: the editor did not
         // show again on the server that came back; 8: Undo or Redo of the drag failed (the child says which);
         // 9: the host heard other than one gesture; 30 to 32: no server of its own.
-        EXPECT_EQ(WIFEXITED(child.status) ? WEXITSTATUS(child.status) : -1, 0);
+        Orvik::Testing::ExpectTestInChildEndsWell(
+            "DragCutShortServerTest.ADragTheLostServerCutShortIsUndoneAndRedone",
+            {std::string("ORVIK_CUT_SHORT_LIBRARY=") + library}, 4 * kHangGuard);
     }
 }
 

@@ -267,20 +267,13 @@ TEST(XErrorTrapTest, AHostThatTrapsTheErrorsOfTheEditorsOpenSeesNoneOfTheLibrary
     for (const char* handler : {"default", "own"})
     {
         SCOPED_TRACE(std::string("the host's handler: ") + handler);
-        Orvik::Testing::CTemporaryFolder folder;
-        const Orvik::Testing::CChildEnd child = Orvik::Testing::RunTestInChild(
-            "XErrorTrapTest.AHostThatTrapsTheErrorsOfTheEditorsOpenSeesNoneOfTheLibrarysAndLives",
-            {std::string("ORVIK_X_ERROR_TRAP_HANDLER=") + handler, "XDG_CONFIG_HOME=" + folder.Path()},
-            4 * kHangGuard);
-        ASSERT_TRUE(child.spawned);
-        ASSERT_TRUE(child.ended) << "the host did not end";
-        EXPECT_TRUE(WIFEXITED(child.status))
-            << "ended by signal " << (WIFSIGNALED(child.status) ? WTERMSIG(child.status) : 0);
         // 1: Xlib's default handler ended the host on an error of the library's; 2: no display; 3: the
         // library did not load; 4 and 5: an editor did not open or show; 6: the click gave the editor no
         // keyboard; 7: an error of the library's reached the host's handler; 8: the host's own error did not
         // reach its handler once.
-        EXPECT_EQ(WIFEXITED(child.status) ? WEXITSTATUS(child.status) : -1, 0);
+        Orvik::Testing::ExpectTestInChildEndsWell(
+            "XErrorTrapTest.AHostThatTrapsTheErrorsOfTheEditorsOpenSeesNoneOfTheLibrarysAndLives",
+            {std::string("ORVIK_X_ERROR_TRAP_HANDLER=") + handler}, 4 * kHangGuard);
     }
 }
 

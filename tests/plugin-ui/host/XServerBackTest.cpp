@@ -178,20 +178,12 @@ TEST(XServerBackTest, AHostsOwnXErrorReachesItsHandlerOnceAfterTheServerCameBack
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Orvik::Testing::CTemporaryFolder folder;
-        std::vector<std::string> variables = c.variables;
-        variables.push_back("XDG_CONFIG_HOME=" + folder.Path());
-        const Orvik::Testing::CChildEnd child = Orvik::Testing::RunTestInChild(
-            "XServerBackTest.AHostsOwnXErrorReachesItsHandlerOnceAfterTheServerCameBack", variables,
-            2 * kHangGuard);
-        ASSERT_TRUE(child.spawned);
-        ASSERT_TRUE(child.ended) << "the host did not end: its XSync never returned";
-        EXPECT_TRUE(WIFEXITED(child.status))
-            << "ended by signal " << (WIFSIGNALED(child.status) ? WTERMSIG(child.status) : 0);
         // 2: no display; 3: a library did not load; 4: an editor did not open; 5: an editor did not open
         // again on the server that came back; 6: the host's error did not reach its handler once; 7: nor
         // its handler installed over the library's; 30 to 32: no server of its own.
-        EXPECT_EQ(WIFEXITED(child.status) ? WEXITSTATUS(child.status) : -1, 0);
+        Orvik::Testing::ExpectTestInChildEndsWell(
+            "XServerBackTest.AHostsOwnXErrorReachesItsHandlerOnceAfterTheServerCameBack", c.variables,
+            2 * kHangGuard, "the host did not end: its XSync never returned");
     }
 }
 
