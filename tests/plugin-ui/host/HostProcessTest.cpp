@@ -628,13 +628,14 @@ public:
     }
 
     // Forks the children one after the other, each running `child` (which ends it), and waits for each
-    // within the hang guard. Ends the process: with 0 when every child ended with status 0.
-    [[noreturn]] void ForkChildren(int count, const std::function<void()>& child)
+    // within the hang guard. A child that `allocates` is forked with the sanitizer's allocator held (see
+    // HostProcessForkWithAllocatorHeld). Ends the process: with 0 when every child ended with status 0.
+    [[noreturn]] void ForkChildren(int count, bool allocates, const std::function<void()>& child)
     {
         int failure = 0;
         for (int i = 0; i < count && failure == 0; ++i)
         {
-            const pid_t forked = fork();
+            const pid_t forked = allocates ? HostProcessForkWithAllocatorHeld() : fork();
             if (forked < 0)
                 failure = 5;
             else if (forked == 0)
@@ -716,7 +717,8 @@ TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersCallEveryEntryPointO
         if (size <= 0 || data == nullptr)
             std::_Exit(8);
         const std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
-        host.ForkChildren(HostProcessChildren(500), [&] { CallTheInheritedInstances(effects, chunk); });
+        host.ForkChildren(HostProcessChildren(500), false,
+                          [&] { CallTheInheritedInstances(effects, chunk); });
     }
     if (const char* skip = ForkTestSkip())
         GTEST_SKIP() << skip;
@@ -737,8 +739,8 @@ TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersEndThroughExit)
         CParameterSettingHost host;
         host.Start();
         // As a helper process that fails to exec ends: through exit(), which runs the exit list the child
-        // inherited, the library's entries with it.
-        host.ForkChildren(HostProcessChildren(2000), [] { std::exit(0); });
+        // inherited, the library's entries with it (and the program's own, which free memory).
+        host.ForkChildren(HostProcessChildren(2000), true, [] { std::exit(0); });
     }
     if (const char* skip = ForkTestSkip())
         GTEST_SKIP() << skip;
