@@ -40,6 +40,13 @@ struct GroupCase
     std::function<void(CGroupLayoutCell&)> setup = [](CGroupLayoutCell&) {};
 };
 
+// A case prints as its name: GoogleTest would otherwise dump its bytes, padding included, into the test list
+// CTest reads, where a chance "]=]" among them broke the list.
+void PrintTo(const GroupCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // A group built from a case, its children owned by the test.
 struct BuiltGroup
 {
