@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,27 @@ inline Window ShownMenuWindow(Display* display, const std::vector<Window>& other
 inline int IgnoreXError(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// A square of the window's pixels around a point (0xRRGGBB, row by row): how a button shows, enabled or not.
+// No pixels when they cannot be read; none either while the square is one plain colour (the window's
+// background before its first picture), so that a test never takes a window not drawn yet for a button's
+// look.
+inline std::vector<unsigned long> DrawnSquare(Display* display, Window window, int centreX, int centreY,
+                                              int side)
+{
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, window, centreX - side / 2, centreY - side / 2,
+                              static_cast<unsigned>(side), static_cast<unsigned>(side), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    if (std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) == pixels.end())
+        pixels.clear();
+    return pixels;
 }
 
 // What a window shows, row by row, with its size when asked; no pixels while it is not viewable or has drawn

@@ -82,18 +82,24 @@ CutWait CutIdling(AEffect* effect)
     };
 }
 
-// A 20 x 20 square of the editor's pixels around a point: how a button shows (enabled or not).
+// A 20 x 20 square of the editor's pixels around a point: how a button shows (enabled or not); nothing
+// before the editor's first picture.
 std::vector<unsigned long> CutShown(Display* display, Window editor, int x, int y)
 {
-    std::vector<unsigned long> pixels;
-    XImage* image = XGetImage(display, editor, x - 10, y - 10, 20, 20, AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return pixels;
-    for (int row = 0; row < 20; ++row)
-        for (int column = 0; column < 20; ++column)
-            pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
-    XDestroyImage(image);
-    return pixels;
+    return Orvik::Testing::DrawnSquare(display, editor, x, y, 20);
+}
+
+// How the editor's Undo and Redo buttons show once it has drawn them; false when it never does.
+bool DrawnUndoAndRedo(Display* display, Window editor, const CutWait& wait, std::vector<unsigned long>& undo,
+                      std::vector<unsigned long>& redo)
+{
+    return wait(
+        [&]
+        {
+            undo = CutShown(display, editor, kCutUndoX, kCutButtonsY);
+            redo = CutShown(display, editor, kCutRedoX, kCutButtonsY);
+            return !undo.empty() && !redo.empty();
+        });
 }
 
 // The user presses on the Depth knob and drags it up, and keeps the button held; over once the host heard
@@ -196,9 +202,9 @@ TEST_P(DragCutShortTest, ADragTheHostsCloseCutShortIsUndoneAndRedone)
     const Window window = NewHostWindow(20, 20);
     ASSERT_TRUE(OpenEditor(window));
     const Window editor = Orvik::Testing::FirstChildOf(m_display, window);
-    const std::vector<unsigned long> undoDisabled = CutShown(m_display, editor, kCutUndoX, kCutButtonsY);
-    const std::vector<unsigned long> redoDisabled = CutShown(m_display, editor, kCutRedoX, kCutButtonsY);
-    ASSERT_FALSE(undoDisabled.empty());
+    std::vector<unsigned long> undoDisabled;
+    std::vector<unsigned long> redoDisabled;
+    ASSERT_TRUE(DrawnUndoAndRedo(m_display, editor, WaitOnHostThread, undoDisabled, redoDisabled));
     const float before = m_effect->getParameter(m_effect, kCutDepth);
     ASSERT_TRUE(PressAndDragDepth(m_display, window, WaitOnHostThread)) << "the host heard no drag";
 
@@ -267,8 +273,10 @@ std::unique_ptr<COwnXServer> CutStartServer()
     if (first == 0)
         std::_Exit(4);
     const Window editor = Orvik::Testing::FirstChildOf(display, first);
-    const std::vector<unsigned long> undoDisabled = CutShown(display, editor, kCutUndoX, kCutButtonsY);
-    const std::vector<unsigned long> redoDisabled = CutShown(display, editor, kCutRedoX, kCutButtonsY);
+    std::vector<unsigned long> undoDisabled;
+    std::vector<unsigned long> redoDisabled;
+    if (!DrawnUndoAndRedo(display, editor, wait, undoDisabled, redoDisabled))
+        std::_Exit(10);
     const float before = effect->getParameter(effect, kCutDepth);
     if (!PressAndDragDepth(display, first, wait))
         std::_Exit(5);

@@ -421,23 +421,15 @@ protected:
     std::vector<unsigned long> UndoButton() const { return Shown(kUndoButtonX, kUndoButtonsY, 20); }
     std::vector<unsigned long> Shown(int centreX, int centreY, int side) const
     {
-        std::vector<unsigned long> pixels;
-        XImage* image = XGetImage(m_display, Editor(), centreX - side / 2, centreY - side / 2, side, side,
-                                  AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return pixels;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
+        return Orvik::Testing::DrawnSquare(m_display, Editor(), centreX, centreY, side);
     }
     // The user drags Rate, the first step of the editor's history, and waits until Undo shows enabled: the
     // step is kept, and the editor has asked the history about it.
     void DragRateAsTheStepBefore()
     {
-        const std::vector<unsigned long> disabled = UndoButton();
-        ASSERT_FALSE(disabled.empty());
+        // The editor's first picture comes a little after the open.
+        std::vector<unsigned long> disabled;
+        ASSERT_TRUE(WaitFor([&] { return !(disabled = UndoButton()).empty(); })) << "the editor drew no Undo";
         DragKnob(kUndoRate, kUndoRateKnobX);
         ASSERT_TRUE(WaitFor([&] { return UndoButton() != disabled; }))
             << "Undo stayed disabled after the drag";
@@ -547,9 +539,17 @@ INSTANTIATE_TEST_SUITE_P(Libraries, HostUndoLibraryTest, ::testing::Values("Chor
 // new values while the box stays up.
 TEST_F(HostUndoTest, TheKnobsFollowTheHostWhileTheAboutBoxIsUp)
 {
-    const std::vector<unsigned long> rate = Knob(kUndoRateKnobX);
-    const std::vector<unsigned long> depth = Knob(kUndoDepthKnobX);
-    ASSERT_FALSE(rate.empty());
+    // The editor's first picture comes a little after the open.
+    std::vector<unsigned long> rate;
+    std::vector<unsigned long> depth;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            rate = Knob(kUndoRateKnobX);
+            depth = Knob(kUndoDepthKnobX);
+            return !rate.empty() && !depth.empty();
+        }))
+        << "the editor drew no knobs";
     ASSERT_TRUE(m_user->ChooseFromMenu(m_window, kMenuButtonX, kMenuButtonY, XK_Up, 1));
     const Window about = m_user->AwaitFocused(kPluginName);
     ASSERT_NE(about, 0u) << "no About box";

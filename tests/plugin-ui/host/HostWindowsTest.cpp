@@ -201,20 +201,10 @@ protected:
             Orvik::Testing::MovePointerTo(m_display, m_windows.slot, x, y + dy * step / 4);
         Orvik::Testing::PressLeftButton(m_display, false);
     }
-    // What the editor shows of a square of its pixels.
+    // What the editor shows of a square of its pixels; none before its first picture.
     std::vector<unsigned long> SquareAt(int centreX, int centreY, int side) const
     {
-        std::vector<unsigned long> pixels;
-        XImage* image =
-            XGetImage(m_display, Editor(), centreX - side / 2, centreY - side / 2,
-                      static_cast<unsigned>(side), static_cast<unsigned>(side), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return pixels;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
+        return Orvik::Testing::DrawnSquare(m_display, Editor(), centreX, centreY, side);
     }
     // How many gestures on the parameter the host heard end.
     static int EndsHeard(VstInt32 index)
@@ -611,8 +601,11 @@ TEST_F(HostWindowsMonoTest, TheMonoLibrarysWindowsNameIt)
 TEST_F(HostWindowsTest, TheResetKeyBetweenUndoAndRedoIsAnUndoStepAndAGesture)
 {
     OpenInSlot();
-    const std::vector<unsigned long> nothingToRedo = SquareAt(kRedoX, kUndoRedoY, kUndoRedoSide);
-    ASSERT_FALSE(nothingToRedo.empty());
+    // The editor's first picture comes a little after the open.
+    std::vector<unsigned long> nothingToRedo;
+    ASSERT_TRUE(
+        WaitFor([&] { return !(nothingToRedo = SquareAt(kRedoX, kUndoRedoY, kUndoRedoSide)).empty(); }))
+        << "the editor drew no Redo button";
 
     // Each drag is over once the host heard its gesture end.
     const float gain = Parameter(kGain);

@@ -108,18 +108,10 @@ protected:
         }
         XSync(m_display, False);
     }
+    // How the button at x shows; nothing before the editor's first picture.
     std::vector<unsigned long> Button(int x) const
     {
-        std::vector<unsigned long> pixels;
-        XImage* image =
-            XGetImage(m_display, Editor(), x - 10, kTappedButtonsY - 10, 20, 20, AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return pixels;
-        for (int row = 0; row < 20; ++row)
-            for (int column = 0; column < 20; ++column)
-                pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
+        return Orvik::Testing::DrawnSquare(m_display, Editor(), x, kTappedButtonsY, 20);
     }
 
     AEffect* m_effect = nullptr;
@@ -130,9 +122,16 @@ protected:
 // three quick clicks on Redo: all three come back.
 TEST_P(QuickClicksTest, EveryClickOfAQuickSeriesOnUndoAndRedoIsAStep)
 {
-    const std::vector<unsigned long> undoDisabled = Button(kTappedUndoX);
-    const std::vector<unsigned long> redoDisabled = Button(kTappedRedoX);
-    ASSERT_FALSE(undoDisabled.empty());
+    std::vector<unsigned long> undoDisabled;
+    std::vector<unsigned long> redoDisabled;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            undoDisabled = Button(kTappedUndoX);
+            redoDisabled = Button(kTappedRedoX);
+            return !undoDisabled.empty() && !redoDisabled.empty();
+        }))
+        << "the editor drew no Undo and Redo";
     const std::array<float, 3> before = Parameters();
     for (size_t knob = 0; knob < kTappedParams.size(); ++knob)
         Drag(knob);
