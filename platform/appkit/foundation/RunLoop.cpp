@@ -258,7 +258,7 @@ CFAbsoluteTime NextTimerDate(const LoopBody& loop, const std::string& mode, CFAb
     return next;
 }
 
-std::atomic<void (*)()> g_mainLoopPassHook{nullptr};
+std::atomic<void (*)(bool)> g_mainLoopPassHook{nullptr};
 std::atomic<void (*)()> g_mainThreadEndHook{nullptr};
 std::atomic<bool> g_endMainRuns{false};
 // Whether the thread that runs the main loop sleeps in it now, waiting for work, a timer or a wake-up: it is
@@ -272,9 +272,10 @@ SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAf
     CFAbsoluteTime deadline = clock.Now() + (seconds > 0.0 ? std::min(seconds, 1e10) : 0.0);
     bool common = IsCommonMode(mode);
     const bool main = rl == Private::RunLoopOfThread(Private::MainThreadObject());
+    bool outermost = false;
     {
         std::lock_guard guard(loop.lock);
-        ++loop.runDepth;
+        outermost = ++loop.runDepth == 1;
     }
     SInt32 result = kCFRunLoopRunTimedOut;
     for (;;)
@@ -292,10 +293,10 @@ SInt32 Run(id rl, const std::string& mode, CFTimeInterval seconds, bool returnAf
         }
         bool handled = (common && RunPerforms(loop)) || ending;
         FireTimers(rl, loop, mode);
-        void (*passHook)() = g_mainLoopPassHook.load(std::memory_order_acquire);
+        void (*passHook)(bool) = g_mainLoopPassHook.load(std::memory_order_acquire);
         if (passHook && main)
         {
-            passHook();
+            passHook(outermost);
         }
         Private::ReleaseAutoreleasedSince(mark);
         if (handled && returnAfterSourceHandled)
@@ -485,7 +486,7 @@ id NewNSRunLoop(CFRunLoopRef rl)
     return loop;
 }
 
-void SetMainLoopPassHook(void (*hook)())
+void SetMainLoopPassHook(void (*hook)(bool outermost))
 {
     g_mainLoopPassHook.store(hook, std::memory_order_release);
 }

@@ -106,7 +106,7 @@ id NSRunLoopOfThread(id thread);
 id NewNSRunLoop(CFRunLoopRef rl);
 
 // Work the main thread's loop does at the end of each pass, after posted work and timers, in every mode (the
-// window system's display pass). Set once.
-void SetMainLoopPassHook(void (*hook)());
+// window system's display pass); told whether the run is the outermost, with none nested in work. Set once.
+void SetMainLoopPassHook(void (*hook)(bool outermost));
 
 } // namespace Cocoa::Private

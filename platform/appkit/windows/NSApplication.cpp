@@ -131,7 +131,15 @@ NSRect ScreenRect()
 
 void InstallApplicationClasses()
 {
-    SetMainLoopPassHook([] { AppUpdateWindows(nullptr, nullptr); });
+    SetMainLoopPassHook(
+        [](bool outermost)
+        {
+            AppUpdateWindows(nullptr, nullptr);
+            if (IWindowPresenter* presenter = WindowPresenter(); presenter && outermost)
+            {
+                presenter->Settled();
+            }
+        });
     Class screen = TObjectBody<ScreenBody>::Define(NSObjectClass(), "NSScreen");
     AddClassMethod(screen, "screens", ScreenScreens, "@@:");
     AddClassMethod(screen, "mainScreen", ScreenMain, "@@:");

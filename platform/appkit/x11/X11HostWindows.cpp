@@ -416,7 +416,12 @@ void CX11Presenter::HostTopLevelFocused(const XFocusChangeEvent& focus)
     {
         if (shown.hostTopLevel == focus.window && ModalOver(window))
         {
-            RaiseModalOver(window, true);
+            // Untouched, the first box waits its turn while the other library's windows come one after
+            // another: the window manager gives the keyboard back to a plug-in window between two of them.
+            if (ModalOver(window) != m_firstBox || PressesUnaccounted() || !KeyboardIsTheOtherLibrarys(now))
+            {
+                RaiseModalOver(window, true);
+            }
             return;
         }
     }
@@ -429,10 +434,10 @@ void CX11Presenter::TakeBackFirstBox()
     {
         return;
     }
-    if (UserPressedElsewhere())
+    // A press no plug-in has announced yet may be one it is still handling: the box waits for the
+    // announcement (which calls again) rather than take the keyboard from a window the user chose.
+    if (PressesUnaccounted())
     {
-        m_firstBox = 0;
-        WatchHostWindows();
         return;
     }
     Window focus = 0;
@@ -506,21 +511,23 @@ void CX11Presenter::NoteRawInput(XEvent& event)
     }
     if (m_firstBox && (event.xcookie.evtype == XI_RawKeyPress || event.xcookie.evtype == XI_RawButtonPress))
     {
-        // The oldest press, long since announced if it was a plug-in's, is judged to keep the list short.
-        if (m_presses.size() >= kPressesKept && UserPressedElsewhere())
+        m_presses.push_back(static_cast<const XIRawEvent*>(event.xcookie.data)->time);
+        // The list is kept short: with many presses that no plug-in announced, the user works elsewhere and
+        // the box is the first no more.
+        if (m_presses.size() > kPressesKept)
         {
-            m_firstBox = 0;
-            WatchHostWindows();
-        }
-        else
-        {
-            m_presses.push_back(static_cast<const XIRawEvent*>(event.xcookie.data)->time);
+            PressesUnaccounted();
+            if (m_presses.size() > kPressesKept / 2)
+            {
+                m_firstBox = 0;
+                WatchHostWindows();
+            }
         }
     }
     XFreeEventData(m_display, &event.xcookie);
 }
 
-bool CX11Presenter::UserPressedElsewhere()
+bool CX11Presenter::PressesUnaccounted()
 {
     if (m_presses.empty())
     {
@@ -530,11 +537,9 @@ bool CX11Presenter::UserPressedElsewhere()
         CWindowProperty(m_display, DefaultRootWindow(m_display),
                         XInternAtom(m_display, kPressesProperty, False), XA_CARDINAL, kPressesKept * 2)
             .Cardinals();
-    const bool elsewhere = std::any_of(
-        m_presses.begin(), m_presses.end(),
-        [&](Time press) { return std::find(announced.begin(), announced.end(), press) == announced.end(); });
-    m_presses.clear();
-    return elsewhere;
+    std::erase_if(m_presses, [&](Time press)
+                  { return std::find(announced.begin(), announced.end(), press) != announced.end(); });
+    return !m_presses.empty();
 }
 
 bool CX11Presenter::HoldsPluginEditor(Window xwindow)

@@ -140,6 +140,11 @@ void CX11Presenter::Hidden(id window)
             m_firstBox = 0;
         }
         it->second.mapped = false;
+        // Another window of ours may follow before the main loop settles: the other libraries wait for it.
+        if (!it->second.hostWindow)
+        {
+            MarkChain(true);
+        }
         m_focus.GiveBack(m_display, it->second.xwindow);
         XUnmapWindow(m_display, it->second.xwindow);
         XDeleteProperty(m_display, it->second.xwindow, XInternAtom(m_display, kFirstBoxProperty, False));

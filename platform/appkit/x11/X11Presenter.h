@@ -62,6 +62,7 @@ public:
                                      const bool& cancelled) override;
 
     void RestartClicks() override { m_lastWindow = nullptr; }
+    void Settled() override;
 
     // A window inside the host's, of the host window's visual; nil when this connection cannot find the
     // host's window (a bad id, one destroyed, one the host has not sent to the server yet and does not send
@@ -182,7 +183,8 @@ private:
     // to a second after opening them, one after another when it reopens several, and Return and Escape must
     // reach the box the user sees), and from such a window given the keyboard when another library's boxes
     // end. It never does once the user pressed a key or a button anywhere but in a plug-in's own window
-    // since the box appeared (however short the press), and never from any other window (a host's prompt).
+    // since the box appeared (however short the press), nor while a press is not announced yet, and never
+    // from any other window (a host's prompt).
     // Called when the box loses the keyboard, when a watched host window gains it, and when the root tells
     // of another window activated or of another library's boxes.
     void TakeBackFirstBox();
@@ -198,9 +200,11 @@ private:
     // Notes a press the server reports on the root (the input extension's raw events), to be judged later:
     // the plug-in whose window it reached may announce it a little after.
     void NoteRawInput(XEvent& event);
-    // Whether a press noted since the first box appeared went anywhere but to a plug-in's own window; the
-    // presses are judged and forgotten.
-    bool UserPressedElsewhere();
+    // Whether a press noted since the first box appeared is not (yet) known as one in a plug-in's own window:
+    // the presses the plug-ins announced are forgotten, the others kept. A press into a plug-in's box is
+    // announced once that plug-in handled it, which may be after this library heard of it (and of what
+    // followed it); one anywhere else is never announced.
+    bool PressesUnaccounted();
     // Whether the X window is in a top-level window (or window manager's frame) that holds a plug-in editor
     // of any library of ours: every editor's window carries a mark for that.
     bool HoldsPluginEditor(Window xwindow);
@@ -232,9 +236,16 @@ private:
     // The shown top-level windows of the libraries of this process (this one's and the other channel
     // layout's) but `except`, as the window manager lists them.
     std::vector<Window> ShownLibraryWindows(Window except);
-    // Whether the keyboard, now in `focus`, is the other library's: a window of its other than its first box
-    // shows (its chain of boxes goes on), or its first box belongs to the window that holds `focus`.
+    // Whether the keyboard, now in `focus`, is the other library's: its chain of windows is under way (one
+    // of them other than its first box shows, or it is between two of them), or its first box belongs to the
+    // window that holds `focus`.
     bool KeyboardIsTheOtherLibrarys(Window focus);
+    // A chain of windows of ours (boxes, dialogs and panels one after another, the keyboard going back to a
+    // plug-in window between two of them) is under way from a top-level window's going until the main loop
+    // settles with none shown: the other libraries of this process see the mark and leave the keyboard and
+    // the top of the stack to the chain meanwhile.
+    void MarkChain(bool underWay);
+    bool OtherLibrarysChainUnderWay();
 
     // A window that a modal window is over, shown again, clicked or activated, brings the modal window back
     // just above it (above the host's top-level window that holds it, for an editor), never above the rest,
@@ -273,11 +284,13 @@ private:
     int m_lastY = 0;
     id m_lastWindow = nullptr;
     NSInteger m_clicks = 0;
-    bool m_boxAwaited = false; // an editor opened, and no box showed nor did the user click or type since
-    Window m_firstBox = 0;     // the first box after an open, until the user's first click or key
-    std::vector<Time> m_presses;   // the user's presses since the first box appeared, not judged yet
+    bool m_boxAwaited = false;     // an editor opened, and no box showed nor did the user click or type since
+    Window m_firstBox = 0;         // the first box after an open, until the user's first click or key
+    std::vector<Time> m_presses;   // the user's presses since the first box appeared, not announced yet
     std::vector<Window> m_watched; // the host's windows our masks are on
     bool m_rootWatched = false;
+    Window m_chainWindow = 0; // carries the mark of a chain under way, made the first time one is
+    bool m_chainMarked = false;
     int m_rawInput = 0; // the input extension's opcode once asked for its raw events, -1 without them
     std::atomic<bool> m_lost{false};
     int m_frames = 0;

@@ -60,7 +60,107 @@ std::vector<Window> StackingOrder(Display* display)
     return order;
 }
 
+// The root's list of the libraries' chain windows (appended to, so that two libraries listing theirs at
+// once lose nothing; kept short by the one that finds it long), and the mark on such a window while its
+// library's chain of windows is under way (the process id).
+constexpr const char* kChainsProperty = "_ORVIK_PLUGIN_CHAINS";
+constexpr const char* kChainProperty = "_ORVIK_PLUGIN_CHAIN";
+constexpr size_t kChainsKept = 32;
+
 } // namespace
+
+void CX11Presenter::MarkChain(bool underWay)
+{
+    if (underWay == m_chainMarked || Lost())
+    {
+        return;
+    }
+    const Window root = DefaultRootWindow(m_display);
+    const Atom chains = XInternAtom(m_display, kChainsProperty, False);
+    const Atom chain = XInternAtom(m_display, kChainProperty, False);
+    if (underWay)
+    {
+        if (!m_chainWindow)
+        {
+            // Never shown; the server destroys it with the connection, so the mark of a library that ended
+            // mid-chain goes with it.
+            XSetWindowAttributes none{};
+            m_chainWindow =
+                XCreateWindow(m_display, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &none);
+        }
+        std::vector<unsigned long> listed = LongsOf(m_display, root, chains, XA_WINDOW);
+        if (std::find(listed.begin(), listed.end(), m_chainWindow) == listed.end())
+        {
+            if (listed.size() < kChainsKept)
+            {
+                XChangeProperty(m_display, root, chains, XA_WINDOW, 32, PropModeAppend,
+                                reinterpret_cast<const unsigned char*>(&m_chainWindow), 1);
+            }
+            else
+            {
+                // A window whose property cannot be read is gone.
+                std::erase_if(listed,
+                              [&](unsigned long xwindow)
+                              {
+                                  XWindowAttributes attributes{};
+                                  return !XGetWindowAttributes(m_display, xwindow, &attributes);
+                              });
+                listed.push_back(m_chainWindow);
+                XChangeProperty(m_display, root, chains, XA_WINDOW, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(listed.data()),
+                                static_cast<int>(listed.size()));
+            }
+        }
+        const unsigned long pid = static_cast<unsigned long>(getpid());
+        XChangeProperty(m_display, m_chainWindow, chain, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
+    else
+    {
+        XDeleteProperty(m_display, m_chainWindow, chain);
+    }
+    m_chainMarked = underWay;
+    XFlush(m_display);
+}
+
+bool CX11Presenter::OtherLibrarysChainUnderWay()
+{
+    const Atom chain = XInternAtom(m_display, kChainProperty, True);
+    if (!chain)
+    {
+        return false;
+    }
+    const std::vector<unsigned long> listed = LongsOf(
+        m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kChainsProperty, False), XA_WINDOW);
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    return std::any_of(listed.begin(), listed.end(),
+                       [&](unsigned long xwindow)
+                       {
+                           if (xwindow == m_chainWindow)
+                           {
+                               return false;
+                           }
+                           const std::vector<unsigned long> mark =
+                               LongsOf(m_display, xwindow, chain, XA_CARDINAL);
+                           return mark.size() == 1 && mark[0] == pid;
+                       });
+}
+
+void CX11Presenter::Settled()
+{
+    if (!m_chainMarked || Lost())
+    {
+        return;
+    }
+    if (std::any_of(m_windows.begin(), m_windows.end(),
+                    [](const auto& ours) { return !ours.second.hostWindow && ours.second.mapped; }))
+    {
+        return;
+    }
+    MarkChain(false);
+    // Another library's first box may take its turn now.
+    Announce(nullptr);
+}
 
 Window CX11Presenter::WindowGroupOf(Window owner)
 {
@@ -115,6 +215,10 @@ std::vector<Window> CX11Presenter::ShownLibraryWindows(Window except)
 
 bool CX11Presenter::KeyboardIsTheOtherLibrarys(Window focus)
 {
+    if (OtherLibrarysChainUnderWay())
+    {
+        return true;
+    }
     const Atom firstBox = XInternAtom(m_display, kFirstBoxProperty, False);
     const Window focusTop = TopLevelOf(focus);
     const std::vector<Window> shown = ShownLibraryWindows(0);

@@ -401,9 +401,13 @@ void FirstBoxTest::AnswerBothLibrarysBoxesWithKeys()
         ASSERT_TRUE(WaitFor(
             [&]
             {
+                // A window manager may give the keyboard to a window of its own for a moment (one named
+                // for it) while it looks for the window to give it to.
                 shown = m_user->Focused();
-                return shown > PointerRoot && m_user->Viewable(shown) && !m_user->TitleOf(shown).empty() &&
-                       (underWay.empty() || LibraryOf(shown) == underWay);
+                const std::string library = shown > PointerRoot ? LibraryOf(shown) : "";
+                return m_user->Viewable(shown) && !m_user->TitleOf(shown).empty() &&
+                       (underWay.empty() ? library == kPluginName || library == kFirstBoxMonoName
+                                         : library == underWay);
             }))
             << "no box has the keyboard after " << i << " answered; " << m_user->Screen();
         const std::string title = m_user->TitleOf(shown);
@@ -438,6 +442,112 @@ TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurnUnderAWindowManage
     COwnWindowManager manager;
     ASSERT_TRUE(manager.Managing()) << "openbox did not start (Debian: apt-get install openbox)";
     AnswerBothLibrarysBoxesWithKeys();
+}
+
+// Another library's box answered with Return on a busy machine: the window manager gives the keyboard to that
+// library's plug-in window and says so on the root before the library has handled the key and announced the
+// press. The box waits for the announcement rather than give up, and then takes the keyboard from the plug-in
+// window. The test stands in for the other library: its box is a window of this process marked as a
+// library's, its plug-in window holds a window marked as an editor's, and it announces the press on the root
+// once the host docked the editor's slot in another window (the library follows only after handling the
+// activation).
+TEST_F(FirstBoxTest, APressTheOtherLibraryAnnouncesLateLeavesTheBoxItsTurn)
+{
+    MakePluginWindow();
+    const Window dock = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+    const Window box = AwaitFirstBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(opened.get(), 1);
+
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    const auto mark = [&](Window window, const char* name)
+    {
+        XChangeProperty(m_display, window, XInternAtom(m_display, name, False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    };
+    const Window otherPlugInWindow = NewToolkitWindow(760, 40, kSkinWidth, kSkinHeight);
+    const Window otherEditor =
+        XCreateSimpleWindow(m_display, otherPlugInWindow, 0, 0, kSkinWidth, kSkinHeight, 0, 0, 0);
+    mark(otherEditor, "_ORVIK_PLUGIN_EDITOR");
+    XMapWindow(m_display, otherEditor);
+    const Window otherBox = NewToolkitWindow(760, 400, 400, 160);
+    mark(otherBox, "_ORVIK_LIBRARY_WINDOW");
+    XSetInputFocus(m_display, otherBox, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == otherBox; }));
+
+    m_user->Key(XK_Return);
+    XEvent press{};
+    ASSERT_TRUE(
+        WaitFor([&] { return XCheckWindowEvent(m_display, otherBox, KeyPressMask, &press) == True; }));
+    XSetInputFocus(m_display, otherPlugInWindow, RevertToParent, CurrentTime);
+    XUnmapWindow(m_display, otherBox);
+    const Window root = DefaultRootWindow(m_display);
+    XChangeProperty(m_display, root, XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&otherPlugInWindow), 1);
+    MoveSlotAndAwaitTheBox(dock, box);
+    const unsigned long pressed = press.xkey.time;
+    XChangeProperty(m_display, root, XInternAtom(m_display, "_ORVIK_PLUGIN_PRESSES", False), XA_CARDINAL, 32,
+                    PropModeAppend, reinterpret_cast<const unsigned char*>(&pressed), 1);
+    XSync(m_display, False);
+
+    EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == box; })) << m_user->Screen();
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
+}
+
+// Another library's chain of boxes is between two of them: none of its windows shows, and the keyboard went
+// back to its plug-in window meanwhile, or to the box's own (a window manager's choice). The box leaves the
+// keyboard there until that library marks its chain over, and takes it then. The test stands in for the other
+// library: a window of its own carries the chain's mark (listed on the root), as a library's does, and its
+// plug-in window holds a window marked as an editor's. Each time the host docks the editor's slot in another
+// window, the library has handled the keyboard's move before.
+TEST_F(FirstBoxTest, TheBoxWaitsWhileTheOtherLibrarysChainIsBetweenTwoWindows)
+{
+    MakePluginWindow();
+    const Window dock = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
+    const Window secondDock = NewToolkitWindow(40, 700, kSkinWidth, kSkinHeight + kStrip);
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+    const Window box = AwaitFirstBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(opened.get(), 1);
+
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    const Window root = DefaultRootWindow(m_display);
+    const Window otherPlugInWindow = NewToolkitWindow(760, 40, kSkinWidth, kSkinHeight);
+    const Window otherEditor =
+        XCreateSimpleWindow(m_display, otherPlugInWindow, 0, 0, kSkinWidth, kSkinHeight, 0, 0, 0);
+    XChangeProperty(m_display, otherEditor, XInternAtom(m_display, "_ORVIK_PLUGIN_EDITOR", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapWindow(m_display, otherEditor);
+    const Window chain =
+        XCreateWindow(m_display, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+    const Atom chainMark = XInternAtom(m_display, "_ORVIK_PLUGIN_CHAIN", False);
+    XChangeProperty(m_display, root, XInternAtom(m_display, "_ORVIK_PLUGIN_CHAINS", False), XA_WINDOW, 32,
+                    PropModeAppend, reinterpret_cast<const unsigned char*>(&chain), 1);
+    XChangeProperty(m_display, chain, chainMark, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XSetInputFocus(m_display, otherPlugInWindow, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    MoveSlotAndAwaitTheBox(dock, box);
+    EXPECT_EQ(m_user->Focused(), otherPlugInWindow) << "the box took the keyboard from the other chain";
+    XSetInputFocus(m_display, dock, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    MoveSlotAndAwaitTheBox(secondDock, box);
+    EXPECT_EQ(m_user->Focused(), dock) << "the box came up with the keyboard during the other chain";
+    XSetInputFocus(m_display, otherPlugInWindow, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+
+    // The chain is over: the other library tells the root, as when its last box goes.
+    XDeleteProperty(m_display, chain, chainMark);
+    XChangeProperty(m_display, root, XInternAtom(m_display, "_ORVIK_PLUGIN_PRESSES", False), XA_CARDINAL, 32,
+                    PropModeAppend, nullptr, 0);
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == box; })) << m_user->Screen();
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
+    XDestroyWindow(m_display, chain);
 }
 
 // The library's masks are on the root and the host's windows while the first box awaits the keyboard, and are
