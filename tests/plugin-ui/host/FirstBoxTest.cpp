@@ -138,9 +138,7 @@ protected:
         XSetWMNormalHints(m_display, window, &place);
         XMapRaised(m_display, window);
         m_windows.push_back(window);
-        const unsigned long pid = static_cast<unsigned long>(getpid());
-        XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+        MarkWithThisProcess(window, "_NET_WM_PID");
         XSelectInput(m_display, window, ButtonPressMask | KeyPressMask);
         XSync(m_display, False);
         return window;
@@ -190,6 +188,23 @@ protected:
             if (XLookupKeysym(&event.xkey, 0) == sym)
                 return true;
         return false;
+    }
+    // Stand-ins for another library of this process: a mark the libraries put on their windows (the process
+    // id), and that library's plug-in window, which holds a window marked as its editor's.
+    void MarkWithThisProcess(Window window, const char* property) const
+    {
+        const unsigned long pid = static_cast<unsigned long>(getpid());
+        XChangeProperty(m_display, window, XInternAtom(m_display, property, False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
+    Window NewOtherPlugInWindow()
+    {
+        const Window window = NewToolkitWindow(760, 40, kSkinWidth, kSkinHeight);
+        const Window editor = XCreateSimpleWindow(m_display, window, 0, 0, kSkinWidth, kSkinHeight, 0, 0, 0);
+        MarkWithThisProcess(editor, "_ORVIK_PLUGIN_EDITOR");
+        XMapWindow(m_display, editor);
+        XSync(m_display, False);
+        return window;
     }
     // The plug-in whose window it is, by the class it gives the window manager.
     std::string LibraryOf(Window window) const
@@ -460,19 +475,9 @@ TEST_F(FirstBoxTest, APressTheOtherLibraryAnnouncesLateLeavesTheBoxItsTurn)
     ASSERT_NE(box, 0u);
     EXPECT_EQ(opened.get(), 1);
 
-    const unsigned long pid = static_cast<unsigned long>(getpid());
-    const auto mark = [&](Window window, const char* name)
-    {
-        XChangeProperty(m_display, window, XInternAtom(m_display, name, False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    };
-    const Window otherPlugInWindow = NewToolkitWindow(760, 40, kSkinWidth, kSkinHeight);
-    const Window otherEditor =
-        XCreateSimpleWindow(m_display, otherPlugInWindow, 0, 0, kSkinWidth, kSkinHeight, 0, 0, 0);
-    mark(otherEditor, "_ORVIK_PLUGIN_EDITOR");
-    XMapWindow(m_display, otherEditor);
+    const Window otherPlugInWindow = NewOtherPlugInWindow();
     const Window otherBox = NewToolkitWindow(760, 400, 400, 160);
-    mark(otherBox, "_ORVIK_LIBRARY_WINDOW");
+    MarkWithThisProcess(otherBox, "_ORVIK_LIBRARY_WINDOW");
     XSetInputFocus(m_display, otherBox, RevertToParent, CurrentTime);
     XSync(m_display, False);
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == otherBox; }));
@@ -513,21 +518,14 @@ TEST_F(FirstBoxTest, TheBoxWaitsWhileTheOtherLibrarysChainIsBetweenTwoWindows)
     ASSERT_NE(box, 0u);
     EXPECT_EQ(opened.get(), 1);
 
-    const unsigned long pid = static_cast<unsigned long>(getpid());
     const Window root = DefaultRootWindow(m_display);
-    const Window otherPlugInWindow = NewToolkitWindow(760, 40, kSkinWidth, kSkinHeight);
-    const Window otherEditor =
-        XCreateSimpleWindow(m_display, otherPlugInWindow, 0, 0, kSkinWidth, kSkinHeight, 0, 0, 0);
-    XChangeProperty(m_display, otherEditor, XInternAtom(m_display, "_ORVIK_PLUGIN_EDITOR", False),
-                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    XMapWindow(m_display, otherEditor);
+    const Window otherPlugInWindow = NewOtherPlugInWindow();
     const Window chain =
         XCreateWindow(m_display, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
     const Atom chainMark = XInternAtom(m_display, "_ORVIK_PLUGIN_CHAIN", False);
     XChangeProperty(m_display, root, XInternAtom(m_display, "_ORVIK_PLUGIN_CHAINS", False), XA_WINDOW, 32,
                     PropModeAppend, reinterpret_cast<const unsigned char*>(&chain), 1);
-    XChangeProperty(m_display, chain, chainMark, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    MarkWithThisProcess(chain, "_ORVIK_PLUGIN_CHAIN");
     XSetInputFocus(m_display, otherPlugInWindow, RevertToParent, CurrentTime);
     XSync(m_display, False);
     MoveSlotAndAwaitTheBox(dock, box);
