@@ -263,6 +263,21 @@ void CX11Presenter::WatchHostWindows()
         {
             continue;
         }
+        // Where the server has the editor now: a look made for another reason may come before the event of
+        // the host's last move (the window it left may be gone already).
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (shown.xwindow && XQueryTree(m_display, shown.xwindow, &root, &parent, &children, &count) &&
+            parent)
+        {
+            shown.holder = parent;
+        }
+        if (children)
+        {
+            XFree(children);
+        }
         const std::vector<Window> path = PathToTopLevel(shown.holder);
         const Window top = path.empty() ? 0 : path.back();
         // Our own mask on the host's windows: the host's own selection is its connection's and stays. Each
