@@ -98,7 +98,7 @@ void CX11Presenter::MarkChain(bool underWay)
             }
             else
             {
-                // A window whose property cannot be read is gone.
+                // A listed window the server no longer knows went with its library.
                 std::erase_if(listed,
                               [&](unsigned long xwindow)
                               {
