@@ -465,15 +465,17 @@ TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurnUnderAWindowManage
 // window. The test stands in for the other library: its box is a window of this process marked as a
 // library's, its plug-in window holds a window marked as an editor's, and it announces the press on the root
 // once the host docked the editor's slot in another window (the library follows only after handling the
-// activation).
+// activation). A first docking before the key makes sure the library listens for presses by then.
 TEST_F(FirstBoxTest, APressTheOtherLibraryAnnouncesLateLeavesTheBoxItsTurn)
 {
     MakePluginWindow();
-    const Window dock = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
+    const Window firstDock = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
+    const Window dock = NewToolkitWindow(40, 700, kSkinWidth, kSkinHeight + kStrip);
     std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
     const Window box = AwaitFirstBox();
     ASSERT_NE(box, 0u);
     EXPECT_EQ(opened.get(), 1);
+    MoveSlotAndAwaitTheBox(firstDock, box);
 
     const Window otherPlugInWindow = NewOtherPlugInWindow();
     const Window otherBox = NewToolkitWindow(760, 400, 400, 160);
