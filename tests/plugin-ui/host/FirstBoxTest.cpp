@@ -206,6 +206,23 @@ protected:
         XSync(m_display, False);
         return window;
     }
+    // The host's plug-in window and two more it may dock the editor's slot in; the editor opens in the first.
+    struct SOpenedBesideDocks
+    {
+        Window box = 0; // the first box, 0 without one
+        Window docks[2] = {};
+    };
+    SOpenedBesideDocks OpenBesideTwoDocks()
+    {
+        MakePluginWindow();
+        SOpenedBesideDocks opened;
+        opened.docks[0] = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
+        opened.docks[1] = NewToolkitWindow(40, 700, kSkinWidth, kSkinHeight + kStrip);
+        std::future<VstIntPtr> answered = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+        opened.box = AwaitFirstBox();
+        EXPECT_EQ(answered.get(), 1);
+        return opened;
+    }
     // The plug-in whose window it is, by the class it gives the window manager.
     std::string LibraryOf(Window window) const
     {
@@ -468,13 +485,11 @@ TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurnUnderAWindowManage
 // activation). A first docking before the key makes sure the library listens for presses by then.
 TEST_F(FirstBoxTest, APressTheOtherLibraryAnnouncesLateLeavesTheBoxItsTurn)
 {
-    MakePluginWindow();
-    const Window firstDock = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
-    const Window dock = NewToolkitWindow(40, 700, kSkinWidth, kSkinHeight + kStrip);
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const SOpenedBesideDocks opened = OpenBesideTwoDocks();
+    const Window box = opened.box;
+    const Window firstDock = opened.docks[0];
+    const Window dock = opened.docks[1];
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
     MoveSlotAndAwaitTheBox(firstDock, box);
 
     const Window otherPlugInWindow = NewOtherPlugInWindow();
@@ -512,13 +527,11 @@ TEST_F(FirstBoxTest, APressTheOtherLibraryAnnouncesLateLeavesTheBoxItsTurn)
 // window, the library has handled the keyboard's move before.
 TEST_F(FirstBoxTest, TheBoxWaitsWhileTheOtherLibrarysChainIsBetweenTwoWindows)
 {
-    MakePluginWindow();
-    const Window dock = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
-    const Window secondDock = NewToolkitWindow(40, 700, kSkinWidth, kSkinHeight + kStrip);
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const SOpenedBesideDocks opened = OpenBesideTwoDocks();
+    const Window box = opened.box;
+    const Window dock = opened.docks[0];
+    const Window secondDock = opened.docks[1];
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
 
     const Window root = DefaultRootWindow(m_display);
     const Window otherPlugInWindow = NewOtherPlugInWindow();
