@@ -9,13 +9,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -46,58 +44,22 @@ constexpr size_t kPressesKept = 16;
 // How many of a host's windows are looked through for an editor's mark.
 constexpr int kEditorSearchLimit = 512;
 
-// A window's property as the server holds it (its first `length` 32-bit units), freed with this object. A
-// window that is gone reads as one without the property.
-class CWindowProperty
+// Whether the window has a property of that name, of any type; a window that is gone has none.
+bool HasProperty(Display* display, Window xwindow, Atom name)
 {
-public:
-    CWindowProperty(Display* display, Window xwindow, Atom name, Atom wanted, long length)
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display, xwindow, name, 0, 0, False, AnyPropertyType, &type, &format,
+                                         &items, &after, &data) == Success;
+    if (data)
     {
-        if (XGetWindowProperty(display, xwindow, name, 0, length, False, wanted, &m_type, &m_format, &m_items,
-                               &m_after, &m_data) != Success)
-        {
-            m_type = 0;
-            m_data = nullptr;
-        }
+        XFree(data);
     }
-    ~CWindowProperty()
-    {
-        if (m_data)
-        {
-            XFree(m_data);
-        }
-    }
-    CWindowProperty(const CWindowProperty&) = delete;
-    CWindowProperty& operator=(const CWindowProperty&) = delete;
-
-    bool Exists() const { return m_type != 0; }
-    // The one 32-bit item the property holds, if it holds exactly one.
-    std::optional<unsigned long> Cardinal() const
-    {
-        if (m_data == nullptr || m_format != 32 || m_items != 1)
-        {
-            return std::nullopt;
-        }
-        return *reinterpret_cast<const unsigned long*>(m_data);
-    }
-    // Every 32-bit item the property holds (none when it holds another format).
-    std::vector<unsigned long> Cardinals() const
-    {
-        if (m_data == nullptr || m_format != 32)
-        {
-            return {};
-        }
-        const auto* items = reinterpret_cast<const unsigned long*>(m_data);
-        return std::vector<unsigned long>(items, items + m_items);
-    }
-
-private:
-    Atom m_type = 0;
-    int m_format = 0;
-    unsigned long m_items = 0;
-    unsigned long m_after = 0;
-    unsigned char* m_data = nullptr;
-};
+    return read && type != 0;
+}
 
 } // namespace
 
@@ -142,9 +104,7 @@ id CX11Presenter::Embed(unsigned long hostWindow)
         return nullptr;
     }
     // Another library's first box knows a plug-in window by it.
-    const unsigned long pid = static_cast<unsigned long>(getpid());
-    XChangeProperty(m_display, xwindow, XInternAtom(m_display, kEditorProperty, False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    MarkWithThisProcess(m_display, xwindow, kEditorProperty);
     XFlush(m_display);
     return Private::kContentView(window);
 }
@@ -243,7 +203,7 @@ std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
 bool CX11Presenter::HasWMState(Window xwindow)
 {
     const Atom wmState = XInternAtom(m_display, "WM_STATE", True);
-    return wmState != 0 && CWindowProperty(m_display, xwindow, wmState, AnyPropertyType, 0).Exists();
+    return wmState != 0 && HasProperty(m_display, xwindow, wmState);
 }
 
 void CX11Presenter::WatchHostWindows()
@@ -500,8 +460,7 @@ void CX11Presenter::Announce(const Time* press)
     }
     // Appended, so that two libraries announcing at once lose nothing; kept short by the one that finds it
     // long.
-    std::vector<unsigned long> kept =
-        CWindowProperty(m_display, root, presses, XA_CARDINAL, kPressesKept * 2).Cardinals();
+    std::vector<unsigned long> kept = LongsOf(m_display, root, presses, XA_CARDINAL);
     const unsigned long time = *press;
     if (kept.size() < kPressesKept * 2)
     {
@@ -549,9 +508,8 @@ bool CX11Presenter::PressesUnaccounted()
         return false;
     }
     const std::vector<unsigned long> announced =
-        CWindowProperty(m_display, DefaultRootWindow(m_display),
-                        XInternAtom(m_display, kPressesProperty, False), XA_CARDINAL, kPressesKept * 2)
-            .Cardinals();
+        LongsOf(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kPressesProperty, False),
+                XA_CARDINAL);
     std::erase_if(m_presses, [&](Time press)
                   { return std::find(announced.begin(), announced.end(), press) != announced.end(); });
     return !m_presses.empty();
@@ -579,7 +537,7 @@ bool CX11Presenter::HoldsPluginEditor(Window xwindow)
     {
         const Window next = pending.front();
         pending.pop_front();
-        if (CWindowProperty(m_display, next, mark, AnyPropertyType, 0).Exists())
+        if (HasProperty(m_display, next, mark))
         {
             return true;
         }
@@ -633,9 +591,8 @@ void CX11Presenter::RestackAbove(Window ours, Window owner)
         // (a window manager may even end on a frame named so): the client whose frame holds `owner`.
         const Window ownerFrame = RootChildOf(owner);
         const std::vector<unsigned long> clients =
-            CWindowProperty(m_display, DefaultRootWindow(m_display),
-                            XInternAtom(m_display, "_NET_CLIENT_LIST", False), XA_WINDOW, 1 << 16)
-                .Cardinals();
+            LongsOf(m_display, DefaultRootWindow(m_display),
+                    XInternAtom(m_display, "_NET_CLIENT_LIST", False), XA_WINDOW);
         const auto client = std::find_if(clients.begin(), clients.end(),
                                          [&](unsigned long listed)
                                          { return ownerFrame && RootChildOf(listed) == ownerFrame; });

@@ -41,6 +41,13 @@ void NameWindowForManager(Display* display, Window xwindow);
 // window group `group` (none for 0).
 void GroupWithHost(Display* display, Window xwindow, Window group);
 inline constexpr const char* kLibraryWindowProperty = "_ORVIK_LIBRARY_WINDOW";
+// The 32-bit items of a window's property of that type (AnyPropertyType for any); none when the window has no
+// such property, or is gone.
+std::vector<unsigned long> LongsOf(Display* display, Window xwindow, Atom name, Atom type);
+// The window's property of that name names this process by its id (_NET_WM_PID, and the marks the libraries
+// built from this code put on their windows to know each other's); and whether it does.
+void MarkWithThisProcess(Display* display, Window xwindow, const char* property);
+bool MarkedByThisProcess(Display* display, Window xwindow, Atom property);
 // Marks a library's first box after an editor opens while it shows: the other library's first box waits only
 // for that library's later windows (a chain under way), never for its first box.
 inline constexpr const char* kFirstBoxProperty = "_ORVIK_FIRST_BOX";

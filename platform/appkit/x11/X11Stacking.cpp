@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -16,29 +15,6 @@ namespace Cocoa::Private
 
 namespace
 {
-
-// The 32-bit items of a window's property; empty when it has none (or the window is gone).
-std::vector<unsigned long> LongsOf(Display* display, Window xwindow, Atom name, Atom type)
-{
-    Atom actual = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, xwindow, name, 0, 4096, False, type, &actual, &format, &items, &after,
-                           &data) == Success &&
-        data != nullptr && format == 32)
-    {
-        const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
-        values.assign(longs, longs + items);
-    }
-    if (data)
-    {
-        XFree(data);
-    }
-    return values;
-}
 
 // The root's children, bottom to top: the stacking order of the screen's top-level windows (or of their
 // window manager's frames).
@@ -111,9 +87,7 @@ void CX11Presenter::MarkChain(bool underWay)
                                 static_cast<int>(listed.size()));
             }
         }
-        const unsigned long pid = static_cast<unsigned long>(getpid());
-        XChangeProperty(m_display, m_chainWindow, chain, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        MarkWithThisProcess(m_display, m_chainWindow, kChainProperty);
     }
     else
     {
@@ -132,17 +106,9 @@ bool CX11Presenter::OtherLibrarysChainUnderWay()
     }
     const std::vector<unsigned long> listed = LongsOf(
         m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kChainsProperty, False), XA_WINDOW);
-    const unsigned long pid = static_cast<unsigned long>(getpid());
     return std::any_of(listed.begin(), listed.end(),
-                       [&](unsigned long xwindow)
-                       {
-                           if (xwindow == m_chainWindow)
-                           {
-                               return false;
-                           }
-                           const std::vector<unsigned long> mark =
-                               LongsOf(m_display, xwindow, chain, XA_CARDINAL);
-                           return mark.size() == 1 && mark[0] == pid;
+                       [&](unsigned long xwindow) {
+                           return xwindow != m_chainWindow && MarkedByThisProcess(m_display, xwindow, chain);
                        });
 }
 
@@ -183,8 +149,7 @@ bool CX11Presenter::IsLibraryWindow(Window xwindow)
     {
         return false;
     }
-    const std::vector<unsigned long> pid = LongsOf(m_display, xwindow, marker, XA_CARDINAL);
-    return pid.size() == 1 && pid[0] == static_cast<unsigned long>(getpid());
+    return MarkedByThisProcess(m_display, xwindow, marker);
 }
 
 std::vector<Window> CX11Presenter::ShownLibraryWindows(Window except)

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 namespace Cocoa::Private
 {
@@ -33,6 +34,41 @@ constexpr unsigned long kMotifDecorationMaximise = 1UL << 6;
 
 } // namespace
 
+std::vector<unsigned long> LongsOf(Display* display, Window xwindow, Atom name, Atom type)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, xwindow, name, 0, 4096, False, type, &actual, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32)
+    {
+        const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data)
+    {
+        XFree(data);
+    }
+    return values;
+}
+
+void MarkWithThisProcess(Display* display, Window xwindow, const char* property)
+{
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, xwindow, XInternAtom(display, property, False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
+bool MarkedByThisProcess(Display* display, Window xwindow, Atom property)
+{
+    const std::vector<unsigned long> pid = LongsOf(display, xwindow, property, XA_CARDINAL);
+    return pid.size() == 1 && pid[0] == static_cast<unsigned long>(getpid());
+}
+
 void NameWindowForManager(Display* display, Window xwindow)
 {
     // The plug-in's name, else (a program of its own) the program's.
@@ -47,9 +83,7 @@ void NameWindowForManager(Display* display, Window xwindow)
     XSetClassHint(display, xwindow, &hint);
     // The process and its machine, as every window of the host's process carries them (a window manager
     // reads the one only with the other).
-    long pid = static_cast<long>(getpid());
-    XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    MarkWithThisProcess(display, xwindow, "_NET_WM_PID");
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0)
     {
@@ -61,8 +95,7 @@ void NameWindowForManager(Display* display, Window xwindow)
             XFree(machine.value);
         }
     }
-    XChangeProperty(display, xwindow, XInternAtom(display, kLibraryWindowProperty, False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    MarkWithThisProcess(display, xwindow, kLibraryWindowProperty);
     GroupWithHost(display, xwindow, 0);
 }
 
