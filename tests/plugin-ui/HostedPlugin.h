@@ -40,15 +40,27 @@ inline constexpr int kGainKnobX = 60;
 inline constexpr int kGainKnobY = 147;
 inline constexpr int kMenuButtonX = 621;
 inline constexpr int kMenuButtonY = 24;
+// The Depth, Rate and Phase knobs, on the Gain knob's row; the Undo and Redo buttons (30 x 30), on the menu
+// button's.
+inline constexpr int kDepthKnobX = 376;
+inline constexpr int kRateKnobX = 448;
+inline constexpr int kPhaseKnobX = 520;
+inline constexpr int kUndoButtonX = 383;
+inline constexpr int kRedoButtonX = 423;
+inline constexpr int kUndoRedoY = kMenuButtonY;
 // The middle of "Preset Settings..." in the editor's menu, from the menu's top-left corner, and the title of
 // the dialog it opens.
 inline constexpr int kPresetSettingsX = 30;
 inline constexpr int kPresetSettingsY = 157;
 inline constexpr const char* kPresetSettingsTitle = "Current Preset Settings";
-// Host index of "Gain": after "Bypass".
+// Host indices of "Gain" (after "Bypass"), "Depth", "Rate" and "Phase".
 inline constexpr VstInt32 kGain = 1;
-// The stereo plug-in's display name: the title of its alerts, the class of its windows.
+inline constexpr VstInt32 kDepth = 5;
+inline constexpr VstInt32 kRate = 6;
+inline constexpr VstInt32 kPhase = 7;
+// The stereo and mono plug-ins' display names: the titles of their alerts, the classes of their windows.
 inline constexpr const char* kPluginName = "Dovrel's Chorus (Stereo)";
+inline constexpr const char* kMonoPluginName = "Dovrel's Chorus (Mono)";
 
 // A host that answers only the question of its version.
 inline VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
@@ -60,6 +72,21 @@ inline VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, vo
 inline void* AsParent(Window window)
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
+}
+
+// A host that idles the open editor from the calling thread (its GUI thread) until the condition holds (true)
+// or the hang guard is met (false).
+inline bool IdleUntil(AEffect* effect, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 // What a test that hosts the plug-in library on the display sets up first: a configuration folder of its own

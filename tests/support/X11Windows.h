@@ -122,6 +122,48 @@ inline int IgnoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
+// A property of 32-bit items, empty when the window has none of that name (or is gone).
+inline std::vector<long> PropertyLongs(Display* display, Window window, const char* property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False,
+                           AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32)
+    {
+        const long* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+// The child of the root that holds the window: a window manager's frame, or the top-level window itself; 0
+// when the server knows none of it.
+inline Window RootChildHolding(Display* display, Window window)
+{
+    for (int depth = 0; window != 0 && depth < 64; ++depth)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
 // A square of the window's pixels around a point (0xRRGGBB, row by row): how a button shows, enabled or not.
 // No pixels when they cannot be read; none either while the square is one plain colour (the window's
 // background before its first picture), so that a test never takes a window not drawn yet for a button's

@@ -29,13 +29,6 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// Host index of Depth, its knob, Undo and Redo in the factory skin's pixels.
-constexpr VstInt32 kCutDepth = 5;
-constexpr int kCutDepthKnobX = 376;
-constexpr int kCutUndoX = 383;
-constexpr int kCutRedoX = 423;
-constexpr int kCutButtonsY = 24;
-
 // What the host heard of Depth: gestures begun and ended, and automated values.
 std::atomic<int> g_cutBegins{0};
 std::atomic<int> g_cutEnds{0};
@@ -45,11 +38,11 @@ VstIntPtr CutHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, 
 {
     if (opcode == audioMasterVersion)
         return 2400;
-    if (index == kCutDepth && opcode == audioMasterBeginEdit)
+    if (index == kDepth && opcode == audioMasterBeginEdit)
         g_cutBegins.fetch_add(1);
-    if (index == kCutDepth && opcode == audioMasterEndEdit)
+    if (index == kDepth && opcode == audioMasterEndEdit)
         g_cutEnds.fetch_add(1);
-    if (index == kCutDepth && opcode == audioMasterAutomate)
+    if (index == kDepth && opcode == audioMasterAutomate)
         g_cutAutomated.fetch_add(1);
     return 0;
 }
@@ -68,18 +61,7 @@ using CutWait = std::function<bool(const std::function<bool()>&)>;
 // The wait of a host that idles the editor from the calling thread.
 CutWait CutIdling(AEffect* effect)
 {
-    return [effect](const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    };
+    return [effect](const std::function<bool()>& done) { return IdleUntil(effect, done); };
 }
 
 // A 20 x 20 square of the editor's pixels around a point: how a button shows (enabled or not); nothing
@@ -96,8 +78,8 @@ bool DrawnUndoAndRedo(Display* display, Window editor, const CutWait& wait, std:
     return wait(
         [&]
         {
-            undo = CutShown(display, editor, kCutUndoX, kCutButtonsY);
-            redo = CutShown(display, editor, kCutRedoX, kCutButtonsY);
+            undo = CutShown(display, editor, kUndoButtonX, kUndoRedoY);
+            redo = CutShown(display, editor, kRedoButtonX, kUndoRedoY);
             return !undo.empty() && !redo.empty();
         });
 }
@@ -106,12 +88,12 @@ bool DrawnUndoAndRedo(Display* display, Window editor, const CutWait& wait, std:
 // a value of each move.
 bool PressAndDragDepth(Display* display, Window host, const CutWait& wait)
 {
-    Orvik::Testing::MovePointerTo(display, host, kCutDepthKnobX, kGainKnobY);
+    Orvik::Testing::MovePointerTo(display, host, kDepthKnobX, kGainKnobY);
     Orvik::Testing::PressLeftButton(display, true);
     for (int move = 1; move <= 4; ++move)
     {
         const int heard = g_cutAutomated.load();
-        Orvik::Testing::MovePointerTo(display, host, kCutDepthKnobX, kGainKnobY - 10 * move);
+        Orvik::Testing::MovePointerTo(display, host, kDepthKnobX, kGainKnobY - 10 * move);
         if (!wait([&] { return g_cutAutomated.load() > heard; }))
             return false;
     }
@@ -125,13 +107,13 @@ bool UndoAndRedoTheDrag(Display* display, Window host, AEffect* effect, float be
                         const std::vector<unsigned long>& redoDisabled, const CutWait& wait)
 {
     const Window editor = Orvik::Testing::FirstChildOf(display, host);
-    auto depth = [effect] { return effect->getParameter(effect, kCutDepth); };
-    if (!wait([&] { return CutShown(display, editor, kCutUndoX, kCutButtonsY) != undoDisabled; }))
+    auto depth = [effect] { return effect->getParameter(effect, kDepth); };
+    if (!wait([&] { return CutShown(display, editor, kUndoButtonX, kUndoRedoY) != undoDisabled; }))
     {
         ADD_FAILURE() << "Undo is disabled after the editor opened again";
         return false;
     }
-    Orvik::Testing::MovePointerTo(display, host, kCutUndoX, kCutButtonsY);
+    Orvik::Testing::MovePointerTo(display, host, kUndoButtonX, kUndoRedoY);
     Orvik::Testing::PressLeftButton(display, true);
     Orvik::Testing::PressLeftButton(display, false);
     if (!wait([&] { return depth() == before; }))
@@ -139,12 +121,12 @@ bool UndoAndRedoTheDrag(Display* display, Window host, AEffect* effect, float be
         ADD_FAILURE() << "Undo left Depth at " << depth() << ", not at " << before;
         return false;
     }
-    if (!wait([&] { return CutShown(display, editor, kCutRedoX, kCutButtonsY) != redoDisabled; }))
+    if (!wait([&] { return CutShown(display, editor, kRedoButtonX, kUndoRedoY) != redoDisabled; }))
     {
         ADD_FAILURE() << "Redo is disabled after the Undo";
         return false;
     }
-    Orvik::Testing::MovePointerTo(display, host, kCutRedoX, kCutButtonsY);
+    Orvik::Testing::MovePointerTo(display, host, kRedoButtonX, kUndoRedoY);
     Orvik::Testing::PressLeftButton(display, true);
     Orvik::Testing::PressLeftButton(display, false);
     if (!wait([&] { return depth() == dragged; }))
@@ -205,12 +187,12 @@ TEST_P(DragCutShortTest, ADragTheHostsCloseCutShortIsUndoneAndRedone)
     std::vector<unsigned long> undoDisabled;
     std::vector<unsigned long> redoDisabled;
     ASSERT_TRUE(DrawnUndoAndRedo(m_display, editor, WaitOnHostThread, undoDisabled, redoDisabled));
-    const float before = m_effect->getParameter(m_effect, kCutDepth);
+    const float before = m_effect->getParameter(m_effect, kDepth);
     ASSERT_TRUE(PressAndDragDepth(m_display, window, WaitOnHostThread)) << "the host heard no drag";
 
     m_host->Dispatch(m_effect, effEditClose);
     Orvik::Testing::PressLeftButton(m_display, false);
-    const float dragged = m_effect->getParameter(m_effect, kCutDepth);
+    const float dragged = m_effect->getParameter(m_effect, kDepth);
     ASSERT_NE(dragged, before);
     ASSERT_TRUE(WaitFor([] { return g_cutEnds.load() == 1; })) << "the host never heard the gesture end";
     ASSERT_TRUE(OpenEditor(window));
@@ -223,27 +205,13 @@ TEST_P(DragCutShortTest, ADragTheHostsCloseCutShortIsUndoneAndRedone)
 
 INSTANTIATE_TEST_SUITE_P(Libraries, DragCutShortTest, ::testing::Values("ChorusStereo", "ChorusMono"));
 
-// An X server of the host's own, on a display number far above the ones other tests' servers take (they take
-// the lowest free one), so that no other server takes it while it is down.
-std::unique_ptr<COwnXServer> CutStartServer()
-{
-    std::unique_ptr<COwnXServer> own;
-    for (int number = 600 + static_cast<int>(getpid() % 300); !own || own->Name().empty(); ++number)
-    {
-        if (number >= 950)
-            std::_Exit(30);
-        own = std::make_unique<COwnXServer>(24, number);
-    }
-    return own;
-}
-
 // The host's whole run on a server of its own: the user holds the Depth knob and has dragged it when the
 // server dies; the host closes the editor, the server comes back on the same number, the host opens the
 // editor in a new window there and the user clicks Undo, then Redo. Each failing step ends the process with
 // its own status.
 [[noreturn]] void CutServerLostHost(const std::string& library)
 {
-    std::unique_ptr<COwnXServer> server = CutStartServer();
+    std::unique_ptr<COwnXServer> server = StartServerFarUp();
     setenv("DISPLAY", server->Name().c_str(), 1);
     XSetErrorHandler(&Orvik::Testing::IgnoreXError);
     Display* display = XOpenDisplay(nullptr);
@@ -277,7 +245,7 @@ std::unique_ptr<COwnXServer> CutStartServer()
     std::vector<unsigned long> redoDisabled;
     if (!DrawnUndoAndRedo(display, editor, wait, undoDisabled, redoDisabled))
         std::_Exit(10);
-    const float before = effect->getParameter(effect, kCutDepth);
+    const float before = effect->getParameter(effect, kDepth);
     if (!PressAndDragDepth(display, first, wait))
         std::_Exit(5);
 
@@ -285,7 +253,7 @@ std::unique_ptr<COwnXServer> CutStartServer()
     const int number = server->Number();
     server->Kill();
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
-    const float dragged = effect->getParameter(effect, kCutDepth);
+    const float dragged = effect->getParameter(effect, kDepth);
     if (dragged == before || g_cutEnds.load() != 1)
         std::_Exit(6);
     COwnXServer again(24, number);

@@ -29,34 +29,13 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-constexpr const char* kFirstBoxMonoName = "Dovrel's Chorus (Mono)";
 constexpr const char* kFirstBoxChooserTitle = "Choose skin for current preset";
-
-// The child of the root that holds the window: a window manager's frame, or the top-level window itself.
-Window RootChildHolding(Display* display, Window window)
-{
-    for (int depth = 0; window != 0 && depth < 64; ++depth)
-    {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            return 0;
-        if (children != nullptr)
-            XFree(children);
-        if (parent == root)
-            return window;
-        window = parent;
-    }
-    return 0;
-}
 
 // The place of a window (its frame, under a window manager) in the stacking order of the screen's top-level
 // windows (higher is above); -1 when it shows in none.
 int StackingPlace(Display* display, Window window)
 {
-    window = RootChildHolding(display, window);
+    window = Orvik::Testing::RootChildHolding(display, window);
     const std::vector<Window> order = Orvik::Testing::TopLevelWindows(display);
     const auto at = std::find(order.begin(), order.end(), window);
     return at == order.end() ? -1 : static_cast<int>(at - order.begin());
@@ -414,7 +393,7 @@ void FirstBoxTest::AnswerBothLibrarysBoxesWithKeys()
     const Window stereoBox = AwaitFirstBox(kPluginName);
     ASSERT_NE(stereoBox, 0u);
     std::future<VstIntPtr> monoOpened = m_host->DispatchLater(m_other, effEditOpen, AsParent(monoWindow));
-    const Window monoBox = AwaitFirstBox(kFirstBoxMonoName);
+    const Window monoBox = AwaitFirstBox(kMonoPluginName);
     ASSERT_NE(monoBox, 0u);
     MoveSlotAndAwaitTheBox(dock, stereoBox);
     XSetInputFocus(m_display, monoWindow, RevertToParent, CurrentTime);
@@ -438,7 +417,7 @@ void FirstBoxTest::AnswerBothLibrarysBoxesWithKeys()
                 shown = m_user->Focused();
                 const std::string library = shown > PointerRoot ? LibraryOf(shown) : "";
                 return m_user->Viewable(shown) && !m_user->TitleOf(shown).empty() &&
-                       (underWay.empty() ? library == kPluginName || library == kFirstBoxMonoName
+                       (underWay.empty() ? library == kPluginName || library == kMonoPluginName
                                          : library == underWay);
             }))
             << "no box has the keyboard after " << i << " answered; " << m_user->Screen();
@@ -455,11 +434,11 @@ void FirstBoxTest::AnswerBothLibrarysBoxesWithKeys()
         underWay =
             std::count(libraries.begin(), libraries.end(), libraries.back()) < 4 ? libraries.back() : "";
     }
-    EXPECT_EQ(libraries, (std::vector<std::string>{kFirstBoxMonoName, kFirstBoxMonoName, kFirstBoxMonoName,
-                                                   kFirstBoxMonoName, kPluginName, kPluginName, kPluginName,
-                                                   kPluginName}));
+    EXPECT_EQ(libraries,
+              (std::vector<std::string>{kMonoPluginName, kMonoPluginName, kMonoPluginName, kMonoPluginName,
+                                        kPluginName, kPluginName, kPluginName, kPluginName}));
     EXPECT_EQ(titles, (std::map<std::string, int>{
-                          {kPluginName, 3}, {kFirstBoxMonoName, 3}, {kFirstBoxChooserTitle, 2}}));
+                          {kPluginName, 3}, {kMonoPluginName, 3}, {kFirstBoxChooserTitle, 2}}));
     EXPECT_EQ(stereoOpened.get(), 1);
     EXPECT_EQ(monoOpened.get(), 1);
 }

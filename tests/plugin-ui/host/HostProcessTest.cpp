@@ -759,15 +759,7 @@ TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersEndThroughExit)
 // started again on the same number takes a new editor.
 [[noreturn]] void LoseTheServer()
 {
-    // A display number far above the ones other tests' servers take (they take the lowest free one), so that
-    // no other server takes it while it is down.
-    std::unique_ptr<COwnXServer> own;
-    for (int number = 600 + static_cast<int>(getpid() % 300); !own || own->Name().empty(); ++number)
-    {
-        if (number >= 950)
-            std::_Exit(30);
-        own = std::make_unique<COwnXServer>(24, number);
-    }
+    std::unique_ptr<COwnXServer> own = StartServerFarUp();
     COwnXServer& server = *own;
     setenv("DISPLAY", server.Name().c_str(), 1);
     CHostProcess host;
@@ -836,8 +828,8 @@ TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
 
 // Editors opened and closed many times leave the process's exit list as the first one left it: the host
 // counts every exit handler registered in its process (see __cxa_atexit below) from before the first open.
-// A thousand cycles; ORVIK_EDITOR_STRESS_CYCLES asks for another count, as for the stress suite (CI's sanitizer
-// passes run fewer, where each cycle costs many times as much).
+// A thousand cycles; ORVIK_EDITOR_STRESS_CYCLES asks for another count, as for the stress suite (CI's
+// sanitizer passes run fewer, where each cycle costs many times as much).
 [[noreturn]] void OpenAndCloseOverAndOver()
 {
     const char* asked = std::getenv("ORVIK_EDITOR_STRESS_CYCLES");

@@ -34,16 +34,7 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// Host indices, and places in the factory skin in the editor's pixels: the knobs, Undo and Redo (30 x 30).
-constexpr VstInt32 kUndoDepth = 5;
-constexpr VstInt32 kUndoRate = 6;
-constexpr VstInt32 kUndoPhase = 7;
-constexpr int kUndoDepthKnobX = 376;
-constexpr int kUndoRateKnobX = 448;
-constexpr int kUndoPhaseKnobX = 520;
-constexpr int kUndoButtonX = 383;
-constexpr int kRedoButtonX = 423;
-constexpr int kUndoButtonsY = 24;
+// The host's audio block, in frames.
 constexpr int kUndoBlock = 64;
 
 // The gestures whose end the host heard, by parameter, and the automated values it heard, in order.
@@ -404,21 +395,21 @@ protected:
         Orvik::Testing::PressLeftButton(m_display, false);
         ASSERT_TRUE(WaitFor([&] { return UndoEndsHeard(index) == ends + 1; })) << "no drag of " << index;
     }
-    void DragPhase() { DragKnob(kUndoPhase, kUndoPhaseKnobX); }
+    void DragPhase() { DragKnob(kPhase, kPhaseKnobX); }
     // A host's normalised value after a round trip through the plain value.
     static bool Near(float a, float b) { return std::abs(a - b) < 1e-6f; }
     // Clicks Undo and waits until the parameter is back at the value or the parameter of the step before
     // moved away from its value: an Undo that takes back the wrong step shows at once.
     void UndoUntil(VstInt32 index, float value, VstInt32 before, float beforeValue)
     {
-        m_user->Click(m_window, kUndoButtonX, kUndoButtonsY);
+        m_user->Click(m_window, kUndoButtonX, kUndoRedoY);
         EXPECT_TRUE(
             WaitFor([&] { return Near(Parameter(index), value) || Parameter(before) != beforeValue; }))
             << "Undo did nothing";
     }
     // What the editor shows of a knob, and of the Undo button.
     std::vector<unsigned long> Knob(int centreX) const { return Shown(centreX, kGainKnobY, 40); }
-    std::vector<unsigned long> UndoButton() const { return Shown(kUndoButtonX, kUndoButtonsY, 20); }
+    std::vector<unsigned long> UndoButton() const { return Shown(kUndoButtonX, kUndoRedoY, 20); }
     std::vector<unsigned long> Shown(int centreX, int centreY, int side) const
     {
         return Orvik::Testing::DrawnSquare(m_display, Editor(), centreX, centreY, side);
@@ -430,7 +421,7 @@ protected:
         // The editor's first picture comes a little after the open.
         std::vector<unsigned long> disabled;
         ASSERT_TRUE(WaitFor([&] { return !(disabled = UndoButton()).empty(); })) << "the editor drew no Undo";
-        DragKnob(kUndoRate, kUndoRateKnobX);
+        DragKnob(kRate, kRateKnobX);
         ASSERT_TRUE(WaitFor([&] { return UndoButton() != disabled; }))
             << "Undo stayed disabled after the drag";
     }
@@ -445,36 +436,35 @@ protected:
 // clicks Undo: Phase goes back, Rate and Depth keep the host's values.
 TEST_F(HostUndoTest, UndoTakesBackTheUsersDragAndKeepsWhatTheHostSet)
 {
-    const float phase = Parameter(kUndoPhase);
-    m_audio->SetBetweenBlocks(kUndoRate, 0.25f);
-    m_effect->setParameter(m_effect, kUndoDepth, 0.4f);
+    const float phase = Parameter(kPhase);
+    m_audio->SetBetweenBlocks(kRate, 0.25f);
+    m_effect->setParameter(m_effect, kDepth, 0.4f);
     DragPhase();
-    ASSERT_GT(Parameter(kUndoPhase), phase);
+    ASSERT_GT(Parameter(kPhase), phase);
 
-    m_user->Click(m_window, kUndoButtonX, kUndoButtonsY);
-    ASSERT_TRUE(WaitFor([&] { return Parameter(kUndoPhase) == phase; })) << "Undo did not take the drag back";
-    EXPECT_FLOAT_EQ(Parameter(kUndoRate), 0.25f);
-    EXPECT_FLOAT_EQ(Parameter(kUndoDepth), 0.4f);
+    m_user->Click(m_window, kUndoButtonX, kUndoRedoY);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kPhase) == phase; })) << "Undo did not take the drag back";
+    EXPECT_FLOAT_EQ(Parameter(kRate), 0.25f);
+    EXPECT_FLOAT_EQ(Parameter(kDepth), 0.4f);
 }
 
 // The user drags Phase and clicks Undo; the host then moves Rate (GUI) and Depth (between blocks), and the
 // user clicks Redo: Phase comes back, Rate and Depth keep the host's values.
 TEST_F(HostUndoTest, RedoAfterTheHostsChangeKeepsWhatTheHostSet)
 {
-    const float phase = Parameter(kUndoPhase);
+    const float phase = Parameter(kPhase);
     DragPhase();
-    const float dragged = Parameter(kUndoPhase);
+    const float dragged = Parameter(kPhase);
     ASSERT_GT(dragged, phase);
-    m_user->Click(m_window, kUndoButtonX, kUndoButtonsY);
-    ASSERT_TRUE(WaitFor([&] { return Parameter(kUndoPhase) == phase; })) << "Undo did not take the drag back";
+    m_user->Click(m_window, kUndoButtonX, kUndoRedoY);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kPhase) == phase; })) << "Undo did not take the drag back";
 
-    m_effect->setParameter(m_effect, kUndoRate, 0.6f);
-    m_audio->SetBetweenBlocks(kUndoDepth, 0.15f);
-    m_user->Click(m_window, kRedoButtonX, kUndoButtonsY);
-    ASSERT_TRUE(WaitFor([&] { return Parameter(kUndoPhase) == dragged; }))
-        << "Redo did not bring the drag back";
-    EXPECT_FLOAT_EQ(Parameter(kUndoRate), 0.6f);
-    EXPECT_FLOAT_EQ(Parameter(kUndoDepth), 0.15f);
+    m_effect->setParameter(m_effect, kRate, 0.6f);
+    m_audio->SetBetweenBlocks(kDepth, 0.15f);
+    m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kPhase) == dragged; })) << "Redo did not bring the drag back";
+    EXPECT_FLOAT_EQ(Parameter(kRate), 0.6f);
+    EXPECT_FLOAT_EQ(Parameter(kDepth), 0.15f);
 }
 
 // The same host with either library.
@@ -490,19 +480,19 @@ protected:
 TEST_P(HostUndoLibraryTest, UndoOfADragOfWhatTheHostSetReturnsToTheHostsValue)
 {
     DragRateAsTheStepBefore();
-    const float rate = Parameter(kUndoRate);
-    const std::vector<unsigned long> knob = Knob(kUndoPhaseKnobX);
-    m_effect->setParameter(m_effect, kUndoPhase, 0.3f);
-    m_audio->SetBetweenBlocks(kUndoDepth, 0.4f);
+    const float rate = Parameter(kRate);
+    const std::vector<unsigned long> knob = Knob(kPhaseKnobX);
+    m_effect->setParameter(m_effect, kPhase, 0.3f);
+    m_audio->SetBetweenBlocks(kDepth, 0.4f);
     // The user drags the knob from where the host put it.
-    ASSERT_TRUE(WaitFor([&] { return Knob(kUndoPhaseKnobX) != knob; })) << "the knob did not follow the host";
+    ASSERT_TRUE(WaitFor([&] { return Knob(kPhaseKnobX) != knob; })) << "the knob did not follow the host";
     DragPhase();
-    ASSERT_GT(Parameter(kUndoPhase), 0.3f);
+    ASSERT_GT(Parameter(kPhase), 0.3f);
 
-    UndoUntil(kUndoPhase, 0.3f, kUndoRate, rate);
-    EXPECT_FLOAT_EQ(Parameter(kUndoPhase), 0.3f) << "the drag of Phase left no step";
-    EXPECT_EQ(Parameter(kUndoRate), rate) << "Undo took back the step before the drag";
-    EXPECT_FLOAT_EQ(Parameter(kUndoDepth), 0.4f);
+    UndoUntil(kPhase, 0.3f, kRate, rate);
+    EXPECT_FLOAT_EQ(Parameter(kPhase), 0.3f) << "the drag of Phase left no step";
+    EXPECT_EQ(Parameter(kRate), rate) << "Undo took back the step before the drag";
+    EXPECT_FLOAT_EQ(Parameter(kDepth), 0.4f);
 }
 
 // A host that plays the plug-in's automated values back to it from its audio thread, each one move late,
@@ -511,26 +501,26 @@ TEST_P(HostUndoLibraryTest, UndoOfADragOfWhatTheHostSetReturnsToTheHostsValue)
 TEST_P(HostUndoLibraryTest, AHostsEchoOfTheDragKeepsTheDragAStepOfItsOwn)
 {
     DragRateAsTheStepBefore();
-    const float rate = Parameter(kUndoRate);
-    const float depth = Parameter(kUndoDepth);
+    const float rate = Parameter(kRate);
+    const float depth = Parameter(kDepth);
     int echoed = 0;
-    DragKnob(kUndoDepth, kUndoDepthKnobX,
+    DragKnob(kDepth, kDepthKnobX,
              [&](int move, const std::vector<float>& heard)
              {
                  // Every value heard but the last is played back late; after the last move, that one too.
                  const size_t upTo = move == 4 ? heard.size() : heard.size() - 1;
                  for (; echoed < static_cast<int>(upTo); ++echoed)
-                     m_audio->SetBetweenBlocks(kUndoDepth, heard[static_cast<size_t>(echoed)]);
+                     m_audio->SetBetweenBlocks(kDepth, heard[static_cast<size_t>(echoed)]);
                  if (move == 2)
-                     m_audio->SetBetweenBlocks(kUndoPhase, 0.7f);
+                     m_audio->SetBetweenBlocks(kPhase, 0.7f);
              });
     ASSERT_GT(echoed, 1);
-    ASSERT_NE(Parameter(kUndoDepth), depth);
+    ASSERT_NE(Parameter(kDepth), depth);
 
-    UndoUntil(kUndoDepth, depth, kUndoRate, rate);
-    EXPECT_EQ(Parameter(kUndoDepth), depth) << "the drag of Depth left no step";
-    EXPECT_EQ(Parameter(kUndoRate), rate) << "Undo took back the step before the drag";
-    EXPECT_FLOAT_EQ(Parameter(kUndoPhase), 0.7f);
+    UndoUntil(kDepth, depth, kRate, rate);
+    EXPECT_EQ(Parameter(kDepth), depth) << "the drag of Depth left no step";
+    EXPECT_EQ(Parameter(kRate), rate) << "Undo took back the step before the drag";
+    EXPECT_FLOAT_EQ(Parameter(kPhase), 0.7f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, HostUndoLibraryTest, ::testing::Values("ChorusStereo", "ChorusMono"));
@@ -545,8 +535,8 @@ TEST_F(HostUndoTest, TheKnobsFollowTheHostWhileTheAboutBoxIsUp)
     ASSERT_TRUE(WaitFor(
         [&]
         {
-            rate = Knob(kUndoRateKnobX);
-            depth = Knob(kUndoDepthKnobX);
+            rate = Knob(kRateKnobX);
+            depth = Knob(kDepthKnobX);
             return !rate.empty() && !depth.empty();
         }))
         << "the editor drew no knobs";
@@ -554,9 +544,9 @@ TEST_F(HostUndoTest, TheKnobsFollowTheHostWhileTheAboutBoxIsUp)
     const Window about = m_user->AwaitFocused(kPluginName);
     ASSERT_NE(about, 0u) << "no About box";
 
-    m_effect->setParameter(m_effect, kUndoRate, 0.8f);
-    m_audio->SetBetweenBlocks(kUndoDepth, 0.1f);
-    EXPECT_TRUE(WaitFor([&] { return Knob(kUndoRateKnobX) != rate && Knob(kUndoDepthKnobX) != depth; }))
+    m_effect->setParameter(m_effect, kRate, 0.8f);
+    m_audio->SetBetweenBlocks(kDepth, 0.1f);
+    EXPECT_TRUE(WaitFor([&] { return Knob(kRateKnobX) != rate && Knob(kDepthKnobX) != depth; }))
         << "the knobs kept their old values while the box was up";
     EXPECT_TRUE(m_user->Viewable(about));
     m_user->Key(XK_Escape);
@@ -576,27 +566,27 @@ protected:
     // heard.
     void DragDepthAndAwaitEchoes(int direction)
     {
-        DragKnob(kUndoDepth, kUndoDepthKnobX, {}, direction);
+        DragKnob(kDepth, kDepthKnobX, {}, direction);
         ASSERT_TRUE(m_echo->AwaitEchoes());
     }
     // A click on Redo while there is nothing to redo: the next press on a knob starts a click of its own, not
     // the double click that opens the knob's value entry.
-    void ClickRedoWithNothingToRedo() { m_user->Click(m_window, kRedoButtonX, kUndoButtonsY); }
+    void ClickRedoWithNothingToRedo() { m_user->Click(m_window, kRedoButtonX, kUndoRedoY); }
     // Clicks Undo or Redo and waits until Depth is the value (or Rate moved from m_rate: the wrong step was
     // taken); when it is, also until the host heard what the click restored and played it back. Answers Depth
     // then.
     float ClickAndAwait(int buttonX, float depth)
     {
-        const size_t heard = UndoAutomatedHeard(kUndoDepth).size();
-        m_user->Click(m_window, buttonX, kUndoButtonsY);
-        if (WaitFor([&] { return Near(Parameter(kUndoDepth), depth) || Parameter(kUndoRate) != m_rate; }) &&
-            Near(Parameter(kUndoDepth), depth))
+        const size_t heard = UndoAutomatedHeard(kDepth).size();
+        m_user->Click(m_window, buttonX, kUndoRedoY);
+        if (WaitFor([&] { return Near(Parameter(kDepth), depth) || Parameter(kRate) != m_rate; }) &&
+            Near(Parameter(kDepth), depth))
         {
-            EXPECT_TRUE(WaitFor([&] { return UndoAutomatedHeard(kUndoDepth).size() > heard; }))
+            EXPECT_TRUE(WaitFor([&] { return UndoAutomatedHeard(kDepth).size() > heard; }))
                 << "the host never heard the value restored";
             EXPECT_TRUE(m_echo->AwaitEchoes());
         }
-        return Parameter(kUndoDepth);
+        return Parameter(kDepth);
     }
     // `drags` drags of Depth, up and down by turns, each followed by Undo, which must give Depth its value
     // before the drag, and Redo, which must give it the dragged value: answers how many walked so, stopping
@@ -605,17 +595,16 @@ protected:
     {
         for (int drag = 0; drag < drags; ++drag)
         {
-            const float before = Parameter(kUndoDepth);
+            const float before = Parameter(kDepth);
             DragDepthAndAwaitEchoes(drag % 2 == 0 ? 1 : -1);
-            const float dragged = Parameter(kUndoDepth);
+            const float dragged = Parameter(kDepth);
             if (Near(dragged, before))
             {
                 ADD_FAILURE() << "drag " << drag << " did not move Depth";
                 return drag;
             }
             const float undone = ClickAndAwait(kUndoButtonX, before);
-            EXPECT_EQ(Parameter(kUndoRate), m_rate)
-                << "Undo of drag " << drag << " took back the step before";
+            EXPECT_EQ(Parameter(kRate), m_rate) << "Undo of drag " << drag << " took back the step before";
             const float redone = ClickAndAwait(kRedoButtonX, dragged);
             if (!Near(undone, before) || !Near(redone, dragged))
             {
@@ -641,7 +630,7 @@ protected:
 TEST_P(HostUndoEchoTest, EveryDragPlayedBackLateIsUndoneAndRedoneAsTheUsersStep)
 {
     DragRateAsTheStepBefore();
-    m_rate = Parameter(kUndoRate);
+    m_rate = Parameter(kRate);
     EXPECT_EQ(WalkDrags(20), 20);
 }
 
@@ -651,22 +640,22 @@ TEST_P(HostUndoEchoTest, EveryDragPlayedBackLateIsUndoneAndRedoneAsTheUsersStep)
 TEST_P(HostUndoEchoTest, TheHostsValueAfterTheEchoStandsThroughUndoAndRedo)
 {
     DragRateAsTheStepBefore();
-    m_rate = Parameter(kUndoRate);
+    m_rate = Parameter(kRate);
     for (int round = 0; round < 10 && !HasFailure(); ++round)
     {
         DragDepthAndAwaitEchoes(1);
         const float host = 0.3f + 0.02f * static_cast<float>(round);
-        m_echo->SetBetweenBlocks(kUndoDepth, host);
-        ASSERT_EQ(Parameter(kUndoDepth), host);
+        m_echo->SetBetweenBlocks(kDepth, host);
+        ASSERT_EQ(Parameter(kDepth), host);
         ClickRedoWithNothingToRedo();
         DragDepthAndAwaitEchoes(-1);
-        const float dragged = Parameter(kUndoDepth);
+        const float dragged = Parameter(kDepth);
         ASSERT_FALSE(Near(dragged, host)) << "round " << round;
 
         EXPECT_TRUE(Near(ClickAndAwait(kUndoButtonX, host), host)) << "Undo, round " << round;
         EXPECT_TRUE(Near(ClickAndAwait(kRedoButtonX, dragged), dragged)) << "Redo, round " << round;
         EXPECT_TRUE(Near(ClickAndAwait(kUndoButtonX, host), host)) << "Undo again, round " << round;
-        EXPECT_EQ(Parameter(kUndoRate), m_rate) << "round " << round;
+        EXPECT_EQ(Parameter(kRate), m_rate) << "round " << round;
     }
 }
 
@@ -708,7 +697,7 @@ protected:
             return;
         if (Storm() == EchoStorm::kControlChange)
             MapStormControllerToPhase();
-        m_rate = Parameter(kUndoRate);
+        m_rate = Parameter(kRate);
     }
     void TearDown() override
     {
@@ -726,10 +715,10 @@ protected:
         const size_t at = program.find(useDefaults);
         ASSERT_NE(at, std::string::npos) << program;
         std::string mapping = "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings>";
-        for (int i = 0; i <= kUndoPhase; ++i)
+        for (int i = 0; i <= kPhase; ++i)
         {
             const std::string item = "setting" + std::to_string(i);
-            const bool phase = i == kUndoPhase;
+            const bool phase = i == kPhase;
             mapping += "<" + item + "><channel>0</channel><version>1</version><number>" +
                        std::to_string(phase ? kStormController : 100 + i) + "</number><enabled>" +
                        (phase ? "1" : "0") + "</enabled><curve>Linear</curve><min>0</min><max>1</max></" +
@@ -740,8 +729,8 @@ protected:
         ASSERT_EQ(m_host->Dispatch(m_effect, effSetChunk, program.data(),
                                    static_cast<VstIntPtr>(program.size()), 1),
                   1);
-        const float phase = Parameter(kUndoPhase);
-        ASSERT_TRUE(WaitFor([&] { return Parameter(kUndoPhase) != phase; }))
+        const float phase = Parameter(kPhase);
+        ASSERT_TRUE(WaitFor([&] { return Parameter(kPhase) != phase; }))
             << "the control change moved nothing";
     }
 
@@ -755,9 +744,9 @@ TEST_P(HostUndoStormTest, TheHistoryWalksAsWithoutTheStorm)
 {
     constexpr float kHostDepth = 0.45f;
     if (Storm() == EchoStorm::kOtherParameter)
-        m_storm.emplace(m_effect, kUndoPhase, std::vector<float>{0.6f, 0.65f, 0.7f});
+        m_storm.emplace(m_effect, kPhase, std::vector<float>{0.6f, 0.65f, 0.7f});
     if (Storm() == EchoStorm::kDraggedParameter)
-        m_storm.emplace(m_effect, kUndoDepth, std::vector<float>{kHostDepth});
+        m_storm.emplace(m_effect, kDepth, std::vector<float>{kHostDepth});
     if (m_storm)
     {
         ASSERT_TRUE(WaitFor([&] { return m_storm->Sent() > 100; }));
@@ -772,20 +761,19 @@ TEST_P(HostUndoStormTest, TheHistoryWalksAsWithoutTheStorm)
     {
         ClickRedoWithNothingToRedo();
         DragDepthAndAwaitEchoes(drag % 2 == 0 ? 1 : -1);
-        EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoDepth) == kHostDepth; })) << "drag " << drag;
+        EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) == kHostDepth; })) << "drag " << drag;
     }
-    const float rate = Parameter(kUndoRate);
-    DragKnob(kUndoRate, kUndoRateKnobX);
-    const float dragged = Parameter(kUndoRate);
+    const float rate = Parameter(kRate);
+    DragKnob(kRate, kRateKnobX);
+    const float dragged = Parameter(kRate);
     ASSERT_NE(dragged, rate);
-    m_user->Click(m_window, kUndoButtonX, kUndoButtonsY);
-    EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoRate) == rate; }))
-        << "Undo did not take Rate's drag back";
-    EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoDepth) == kHostDepth; }));
-    m_user->Click(m_window, kRedoButtonX, kUndoButtonsY);
-    EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoRate) == dragged; }))
+    m_user->Click(m_window, kUndoButtonX, kUndoRedoY);
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kRate) == rate; })) << "Undo did not take Rate's drag back";
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) == kHostDepth; }));
+    m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kRate) == dragged; }))
         << "Redo did not bring Rate's drag back";
-    EXPECT_TRUE(WaitFor([&] { return Parameter(kUndoDepth) == kHostDepth; }));
+    EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) == kHostDepth; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(

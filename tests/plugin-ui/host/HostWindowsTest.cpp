@@ -29,17 +29,8 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// The mono plug-in's display name.
-constexpr const char* kMonoName = "Dovrel's Chorus (Mono)";
-// Places in the factory skin, in the editor's pixels: the Depth knob, the Undo and Redo buttons (30 x 30).
-constexpr int kDepthKnobX = 376;
-constexpr int kDepthKnobY = kGainKnobY;
-constexpr int kUndoX = 383;
-constexpr int kRedoX = 423;
-constexpr int kUndoRedoY = 24;
+// The side of the Undo and Redo buttons, and the default of Depth (70 %), normalised.
 constexpr int kUndoRedoSide = 30;
-// Host index of "Depth" and its default (70 %), normalised.
-constexpr VstInt32 kDepth = 5;
 constexpr float kDepthDefault = 0.7f;
 
 // The host's side: what the effect asked of it, in order, from any thread.
@@ -112,27 +103,6 @@ Window TransientOwnerOf(Display* display, Window window)
 {
     Window owner = 0;
     return XGetTransientForHint(display, window, &owner) ? owner : 0;
-}
-
-// A property of 32-bit items, empty when the window has none of that name.
-std::vector<long> LongsOf(Display* display, Window window, const char* property)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False,
-                           AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
-        data != nullptr && format == 32)
-    {
-        const long* longs = reinterpret_cast<const long*>(data);
-        values.assign(longs, longs + items);
-    }
-    if (data != nullptr)
-        XFree(data);
-    return values;
 }
 
 // The top-level window of the host that holds the editor's slot, with the slot inside it.
@@ -244,7 +214,7 @@ protected:
     bool AsksToStayAbove(Window window) const
     {
         const long above = static_cast<long>(XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False));
-        const std::vector<long> states = LongsOf(m_display, window, "_NET_WM_STATE");
+        const std::vector<long> states = Orvik::Testing::PropertyLongs(m_display, window, "_NET_WM_STATE");
         return std::find(states.begin(), states.end(), above) != states.end();
     }
     // The key events the host's slot heard so far, with those heard before.
@@ -277,7 +247,7 @@ class HostWindowsMonoTest : public HostWindowsTest
 {
 protected:
     const char* Library() const override { return "ChorusMono"; }
-    std::string PluginName() const override { return kMonoName; }
+    std::string PluginName() const override { return kMonoPluginName; }
 };
 
 // A double click on a knob opens the value entry: a dialog that the window manager keeps with the host's
@@ -297,10 +267,10 @@ TEST_F(HostWindowsTest, TheValueEntryIsADialogOfTheHostsTopLevelWindow)
 
     EXPECT_EQ(TransientOwnerOf(m_display, entry), m_windows.top);
     EXPECT_EQ(
-        LongsOf(m_display, entry, "_NET_WM_WINDOW_TYPE"),
+        Orvik::Testing::PropertyLongs(m_display, entry, "_NET_WM_WINDOW_TYPE"),
         (std::vector<long>{static_cast<long>(XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False))}));
     // Motif's hints: the functions are given (flag 1) and hold neither minimise (8) nor maximise (16).
-    const std::vector<long> motif = LongsOf(m_display, entry, "_MOTIF_WM_HINTS");
+    const std::vector<long> motif = Orvik::Testing::PropertyLongs(m_display, entry, "_MOTIF_WM_HINTS");
     ASSERT_GE(motif.size(), 3u) << "no window manager hints";
     EXPECT_NE(motif[0] & 1, 0);
     EXPECT_EQ(motif[1] & (8 | 16), 0) << "minimise or maximise offered";
@@ -384,7 +354,8 @@ TEST_F(HostWindowsTest, EveryWindowCarriesTheHostsGroupAndProcess)
         EXPECT_NE(hints->flags & WindowGroupHint, 0) << "no window group";
         EXPECT_EQ(hints->window_group, c.grouped ? leader : m_windows.top);
         XFree(hints);
-        EXPECT_EQ(LongsOf(m_display, shown, "_NET_WM_PID"), std::vector<long>{static_cast<long>(getpid())});
+        EXPECT_EQ(Orvik::Testing::PropertyLongs(m_display, shown, "_NET_WM_PID"),
+                  std::vector<long>{static_cast<long>(getpid())});
         XTextProperty machine{};
         std::string named;
         if (XGetWMClientMachine(m_display, shown, &machine) && machine.value != nullptr)
@@ -449,7 +420,7 @@ void HostWindowsTest::ExpectUnusedKeysHeardAt(Window listener)
 {
     m_keyListener = listener;
     XSelectInput(m_display, listener, KeyPressMask | KeyReleaseMask);
-    Drag(kDepthKnobX, kDepthKnobY, 40);
+    Drag(kDepthKnobX, kGainKnobY, 40);
     ASSERT_TRUE(WaitFor([&] { return EndsHeard(kDepth) == 1 && m_user->Focused() == Editor(); }))
         << m_user->Screen();
     ASSERT_LT(Parameter(kDepth), kDepthDefault - 0.1f);
@@ -516,7 +487,7 @@ TEST_F(HostWindowsTest, AKeyTheHostSendsOnToTheEditorIsNotSentBack)
     OpenInSlot();
     m_keyListener = m_windows.top;
     XSelectInput(m_display, m_windows.top, KeyPressMask | KeyReleaseMask);
-    m_user->Click(m_windows.slot, kDepthKnobX, kDepthKnobY);
+    m_user->Click(m_windows.slot, kDepthKnobX, kGainKnobY);
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == Editor(); })) << m_user->Screen();
 
     size_t forwarded = 0;
@@ -589,8 +560,8 @@ TEST_F(HostWindowsMonoTest, TheMonoLibrarysWindowsNameIt)
 {
     OpenInSlot();
     ASSERT_TRUE(m_user->ChooseFromMenu(m_windows.slot, kMenuButtonX, kMenuButtonY, XK_Up, 1));
-    const Window about = m_user->AwaitFocused(kMonoName);
-    ASSERT_NE(about, 0u) << "no About box titled " << kMonoName;
+    const Window about = m_user->AwaitFocused(kMonoPluginName);
+    ASSERT_NE(about, 0u) << "no About box titled " << kMonoPluginName;
     ExpectNamedForThePlugin(about, "the About box");
     m_user->Key(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(about); }));
@@ -604,31 +575,31 @@ TEST_F(HostWindowsTest, TheResetKeyBetweenUndoAndRedoIsAnUndoStepAndAGesture)
     // The editor's first picture comes a little after the open.
     std::vector<unsigned long> nothingToRedo;
     ASSERT_TRUE(
-        WaitFor([&] { return !(nothingToRedo = SquareAt(kRedoX, kUndoRedoY, kUndoRedoSide)).empty(); }))
+        WaitFor([&] { return !(nothingToRedo = SquareAt(kRedoButtonX, kUndoRedoY, kUndoRedoSide)).empty(); }))
         << "the editor drew no Redo button";
 
     // Each drag is over once the host heard its gesture end.
     const float gain = Parameter(kGain);
-    Drag(kDepthKnobX, kDepthKnobY, 40);
+    Drag(kDepthKnobX, kGainKnobY, 40);
     ASSERT_TRUE(WaitFor([&] { return EndsHeard(kDepth) == 1; }));
     const float dragged = Parameter(kDepth);
     ASSERT_LT(dragged, kDepthDefault - 0.1f);
     Drag(kGainKnobX, kGainKnobY, -40);
     ASSERT_TRUE(WaitFor([&] { return EndsHeard(kGain) == 1; }));
     ASSERT_GT(Parameter(kGain), gain + 0.1f);
-    m_user->Click(m_windows.slot, kUndoX, kUndoRedoY);
+    m_user->Click(m_windows.slot, kUndoButtonX, kUndoRedoY);
     ASSERT_TRUE(WaitFor([&] { return Parameter(kGain) == gain; })) << "Undo did not take the drag back";
-    ASSERT_TRUE(WaitFor([&] { return SquareAt(kRedoX, kUndoRedoY, kUndoRedoSide) != nothingToRedo; }))
+    ASSERT_TRUE(WaitFor([&] { return SquareAt(kRedoButtonX, kUndoRedoY, kUndoRedoSide) != nothingToRedo; }))
         << "Redo is not offered after Undo";
 
     // A click gives the knob the keyboard (a gesture without a move, heard as such); what the host hears from
     // then on is the reset's.
-    m_user->Click(m_windows.slot, kDepthKnobX, kDepthKnobY);
+    m_user->Click(m_windows.slot, kDepthKnobX, kGainKnobY);
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == Editor() && EndsHeard(kDepth) == 2; }));
     const size_t before = CHeardLog::Active().Heard().size();
     m_user->Key(XK_d);
     ASSERT_TRUE(WaitFor([&] { return Parameter(kDepth) == kDepthDefault; }));
-    EXPECT_TRUE(WaitFor([&] { return SquareAt(kRedoX, kUndoRedoY, kUndoRedoSide) == nothingToRedo; }))
+    EXPECT_TRUE(WaitFor([&] { return SquareAt(kRedoButtonX, kUndoRedoY, kUndoRedoSide) == nothingToRedo; }))
         << "Redo is still offered after the reset";
     ASSERT_TRUE(WaitFor([&] { return CHeardLog::Active().Heard().size() >= before + 3; }));
 
@@ -648,7 +619,7 @@ TEST_F(HostWindowsTest, TheResetKeyBetweenUndoAndRedoIsAnUndoStepAndAGesture)
         "begin " + depth, "value " + depth + " " + std::to_string(kDepthDefault), "end " + depth};
     EXPECT_EQ(seen, reset);
 
-    m_user->Click(m_windows.slot, kUndoX, kUndoRedoY);
+    m_user->Click(m_windows.slot, kUndoButtonX, kUndoRedoY);
     EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) == dragged; }))
         << "Undo did not take the reset back: Depth " << Parameter(kDepth) << ", dragged to " << dragged;
     EXPECT_EQ(Parameter(kGain), gain) << "Undo went past the reset";

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 // After gtest (which the including test has seen): Xlib defines None and Bool as macros.
+#include "tests/support/X11Windows.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -132,19 +134,9 @@ private:
         const std::string selection = "WM_S" + std::to_string(DefaultScreen(m_display));
         if (XGetSelectionOwner(m_display, XInternAtom(m_display, selection.c_str(), False)) == 0)
             return false;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        Window named = 0;
-        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display),
-                               XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                               XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-            data != nullptr && format == 32 && items == 1)
-            named = static_cast<Window>(*reinterpret_cast<const long*>(data));
-        if (data != nullptr)
-            XFree(data);
+        const std::vector<long> check = Orvik::Testing::PropertyLongs(m_display, DefaultRootWindow(m_display),
+                                                                      "_NET_SUPPORTING_WM_CHECK");
+        const Window named = check.size() == 1 ? static_cast<Window>(check[0]) : 0;
         // Looked for among the root's children, which asks nothing of a window that may be gone.
         Window root = 0;
         Window parent = 0;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,11 @@ extern char** environ;
 namespace Orvik::Audio::Plugin::Testing
 {
 
-// A virtual X server (Xvfb) of the test's own, its one screen at the depth and size asked, on a display number the
-// server finds free (or on the one asked, once that is free again); stopped with this object, or by a signal
-// when the thread that made it ends without stopping it (a test that crashes, or ends its process at once on
-// a failure). Name() is empty when it did not start (no Xvfb, a depth it refuses, the number asked taken).
+// A virtual X server (Xvfb) of the test's own, its one screen at the depth and size asked, on a display
+// number the server finds free (or on the one asked, once that is free again); stopped with this object, or
+// by a signal when the thread that made it ends without stopping it (a test that crashes, or ends its process
+// at once on a failure). Name() is empty when it did not start (no Xvfb, a depth it refuses, the number asked
+// taken).
 class COwnXServer
 {
 public:
@@ -92,6 +94,21 @@ private:
     std::string m_name;
     int m_number = -1;
 };
+
+// An X server of a host's own, on a display number far above the ones other tests' servers take (they take
+// the lowest free one), so that no other server takes it while it is down and comes back. Ends the process
+// with status 30 when none starts (for a test that runs a host in a process of its own).
+inline std::unique_ptr<COwnXServer> StartServerFarUp()
+{
+    std::unique_ptr<COwnXServer> own;
+    for (int number = 600 + static_cast<int>(getpid() % 300); !own || own->Name().empty(); ++number)
+    {
+        if (number >= 950)
+            std::_Exit(30);
+        own = std::make_unique<COwnXServer>(24, number);
+    }
+    return own;
+}
 
 // Runs the current test again, alone, in a new process of this program on the display, with the variables set
 // (NAME=value each); its output joins this one's. Its exit status: 0 when the test passed there.

@@ -18,12 +18,9 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// Host indices of Depth, Rate and Phase, and their knobs, Undo and Redo in the factory skin's pixels.
-constexpr std::array<VstInt32, 3> kTappedParams = {5, 6, 7};
-constexpr std::array<int, 3> kTappedKnobsX = {376, 448, 520};
-constexpr int kTappedUndoX = 383;
-constexpr int kTappedRedoX = 423;
-constexpr int kTappedButtonsY = 24;
+// The parameters dragged, and their knobs.
+constexpr std::array<VstInt32, 3> kTappedParams = {kDepth, kRate, kPhase};
+constexpr std::array<int, 3> kTappedKnobsX = {kDepthKnobX, kRateKnobX, kPhaseKnobX};
 
 // The gestures whose end the host heard, by parameter.
 std::mutex s_tappedEndsLock;
@@ -111,7 +108,7 @@ protected:
     // How the button at x shows; nothing before the editor's first picture.
     std::vector<unsigned long> Button(int x) const
     {
-        return Orvik::Testing::DrawnSquare(m_display, Editor(), x, kTappedButtonsY, 20);
+        return Orvik::Testing::DrawnSquare(m_display, Editor(), x, kUndoRedoY, 20);
     }
 
     AEffect* m_effect = nullptr;
@@ -127,8 +124,8 @@ TEST_P(QuickClicksTest, EveryClickOfAQuickSeriesOnUndoAndRedoIsAStep)
     ASSERT_TRUE(WaitFor(
         [&]
         {
-            undoDisabled = Button(kTappedUndoX);
-            redoDisabled = Button(kTappedRedoX);
+            undoDisabled = Button(kUndoButtonX);
+            redoDisabled = Button(kRedoButtonX);
             return !undoDisabled.empty() && !redoDisabled.empty();
         }))
         << "the editor drew no Undo and Redo";
@@ -139,16 +136,16 @@ TEST_P(QuickClicksTest, EveryClickOfAQuickSeriesOnUndoAndRedoIsAStep)
     for (size_t knob = 0; knob < kTappedParams.size(); ++knob)
         ASSERT_NE(dragged[knob], before[knob]) << "the drag of " << kTappedParams[knob] << " moved nothing";
     // A click on a disabled button does nothing: the user taps once the editor shows Undo enabled.
-    ASSERT_TRUE(WaitFor([&] { return Button(kTappedUndoX) != undoDisabled; })) << "Undo stayed disabled";
+    ASSERT_TRUE(WaitFor([&] { return Button(kUndoButtonX) != undoDisabled; })) << "Undo stayed disabled";
 
-    TapThreeTimes(kTappedUndoX, kTappedButtonsY);
+    TapThreeTimes(kUndoButtonX, kUndoRedoY);
     EXPECT_TRUE(WaitFor([&] { return Parameters() == before; }))
         << "three clicks on Undo were not three steps";
     for (size_t knob = 0; knob < kTappedParams.size(); ++knob)
         EXPECT_EQ(Parameter(kTappedParams[knob]), before[knob]) << "parameter " << kTappedParams[knob];
-    ASSERT_TRUE(WaitFor([&] { return Button(kTappedRedoX) != redoDisabled; })) << "Redo stayed disabled";
+    ASSERT_TRUE(WaitFor([&] { return Button(kRedoButtonX) != redoDisabled; })) << "Redo stayed disabled";
 
-    TapThreeTimes(kTappedRedoX, kTappedButtonsY);
+    TapThreeTimes(kRedoButtonX, kUndoRedoY);
     EXPECT_TRUE(WaitFor([&] { return Parameters() == dragged; }))
         << "three clicks on Redo were not three steps";
     for (size_t knob = 0; knob < kTappedParams.size(); ++knob)

@@ -29,29 +29,6 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-constexpr const char* kMonoPluginName = "Dovrel's Chorus (Mono)";
-
-// A property of 32-bit items, empty when the window has none of that name.
-std::vector<unsigned long> StackingLongsOf(Display* display, Window window, const char* property)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False,
-                           AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
-        data != nullptr && format == 32)
-    {
-        const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
-        values.assign(longs, longs + items);
-    }
-    if (data != nullptr)
-        XFree(data);
-    return values;
-}
-
 // What the screen shows under a window manager: the windows it manages, framed, and their order.
 class CManagedScreen
 {
@@ -62,29 +39,12 @@ public:
     std::vector<Window> Clients() const
     {
         XSync(m_display, False);
-        const std::vector<unsigned long> listed =
-            StackingLongsOf(m_display, DefaultRootWindow(m_display), "_NET_CLIENT_LIST");
+        const std::vector<long> listed =
+            Orvik::Testing::PropertyLongs(m_display, DefaultRootWindow(m_display), "_NET_CLIENT_LIST");
         return std::vector<Window>(listed.begin(), listed.end());
     }
     // The child of the root that holds the window: its frame.
-    Window FrameOf(Window window) const
-    {
-        for (int depth = 0; window != 0 && depth < 16; ++depth)
-        {
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
-                return 0;
-            if (children != nullptr)
-                XFree(children);
-            if (parent == root)
-                return window;
-            window = parent;
-        }
-        return 0;
-    }
+    Window FrameOf(Window window) const { return Orvik::Testing::RootChildHolding(m_display, window); }
     // Where the window's frame is in the stacking order, from the bottom; -1 when it is not on the screen.
     long StackPlace(Window window) const
     {

@@ -28,10 +28,6 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// The place of the undo button in the factory skin, in the editor's pixels.
-constexpr int kUndoButtonX = 383;
-constexpr int kUndoButtonY = 24;
-
 // What the plug-in told the host about its parameters, in order.
 struct ParameterCall
 {
@@ -258,7 +254,7 @@ TEST_P(VSTEditorTest, DraggingAKnobIsOneAutomatedGestureAndOneUndoStep)
     EXPECT_FLOAT_EQ(lastAutomated, after);
 
     // The drag was one step: one undo brings the value from before it back.
-    PointerTo(host, kUndoButtonX, kUndoButtonY);
+    PointerTo(host, kUndoButtonX, kUndoRedoY);
     Idle(effect, 50);
     Button(true);
     Idle(effect, 50);

@@ -181,18 +181,7 @@ int TrapCallHandler(Display*, XErrorEvent*)
     if (effect == nullptr)
         std::_Exit(3);
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-    const auto idleUntil = [effect](const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    };
+    const auto idleUntil = [effect](const std::function<bool()>& done) { return IdleUntil(effect, done); };
     for (const bool destroyUnderEditor : {true, false})
     {
         const Window host = Orvik::Testing::NewHostWindow(display, 40, 40, kSkinWidth, kSkinHeight);

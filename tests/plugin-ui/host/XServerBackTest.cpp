@@ -50,27 +50,13 @@ int ServerBackChainingHandler(Display* display, XErrorEvent* error)
     return g_serverBackBelowChained != nullptr ? g_serverBackBelowChained(display, error) : 0;
 }
 
-// An X server of the host's own, on a display number far above the ones other tests' servers take (they take
-// the lowest free one), so that no other server takes it while it is down.
-std::unique_ptr<COwnXServer> ServerBackStartServer()
-{
-    std::unique_ptr<COwnXServer> own;
-    for (int number = 600 + static_cast<int>(getpid() % 300); !own || own->Name().empty(); ++number)
-    {
-        if (number >= 950)
-            std::_Exit(30);
-        own = std::make_unique<COwnXServer>(24, number);
-    }
-    return own;
-}
-
 // The host's whole run: the libraries named (comma-separated) each open an editor; when told, the host then
 // installs a handler of its own over the library's. The server dies, the editors are closed, the server
 // comes back on the same number and the editors open again in new windows there; then a request of the
 // host's own fails. Each failing step ends the process with its own status.
 [[noreturn]] void ServerBackHost(const std::string& libraries, bool chaining)
 {
-    std::unique_ptr<COwnXServer> server = ServerBackStartServer();
+    std::unique_ptr<COwnXServer> server = StartServerFarUp();
     setenv("DISPLAY", server->Name().c_str(), 1);
     XSetErrorHandler(&ServerBackHostHandler);
     Display* display = XOpenDisplay(nullptr);
