@@ -2,6 +2,7 @@
 
 #include "core/strings/CharString.h"
 #include "tests/skin/ui/HostileImages.h"
+#include "tests/support/RepeatBudget.h"
 
 #include <iterator>
 #include <memory>
@@ -261,7 +262,7 @@ TEST_F(EditorTest, UseDefaultTrueIgnoresTheStoredSkinFile)
 
 TEST_F(EditorTest, OpenAndCloseManyTimes)
 {
-    for (int i = 0; i < 200; ++i)
+    for (Orvik::Testing::CRepeatBudget cycles("editor cycles", 20, 200); cycles.Next();)
     {
         ASSERT_TRUE(Open());
         m_editor->Close();

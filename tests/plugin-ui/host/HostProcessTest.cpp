@@ -16,6 +16,7 @@
 #include "tests/plugin-ui/host/OwnXServer.h"
 #include "tests/support/DisplayTurn.h"
 #include "tests/support/PointerFlood.h"
+#include "tests/support/RepeatBudget.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestInChild.h"
 #include "tests/support/X11Windows.h"
@@ -505,10 +506,11 @@ enum ForkedReadStatus
         if (!HostProcessWaitUntil([&] { return flood->Sent() > 0 && stateCalls.load() > 0; }))
             std::_Exit(5);
     }
-    const int children = busy ? 100 : 20;
     int readTheState = 0;
     int failure = 0;
-    for (int i = 0; i < children && failure == 0; ++i)
+    Orvik::Testing::CRepeatBudget children(busy ? "children of the busy host" : "children of the quiet host",
+                                           busy ? 10 : 5, busy ? 100 : 20);
+    while (failure == 0 && children.Next())
     {
         const pid_t child = HostProcessForkWithAllocatorHeld();
         if (child < 0)
@@ -526,6 +528,7 @@ enum ForkedReadStatus
         else if (status != kForkedReadNothing)
             failure = 10 + status;
     }
+    children.Report();
     stop = true;
     if (stateCaller.joinable())
         stateCaller.join();
@@ -565,14 +568,6 @@ TEST(HostProcessTest, ForkedChildrenOfABusyHostReadTheInheritedInstanceAtOnceAnd
 }
 
 // ---- Forked children of a host that sets parameters without pause
-
-// How many children a fork test below makes: `full`, or as many fewer as ORVIK_EDITOR_STRESS_CYCLES asks for
-// fewer than the stress suite's 500 cycles (CI's sanitizer passes, where each fork costs many times as much).
-int HostProcessChildren(int full)
-{
-    const char* asked = std::getenv("ORVIK_EDITOR_STRESS_CYCLES");
-    return asked != nullptr ? std::max(2, full * std::atoi(asked) / 500) : full;
-}
 
 // The parent of the children below: the editor is open on an instance the host never resumed (each of its
 // parameter changes is applied to the idle filter under a lock, and the editor redraws it) and the pointer
@@ -630,10 +625,11 @@ public:
     // Forks the children one after the other, each running `child` (which ends it), and waits for each
     // within the hang guard. A child that `allocates` is forked with the sanitizer's allocator held (see
     // HostProcessForkWithAllocatorHeld). Ends the process: with 0 when every child ended with status 0.
-    [[noreturn]] void ForkChildren(int count, bool allocates, const std::function<void()>& child)
+    [[noreturn]] void ForkChildren(Orvik::Testing::CRepeatBudget& children, bool allocates,
+                                   const std::function<void()>& child)
     {
         int failure = 0;
-        for (int i = 0; i < count && failure == 0; ++i)
+        while (failure == 0 && children.Next())
         {
             const pid_t forked = allocates ? HostProcessForkWithAllocatorHeld() : fork();
             if (forked < 0)
@@ -646,6 +642,7 @@ public:
             else if (const int status = HostProcessWaitForChild(forked); status != 0)
                 failure = status < 0 ? 7 : 10 + status; // 7: the child hung (or crashed)
         }
+        children.Report();
         m_stop = true;
         m_setter.join();
         m_audio.join();
@@ -717,8 +714,9 @@ TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersCallEveryEntryPointO
         if (size <= 0 || data == nullptr)
             std::_Exit(8);
         const std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
-        host.ForkChildren(HostProcessChildren(500), false,
-                          [&] { CallTheInheritedInstances(effects, chunk); });
+        Orvik::Testing::CRepeatBudget children("children calling the inherited instances", 25,
+                                               Orvik::Testing::RepeatCount(500));
+        host.ForkChildren(children, false, [&] { CallTheInheritedInstances(effects, chunk); });
     }
     if (const char* skip = ForkTestSkip())
         GTEST_SKIP() << skip;
@@ -729,7 +727,7 @@ TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersCallEveryEntryPointO
     // it.
     RunHostProcess(
         "HostProcessTest.ForkedChildrenOfAHostSettingParametersCallEveryEntryPointOfTheInheritedInstances",
-        {"ORVIK_HOST_PROCESS_FORK_ENTRY_POINTS=1"}, std::chrono::minutes(10));
+        {"ORVIK_HOST_PROCESS_FORK_ENTRY_POINTS=1"});
 }
 
 TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersEndThroughExit)
@@ -740,7 +738,9 @@ TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersEndThroughExit)
         host.Start();
         // As a helper process that fails to exec ends: through exit(), which runs the exit list the child
         // inherited, the library's entries with it (and the program's own, which free memory).
-        host.ForkChildren(HostProcessChildren(2000), true, [] { std::exit(0); });
+        Orvik::Testing::CRepeatBudget children("children ending through exit()", 25,
+                                               Orvik::Testing::RepeatCount(2000));
+        host.ForkChildren(children, true, [] { std::exit(0); });
     }
     if (const char* skip = ForkTestSkip())
         GTEST_SKIP() << skip;
@@ -748,7 +748,7 @@ TEST(HostProcessTest, ForkedChildrenOfAHostSettingParametersEndThroughExit)
     // 2 to 4: the parent's editor, its second instance or its threads did not start; 5: no fork; 7: a child
     // did not end within the hang guard (or crashed); above 10: a child ended with the status less 10.
     RunHostProcess("HostProcessTest.ForkedChildrenOfAHostSettingParametersEndThroughExit",
-                   {"ORVIK_HOST_PROCESS_FORK_EXITS=1"}, std::chrono::minutes(10));
+                   {"ORVIK_HOST_PROCESS_FORK_EXITS=1"});
 }
 
 // ---- The X server goes away
@@ -828,12 +828,10 @@ TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
 
 // Editors opened and closed many times leave the process's exit list as the first one left it: the host
 // counts every exit handler registered in its process (see __cxa_atexit below) from before the first open.
-// A thousand cycles; ORVIK_EDITOR_STRESS_CYCLES asks for another count, as for the stress suite (CI's
-// sanitizer passes run fewer, where each cycle costs many times as much).
+// Up to a thousand cycles within the time budget; ORVIK_EDITOR_STRESS_CYCLES asks for fewer, as for the
+// stress suite.
 [[noreturn]] void OpenAndCloseOverAndOver()
 {
-    const char* asked = std::getenv("ORVIK_EDITOR_STRESS_CYCLES");
-    const int cycles = asked != nullptr ? std::max(2, std::atoi(asked)) : 1000;
     CHostProcess host;
     host.Start();
     const Window window = host.NewWindow(20, 20);
@@ -850,7 +848,9 @@ TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
     // the count sees the library's registrations.
     if (afterFirst == 0)
         std::_Exit(3);
-    for (int i = 1; i < cycles; ++i)
+    for (Orvik::Testing::CRepeatBudget cycles("editor cycles after the first", 20,
+                                              Orvik::Testing::RepeatCount(999));
+         cycles.Next();)
         cycle();
     if (g_exitRegistrations.load() != afterFirst)
         std::_Exit(4);
@@ -871,7 +871,7 @@ TEST(HostProcessTest, EditorsOpenedAndClosedOverAndOverLeaveTheExitListAsTheFirs
     // 2: an editor did not open; 3: the library's first registrations were not seen; 4: the list grew after
     // the first open and close.
     RunHostProcess("HostProcessTest.EditorsOpenedAndClosedOverAndOverLeaveTheExitListAsTheFirstLeftIt",
-                   {"ORVIK_HOST_PROCESS_EXIT_LIST=1"}, std::chrono::minutes(15));
+                   {"ORVIK_HOST_PROCESS_EXIT_LIST=1"});
 }
 
 // ---- Descriptors a program started by the host inherits

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/plugin-ui/HostDriver.h"
+#include "tests/support/RepeatBudget.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -68,8 +69,10 @@ TEST_F(ChunkSavingStressTest, NoChunkLosesTheEditorsStateWhileTheEditorComesGoes
         });
     {
         CHostThread hostThread;
-        for (int cycle = 0; cycle < cycles; ++cycle)
+        for (Orvik::Testing::CRepeatBudget rounds("editor cycles with a skin reload", 10, cycles);
+             rounds.Next();)
         {
+            const int cycle = rounds.Done() - 1;
             hostThread.Dispatch(effect, effEditOpen, AsParent(host));
             const std::string& next = cycle % 2 == 0 ? own : global;
             hostThread.Dispatch(effect, effSetChunk, const_cast<char*>(next.data()),

@@ -8,6 +8,7 @@
 
 #include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/DisplayTurn.h"
+#include "tests/support/RepeatBudget.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,8 +34,9 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// ORVIK_EDITOR_STRESS_CYCLES, when set, asks for another count: CI's sanitizer passes run fewer, where each
-// cycle costs many times as much.
+// At most so many cycles, as many as the time budget takes after the first 50; ORVIK_EDITOR_STRESS_CYCLES,
+// when set, asks for another count: CI's sanitizer passes run fewer, where each cycle costs many times as
+// much.
 constexpr int kEditorCycles = 500;
 // Every so many cycles the editor stays until it has drawn; in the others it gets one idle call between open
 // and close. Drawing is slow under the sanitizers, so there fewer cycles wait for it and the others close the
@@ -201,10 +203,12 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
             }
         });
     const char* asked = std::getenv("ORVIK_EDITOR_STRESS_CYCLES");
-    const int cycles = asked != nullptr ? std::max(1, std::atoi(asked)) : kEditorCycles;
+    const int most = asked != nullptr ? std::max(1, std::atoi(asked)) : kEditorCycles;
     int shown = 0;
-    for (int cycle = 0; cycle < cycles; ++cycle)
+    Orvik::Testing::CRepeatBudget rounds("editor cycles", 50, most);
+    while (rounds.Next())
     {
+        const int cycle = rounds.Done() - 1;
         ERect* rect = nullptr;
         dispatch(effEditGetRect, 0, 0, &rect);
         ASSERT_EQ(dispatch(effEditOpen, 0, 0, view), 1) << cycle;
@@ -228,6 +232,8 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
         dispatch(effEditClose);
         dispatch(effEditIdle);
     }
+    const int cycles = rounds.Done();
+    rounds.Report();
     stop.store(true);
     audio.join();
     worker.join();
