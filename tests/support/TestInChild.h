@@ -29,6 +29,24 @@ struct CChildEnd
     int status = -1;
 };
 
+// Waits for the child process to end, at most `guard` (a hang guard: the wait ends as the child does); a
+// child still running then is killed.
+inline CChildEnd WaitForChild(pid_t child, std::chrono::milliseconds guard)
+{
+    CChildEnd end;
+    end.spawned = true;
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    while (!(end.ended = waitpid(child, &end.status, WNOHANG) == child) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!end.ended)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &end.status, 0);
+    }
+    return end;
+}
+
 // Runs one test of this program ("Suite.Name") in a process of its own, a host whose exit or crash is the
 // subject, and waits for it at most `guard`. `variables` ("NAME=value") are added to the environment,
 // replacing any of the same name. The leak check is off in the child: it leaves up what it made, as a host
@@ -59,21 +77,10 @@ inline CChildEnd RunTestInChild(const std::string& test, const std::vector<std::
     std::string filter = "--gtest_filter=" + test;
     char* argv[] = {self.data(), filter.data(), nullptr};
 
-    CChildEnd end;
     pid_t child = 0;
-    end.spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
-    if (!end.spawned)
-        return end;
-    const auto deadline = std::chrono::steady_clock::now() + guard;
-    while (!(end.ended = waitpid(child, &end.status, WNOHANG) == child) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!end.ended)
-    {
-        kill(child, SIGKILL);
-        waitpid(child, &end.status, 0);
-    }
-    return end;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        return {};
+    return WaitForChild(child, guard);
 }
 
 // Runs the test in a process of its own (RunTestInChild) whose preferences go to a temporary folder of its
