@@ -66,6 +66,9 @@ endfunction()
 # covering each other's windows or moving each other's pointer, and a test's windows and server end with it.
 # PROCESSORS: how many processors CTest counts for each of the suite's tests (one unless given).
 # COST: how dear each of the suite's tests is when registered on its own, in seconds roughly (see below).
+# SHARDS: how many CTest entries the suite makes as a whole suite (ORVIK_WHOLE_SUITES), each running its share
+# of the tests (GoogleTest's sharding), for a suite that would otherwise be one entry of minutes: no entry may
+# be the long pole that a stage waits for at its end on a machine of two cores.
 # The sanitizer builds register whole suites: there, starting a test process and the libraries' first use in
 # it cost several times what most tests do, and one process per test made up most of the time of their runs.
 # The suites on a display keep a process per test: their windows must not outlive the test that made them.
@@ -75,7 +78,7 @@ option(ORVIK_UNITY_TESTS "Compile the test files of a suite several to a unit" O
 set(ORVIK_UNITY_BATCH 8 CACHE STRING "Test files per unit of a unity build")
 
 function(orvik_test_suite layer)
-  cmake_parse_arguments(ARG "SCREEN" "PROCESSORS;COST" "LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SCREEN" "PROCESSORS;COST;SHARDS" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*Test.cpp)
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${sub}/")
@@ -142,10 +145,18 @@ function(orvik_test_suite layer)
   elseif(ARG_SCREEN)
     list(APPEND test_properties COST 10)
   endif()
-  if(whole_suite)
-    # A whole suite runs for minutes under ThreadSanitizer: its time limit is the sum of its tests', not one's.
+  if(whole_suite AND ARG_SHARDS GREATER 1)
+    # Each shard's time limit is the sanitizer preset's, which is above every one test's own hang guard.
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${target}_${shard} COMMAND ${target})
+      set_tests_properties(${target}_${shard} PROPERTIES LABELS ${label} ${test_properties}
+                           ENVIRONMENT "DISPLAY=;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  elseif(whole_suite)
+    # A whole suite's time limit is the sanitizer preset's, which is above every one test's own hang guard.
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES LABELS ${label} ${test_properties} TIMEOUT 3600)
+    set_tests_properties(${target} PROPERTIES LABELS ${label} ${test_properties})
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} ${test_properties})
   endif()
