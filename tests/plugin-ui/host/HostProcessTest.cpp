@@ -266,7 +266,9 @@ bool HostProcessChunkAnswers(AEffect* effect)
 }
 
 // Runs the host part of the current test in a process of its own, on the display's turn, and expects it to
-// end with status 0 within the guard.
+// end with status 0 within the guard. The default guard (a repeating host's time budget, one child's hang
+// guard and the host's start) is below every preset's CTest time limit (300 s and more): a hang fails here,
+// with the host's status, before CTest ends the test.
 void RunHostProcess(const std::string& test, std::vector<std::string> variables,
                     std::chrono::seconds guard = 2 * kHostProcessGuard + std::chrono::seconds(30))
 {
