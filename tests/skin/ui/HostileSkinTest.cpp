@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace Orvik::SkinEngine::Testing
 {
@@ -146,12 +148,15 @@ TEST_F(HostileSkinTest, MultiplyingTextIsRefusedAtItsLimits)
         Check(c);
 }
 
-TEST_F(HostileSkinTest, ReplaysStopAtTheElementBudget)
+// Skins whose replays (repeats, templates, includes, collections) would build far more elements than the
+// budget: a test each, since each builds its 200,000 elements first, which takes a while under the
+// sanitizers (a sanitizer run's shards of the suite then share them out).
+const std::vector<Case>& ReplayCases()
 {
-    const char* budget =
+    static const char* const budget =
         "error: Too many elements: more than 200000 in one skin, counting those that templates, "
         "repeats and includes replay; the rest of the skin is not read.";
-    const Case cases[] = {
+    static const std::vector<Case> cases = {
         {"nested-repeats",
          [](const std::string&) {
              return "<SKIN>" + Repeat("<REPEAT count=\"10\">", 9) + "<CELL/>" + Repeat("</REPEAT>", 9) +
@@ -198,9 +203,25 @@ TEST_F(HostileSkinTest, ReplaysStopAtTheElementBudget)
          },
          "warning: c: count above 1024, only 1024 items are built.", true},
     };
-    for (const Case& c : cases)
-        Check(c);
+    return cases;
 }
+
+class HostileSkinReplayTest : public HostileSkinTest, public ::testing::WithParamInterface<size_t>
+{
+};
+
+TEST_P(HostileSkinReplayTest, ReplaysStopAtTheElementBudget)
+{
+    Check(ReplayCases()[GetParam()]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, HostileSkinReplayTest, ::testing::Range<size_t>(0, ReplayCases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info)
+                         {
+                             std::string name = ReplayCases()[info.param].name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST_F(HostileSkinTest, DeeplyNestedWidgetsAreRefusedWithoutQuadraticWork)
 {
