@@ -71,7 +71,7 @@ bool CAutomationEchoes::IsEcho(int index, float value, CEchoClock now) noexcept
         return false;
     if (WindowIsOver(record, now))
     {
-        // The host played nothing back for the whole window: it does not echo these, and the value is its own.
+        // The host played nothing back for the whole window: it does not echo these; the value is its own.
         record.awaited.store(sent, std::memory_order_release);
         return false;
     }
