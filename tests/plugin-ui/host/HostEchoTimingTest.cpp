@@ -361,32 +361,6 @@ protected:
         EXPECT_TRUE(m_echo->AwaitEchoes());
         return Parameter(kDepth);
     }
-    // Through a program of the host's: the controller (any channel) moves Depth, as plain values 0 to 1.
-    void MapControllerToDepth()
-    {
-        void* data = nullptr;
-        const VstIntPtr size = m_host->Dispatch(m_effect, effGetChunk, &data, 0, 1);
-        ASSERT_GT(size, 0);
-        std::string program(static_cast<const char*>(data), static_cast<size_t>(size - 1));
-        const std::string useDefaults = "<MIDIInputDefault>1</MIDIInputDefault>";
-        const size_t at = program.find(useDefaults);
-        ASSERT_NE(at, std::string::npos) << program;
-        std::string mapping = "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings>";
-        for (int i = 0; i <= kPhase; ++i)
-        {
-            const std::string item = "setting" + std::to_string(i);
-            const bool depth = i == kDepth;
-            mapping += "<" + item + "><channel>0</channel><version>1</version><number>" +
-                       std::to_string(depth ? kDepthController : 100 + i) + "</number><enabled>" +
-                       (depth ? "1" : "0") + "</enabled><curve>Linear</curve><min>0</min><max>1</max></" +
-                       item + ">";
-        }
-        mapping += "</MIDIInputSettings>";
-        program.replace(at, useDefaults.size(), mapping);
-        ASSERT_EQ(m_host->Dispatch(m_effect, effSetChunk, program.data(),
-                                   static_cast<VstIntPtr>(program.size()), 1),
-                  1);
-    }
     // Whether every value of Depth seen from `from` on moves the drag's way (or stands).
     static bool OneWay(const std::vector<float>& seen, int direction)
     {
@@ -461,7 +435,7 @@ class HostControllerAfterDragTest : public HostEchoTimingTest
 TEST_P(HostControllerAfterDragTest, TheControllersValueAfterTheDragStands)
 {
     constexpr int kMoves = 40;
-    MapControllerToDepth();
+    ASSERT_TRUE(MapControllerTo(*m_host, m_effect, kDepth, kDepthController));
     m_rate = Parameter(kRate);
     m_echo->SendControllerAfterTheNextGesture();
 
@@ -516,7 +490,7 @@ TEST_P(HostEqualValueAfterDragTest, TheHostsValueEqualToOneOfTheDragsHolds)
     const std::vector<float> heard = m_echo->HeardOf(kDepth);
     ASSERT_GE(heard.size(), heardBefore + 3) << "too few values in the drag";
     const float second = heard[heardBefore + 1];
-    ASSERT_FALSE(Near(Parameter(kDepth), second));
+    ASSERT_FALSE(Near(Parameter(kDepth), second)) << ::testing::PrintToString(heard) << " from " << heardBefore;
 
     ASSERT_TRUE(m_echo->AwaitBlocks(20));
     m_echo->SetBetweenBlocks(kDepth, second);
