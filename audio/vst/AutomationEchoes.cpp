@@ -95,7 +95,7 @@ bool CAutomationEchoes::WindowIsOver(const CRecord& record, CEchoClock now) noex
 {
     const std::int64_t ms = now.ms - record.windowMs.load(std::memory_order_relaxed);
     const std::uint64_t blocks = now.blocks - record.windowBlocks.load(std::memory_order_relaxed);
-    return ms > kLifetimeMs || (blocks >= kEchoBlocks && ms > kMinEchoMs);
+    return (blocks >= kEchoBlocks && ms > kMinEchoMs) || (blocks == 0 && ms > kLifetimeMs) || ms > kMaxEchoMs;
 }
 
 std::int64_t CAutomationEchoes::NowMs() noexcept

@@ -26,13 +26,14 @@ struct CEchoClock
 // what it is told of a gesture is the parameter's value when the message reaches it). A value that is no
 // echo (the host's own) ends nothing: the echoes still on their way are older than it and are still told
 // apart, so that none of them takes its place. The echo is over when the host plays nothing back for the echo
-// window (kEchoBlocks audio blocks and kMinEchoMs, or kLifetimeMs while no audio runs) after the later of its
-// last echo and the first value sent since: a host that does not echo has its values, equal to earlier ones
-// sent or not, obeyed from then on.
+// window after the later of its last echo and the first value sent since: kEchoBlocks audio blocks and
+// kMinEchoMs (a starved audio thread plays its echoes late in time, never in blocks), kLifetimeMs while no
+// block runs, kMaxEchoMs at most. A host that does not echo has its values, equal to earlier ones sent or
+// not, obeyed from then on.
 //
-// Capacity: values are awaited only while the host keeps echoing within the window, so no more can be in
-// flight than the effect sends a parameter within kLifetimeMs; kSlots holds a second of values at four
-// thousand a second, far above any pointer's or controller's pace.
+// Capacity: values are awaited only while the host keeps echoing within the window, so no more are in flight
+// than the effect sends a parameter while the host's echo lags, a few blocks; kSlots holds a second of values
+// at four thousand a second, far above any pointer's or controller's pace.
 //
 // Threads: Sent and IsEcho from any thread, the host's audio thread included: atomics allocated at
 // construction, no lock, no allocation.
@@ -43,6 +44,7 @@ public:
     static constexpr std::uint64_t kEchoBlocks = 8;
     static constexpr std::int64_t kMinEchoMs = 150;
     static constexpr std::int64_t kLifetimeMs = 1000;
+    static constexpr std::int64_t kMaxEchoMs = 10000;
 
     // Records for the parameters 0..count - 1.
     explicit CAutomationEchoes(int count);

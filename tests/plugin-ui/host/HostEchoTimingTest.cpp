@@ -413,8 +413,11 @@ TEST_P(HostFastDragTest, EveryFastDragAtLargeBlocksIsUndoneAndRedone)
         mostHeard = std::max(mostHeard, m_echo->HeardOf(kDepth).size() - heard);
         const float dragged = Parameter(kDepth);
         ASSERT_FALSE(Near(dragged, before)) << "drag " << drags << " did not move Depth";
-        EXPECT_TRUE(OneWay(m_echo->DepthSeenFrom(seen), direction)) << "Depth ran back during drag " << drags;
-        EXPECT_TRUE(Near(Parameter(kDepth), dragged)) << "the echo moved Depth after drag " << drags;
+        EXPECT_TRUE(OneWay(m_echo->DepthSeenFrom(seen), direction))
+            << "Depth ran back during drag " << drags << ": "
+            << ::testing::PrintToString(m_echo->DepthSeenFrom(seen));
+        EXPECT_TRUE(Near(dragged, m_echo->HeardOf(kDepth).back()))
+            << "Depth is not the drag's last value after drag " << drags;
 
         const float undone = ClickAndAwait(kUndoButtonX, before);
         const float redone = ClickAndAwait(kRedoButtonX, dragged);
