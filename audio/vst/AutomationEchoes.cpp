@@ -9,6 +9,8 @@ namespace OrvikExt::VSTPlugin
 namespace
 {
 
+constexpr std::uint64_t kRepeatFlag = std::uint64_t{1} << 32;
+
 std::uint32_t BitsOf(float value)
 {
     std::uint32_t bits = 0;
@@ -36,44 +38,67 @@ CAutomationEchoes::CAutomationEchoes(int count)
                                         std::memory_order_relaxed);
 }
 
-void CAutomationEchoes::Sent(int index, float value, std::int64_t nowMs) noexcept
+void CAutomationEchoes::Sent(int index, float value, CEchoClock now) noexcept
 {
     if (index < 0 || index >= m_count)
         return;
     CRecord& record = m_records[index];
-    record.lastSentMs.store(nowMs, std::memory_order_relaxed);
+    // Nothing awaited: the host's echo of this value, if it echoes, is due within the window from now (and
+    // the last echo, long over, comes no more).
+    const std::uint32_t sent = record.sent.load(std::memory_order_acquire);
+    if (static_cast<std::uint32_t>(record.awaited.load(std::memory_order_acquire)) == sent)
+    {
+        if (WindowIsOver(record, now))
+            record.awaited.store(sent, std::memory_order_release);
+        record.windowMs.store(now.ms, std::memory_order_relaxed);
+        record.windowBlocks.store(now.blocks, std::memory_order_relaxed);
+    }
     const std::uint32_t n = record.sent.fetch_add(1, std::memory_order_acq_rel);
     record.slots[n % kSlots].store((static_cast<std::uint64_t>(n) << 32) | BitsOf(value),
                                    std::memory_order_release);
 }
 
-bool CAutomationEchoes::IsEcho(int index, float value, std::int64_t nowMs) noexcept
+bool CAutomationEchoes::IsEcho(int index, float value, CEchoClock now) noexcept
 {
     if (index < 0 || index >= m_count)
         return false;
     CRecord& record = m_records[index];
     const std::uint32_t sent = record.sent.load(std::memory_order_acquire);
-    if (nowMs - record.lastSentMs.load(std::memory_order_relaxed) <= kLifetimeMs)
+    const std::uint64_t awaited = record.awaited.load(std::memory_order_acquire);
+    // Unsigned arithmetic: the counts may wrap.
+    std::uint32_t waiting = sent - static_cast<std::uint32_t>(awaited) + ((awaited & kRepeatFlag) ? 1 : 0);
+    if (waiting == 0)
+        return false;
+    if (WindowIsOver(record, now))
     {
-        // Unsigned arithmetic: the counts may wrap.
-        std::uint32_t waiting = sent - record.taken.load(std::memory_order_relaxed);
-        if (waiting > kSlots)
-            waiting = kSlots;
-        for (std::uint32_t n = sent - waiting; n != sent; ++n)
+        // The host played nothing back for the whole window: it does not echo these; the value is its own.
+        record.awaited.store(sent, std::memory_order_release);
+        return false;
+    }
+    if (waiting > kSlots)
+        waiting = kSlots;
+    for (std::uint32_t n = sent - waiting; n != sent; ++n)
+    {
+        const std::uint64_t slot = record.slots[n % kSlots].load(std::memory_order_acquire);
+        if (static_cast<std::uint32_t>(slot >> 32) == n && ValueOf(slot) == value)
         {
-            const std::uint64_t slot = record.slots[n % kSlots].load(std::memory_order_acquire);
-            if (static_cast<std::uint32_t>(slot >> 32) == n && ValueOf(slot) == value)
-            {
-                record.taken.store(n, std::memory_order_relaxed);
-                return true;
-            }
+            record.windowMs.store(now.ms, std::memory_order_relaxed);
+            record.windowBlocks.store(now.blocks, std::memory_order_relaxed);
+            record.awaited.store(kRepeatFlag | (n + 1), std::memory_order_release);
+            return true;
         }
     }
-    record.taken.store(sent, std::memory_order_relaxed);
     return false;
 }
 
-std::int64_t CAutomationEchoes::Now() noexcept
+bool CAutomationEchoes::WindowIsOver(const CRecord& record, CEchoClock now) noexcept
+{
+    const std::int64_t ms = now.ms - record.windowMs.load(std::memory_order_relaxed);
+    const std::uint64_t blocks = now.blocks - record.windowBlocks.load(std::memory_order_relaxed);
+    return (blocks >= kEchoBlocks && ms > kMinEchoMs) || (blocks == 0 && ms > kLifetimeMs) || ms > kMaxEchoMs;
+}
+
+std::int64_t CAutomationEchoes::NowMs() noexcept
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())

@@ -294,12 +294,18 @@ void CVSTPlug::setParameter(VstInt32 index, float value)
     // A forked child's copy of the instance stays as the parent left it.
     if (InheritedByFork())
         return;
-    // The host playing back a value it heard from the effect: the user's, and in place already.
-    if (m_sentToHost.IsEcho(index, ClampHostValue(value), CAutomationEchoes::Now()))
+    // The host playing back a value it heard from the effect: the effect had it already, and it is older
+    // than the parameter's value of the moment.
+    if (m_sentToHost.IsEcho(index, ClampHostValue(value), EchoNow()))
         return;
-    // Anything else is the host's (its automation and controls, or a control change through the MIDI mapping)
-    // unless the user is editing that parameter: what comes then belongs to the user's step. A value the
-    // parameter's adapter holds already is no change.
+    TakeValue(index, value);
+}
+
+void CVSTPlug::TakeValue(VstInt32 index, float value)
+{
+    // The host's (its automation and controls) or a control change through the MIDI mapping, unless the user
+    // is editing that parameter: what comes then belongs to the user's step. A value the parameter's adapter
+    // holds already is no change.
     const bool fromHost = ApplyParameter(index, value);
     if (index >= 0 && index <= m_nIn)
     {
@@ -323,7 +329,7 @@ void CVSTPlug::RefreshHost()
         const float value = getParameter(i);
         if (m_hostKnown[i].exchange(value) == value)
             continue;
-        m_sentToHost.Sent(i, value, CAutomationEchoes::Now());
+        m_sentToHost.Sent(i, value, EchoNow());
         callHost(audioMasterAutomate, i, 0, nullptr, value);
     }
     updateDisplay();
@@ -378,16 +384,22 @@ void CVSTPlug::setParameterAutomated(VstInt32 index, float value)
             AudioEffectX::setParameterAutomated(index, value);
         return;
     }
+    if (InheritedByFork())
+        return;
     if (m_inputAdapters->At(index).IsCapturing())
     {
-        // The user's edit (the editor's own value, or a control change during it): what the host hears of it
-        // may come back late through setParameter, as the user's.
+        // The user's edit (the editor's own value, or a control change during it).
         ApplyParameter(index, value);
         m_hostKnown[index].store(getParameter(index));
-        m_sentToHost.Sent(index, value, CAutomationEchoes::Now());
     }
     else
-        setParameter(index, value);
+    {
+        // A control change through the MIDI mapping: the effect's own value, never an echo of one sent before
+        // it (those are older, and still told apart when they come).
+        TakeValue(index, value);
+    }
+    // What the host hears may come back late through setParameter.
+    m_sentToHost.Sent(index, value, EchoNow());
     callHost(audioMasterAutomate, index, 0, nullptr, value);
 }
 

@@ -39,9 +39,10 @@ namespace OrvikExt::VSTPlugin
 // and the restored values count as heard.
 //
 // Echoes: a host may play every value it heard through audioMasterAutomate back through setParameter, late
-// and in order. A value the effect sent the host during the user's gesture or with a host refresh, coming
-// back so, is the user's and already in place: setParameter ignores it (it never becomes the host's change in
-// the undo history). Any other value is the host's and ends that parameter's echo.
+// and in order. A value the effect sent the host (during the user's gesture, with a host refresh, or from a
+// mapped control change), coming back so, was the effect's already and is older than the value of the
+// moment: setParameter ignores it (it never becomes the host's change in the undo history, nor replaces a
+// newer value). Any other value is the host's; it leaves the echoes still on their way told apart.
 //
 // Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
 // steady state (the processing flag's lock is only tried: by the first block after resume, and by a
@@ -164,6 +165,13 @@ private:
     // The audio thread is the one that last called processReplacing, process or processEvents (events come
     // on the audio thread, before its block): its setParameter and control changes never wait.
     void MarkAudioThread() { m_audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+    // The clock of the echo records: now, and the blocks processed so far.
+    CEchoClock EchoNow() const
+    {
+        return {CAutomationEchoes::NowMs(), m_blocksProcessed.load(std::memory_order_relaxed)};
+    }
+    // What setParameter does with a value that is no echo: the host's own, or a control change's.
+    void TakeValue(VstInt32 index, float value);
     bool OnAudioThread() const
     {
         return m_audioThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
@@ -224,6 +232,8 @@ private:
     std::unique_ptr<std::atomic<float>[]> m_hostKnown;
     // The values sent to the host that it may still play back; 1 + nIn records.
     CAutomationEchoes m_sentToHost;
+    // The blocks processReplacing began: hosts play their echoes back a few blocks late.
+    std::atomic<std::uint64_t> m_blocksProcessed{0};
     Orvik::Audio::DSP::CParamsVariations m_variations;
     bool m_rampRunning = false;
     int m_filterInputs = 0;

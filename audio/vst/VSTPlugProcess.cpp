@@ -81,6 +81,7 @@ void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sample
 {
     const CDenormalsOff denormalsOff;
     MarkAudioThread();
+    m_blocksProcessed.fetch_add(1, std::memory_order_relaxed);
     const int frames = std::max(0, static_cast<int>(sampleFrames));
     // A host that hands missing buffers gets nothing done rather than a crash.
     if (!outputs || (m_filterInputs > 0 && !inputs))

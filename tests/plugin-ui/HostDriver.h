@@ -319,6 +319,35 @@ private:
     Display* m_display;
 };
 
+// Through a program of the host's (a chunk the host thread sets): control change `controller` (any channel)
+// moves the input parameter with host index `index` as plain values 0 to 1; no other control change is
+// mapped. False when the program has no place for the mapping or the effect refused it.
+inline bool MapControllerTo(CHostThread& host, AEffect* effect, VstInt32 index, int controller)
+{
+    void* data = nullptr;
+    const VstIntPtr size = host.Dispatch(effect, effGetChunk, &data, 0, 1);
+    if (size <= 0)
+        return false;
+    std::string program(static_cast<const char*>(data), static_cast<size_t>(size - 1));
+    const std::string useDefaults = "<MIDIInputDefault>1</MIDIInputDefault>";
+    const size_t at = program.find(useDefaults);
+    if (at == std::string::npos)
+        return false;
+    std::string mapping = "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings>";
+    for (int i = 0; i <= index; ++i)
+    {
+        const std::string item = "setting" + std::to_string(i);
+        const bool mapped = i == index;
+        mapping += "<" + item + "><channel>0</channel><version>1</version><number>" +
+                   std::to_string(mapped ? controller : 100 + i) + "</number><enabled>" +
+                   (mapped ? "1" : "0") + "</enabled><curve>Linear</curve><min>0</min><max>1</max></" + item +
+                   ">";
+    }
+    mapping += "</MIDIInputSettings>";
+    program.replace(at, useDefaults.size(), mapping);
+    return host.Dispatch(effect, effSetChunk, program.data(), static_cast<VstIntPtr>(program.size()), 1) == 1;
+}
+
 // The built plug-in, a host thread that calls it and a user at the screen: where the host tests start.
 class CScreenHost : protected CHostedPlugin
 {

@@ -707,28 +707,7 @@ protected:
     // Through a program of the host's: the controller (any channel) moves Phase, as plain values 0 to 1.
     void MapStormControllerToPhase()
     {
-        void* data = nullptr;
-        const VstIntPtr size = m_host->Dispatch(m_effect, effGetChunk, &data, 0, 1);
-        ASSERT_GT(size, 0);
-        std::string program(static_cast<const char*>(data), static_cast<size_t>(size - 1));
-        const std::string useDefaults = "<MIDIInputDefault>1</MIDIInputDefault>";
-        const size_t at = program.find(useDefaults);
-        ASSERT_NE(at, std::string::npos) << program;
-        std::string mapping = "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings>";
-        for (int i = 0; i <= kPhase; ++i)
-        {
-            const std::string item = "setting" + std::to_string(i);
-            const bool phase = i == kPhase;
-            mapping += "<" + item + "><channel>0</channel><version>1</version><number>" +
-                       std::to_string(phase ? kStormController : 100 + i) + "</number><enabled>" +
-                       (phase ? "1" : "0") + "</enabled><curve>Linear</curve><min>0</min><max>1</max></" +
-                       item + ">";
-        }
-        mapping += "</MIDIInputSettings>";
-        program.replace(at, useDefaults.size(), mapping);
-        ASSERT_EQ(m_host->Dispatch(m_effect, effSetChunk, program.data(),
-                                   static_cast<VstIntPtr>(program.size()), 1),
-                  1);
+        ASSERT_TRUE(MapControllerTo(*m_host, m_effect, kPhase, kStormController));
         const float phase = Parameter(kPhase);
         ASSERT_TRUE(WaitFor([&] { return Parameter(kPhase) != phase; }))
             << "the control change moved nothing";

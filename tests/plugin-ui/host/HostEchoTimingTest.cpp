@@ -1,0 +1,525 @@
+#include "platform/vst/AEffect.h"
+#include "platform/vst/VstEvents.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/plugin-ui/HostDriver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// The built plug-ins with their editor open in a host whose audio thread runs blocks at the pace of 44.1 kHz
+// and plays the automated values it heard back two to four blocks late, in order (all of them, only those
+// heard during the editor's gestures, or none): a fast drag at large blocks, a mapped control change between
+// the drag and its echoes, and a host value equal to one of the drag's after the drag. Each drag stays the
+// user's step, the value the host or the controller set last stands, and no echo takes Depth back through
+// the drag's values. A user acts on the screen (Xvfb with XTest); skipped without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+// Which automated values the host plays back.
+enum class Playback
+{
+    kNone,
+    kEditorValues, // those heard between the parameter's beginEdit and endEdit
+    kAll
+};
+
+// The control change mapped to Depth, and its value.
+constexpr int kDepthController = 21;
+constexpr int kControllerValue = 100;
+
+// Repeated acts stop at this budget, with at least the least count each test names.
+constexpr auto kBudget = std::chrono::seconds(50);
+
+class CLateEchoHost;
+std::atomic<CLateEchoHost*> s_echoHost{nullptr};
+
+// The host: its callback, the audio thread, and what it heard and saw.
+class CLateEchoHost
+{
+public:
+    CLateEchoHost(int blockFrames, Playback playback) : m_blockFrames(blockFrames), m_playback(playback)
+    {
+        s_echoHost.store(this);
+    }
+    ~CLateEchoHost()
+    {
+        Stop();
+        s_echoHost.store(nullptr);
+    }
+    CLateEchoHost(const CLateEchoHost&) = delete;
+    CLateEchoHost& operator=(const CLateEchoHost&) = delete;
+
+    static VstIntPtr Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+    {
+        if (opcode == audioMasterVersion)
+            return 2400;
+        if (CLateEchoHost* host = s_echoHost.load())
+            host->Heard(opcode, index, opt);
+        return 0;
+    }
+
+    void Start(AEffect* effect)
+    {
+        m_effect = effect;
+        m_thread = std::thread([this] { Loop(); });
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // The control change goes out in the first block after the next gesture on Depth ends.
+    void SendControllerAfterTheNextGesture()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_controllerArmed = true;
+    }
+
+    int Ends(VstInt32 index)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return static_cast<int>(std::count(m_ends.begin(), m_ends.end(), index));
+    }
+    std::vector<float> HeardOf(VstInt32 index)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::vector<float> values;
+        for (const auto& [heard, value] : m_heard)
+            if (heard == index)
+                values.push_back(value);
+        return values;
+    }
+    // The most values heard and not yet played back at any one time.
+    long MostInFlight()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_mostInFlight;
+    }
+    long ControllersSent()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_controllersSent;
+    }
+    // Depth just after the last control change.
+    float ControllerValue()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_controllerValue;
+    }
+    // Waits until every value due to be played back so far was, and one block more ran.
+    bool AwaitEchoes()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const long queued = m_queued;
+        const long after = m_blocks + 1;
+        return m_wake.wait_for(guard, kHangGuard, [&] { return m_echoed >= queued && m_blocks > after; });
+    }
+    // Waits until `blocks` more blocks ran: at this host's pace, a time that long.
+    bool AwaitBlocks(long blocks)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const long target = m_blocks + blocks;
+        return m_wake.wait_for(guard, kHangGuard, [&] { return m_blocks >= target; });
+    }
+    // Returns once the host's own change was made between two blocks.
+    void SetBetweenBlocks(VstInt32 index, float value)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_own.emplace_back(index, value);
+        const long target = ++m_ownRequested;
+        m_wake.wait_for(guard, kHangGuard, [&] { return m_ownMade >= target; });
+    }
+    // Depth after every block and every value the host set: from `from` on.
+    size_t DepthSeen()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_depthSeen.size();
+    }
+    std::vector<float> DepthSeenFrom(size_t from)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return {m_depthSeen.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_depthSeen.size())),
+                m_depthSeen.end()};
+    }
+
+private:
+    struct Echo
+    {
+        VstInt32 index;
+        float value;
+        long due;
+    };
+    struct OneEvent
+    {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[1];
+    };
+
+    void Heard(VstInt32 opcode, VstInt32 index, float value)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (opcode == audioMasterBeginEdit && index >= 0 && index < kGestureSlots)
+            m_inGesture[index] = true;
+        if (opcode == audioMasterEndEdit)
+        {
+            m_ends.push_back(index);
+            if (index >= 0 && index < kGestureSlots)
+                m_inGesture[index] = false;
+            if (index == kDepth && std::exchange(m_controllerArmed, false))
+                m_controllerDue = true;
+        }
+        if (opcode != audioMasterAutomate)
+            return;
+        m_heard.emplace_back(index, value);
+        const bool editors = index >= 0 && index < kGestureSlots && m_inGesture[index];
+        if (m_playback == Playback::kAll || (m_playback == Playback::kEditorValues && editors))
+        {
+            // Two, three or four blocks on, by turns, never before an earlier one.
+            m_lastDue = std::max(m_lastDue, m_blocks + 2 + m_queued % 3);
+            m_echoes.push_back({index, value, m_lastDue});
+            ++m_queued;
+            m_mostInFlight = std::max(m_mostInFlight, m_queued - m_echoed);
+        }
+    }
+
+    void Loop()
+    {
+        std::vector<float> in(static_cast<size_t>(m_blockFrames), 0.25f);
+        std::vector<float> out(static_cast<size_t>(m_blockFrames));
+        float* inputs[] = {in.data(), in.data()};
+        float* outputs[] = {out.data(), out.data()};
+        VstMidiEvent change{};
+        change.type = kVstMidiType;
+        change.byteSize = kVstMidiEventByteSize;
+        change.midiData[0] = static_cast<char>(0xB0);
+        change.midiData[1] = static_cast<char>(kDepthController);
+        change.midiData[2] = static_cast<char>(kControllerValue);
+        OneEvent list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
+        const auto blockTime = std::chrono::microseconds(1000000L * m_blockFrames / 44100);
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_stop)
+        {
+            std::vector<Echo> due;
+            while (!m_echoes.empty() && m_echoes.front().due <= m_blocks)
+            {
+                due.push_back(m_echoes.front());
+                m_echoes.pop_front();
+            }
+            std::vector<std::pair<VstInt32, float>> own;
+            own.swap(m_own);
+            const bool controller = std::exchange(m_controllerDue, false);
+            guard.unlock();
+            std::vector<float> seen;
+            for (const Echo& echo : due)
+            {
+                m_effect->setParameter(m_effect, echo.index, echo.value);
+                seen.push_back(m_effect->getParameter(m_effect, kDepth));
+            }
+            for (const auto& [index, value] : own)
+                m_effect->setParameter(m_effect, index, value);
+            float controllerValue = -1.0f;
+            if (controller)
+            {
+                m_effect->dispatcher(m_effect, effProcessEvents, 0, 0, &list, 0.0f);
+                controllerValue = m_effect->getParameter(m_effect, kDepth);
+            }
+            m_effect->processReplacing(m_effect, inputs, outputs, m_blockFrames);
+            seen.push_back(m_effect->getParameter(m_effect, kDepth));
+            guard.lock();
+            m_depthSeen.insert(m_depthSeen.end(), seen.begin(), seen.end());
+            m_echoed += static_cast<long>(due.size());
+            m_ownMade += static_cast<long>(own.size());
+            if (controller)
+            {
+                ++m_controllersSent;
+                m_controllerValue = controllerValue;
+            }
+            ++m_blocks;
+            m_wake.notify_all();
+            // The pace of the blocks, not a condition: every wait on this thread waits on its counts.
+            m_wake.wait_for(guard, blockTime, [&] { return m_stop; });
+        }
+    }
+
+    static constexpr int kGestureSlots = 64;
+
+    const int m_blockFrames;
+    const Playback m_playback;
+    AEffect* m_effect = nullptr;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_inGesture[kGestureSlots] = {};
+    std::vector<VstInt32> m_ends;
+    std::vector<std::pair<VstInt32, float>> m_heard;
+    std::deque<Echo> m_echoes;
+    std::vector<std::pair<VstInt32, float>> m_own;
+    std::vector<float> m_depthSeen;
+    bool m_controllerArmed = false;
+    bool m_controllerDue = false;
+    float m_controllerValue = -1.0f;
+    long m_controllersSent = 0;
+    long m_blocks = 0;
+    long m_lastDue = 0;
+    long m_queued = 0;
+    long m_mostInFlight = 0;
+    long m_echoed = 0;
+    long m_ownRequested = 0;
+    long m_ownMade = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+struct EchoCase
+{
+    const char* library;
+    int blockFrames;
+    Playback playback;
+    const char* name;
+};
+
+void PrintTo(const EchoCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostEchoTimingTest : public ::testing::TestWithParam<EchoCase>, protected CScreenHost
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* skip = StartScreenHost(GetParam().library))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_echo.emplace(GetParam().blockFrames, GetParam().playback);
+        m_effect = CreateEffect(&CLateEchoHost::Callback);
+        ASSERT_NE(m_effect, nullptr);
+        m_effect->dispatcher(m_effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        m_effect->dispatcher(m_effect, effSetBlockSize, 0, GetParam().blockFrames, nullptr, 0.0f);
+        m_effect->dispatcher(m_effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+        m_echo->Start(m_effect);
+        m_window = NewHostWindow(20, 20);
+        ASSERT_EQ(m_host->Dispatch(m_effect, effEditOpen, AsParent(m_window)), 1);
+        ASSERT_TRUE(WaitFor([&] { return !Orvik::Testing::ShownPixels(m_display, Editor()).empty(); }));
+    }
+    void TearDown() override
+    {
+        if (m_echo)
+            m_echo->Stop();
+        if (m_effect != nullptr && m_host)
+        {
+            m_effect->dispatcher(m_effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+            m_host->Dispatch(m_effect, effEditClose);
+            m_host->Dispatch(m_effect, effClose);
+        }
+        m_echo.reset();
+        StopScreenHost();
+    }
+
+    Window Editor() const { return Orvik::Testing::FirstChildOf(m_display, m_window); }
+    float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
+    static bool Near(float a, float b) { return std::abs(a - b) < 1e-6f; }
+
+    // The user presses on Depth, moves `moves` pixels up (or down, with a negative direction) one pixel a
+    // millisecond, and lets go; over once the host heard the gesture end.
+    void DragDepth(int moves, int direction)
+    {
+        const int ends = m_echo->Ends(kDepth);
+        constexpr int fromY = kGainKnobY;
+        Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX, fromY);
+        Orvik::Testing::PressLeftButton(m_display, true);
+        for (int move = 1; move <= moves; ++move)
+        {
+            Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX, fromY - move * direction);
+            // A thousand-a-second pointer's pace, not a condition.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Orvik::Testing::PressLeftButton(m_display, false);
+        ASSERT_TRUE(WaitFor([&] { return m_echo->Ends(kDepth) == ends + 1; })) << "no drag of Depth";
+    }
+    // Clicks Undo or Redo and waits until Depth is the value (or Rate moved from m_rate: the wrong step was
+    // taken), then until the host played back what it heard. Answers Depth then.
+    float ClickAndAwait(int buttonX, float depth)
+    {
+        m_user->Click(m_window, buttonX, kUndoRedoY);
+        WaitFor([&] { return Near(Parameter(kDepth), depth) || Parameter(kRate) != m_rate; });
+        EXPECT_TRUE(m_echo->AwaitEchoes());
+        return Parameter(kDepth);
+    }
+    // Whether every value of Depth seen from `from` on moves the drag's way (or stands).
+    static bool OneWay(const std::vector<float>& seen, int direction)
+    {
+        for (size_t i = 1; i < seen.size(); ++i)
+            if ((seen[i] - seen[i - 1]) * static_cast<float>(direction) < 0.0f)
+                return false;
+        return true;
+    }
+
+    std::optional<CLateEchoHost> m_echo;
+    AEffect* m_effect = nullptr;
+    Window m_window = 0;
+    float m_rate = 0.0f;
+};
+
+// Blocks of 2,048 frames, every value played back two to four blocks late. Drags of Depth in 100 one-pixel
+// moves a millisecond apart, up and down by turns: Depth never runs back during a drag or its echo, Undo
+// returns it to its value before the drag and Redo to the dragged value.
+class HostFastDragTest : public HostEchoTimingTest
+{
+};
+
+TEST_P(HostFastDragTest, EveryFastDragAtLargeBlocksIsUndoneAndRedone)
+{
+    constexpr int kMoves = 100;
+    constexpr int kLeast = 10;
+    constexpr int kDrags = 20;
+    m_rate = Parameter(kRate);
+    const auto start = std::chrono::steady_clock::now();
+    int drags = 0;
+    size_t mostHeard = 0;
+    for (; drags < kDrags && !HasFailure(); ++drags)
+    {
+        if (drags >= kLeast && std::chrono::steady_clock::now() - start > kBudget)
+            break;
+        const int direction = drags % 2 == 0 ? 1 : -1;
+        const float before = Parameter(kDepth);
+        const size_t heard = m_echo->HeardOf(kDepth).size();
+        const size_t seen = m_echo->DepthSeen();
+        DragDepth(kMoves, direction);
+        ASSERT_TRUE(m_echo->AwaitEchoes());
+        mostHeard = std::max(mostHeard, m_echo->HeardOf(kDepth).size() - heard);
+        const float dragged = Parameter(kDepth);
+        ASSERT_FALSE(Near(dragged, before)) << "drag " << drags << " did not move Depth";
+        EXPECT_TRUE(OneWay(m_echo->DepthSeenFrom(seen), direction))
+            << "Depth ran back during drag " << drags << ": "
+            << ::testing::PrintToString(m_echo->DepthSeenFrom(seen));
+        EXPECT_TRUE(Near(dragged, m_echo->HeardOf(kDepth).back()))
+            << "Depth is not the drag's last value after drag " << drags;
+
+        const float undone = ClickAndAwait(kUndoButtonX, before);
+        const float redone = ClickAndAwait(kRedoButtonX, dragged);
+        EXPECT_TRUE(Near(undone, before) && Near(redone, dragged))
+            << "drag " << drags << ": before " << before << ", dragged " << dragged << "; after Undo "
+            << undone << ", after Redo " << redone;
+        EXPECT_EQ(Parameter(kRate), m_rate) << "drag " << drags;
+    }
+    // How many values were on their way at once depends on how fast the editor follows the pointer (a build
+    // with sanitizers or a busy machine takes several moves as one): told, not asserted.
+    std::printf(
+        "%d fast drags undone and redone; at most %zu values of one drag heard, %ld on their way at once\n",
+        drags, mostHeard, m_echo->MostInFlight());
+    EXPECT_GE(drags, kLeast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, HostFastDragTest,
+                         ::testing::Values(EchoCase{"ChorusStereo", 2048, Playback::kAll, "ChorusStereo"},
+                                           EchoCase{"ChorusMono", 2048, Playback::kAll, "ChorusMono"}));
+
+// Depth is mapped to a control change; the host plays back the editor's values (or every value) two to four
+// blocks late, and sends the control change in the first block after it heard the drag end. The controller's
+// value stands through the drag's echoes, which never take Depth back through the drag's values; a second
+// drag is then undone to the controller's value and redone.
+class HostControllerAfterDragTest : public HostEchoTimingTest
+{
+};
+
+TEST_P(HostControllerAfterDragTest, TheControllersValueAfterTheDragStands)
+{
+    constexpr int kMoves = 40;
+    ASSERT_TRUE(MapControllerTo(*m_host, m_effect, kDepth, kDepthController));
+    m_rate = Parameter(kRate);
+    m_echo->SendControllerAfterTheNextGesture();
+
+    const size_t seen = m_echo->DepthSeen();
+    DragDepth(kMoves, 1);
+    ASSERT_TRUE(WaitFor([&] { return m_echo->ControllersSent() == 1; }));
+    // What the host heard last: the drag's last value, then the controller's.
+    const std::vector<float> heard = m_echo->HeardOf(kDepth);
+    ASSERT_GE(heard.size(), 2u);
+    const float lastDragged = heard[heard.size() - 2];
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+    const float controller = m_echo->ControllerValue();
+    ASSERT_FALSE(Near(controller, lastDragged)) << "the controller's value is the drag's";
+    EXPECT_TRUE(Near(Parameter(kDepth), controller)) << "Depth is not the controller's value";
+    // Once the controller set it, Depth stays.
+    const std::vector<float> after = m_echo->DepthSeenFrom(seen);
+    const auto first = std::find_if(after.begin(), after.end(), [&](float v) { return Near(v, controller); });
+    ASSERT_NE(first, after.end());
+    EXPECT_TRUE(std::all_of(first, after.end(), [&](float v) { return Near(v, controller); }))
+        << "Depth ran back through the drag's values after the controller set it";
+
+    m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
+    DragDepth(kMoves, -1);
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+    const float dragged = Parameter(kDepth);
+    ASSERT_FALSE(Near(dragged, controller));
+    EXPECT_TRUE(Near(ClickAndAwait(kUndoButtonX, controller), controller)) << "Undo";
+    EXPECT_TRUE(Near(ClickAndAwait(kRedoButtonX, dragged), dragged)) << "Redo";
+    EXPECT_EQ(Parameter(kRate), m_rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, HostControllerAfterDragTest,
+    ::testing::Values(EchoCase{"ChorusStereo", 2048, Playback::kEditorValues, "ChorusStereo_EditorValues"},
+                      EchoCase{"ChorusStereo", 2048, Playback::kAll, "ChorusStereo_All"},
+                      EchoCase{"ChorusMono", 2048, Playback::kEditorValues, "ChorusMono_EditorValues"},
+                      EchoCase{"ChorusMono", 2048, Playback::kAll, "ChorusMono_All"}));
+
+// A host that plays nothing back (or one whose echo is over) sets Depth, twenty blocks of 512 frames (232 ms)
+// after a drag, to the drag's second value: the host's value holds.
+class HostEqualValueAfterDragTest : public HostEchoTimingTest
+{
+};
+
+TEST_P(HostEqualValueAfterDragTest, TheHostsValueEqualToOneOfTheDragsHolds)
+{
+    const size_t heardBefore = m_echo->HeardOf(kDepth).size();
+    DragDepth(40, 1);
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+    const std::vector<float> heard = m_echo->HeardOf(kDepth);
+    ASSERT_GE(heard.size(), heardBefore + 3) << "too few values in the drag";
+    const float second = heard[heardBefore + 1];
+    ASSERT_FALSE(Near(Parameter(kDepth), second))
+        << ::testing::PrintToString(heard) << " from " << heardBefore;
+
+    ASSERT_TRUE(m_echo->AwaitBlocks(20));
+    m_echo->SetBetweenBlocks(kDepth, second);
+    EXPECT_EQ(Parameter(kDepth), second) << "the host's value was taken for an echo";
+    ASSERT_TRUE(m_echo->AwaitBlocks(10));
+    EXPECT_EQ(Parameter(kDepth), second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, HostEqualValueAfterDragTest,
+    ::testing::Values(EchoCase{"ChorusStereo", 512, Playback::kNone, "ChorusStereo_NoEcho"},
+                      EchoCase{"ChorusStereo", 512, Playback::kAll, "ChorusStereo_EchoOver"},
+                      EchoCase{"ChorusMono", 512, Playback::kNone, "ChorusMono_NoEcho"},
+                      EchoCase{"ChorusMono", 512, Playback::kAll, "ChorusMono_EchoOver"}));
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
