@@ -92,8 +92,8 @@ protected:
     // What the editor shows of a knob in the host's first window.
     std::vector<unsigned long> Knob(int centreX) const
     {
-        return Orvik::Testing::DrawnSquare(m_display, Orvik::Testing::FirstChildOf(m_display, m_window), centreX,
-                                           kGainKnobY, 40);
+        return Orvik::Testing::DrawnSquare(m_display, Orvik::Testing::FirstChildOf(m_display, m_window),
+                                           centreX, kGainKnobY, 40);
     }
     std::vector<unsigned long> UndoButton(Window host) const
     {
