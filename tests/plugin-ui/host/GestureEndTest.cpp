@@ -63,7 +63,7 @@ protected:
         m_effect = CreateEffect(&GestureEndHostCallback);
         ASSERT_NE(m_effect, nullptr);
         m_window = NewHostWindow(20, 20);
-        ASSERT_TRUE(OpenEditor(m_window));
+        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
         ASSERT_TRUE(WaitFor([&] { return !(m_undoDisabled = UndoButton(m_window)).empty(); }))
             << "the editor drew no Undo";
     }
@@ -77,17 +77,6 @@ protected:
         StopScreenHost();
     }
 
-    // Opens the editor in the host's window and waits until it shows.
-    bool OpenEditor(Window window)
-    {
-        return m_host->Dispatch(m_effect, effEditOpen, AsParent(window)) == 1 &&
-               WaitFor(
-                   [&] {
-                       return !Orvik::Testing::ShownPixels(m_display,
-                                                           Orvik::Testing::FirstChildOf(m_display, window))
-                                   .empty();
-                   });
-    }
     float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
     // What the editor shows of a knob in the host's first window.
     std::vector<unsigned long> Knob(int centreX) const
@@ -198,7 +187,7 @@ TEST_P(GestureEndTest, AHeldKeyTheHostsCloseCutShortIsOneStep)
     ASSERT_NE(held, before);
     EXPECT_EQ(g_endBegins[kDepth].load(), 1);
     EXPECT_EQ(g_endEnds[kDepth].load(), 1);
-    ASSERT_TRUE(OpenEditor(m_window));
+    ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
     EXPECT_TRUE(OneUndoReturns(m_window, kDepth, held, before));
     EXPECT_EQ(g_endBegins[kDepth].load(), g_endEnds[kDepth].load());
 }
@@ -241,7 +230,7 @@ TEST_P(GestureEndTest, ADragEndsWhenTheWindowGoesAwayUnderTheButton)
          {
              m_host->Dispatch(m_effect, effEditClose);
              m_window = NewHostWindow(20, 20);
-             return OpenEditor(m_window) ? m_window : Window{0};
+             return OpenEditorShown(m_effect, m_window) ? m_window : Window{0};
          }},
     };
     // How the editor shows Depth before each drag: the Undo of each case brings it back.
@@ -320,7 +309,7 @@ TEST_P(GestureEndTest, TheValueEntryTheHostsCloseMeetsEndsItsGesture)
         m_user->Key(XK_3);
         m_user->Key(XK_7);
         m_host->Dispatch(m_effect, effEditClose);
-        ASSERT_TRUE(OpenEditor(m_window));
+        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
 
         ASSERT_TRUE(OneUndoReturns(m_window, kRate, dragged, rate));
         EXPECT_EQ(Parameter(kDepth), depth) << "the unanswered entry set Depth";
