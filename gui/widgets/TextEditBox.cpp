@@ -8,6 +8,7 @@
 #include "gui/osx/SystemServices.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Orvik::GUI::Widgets
 {
@@ -211,6 +212,7 @@ void CTextEditBoxBase::SelectAll()
 void CTextEditBoxBase::OnTextDidBeginEditing(INativeEvent& event)
 {
     DefaultProc(event);
+    m_editing = true;
     if (m_pTextValue)
     {
         m_pTextValue->BeginCapture();
@@ -229,11 +231,21 @@ void CTextEditBoxBase::OnTextDidChange(INativeEvent& event)
 void CTextEditBoxBase::OnTextDidEndEditing(INativeEvent& event)
 {
     DefaultProc(event);
+    m_editing = false;
     if (m_pTextValue)
     {
         m_pTextValue->SetValue(GetFieldText());
         m_pTextValue->EndCapture();
     }
+}
+
+void CTextEditBoxBase::OnDestroyNative(INativeEvent& event)
+{
+    if (std::exchange(m_editing, false) && m_pTextValue)
+    {
+        m_pTextValue->EndCapture();
+    }
+    CWidget::OnDestroyNative(event);
 }
 
 const char* CTextEditBoxBase::GetFieldText() const

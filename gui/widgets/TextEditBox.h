@@ -54,6 +54,11 @@ public:
     void OnTextDidChange(INativeEvent& event);
     void OnTextDidEndEditing(INativeEvent& event);
 
+protected:
+    // A session the field goes without ending (its window closed, the editor with it) ends the gesture it
+    // began, as cancelled: the text typed is not set.
+    void OnDestroyNative(INativeEvent& event) override;
+
 private:
     // The field's current text as UTF-8, or null when the field gives none; valid until the field changes.
     const char* GetFieldText() const;
@@ -63,6 +68,8 @@ private:
     Core::ICommand* m_pValueListener;
     bool m_updating = false;
     bool m_changeOnType = true;
+    bool m_editing = false; // an editing session began and has not ended
+
     Core::CEventProvider m_returnEvent;
     Graphics::CRGBColor m_textColor;
     Graphics::CRGBColor m_backgroundColor;

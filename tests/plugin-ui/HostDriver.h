@@ -367,6 +367,17 @@ protected:
         m_host.reset();
         CloseHostedPlugin();
     }
+    // Opens the effect's editor in the host's window from the host thread; true once it shows there.
+    bool OpenEditorShown(AEffect* effect, Window window)
+    {
+        return m_host->Dispatch(effect, effEditOpen, AsParent(window)) == 1 &&
+               WaitFor(
+                   [&] {
+                       return !Orvik::Testing::ShownPixels(m_display,
+                                                           Orvik::Testing::FirstChildOf(m_display, window))
+                                   .empty();
+                   });
+    }
 
     std::optional<CScreenUser> m_user;
     std::optional<CHostThread> m_host;

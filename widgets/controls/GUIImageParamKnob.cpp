@@ -1,5 +1,7 @@
 #include "widgets/controls/GUIImageParamKnob.h"
 
+#include <utility>
+
 namespace Orvik::DataModel::GUIWidgets
 {
 
@@ -178,6 +180,7 @@ float CParamKnobKeyboardControl::GetStep() const
 void CParamKnobKeyboardControl::Step(float steps)
 {
     m_control->BeginCapture();
+    m_stepping = true;
     m_control->SetPosition(m_control->GetPosition() + steps * GetStep());
 }
 
@@ -211,6 +214,8 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
             break;
         case 'e':
         case 'E':
+            // The entry's gesture is its own from here on (it continues a step still held).
+            m_stepping = false;
             OpenFineEditDialog(m_editDialog, *m_control, *m_owner,
                                GUI::GetLightWidgetScreenPosition(*m_owner));
             break;
@@ -241,7 +246,9 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
 void CParamKnobKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
     UpdateFineFactor(*m_control, event.IsModifierDown(GUI::kShiftModifier));
-    if (AcceptsKey(event))
+    // A release ends only the gesture that the keys' steps began: never the value entry's, which the release
+    // of the key that opened it reaches before the entry has the keyboard.
+    if (AcceptsKey(event) && std::exchange(m_stepping, false))
         m_control->EndCapture();
     CKeyboardTarget::OnKeyUp(event);
 }

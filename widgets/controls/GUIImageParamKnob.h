@@ -99,6 +99,7 @@ private:
     void Step(float steps);
 
     Controls::IParamControl* m_control;
+    bool m_stepping = false; // a gesture that the keys' steps began is open
     float m_pixelRange = 60.0f;
     std::unique_ptr<IParamFineEditDialog> m_editDialog;
     GUI::ILightWidget* m_owner;

@@ -3,6 +3,8 @@
 #include "core/numbers/FloatToInt.h"
 #include "widgets/controls/GUIImageParamKnob.h"
 
+#include <utility>
+
 namespace Orvik::DataModel::GUIWidgets
 {
 
@@ -186,7 +188,11 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
     SetFineMode(event.IsModifierDown(GUI::kShiftModifier));
     const float count = static_cast<float>(event.GetRepeatCount());
     const float zDirection = m_z->IsReverse() ? -1.0f : 1.0f;
-    switch (event.GetKey())
+    const int key = event.GetKey();
+    if ((key >= GUI::kUp && key <= GUI::kPageDown) ||
+        (key == GUI::kCharacter && (event.GetChar() == '+' || event.GetChar() == '-')))
+        m_stepping = true;
+    switch (key)
     {
     case GUI::kUp:
         StepBy(*m_y, count, m_yRange);
@@ -229,6 +235,8 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
         case 'E':
             if (m_zEnabled)
             {
+                // The entry's gesture is its own from here on (it continues a step still held).
+                m_stepping = false;
                 Core::C2DPoint point = GUI::GetLightWidgetScreenPosition(*m_owner);
                 const Core::C2DSize size = m_owner->GetGraphics()->GetSize();
                 point.Offset(Core::C2DPoint(size.width / 2, size.height / 2));
@@ -247,7 +255,9 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
 
 void CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
-    if (AcceptsKey(event))
+    // A release ends only the gestures that the keys' steps began: never the value entry's, which the
+    // release of the key that opened it reaches before the entry has the keyboard.
+    if (AcceptsKey(event) && std::exchange(m_stepping, false))
     {
         for (Controls::IParamControl* control : {m_x, m_y, m_z})
             control->EndCapture();

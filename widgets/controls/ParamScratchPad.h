@@ -99,6 +99,7 @@ private:
     float m_yRange = 40.0f;
     float m_zRange = 40.0f;
     bool m_zEnabled = true;
+    bool m_stepping = false; // gestures that the keys' steps began are open
     std::unique_ptr<IParamFineEditDialog> m_editDialog;
 };
 

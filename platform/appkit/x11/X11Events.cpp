@@ -31,6 +31,16 @@ const TMessage<void()> kBecomeKey("makeKeyWindow");
 constexpr Time kMultiClickTime = 400;
 constexpr int kMultiClickDistance = 4;
 
+// The buttons whose press the pointer's grab follows until their release (the wheel's are over at once).
+constexpr unsigned kHeldButtons = Button1Mask | Button2Mask | Button3Mask;
+
+// Whether the window shows (it and all its ancestors are mapped); false for one destroyed.
+bool Viewable(Display* display, Window xwindow)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state == IsViewable;
+}
+
 } // namespace
 
 bool CX11Presenter::BlockedByModal(id window)
@@ -226,10 +236,26 @@ void CX11Presenter::Handle(XEvent& event)
         {
             Private::WindowResignKey(window);
         }
+        // The grab ended without a release (the window went away under the pointer: hidden, destroyed).
+        if (window == m_pressedIn &&
+            (event.xcrossing.mode == NotifyUngrab || !Viewable(m_display, event.xany.window)))
+        {
+            PressCutShort(window, Private::ModifierFlagsOf(event.xcrossing.state));
+        }
+        break;
+    case UnmapNotify:
+        // An unmapped window (the host took it out, or moved it into another window) loses the pointer's
+        // grab: the release of a press in it goes elsewhere.
+        PressCutShort(window, 0);
         break;
     case KeyPress:
     case KeyRelease:
     {
+        // A key held down is one press: the releases of its auto-repeat are none.
+        if (event.type == KeyRelease && m_repeatReleases && RepeatFollows(event.xkey))
+        {
+            break;
+        }
         m_tips->Hide();
         if (event.type == KeyPress)
         {
@@ -403,6 +429,14 @@ void CX11Presenter::FollowHostPlace(id window, int x, int y)
 void CX11Presenter::Button(id window, const XButtonEvent& button)
 {
     bool press = button.type == ButtonPress;
+    if (button.button >= 1 && button.button <= 3)
+    {
+        // The buttons held once this one went down or up: the state tells those held before it.
+        const unsigned self = Button1Mask << (button.button - 1);
+        const unsigned before = button.state & kHeldButtons;
+        m_pressedButtons = press ? before | self : before & ~self;
+        m_pressedIn = m_pressedButtons != 0 ? window : nullptr;
+    }
     NSPoint base = BasePoint(window, button.x, button.y);
     NSUInteger flags = Private::ModifierFlagsOf(button.state);
     // Buttons 4 and 5 are the wheel: one step up or down per press.
@@ -444,6 +478,40 @@ void CX11Presenter::Button(id window, const XButtonEvent& button)
         break;
     }
     Send(NSEventCreateMouse(type, base, flags, m_clicks, window));
+}
+
+void CX11Presenter::PressCutShort(id window, NSUInteger flags)
+{
+    if (window != m_pressedIn)
+    {
+        return;
+    }
+    const unsigned held = std::exchange(m_pressedButtons, 0u);
+    m_pressedIn = nullptr;
+    // Let go outside the window: a press cut short acts on nothing (a button under it is not clicked).
+    const NSPoint outside = BasePoint(window, -1, -1);
+    const std::pair<unsigned, NSEventType> ups[] = {{Button1Mask, NSEventTypeLeftMouseUp},
+                                                    {Button3Mask, NSEventTypeRightMouseUp},
+                                                    {Button2Mask, NSEventTypeOtherMouseUp}};
+    for (const auto& [mask, type] : ups)
+    {
+        if (held & mask)
+        {
+            Send(NSEventCreateMouse(type, outside, flags, m_clicks, window));
+        }
+    }
+}
+
+bool CX11Presenter::RepeatFollows(const XKeyEvent& release)
+{
+    if (XEventsQueued(m_display, QueuedAfterReading) == 0)
+    {
+        return false;
+    }
+    XEvent next;
+    XPeekEvent(m_display, &next);
+    return next.type == KeyPress && next.xkey.window == release.window &&
+           next.xkey.keycode == release.keycode && next.xkey.time == release.time;
 }
 
 } // namespace Cocoa::Private

@@ -9,6 +9,7 @@
 #include "platform/appkit/windows/Presenter.h"
 #include "platform/appkit/x11/X11Window.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -75,6 +76,12 @@ CX11Presenter::CX11Presenter(Display* display) : m_display(display)
     m_tips = std::make_unique<Private::CToolTipTracker>(m_display);
     // Xlib's own input method composes text from the keyboard's symbols whatever the process's locale.
     m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
+    // A key held down is one press until it is let go: the server's auto-repeat then sends this connection
+    // its repeated presses without a release between them. A server that cannot is handled as the events
+    // are read (a release followed at once by a press of the same key at the same time is no release).
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(m_display, True, &detectable);
+    m_repeatReleases = detectable == False;
     m_fd = ConnectionNumber(m_display);
     // Close-on-exec, as the connection is: a program the host or the editor starts inherits neither end.
     if (pipe2(m_stopPipe, O_CLOEXEC) == 0)
@@ -221,6 +228,10 @@ void CX11Presenter::Gone(id window)
     if (m_lastWindow == window)
     {
         m_lastWindow = nullptr;
+    }
+    if (m_pressedIn == window)
+    {
+        m_pressedIn = nullptr;
     }
 }
 

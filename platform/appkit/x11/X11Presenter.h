@@ -261,6 +261,13 @@ private:
     // panels are placed on the screen, follows the place each pointer event reports (rows from the top).
     void FollowHostPlace(id window, int x, int y);
     void Button(id window, const XButtonEvent& button);
+    // A press in the window whose release will not come to it: the window went away under the pointer (the
+    // host hid, unmapped, destroyed or moved a window holding it) or the pointer's grab ended otherwise. The
+    // buttons held there are let go at once, outside the window.
+    void PressCutShort(id window, NSUInteger flags);
+    // Whether the release just read is the server's auto-repeat: a press of the same key at the same time
+    // follows it at once (on a server that sends the releases between repeats).
+    bool RepeatFollows(const XKeyEvent& release);
 
     // Waits for the connection to have input, wakes the main loop, and waits for it to have read it all.
     void Watch();
@@ -284,6 +291,9 @@ private:
     int m_lastY = 0;
     id m_lastWindow = nullptr;
     NSInteger m_clicks = 0;
+    id m_pressedIn = nullptr;      // the window the buttons held now went down in (the pointer's grab window)
+    unsigned m_pressedButtons = 0; // those buttons (Button1Mask...)
+    bool m_repeatReleases = false; // the server sends a release before each repeated press of a held key
     bool m_boxAwaited = false;     // an editor opened, and no box showed nor did the user click or type since
     Window m_firstBox = 0;         // the first box after an open, until the user's first click or key
     std::vector<Time> m_presses;   // the user's presses since the first box appeared, not announced yet

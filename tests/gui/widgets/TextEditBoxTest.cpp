@@ -122,6 +122,46 @@ TEST_F(TextEditBoxTest, TypingFiresTheGestureAndValuesInOrder)
     }
 }
 
+// An editing session that goes without an end (the field's window closes while text is typed, as a value
+// entry's does with the editor) ends its gesture as cancelled: the text typed is not set at the close, with
+// the field written on every change or at the end. A field never edited begins and ends nothing.
+TEST_F(TextEditBoxTest, ASessionItsWindowsCloseCutsShortEndsItsGestureWithoutTheTypedText)
+{
+    struct Case
+    {
+        bool changeOnType;
+        bool edited;
+        Log expected;
+    };
+    const Case cases[] = {
+        {false, true, {"begin", "end"}},
+        {true, true, {"begin", "value a", "value ab", "end"}},
+        {false, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        DataModel::CCaptureText text("start");
+        CValueLog log(text);
+        CTextEditBoxBase box(&text);
+        box.SetChangeOnType(c.changeOnType);
+        id window = NewWindow(200, 100);
+        CRecordingWidget parent;
+        parent.SetSize(Core::C2DSize(200, 100));
+        ASSERT_TRUE(parent.CreateInNativeView(OSX::kContentView(window)));
+        ASSERT_TRUE(box.Create(parent));
+        if (c.edited)
+        {
+            box.SelectAll();
+            CWindowDriver(window).Type("ab");
+        }
+        OSX::kClose(window);
+        OSX::kRelease(window);
+        EXPECT_EQ(log.entries, c.expected) << "change on type " << c.changeOnType << ", edited " << c.edited;
+        EXPECT_STREQ(text.GetValue(), c.changeOnType && c.edited ? "ab" : "start");
+        EXPECT_FALSE(text.IsCapturing());
+    }
+}
+
 TEST_F(TextEditBoxTest, ReturnFiresOnceOnTheKeyRelease)
 {
     DataModel::CCaptureText text;

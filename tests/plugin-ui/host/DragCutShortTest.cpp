@@ -160,16 +160,6 @@ protected:
         }
         StopScreenHost();
     }
-    bool OpenEditor(Window window)
-    {
-        return m_host->Dispatch(m_effect, effEditOpen, AsParent(window)) == 1 &&
-               WaitFor(
-                   [&] {
-                       return !Orvik::Testing::ShownPixels(m_display,
-                                                           Orvik::Testing::FirstChildOf(m_display, window))
-                                   .empty();
-                   });
-    }
 
     // The host thread idles the open editor.
     static bool WaitOnHostThread(const std::function<bool()>& done) { return WaitFor(done); }
@@ -182,7 +172,7 @@ protected:
 TEST_P(DragCutShortTest, ADragTheHostsCloseCutShortIsUndoneAndRedone)
 {
     const Window window = NewHostWindow(20, 20);
-    ASSERT_TRUE(OpenEditor(window));
+    ASSERT_TRUE(OpenEditorShown(m_effect, window));
     const Window editor = Orvik::Testing::FirstChildOf(m_display, window);
     std::vector<unsigned long> undoDisabled;
     std::vector<unsigned long> redoDisabled;
@@ -195,7 +185,7 @@ TEST_P(DragCutShortTest, ADragTheHostsCloseCutShortIsUndoneAndRedone)
     const float dragged = m_effect->getParameter(m_effect, kDepth);
     ASSERT_NE(dragged, before);
     ASSERT_TRUE(WaitFor([] { return g_cutEnds.load() == 1; })) << "the host never heard the gesture end";
-    ASSERT_TRUE(OpenEditor(window));
+    ASSERT_TRUE(OpenEditorShown(m_effect, window));
 
     EXPECT_TRUE(UndoAndRedoTheDrag(m_display, window, m_effect, before, dragged, undoDisabled, redoDisabled,
                                    WaitOnHostThread));

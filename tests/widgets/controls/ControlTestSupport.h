@@ -8,6 +8,7 @@
 #include "tests/widgets/support/ParamSetup.h"
 #include "widgets/controls/FineEditDialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -212,6 +213,44 @@ struct DialogLog
         SetFineEditDialogCreator(&Create);
     }
     ~DialogLog() { SetFineEditDialogCreator(m_previous); }
+
+private:
+    FineEditDialogCreator m_previous;
+};
+
+// Installs, while it lives, a creator of dialogs that hold the control's gesture as the value entry does:
+// begun when the dialog opens, ended when it closes (CloseAll, as the editor's close does) or goes.
+struct GestureDialogs
+{
+    class CDialog : public IParamFineEditDialog
+    {
+    public:
+        explicit CDialog(Controls::IParamControl& control) : m_control(&control) { Shown().push_back(this); }
+        ~CDialog() override
+        {
+            Close();
+            Shown().erase(std::remove(Shown().begin(), Shown().end(), this), Shown().end());
+        }
+        void Open(Cocoa::id, const C2DPoint&) override { m_control->BeginCapture(); }
+        void Close() { m_control->EndCapture(); }
+
+    private:
+        Controls::IParamControl* m_control;
+    };
+    static std::vector<CDialog*>& Shown()
+    {
+        static std::vector<CDialog*> shown;
+        return shown;
+    }
+    static IParamFineEditDialog* Create(Controls::IParamControl& control) { return new CDialog(control); }
+
+    GestureDialogs() : m_previous(GetFineEditDialogCreator()) { SetFineEditDialogCreator(&Create); }
+    ~GestureDialogs() { SetFineEditDialogCreator(m_previous); }
+    void CloseAll()
+    {
+        for (CDialog* dialog : Shown())
+            dialog->Close();
+    }
 
 private:
     FineEditDialogCreator m_previous;

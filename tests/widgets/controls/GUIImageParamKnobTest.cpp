@@ -216,6 +216,40 @@ TEST(GUIImageParamKnobTest, HeldKeysMakeOneGestureAndTheResetKeyOneOfItsOwn)
     EXPECT_TRUE(k.drive.KeyDown(CKey(GUI::kShift)));
 }
 
+// The value entry holds the parameter's gesture from its opening to its closing: the release of the key that
+// opened it, which reaches the knob before the entry has the keyboard, ends nothing, nor does the release of
+// a step key held when it opened; the entry's close ends the gesture.
+TEST(GUIImageParamKnobTest, AKeyReleaseNeverEndsTheValueEntrysGesture)
+{
+    GestureDialogs dialogs;
+    struct Case
+    {
+        const char* name;
+        std::vector<CKey> downs; // pressed in turn; released in the same order once the entry is open
+    };
+    const Case cases[] = {
+        {"'e'", {Char('e')}},
+        {"'E' with Shift", {CKey(GUI::kShift, 0, kShift), Char('E', kShift)}},
+        {"Up held, then 'e'", {CKey(GUI::kUp), Char('e')}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Knob k(0.5f);
+        for (const CKey& key : c.downs)
+            k.drive.KeyDown(key);
+        for (const CKey& key : c.downs)
+            k.drive.KeyUp(key);
+        EXPECT_EQ(k.counted.Log(), (std::vector<std::string>{"begin"}));
+        EXPECT_TRUE(k.counted.param.IsCapturing());
+        dialogs.CloseAll();
+        EXPECT_EQ(k.counted.Log(), (std::vector<std::string>{"begin", "end"}));
+        // The keys' own steps end at their release again.
+        k.drive.Type(CKey(GUI::kDown));
+        EXPECT_EQ(k.counted.Log(), (std::vector<std::string>{"begin", "end", "begin", "end"}));
+    }
+}
+
 TEST(GUIImageParamKnobTest, OptionClickAndRightButtonResetInOneGesture)
 {
     Knob k(0.9f);

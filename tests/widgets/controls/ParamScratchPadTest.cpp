@@ -176,6 +176,21 @@ TEST(ParamScratchPadTest, ResetKeyIsOneGestureOnEachAxisAndItsKeyUpEndsNothingMo
     EXPECT_TRUE(p.x.Log().empty());
 }
 
+// The value entry over Z holds Z's gesture until it closes: the release of the 'e' that opened it ends
+// nothing, and the arrows' own steps end at their release again after it.
+TEST(ParamScratchPadTest, TheReleaseOfTheKeyThatOpenedTheEntryEndsNothing)
+{
+    GestureDialogs dialogs;
+    Pad p;
+    p.drive.Type(Char('e'));
+    EXPECT_EQ(p.z.Log(), (Log{"begin"}));
+    dialogs.CloseAll();
+    EXPECT_EQ(p.z.Log(), (Log{"begin", "end"}));
+    p.drive.Type(CKey(GUI::kUp));
+    EXPECT_EQ(p.y.Log(), (Log{"begin", "end"}));
+    EXPECT_EQ(p.z.Log(), (Log{"begin", "end"}));
+}
+
 TEST(ParamScratchPadTest, TheDialogEditsZAtTheCentreOrTheClickAndNotWhenZIsDisabled)
 {
     DialogLog dialogs;

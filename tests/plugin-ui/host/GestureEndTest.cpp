@@ -1,0 +1,325 @@
+#include "platform/vst/AEffect.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/plugin-ui/HostDriver.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Where the user's gesture on a knob ends when the host's timing cuts into it: a key held down and repeated
+// by the server is one gesture and one step, also when the host closes the editor during the hold; a drag
+// ends when the editor's window goes away under the held button (the host hides it, unmaps it, destroys it or
+// moves it elsewhere) with the host told at once, and stays one step; the value entry open with text typed
+// when the host closes the editor ends its gesture, as cancelled. The user acts on the screen (Xvfb with
+// XTest); skipped without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+// What the host heard, by parameter: gestures begun and ended, and automated values.
+std::array<std::atomic<int>, kPhase + 1> g_endBegins{};
+std::array<std::atomic<int>, kPhase + 1> g_endEnds{};
+std::array<std::atomic<int>, kPhase + 1> g_endAutomated{};
+
+VstIntPtr GestureEndHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    if (index < 0 || index > kPhase)
+        return 0;
+    if (opcode == audioMasterBeginEdit)
+        g_endBegins[index].fetch_add(1);
+    if (opcode == audioMasterEndEdit)
+        g_endEnds[index].fetch_add(1);
+    if (opcode == audioMasterAutomate)
+        g_endAutomated[index].fetch_add(1);
+    return 0;
+}
+
+void ForgetGestureEndHeard()
+{
+    for (auto* counts : {&g_endBegins, &g_endEnds, &g_endAutomated})
+        for (std::atomic<int>& count : *counts)
+            count.store(0);
+}
+
+class GestureEndTest : public ::testing::TestWithParam<const char*>, protected CScreenHost
+{
+protected:
+    void SetUp() override
+    {
+        ForgetGestureEndHeard();
+        if (const char* skip = StartScreenHost(GetParam()))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_effect = CreateEffect(&GestureEndHostCallback);
+        ASSERT_NE(m_effect, nullptr);
+        m_window = NewHostWindow(20, 20);
+        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
+        ASSERT_TRUE(WaitFor([&] { return !(m_undoDisabled = UndoButton(m_window)).empty(); }))
+            << "the editor drew no Undo";
+    }
+    void TearDown() override
+    {
+        if (m_effect != nullptr && m_host)
+        {
+            m_host->Dispatch(m_effect, effEditClose);
+            m_host->Dispatch(m_effect, effClose);
+        }
+        StopScreenHost();
+    }
+
+    float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
+    // What the editor shows of a knob in the host's first window.
+    std::vector<unsigned long> Knob(int centreX) const
+    {
+        return Orvik::Testing::DrawnSquare(m_display, Orvik::Testing::FirstChildOf(m_display, m_window),
+                                           centreX, kGainKnobY, 40);
+    }
+    std::vector<unsigned long> UndoButton(Window host) const
+    {
+        return Orvik::Testing::DrawnSquare(m_display, Orvik::Testing::FirstChildOf(m_display, host),
+                                           kUndoButtonX, kUndoRedoY, 20);
+    }
+    // The user clicks the knob, which takes the keyboard; over once the host heard the click's gesture end.
+    void ClickKnob(VstInt32 index, int knobX)
+    {
+        const int ends = g_endEnds[index].load();
+        m_user->Click(m_window, knobX, kGainKnobY);
+        ASSERT_TRUE(WaitFor([&] { return g_endEnds[index].load() > ends; })) << "the click began no gesture";
+    }
+    // The user presses on the knob and drags it in four moves (down, or up for -1), keeping the button held;
+    // over once the host heard a value of each move.
+    void PressAndDrag(VstInt32 index, int knobX, int direction = 1)
+    {
+        Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY);
+        Orvik::Testing::PressLeftButton(m_display, true);
+        for (int move = 1; move <= 4; ++move)
+        {
+            const int heard = g_endAutomated[index].load();
+            Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY + 10 * move * direction);
+            ASSERT_TRUE(WaitFor([&] { return g_endAutomated[index].load() > heard; }))
+                << "the host heard no value of move " << move << " (gestures begun "
+                << g_endBegins[index].load() << ", ended " << g_endEnds[index].load() << ", value "
+                << Parameter(index) << ")";
+        }
+    }
+    // Holds the key down until the host heard `values` automated values of the parameter: the first press's
+    // and the server's repeats'.
+    void HoldKeyFor(KeySym key, VstInt32 index, int values)
+    {
+        const int heard = g_endAutomated[index].load();
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), True, CurrentTime);
+        XSync(m_display, False);
+        ASSERT_TRUE(WaitFor([&] { return g_endAutomated[index].load() >= heard + values; }))
+            << "the held key was not repeated: " << g_endAutomated[index].load() - heard << " values";
+    }
+    void ReleaseKey(KeySym key)
+    {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), False, CurrentTime);
+        XSync(m_display, False);
+    }
+    // With the editor in the host's window: the user clicks Undo once it shows enabled. True when that one
+    // click returned the parameter from `now` to `before`.
+    bool OneUndoReturns(Window host, VstInt32 index, float now, float before)
+    {
+        if (!WaitFor(
+                [&]
+                {
+                    const std::vector<unsigned long> shown = UndoButton(host);
+                    return !shown.empty() && shown != m_undoDisabled;
+                }))
+        {
+            ADD_FAILURE() << "Undo shows disabled";
+            return false;
+        }
+        m_user->Click(host, kUndoButtonX, kUndoRedoY);
+        if (!WaitFor([&] { return Parameter(index) != now; }))
+        {
+            ADD_FAILURE() << "Undo did nothing";
+            return false;
+        }
+        EXPECT_EQ(Parameter(index), before) << "Undo did not return to the value before the step";
+        return Parameter(index) == before;
+    }
+
+    AEffect* m_effect = nullptr;
+    Window m_window = 0;
+    std::vector<unsigned long> m_undoDisabled;
+};
+
+// The user holds Up over Depth long enough for the server to repeat it, and lets go: one gesture, one step.
+TEST_P(GestureEndTest, AHeldKeyIsOneGestureAndOneStep)
+{
+    ClickKnob(kDepth, kDepthKnobX);
+    ForgetGestureEndHeard();
+    const float before = Parameter(kDepth);
+    HoldKeyFor(XK_Up, kDepth, 6);
+    ReleaseKey(XK_Up);
+    ASSERT_TRUE(WaitFor([] { return g_endEnds[kDepth].load() >= 1; })) << "the host never heard the hold end";
+    const float held = Parameter(kDepth);
+    ASSERT_NE(held, before);
+    EXPECT_EQ(g_endBegins[kDepth].load(), 1);
+    EXPECT_EQ(g_endEnds[kDepth].load(), 1);
+    EXPECT_TRUE(OneUndoReturns(m_window, kDepth, held, before));
+    EXPECT_EQ(g_endBegins[kDepth].load(), g_endEnds[kDepth].load());
+}
+
+// The host closes the editor while the key is held and repeated; the user lets go, and the host opens the
+// editor again: one gesture, ended by the close, and one step.
+TEST_P(GestureEndTest, AHeldKeyTheHostsCloseCutShortIsOneStep)
+{
+    ClickKnob(kDepth, kDepthKnobX);
+    ForgetGestureEndHeard();
+    const float before = Parameter(kDepth);
+    HoldKeyFor(XK_Up, kDepth, 4);
+    m_host->Dispatch(m_effect, effEditClose);
+    ReleaseKey(XK_Up);
+    const float held = Parameter(kDepth);
+    ASSERT_NE(held, before);
+    EXPECT_EQ(g_endBegins[kDepth].load(), 1);
+    EXPECT_EQ(g_endEnds[kDepth].load(), 1);
+    ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
+    EXPECT_TRUE(OneUndoReturns(m_window, kDepth, held, before));
+    EXPECT_EQ(g_endBegins[kDepth].load(), g_endEnds[kDepth].load());
+}
+
+// The editor's window goes away under the held button in each way a host takes it: the host hears the drag
+// end at once, with the button still held, and once the editor shows again one Undo takes the drag back.
+TEST_P(GestureEndTest, ADragEndsWhenTheWindowGoesAwayUnderTheButton)
+{
+    struct Case
+    {
+        const char* name;
+        // Takes the editor's window away from under the pointer.
+        std::function<void(Window editor)> takeAway;
+        // Shows the editor again; answers the host's window it shows in, 0 when it did not show.
+        std::function<Window(Window editor)> showAgain;
+    };
+    Window other = 0;
+    const Case cases[] = {
+        {"the host hides its window", [this](Window) { XUnmapWindow(m_display, m_window); },
+         [this](Window)
+         {
+             XMapWindow(m_display, m_window);
+             return m_window;
+         }},
+        {"the host unmaps the editor's window", [this](Window editor) { XUnmapWindow(m_display, editor); },
+         [this](Window editor)
+         {
+             XMapWindow(m_display, editor);
+             return m_window;
+         }},
+        {"the host moves the editor's window into another of its windows (the grab ends)",
+         [this, &other](Window editor)
+         {
+             other = NewHostWindow(700, 300);
+             XReparentWindow(m_display, editor, other, 0, 0);
+         },
+         [&other](Window) { return other; }},
+        {"the host destroys its window", [this](Window) { XDestroyWindow(m_display, m_window); },
+         [this](Window)
+         {
+             m_host->Dispatch(m_effect, effEditClose);
+             m_window = NewHostWindow(20, 20);
+             return OpenEditorShown(m_effect, m_window) ? m_window : Window{0};
+         }},
+    };
+    // How the editor shows Depth before each drag: the Undo of each case brings it back.
+    std::vector<unsigned long> depthKnob;
+    ASSERT_TRUE(WaitFor([&] { return !(depthKnob = Knob(kDepthKnobX)).empty(); }));
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        // The knob starts a drag from the value it shows.
+        ASSERT_TRUE(WaitFor([&] { return Knob(kDepthKnobX) == depthKnob; })) << "Depth shows another value";
+        ForgetGestureEndHeard();
+        const Window editor = Orvik::Testing::FirstChildOf(m_display, m_window);
+        const float before = Parameter(kDepth);
+        PressAndDrag(kDepth, kDepthKnobX);
+        if (HasFatalFailure())
+            return;
+        each.takeAway(editor);
+        XSync(m_display, False);
+        EXPECT_TRUE(WaitFor([] { return g_endEnds[kDepth].load() == 1; }))
+            << "the host heard no end while the button is held";
+        Orvik::Testing::PressLeftButton(m_display, false);
+        XSync(m_display, False);
+        const float dragged = Parameter(kDepth);
+        ASSERT_NE(dragged, before);
+        const Window shownIn = each.showAgain(editor);
+        ASSERT_NE(shownIn, 0u) << "the editor did not show again";
+        EXPECT_TRUE(OneUndoReturns(shownIn, kDepth, dragged, before));
+        EXPECT_EQ(g_endBegins[kDepth].load(), 1);
+        EXPECT_EQ(g_endEnds[kDepth].load(), 1);
+        // The next case starts from the editor in the first place, in the host's first window.
+        if (shownIn != m_window)
+        {
+            XReparentWindow(m_display, Orvik::Testing::FirstChildOf(m_display, shownIn), m_window, 0, 0);
+            XSync(m_display, False);
+        }
+    }
+}
+
+// Runs of the value entry open with text typed when the host closes the editor: before each, the user drags
+// Rate (a step); then 'e' over Depth opens the entry, "37" is typed, the host closes the editor and opens it
+// again. The host heard as many ends of Depth's gestures as beginnings, Depth kept its value (the entry went
+// unanswered), and one Undo takes back the drag of Rate, no more. The close meets the entry at every point of
+// its work on a loaded machine: runs go on until 30 or the time budget, at least 8.
+TEST_P(GestureEndTest, TheValueEntryTheHostsCloseMeetsEndsItsGesture)
+{
+    constexpr int kRuns = 30;
+    constexpr int kLeastRuns = 8;
+    constexpr auto kBudget = std::chrono::seconds(60);
+    const auto stop = std::chrono::steady_clock::now() + kBudget;
+    // How the editor shows Rate before each drag: the Undo of each run brings it back.
+    std::vector<unsigned long> rateKnob;
+    ASSERT_TRUE(WaitFor([&] { return !(rateKnob = Knob(kRateKnobX)).empty(); }));
+    int runs = 0;
+    for (; runs < kRuns && std::chrono::steady_clock::now() < stop; ++runs)
+    {
+        SCOPED_TRACE("run " + std::to_string(runs));
+        // The knob starts a drag from the value it shows.
+        ASSERT_TRUE(WaitFor([&] { return Knob(kRateKnobX) == rateKnob; })) << "Rate shows another value";
+        const float rate = Parameter(kRate);
+        const int rateEnds = g_endEnds[kRate].load();
+        PressAndDrag(kRate, kRateKnobX, -1);
+        if (HasFatalFailure())
+            return;
+        Orvik::Testing::PressLeftButton(m_display, false);
+        ASSERT_TRUE(WaitFor([&] { return g_endEnds[kRate].load() > rateEnds; })) << "the drag never ended";
+        const float dragged = Parameter(kRate);
+        ASSERT_NE(dragged, rate);
+
+        ClickKnob(kDepth, kDepthKnobX);
+        const float depth = Parameter(kDepth);
+        const int depthBegins = g_endBegins[kDepth].load();
+        m_user->Key(XK_e);
+        ASSERT_NE(m_user->AwaitFocused("Depth"), 0u) << "no value entry; " << m_user->Screen();
+        ASSERT_TRUE(WaitFor([&] { return g_endBegins[kDepth].load() > depthBegins; }))
+            << "the entry began no gesture";
+        m_user->Key(XK_3);
+        m_user->Key(XK_7);
+        m_host->Dispatch(m_effect, effEditClose);
+        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
+
+        ASSERT_TRUE(OneUndoReturns(m_window, kRate, dragged, rate));
+        EXPECT_EQ(Parameter(kDepth), depth) << "the unanswered entry set Depth";
+        ASSERT_EQ(g_endBegins[kDepth].load(), g_endEnds[kDepth].load()) << "a gesture of Depth is left open";
+    }
+    std::printf("%d runs of the value entry at the host's close\n", runs);
+    EXPECT_GE(runs, kLeastRuns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, GestureEndTest, ::testing::Values("ChorusStereo", "ChorusMono"));
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
