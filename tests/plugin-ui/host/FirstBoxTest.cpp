@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <map>
 #include <string>
@@ -106,6 +107,18 @@ protected:
     void AnswerBothLibrarysBoxesWithKeys();
     // Two editors of this library with missing skins, every box answered with keys alone (see below).
     void AnswerTwoEditorsBoxesWithKeys();
+    // Whose each window answered was (the library or editor it belongs to), in order, and how many of each
+    // title were answered.
+    struct SAnswered
+    {
+        std::vector<std::string> whose;
+        std::map<std::string, int> titles;
+    };
+    // Answers two chains of four windows each with keys alone, as each window has the keyboard: Escape for
+    // the skin chooser, Return for the others, each key held until its window goes, as a hand does. `whose`
+    // names the library or editor a window with the keyboard belongs to ("" for a window of neither); once
+    // one's first window is answered, the next answered is its own until its four are.
+    void AnswerChainsWithKeys(const std::function<std::string(Window)>& whose, SAnswered& answered);
     Window NewToolkitWindow(int x, int y, unsigned width, unsigned height)
     {
         const Window window =
@@ -199,10 +212,17 @@ protected:
         SOpenedBesideDocks opened;
         opened.docks[0] = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
         opened.docks[1] = NewToolkitWindow(40, 700, kSkinWidth, kSkinHeight + kStrip);
-        std::future<VstIntPtr> answered = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-        opened.box = AwaitFirstBox();
-        EXPECT_EQ(answered.get(), 1);
+        opened.box = OpenInSlotWithFirstBox();
         return opened;
+    }
+    // Opens the editor in the slot: its first box once it has the keyboard (0 without one); the open answers
+    // 1.
+    Window OpenInSlotWithFirstBox()
+    {
+        std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+        const Window box = AwaitFirstBox();
+        EXPECT_EQ(opened.get(), 1);
+        return box;
     }
     // The plug-in whose window it is, by the class it gives the window manager.
     std::string LibraryOf(Window window) const
@@ -216,6 +236,16 @@ protected:
             XFree(hint.res_class);
         }
         return name;
+    }
+    // The host's toolkit names the window's group (WM_HINTS) and its client leader (WM_CLIENT_LEADER).
+    void NameGroupAndLeader(Window window, Window group, Window leader) const
+    {
+        XWMHints hints{};
+        hints.flags = WindowGroupHint;
+        hints.window_group = group;
+        XSetWMHints(m_display, window, &hints);
+        XChangeProperty(m_display, window, XInternAtom(m_display, "WM_CLIENT_LEADER", False), XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&leader), 1);
     }
     Window TransientOwnerOf(Window window) const
     {
@@ -286,10 +316,8 @@ TEST_F(FirstBoxTest, ATapIntoAnotherHostWindowKeepsEveryKeyThere)
 TEST_F(FirstBoxTest, AHostsOwnPromptKeepsTheKeyboardAndIsNotCovered)
 {
     MakePluginWindow();
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const Window box = OpenInSlotWithFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
 
     const Window prompt = NewToolkitWindow(60, 60, 300, 120);
     XSetInputFocus(m_display, prompt, RevertToParent, CurrentTime);
@@ -312,10 +340,8 @@ TEST_F(FirstBoxTest, AClickOnThePluginWindowBringsTheBoxBackWithTheKeyboard)
     const Window dock = NewToolkitWindow(40, 560, kSkinWidth, kSkinHeight + kStrip);
     for (const Window window : {other, dock})
         XLowerWindow(m_display, window);
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const Window box = OpenInSlotWithFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
 
     Orvik::Testing::MovePointerTo(m_display, other, 100, 100);
     Orvik::Testing::PressLeftButton(m_display, true);
@@ -347,10 +373,8 @@ TEST_F(FirstBoxTest, AClickOnTheEditorBringsTheBoxBackUnderAWindowManager)
     MakePluginWindow();
     const Window dock = NewToolkitWindow(40, 560, kSkinWidth, kSkinHeight + kStrip);
     const Window other = NewToolkitWindow(500, 300, 900, 500);
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const Window box = OpenInSlotWithFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
 
     Tap(other, 100, 100);
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other; })) << m_user->Screen();
@@ -404,38 +428,20 @@ void FirstBoxTest::AnswerBothLibrarysBoxesWithKeys()
 
     // A library's boxes come one after another (two boxes, the skin chooser, a box): between two of them the
     // keyboard is briefly elsewhere, so the next one answered is the library's next window once it has the
-    // keyboard, until its four are answered.
-    std::vector<std::string> libraries;
-    std::map<std::string, int> titles;
-    std::string underWay;
-    for (int i = 0; i < 8; ++i)
-    {
-        Window shown = 0;
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                // A window manager may give the keyboard to a window of its own for a moment (one named
-                // for it) while it looks for the window to give it to.
-                shown = m_user->Focused();
-                const std::string library = shown > PointerRoot ? LibraryOf(shown) : "";
-                return m_user->Viewable(shown) && !m_user->TitleOf(shown).empty() &&
-                       (underWay.empty() ? library == kPluginName || library == kMonoPluginName
-                                         : library == underWay);
-            }))
-            << "no box has the keyboard after " << i << " answered; " << m_user->Screen();
-        const std::string title = m_user->TitleOf(shown);
-        libraries.push_back(LibraryOf(shown));
-        const KeyCode key =
-            XKeysymToKeycode(m_display, title == kFirstBoxChooserTitle ? XK_Escape : XK_Return);
-        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
-        XSync(m_display, False);
-        ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); })) << title << " was not answered";
-        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
-        XSync(m_display, False);
-        ++titles[title];
-        underWay =
-            std::count(libraries.begin(), libraries.end(), libraries.back()) < 4 ? libraries.back() : "";
-    }
+    // keyboard, until its four are answered. A window manager may give the keyboard to a window of its own
+    // for a moment (one named for it) while it looks for the window to give it to.
+    SAnswered answered;
+    AnswerChainsWithKeys(
+        [&](Window shown)
+        {
+            const std::string library = LibraryOf(shown);
+            return library == kPluginName || library == kMonoPluginName ? library : std::string();
+        },
+        answered);
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::string>& libraries = answered.whose;
+    const std::map<std::string, int>& titles = answered.titles;
     EXPECT_EQ(libraries,
               (std::vector<std::string>{kMonoPluginName, kMonoPluginName, kMonoPluginName, kMonoPluginName,
                                         kPluginName, kPluginName, kPluginName, kPluginName}));
@@ -443,6 +449,36 @@ void FirstBoxTest::AnswerBothLibrarysBoxesWithKeys()
                           {kPluginName, 3}, {kMonoPluginName, 3}, {kFirstBoxChooserTitle, 2}}));
     EXPECT_EQ(stereoOpened.get(), 1);
     EXPECT_EQ(monoOpened.get(), 1);
+}
+
+void FirstBoxTest::AnswerChainsWithKeys(const std::function<std::string(Window)>& whose, SAnswered& answered)
+{
+    std::string underWay;
+    for (int i = 0; i < 8; ++i)
+    {
+        Window shown = 0;
+        std::string owner;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                shown = m_user->Focused();
+                owner = shown > PointerRoot ? whose(shown) : "";
+                return m_user->Viewable(shown) && !m_user->TitleOf(shown).empty() && !owner.empty() &&
+                       (underWay.empty() || owner == underWay);
+            }))
+            << "no box has the keyboard after " << i << " answered; " << m_user->Screen();
+        const std::string title = m_user->TitleOf(shown);
+        answered.whose.push_back(owner);
+        const KeyCode key =
+            XKeysymToKeycode(m_display, title == kFirstBoxChooserTitle ? XK_Escape : XK_Return);
+        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+        XSync(m_display, False);
+        ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); })) << title << " was not answered";
+        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+        XSync(m_display, False);
+        ++answered.titles[title];
+        underWay = std::count(answered.whose.begin(), answered.whose.end(), owner) < 4 ? owner : "";
+    }
 }
 
 TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurn)
@@ -487,34 +523,20 @@ void FirstBoxTest::AnswerTwoEditorsBoxesWithKeys()
 
     // Whose window is answered: the plug-in window its box belongs to. One editor's four windows come one
     // after another; the next window answered is that editor's once it has the keyboard.
-    std::vector<Window> owners;
-    std::map<std::string, int> titles;
-    Window underWay = 0;
-    for (int i = 0; i < 8; ++i)
-    {
-        Window shown = 0;
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                shown = m_user->Focused();
-                const Window owner = shown > PointerRoot ? TransientOwnerOf(shown) : 0;
-                return m_user->Viewable(shown) && LibraryOf(shown) == kPluginName &&
-                       !m_user->TitleOf(shown).empty() &&
-                       (underWay == 0 ? owner == windows[0] || owner == windows[1] : owner == underWay);
-            }))
-            << "no box has the keyboard after " << i << " answered; " << m_user->Screen();
-        const std::string title = m_user->TitleOf(shown);
-        owners.push_back(TransientOwnerOf(shown));
-        const KeyCode key =
-            XKeysymToKeycode(m_display, title == kFirstBoxChooserTitle ? XK_Escape : XK_Return);
-        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
-        XSync(m_display, False);
-        ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); })) << title << " was not answered";
-        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
-        XSync(m_display, False);
-        ++titles[title];
-        underWay = std::count(owners.begin(), owners.end(), owners.back()) < 4 ? owners.back() : 0;
-    }
+    SAnswered answered;
+    AnswerChainsWithKeys(
+        [&](Window shown)
+        {
+            const Window owner = TransientOwnerOf(shown);
+            return LibraryOf(shown) == kPluginName && (owner == windows[0] || owner == windows[1])
+                       ? std::to_string(owner)
+                       : std::string();
+        },
+        answered);
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::string>& owners = answered.whose;
+    const std::map<std::string, int>& titles = answered.titles;
     EXPECT_EQ(std::count(owners.begin(), owners.begin() + 4, owners.front()), 4);
     EXPECT_EQ(std::count(owners.begin() + 4, owners.end(), owners.back()), 4);
     EXPECT_NE(owners.front(), owners.back());
@@ -572,10 +594,8 @@ TEST_F(FirstBoxTest, ABoxMadeWhileTheHostsWindowIsFramedBelongsToTheHost)
     XReparentWindow(m_display, m_top, frame, 10, 20);
     XMapWindow(m_display, frame);
     XSync(m_display, False);
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const Window box = OpenInSlotWithFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
     EXPECT_EQ(TransientOwnerOf(box), m_top) << "frame 0x" << std::hex << frame;
     EXPECT_EQ(WindowGroupOf(m_display, box), m_top) << "a host without a group yet";
 
@@ -583,12 +603,7 @@ TEST_F(FirstBoxTest, ABoxMadeWhileTheHostsWindowIsFramedBelongsToTheHost)
     const Window clientLeader = XCreateSimpleWindow(m_display, root, 0, 0, 1, 1, 0, 0, 0);
     m_windows.push_back(leader);
     m_windows.push_back(clientLeader);
-    XWMHints hints{};
-    hints.flags = WindowGroupHint;
-    hints.window_group = leader;
-    XSetWMHints(m_display, m_top, &hints);
-    XChangeProperty(m_display, m_top, XInternAtom(m_display, "WM_CLIENT_LEADER", False), XA_WINDOW, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&clientLeader), 1);
+    NameGroupAndLeader(m_top, leader, clientLeader);
     const long managed[] = {NormalState, 0};
     const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
     XChangeProperty(m_display, m_top, wmState, wmState, 32, PropModeReplace,
@@ -618,19 +633,12 @@ TEST_F(FirstBoxTest, ABoxShownBeforeTheHostsWindowTakesTheHostsGroupUnderAWindow
     m_slot = XCreateSimpleWindow(m_display, m_top, 0, kStrip, kSkinWidth, kSkinHeight, 0, 0, 0);
     XMapWindow(m_display, m_slot);
     XSync(m_display, False);
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const Window box = OpenInSlotWithFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
 
     const Window leader = XCreateSimpleWindow(m_display, root, 0, 0, 1, 1, 0, 0, 0);
     m_windows.push_back(leader);
-    XWMHints hints{};
-    hints.flags = WindowGroupHint;
-    hints.window_group = leader;
-    XSetWMHints(m_display, m_top, &hints);
-    XChangeProperty(m_display, m_top, XInternAtom(m_display, "WM_CLIENT_LEADER", False), XA_WINDOW, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&leader), 1);
+    NameGroupAndLeader(m_top, leader, leader);
     MarkWithThisProcess(m_top, "_NET_WM_PID");
     XMapWindow(m_display, m_top);
     XSync(m_display, False);
@@ -653,10 +661,8 @@ TEST_F(FirstBoxTest, ABoxShownBeforeTheHostsWindowTakesTheHostsGroupUnderAWindow
 TEST_F(FirstBoxTest, ACoveredBoxComesAboveWhenItsEditorIsClickedWithoutAWindowManager)
 {
     MakePluginWindow();
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const Window box = OpenInSlotWithFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
     XWindowAttributes at{};
     ASSERT_TRUE(XGetWindowAttributes(m_display, box, &at));
     const Window cover = NewToolkitWindow(at.x - 10, at.y - 10, static_cast<unsigned>(at.width + 20),
