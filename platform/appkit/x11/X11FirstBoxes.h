@@ -14,16 +14,16 @@
 namespace Cocoa::Private
 {
 
-// An editor that opened shows a first box when its preset's skin is missing (the first modal window of its
-// own that shows before the user clicks or types). Until the user acts on that box, it takes the keyboard
-// back from the host's own activations of its plug-in windows, when it is its turn: never while another
-// editor's chain of windows is under way (its boxes, dialogs and panels one after another, the window manager
-// giving the keyboard back to a plug-in window between two of them). Two editors of one library are two
-// editors: a press in one editor's windows answers that editor's first box alone; a press anywhere else (an
-// editor's own window, a host window) means the user turned away, and no box is the first any more. An
-// editor's chain is under way from the going of one of its top-level windows until the main thread no longer
-// works for it and none of its windows shows; the other editors' first boxes take their turn then. The
-// presenter asks and tells; the X work is its own.
+// An editor's first box is the first modal window of its own that shows after it opened, before the user
+// clicks or types (a box its open left, such as one telling of a file it did not find). Until the user acts
+// on that box, it takes the keyboard back from the host's own activations of its plug-in windows, when it is
+// its turn: never while another editor's chain of windows is under way (its boxes, dialogs and panels one
+// after another, the window manager giving the keyboard back to a plug-in window between two of them). Two
+// editors of one library are two editors: a press in one editor's windows answers that editor's first box
+// alone; a press anywhere else (an editor's own window, a host window) means the user turned away, and no box
+// is the first any more. An editor's chain is under way from the going of one of its top-level windows until
+// the main thread no longer works for it and none of its windows shows; the other editors' first boxes take
+// their turn then. The presenter asks and tells; the X work is its own.
 class CFirstBoxes
 {
 public:
