@@ -16,8 +16,8 @@ packages=(
   libcairo2-dev libpango1.0-dev libpixman-1-dev libpng-dev libfontconfig-dev
   libx11-dev libxtst-dev libxi-dev libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core
-  # a window manager for the host tests whose case needs one (stacking, focus, frames)
-  openbox
+  # window managers for the host tests whose case needs one (stacking, focus, frames)
+  openbox fluxbox
   # a decimal-comma locale, to show numbers stay classic whatever the host's locale
   locales
   # third-party VST 2.4 plug-ins the host is checked against

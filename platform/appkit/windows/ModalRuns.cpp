@@ -208,6 +208,12 @@ id CurrentWorkRoot()
     return context ? context->root : nullptr;
 }
 
+bool WorkUnderWay(id root)
+{
+    return root && std::any_of(g_contexts.begin(), g_contexts.end(),
+                               [&](const Context& context) { return context.root == root; });
+}
+
 bool IsClosingWindow(id window)
 {
     return IsClosing(window);

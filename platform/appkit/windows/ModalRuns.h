@@ -49,6 +49,9 @@ public:
 // The top-level window of the editor the main thread works for now: the root of the innermost run, event or
 // own work; null outside them.
 id CurrentWorkRoot();
+// Whether the main thread works for the editor whose top-level window is `root`: a run, event or own work of
+// it is on the stack.
+bool WorkUnderWay(id root);
 
 // Whether the window is a top-level window whose editor is closing (NSWindowCancelModalRuns, until
 // NSWindowEndClosing); and its dealloc's part: a window gone is closing no more, whatever its editor said.

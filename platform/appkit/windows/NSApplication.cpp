@@ -135,9 +135,9 @@ void InstallApplicationClasses()
         [](bool outermost)
         {
             AppUpdateWindows(nullptr, nullptr);
-            if (IWindowPresenter* presenter = WindowPresenter(); presenter && outermost)
+            if (IWindowPresenter* presenter = WindowPresenter())
             {
-                presenter->Settled();
+                presenter->Settled(outermost);
             }
         });
     Class screen = TObjectBody<ScreenBody>::Define(NSObjectClass(), "NSScreen");

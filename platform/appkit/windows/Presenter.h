@@ -58,9 +58,10 @@ public:
     // The user's next press starts a new click, wherever and however soon it comes: a menu or modal run
     // ended, and what the user does after it is never the second click of one given before.
     virtual void RestartClicks() = 0;
-    // The main loop finished a pass with no run nested in it: what the main thread did (an editor's open,
-    // with the boxes and dialogs it showed one after another) is over.
-    virtual void Settled() = 0;
+    // The main loop finished a pass. When `outermost` (no run nested in it), what the main thread did (an
+    // editor's open, with the boxes and dialogs it showed one after another) is over; inside a run, the work
+    // for an editor that is no longer on the stack is.
+    virtual void Settled(bool outermost) = 0;
 };
 
 // The screen windows are placed on, in the stand-in's screen coordinates (rows up, its top edge at

@@ -121,9 +121,13 @@ void CX11Presenter::Handle(XEvent& event)
         {
             HostTopLevelFocused(event.xfocus);
         }
-        else if (event.type == PropertyNotify)
+        else if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(m_display))
         {
             RootPropertyChanged(event.xproperty);
+        }
+        else if (event.type == PropertyNotify)
+        {
+            HostPropertyChanged(event.xproperty);
         }
         return;
     }
@@ -319,14 +323,12 @@ void CX11Presenter::Handle(XEvent& event)
             // The first box after an open keeps the keyboard from the host's plug-in windows until the user
             // acts; the root tells from now on of the window a window manager activates and of the user's
             // presses.
-            if (m_boxAwaited && window == ModalWindow())
+            if (window == ModalWindow() && m_firstBoxes.Shown(m_windows[window].editor, event.xany.window))
             {
-                m_boxAwaited = false;
-                m_firstBox = event.xany.window;
                 const long mark = 1;
-                XChangeProperty(m_display, m_firstBox, XInternAtom(m_display, kFirstBoxProperty, False),
-                                XA_CARDINAL, 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(&mark), 1);
+                XChangeProperty(m_display, event.xany.window,
+                                XInternAtom(m_display, kFirstBoxProperty, False), XA_CARDINAL, 32,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(&mark), 1);
                 WatchHostWindows();
             }
         }
@@ -340,7 +342,7 @@ void CX11Presenter::Handle(XEvent& event)
             event.xfocus.detail != NotifyDetailNone)
         {
             Private::WindowResignKey(window);
-            if (event.xany.window == m_firstBox && event.xfocus.mode != NotifyUngrab)
+            if (m_firstBoxes.IsFirstBox(event.xany.window) && event.xfocus.mode != NotifyUngrab)
             {
                 TakeBackFirstBox();
             }
@@ -357,10 +359,12 @@ void CX11Presenter::UserActed(const Presented& shown, Time time)
     {
         Announce(&time);
     }
-    m_boxAwaited = false;
-    if (m_firstBox)
+    // A press in a box or dialog answers its own editor's first box alone; one in an editor's window is the
+    // user's turning to that window, after which no box is the first any more.
+    const bool firstBoxes = m_firstBoxes.Any();
+    m_firstBoxes.UserActed(shown.hostWindow ? nullptr : shown.editor);
+    if (firstBoxes != m_firstBoxes.Any())
     {
-        m_firstBox = 0;
         WatchHostWindows();
     }
 }

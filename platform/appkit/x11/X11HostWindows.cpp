@@ -85,8 +85,9 @@ id CX11Presenter::Embed(unsigned long hostWindow)
     m_windows[window].hostWindow = hostWindow;
     m_windows[window].holder = hostWindow;
     m_windows[window].embedded = ++m_embedCount;
-    // The next box to show is the first after an open, unless the user acts before.
-    m_boxAwaited = true;
+    m_windows[window].editor = window;
+    // The next box of this editor to show is the first after its open, unless the user acts before.
+    m_firstBoxes.Opened(window);
     m_windows[window].format = format;
     kOrderFrontMsg(window, nullptr);
     // The host's window may have gone since it was found: the server then made no window of ours.
@@ -139,6 +140,21 @@ bool CX11Presenter::AwaitHostWindow(Window hostWindow, XWindowAttributes* attrib
     return true;
 }
 
+id CX11Presenter::EditorOf(id window)
+{
+    id root = Private::RootWindowOf(window);
+    if (root == window)
+    {
+        root = Private::CurrentWorkRoot();
+    }
+    auto it = m_windows.find(root);
+    if (it == m_windows.end() || root == window)
+    {
+        return nullptr;
+    }
+    return it->second.hostWindow ? root : it->second.editor;
+}
+
 Window CX11Presenter::OwnerOf(id window)
 {
     id root = Private::RootWindowOf(window);
@@ -170,6 +186,7 @@ Window CX11Presenter::TopLevelOf(Window xwindow)
 std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
 {
     std::vector<Window> path;
+    const bool managed = ManagedScreen();
     for (int depth = 0; xwindow && depth < 64; ++depth)
     {
         if (HasWMState(xwindow))
@@ -193,6 +210,15 @@ std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
         path.push_back(xwindow);
         if (parent == 0 || parent == root)
         {
+            // A child of the root that redirects its children's requests is a window manager's frame (a host
+            // embedding a window redirects inside its own top-level, never in a child of the root): the
+            // manager has not marked the window it frames yet, which is the host's.
+            XWindowAttributes attributes{};
+            if (managed && path.size() > 1 && XGetWindowAttributes(m_display, xwindow, &attributes) &&
+                (attributes.all_event_masks & SubstructureRedirectMask) != 0)
+            {
+                path.pop_back();
+            }
             return path;
         }
         xwindow = parent;
@@ -213,7 +239,7 @@ void CX11Presenter::WatchHostWindows()
         return;
     }
     const bool needed =
-        m_firstBox != 0 ||
+        m_firstBoxes.Any() ||
         std::any_of(m_windows.begin(), m_windows.end(),
                     [](const auto& ours) { return !ours.second.hostWindow && ours.second.mapped; });
     std::vector<Window> watched;
@@ -241,11 +267,14 @@ void CX11Presenter::WatchHostWindows()
         const std::vector<Window> path = PathToTopLevel(shown.holder);
         const Window top = path.empty() ? 0 : path.back();
         // Our own mask on the host's windows: the host's own selection is its connection's and stays. Each
-        // window between the editor and the top-level tells when the host puts it inside another one.
+        // window between the editor and the top-level tells when the host puts it inside another one, or a
+        // window manager marks it as the one it manages; the top-level also when the host names its group or
+        // leader.
         for (const Window xwindow : path)
         {
             XSelectInput(m_display, xwindow,
-                         xwindow == top ? StructureNotifyMask | FocusChangeMask : StructureNotifyMask);
+                         xwindow == top ? StructureNotifyMask | FocusChangeMask | PropertyChangeMask
+                                        : StructureNotifyMask | PropertyChangeMask);
             watched.push_back(xwindow);
         }
         // Whatever made us look, our windows that belonged to the top-level window before belong to this one.
@@ -264,7 +293,7 @@ void CX11Presenter::WatchHostWindows()
         }
     }
     m_watched = std::move(watched);
-    WatchRoot(m_firstBox != 0);
+    WatchRoot(m_firstBoxes.Any());
     XFlush(m_display);
 }
 
@@ -324,16 +353,48 @@ void CX11Presenter::ChangeOwner(Window before, Window after)
         {
             continue;
         }
-        if (after)
-        {
-            XSetTransientForHint(m_display, ours.xwindow, after);
-        }
-        else
-        {
-            XDeleteProperty(m_display, ours.xwindow, XA_WM_TRANSIENT_FOR);
-        }
-        GroupWithHost(m_display, ours.xwindow, after ? WindowGroupOf(after) : 0);
+        BelongTo(ours.xwindow, after);
     }
+}
+
+void CX11Presenter::BelongTo(Window ours, Window owner)
+{
+    if (owner)
+    {
+        XSetTransientForHint(m_display, ours, owner);
+    }
+    else
+    {
+        XDeleteProperty(m_display, ours, XA_WM_TRANSIENT_FOR);
+    }
+    GroupWithHost(m_display, ours, owner ? WindowGroupOf(owner) : 0, owner ? ClientLeaderOf(owner) : 0);
+}
+
+void CX11Presenter::HostPropertyChanged(const XPropertyEvent& changed)
+{
+    if (changed.atom != XInternAtom(m_display, "WM_STATE", False) && changed.atom != XA_WM_HINTS &&
+        changed.atom != XInternAtom(m_display, "WM_CLIENT_LEADER", False))
+    {
+        return;
+    }
+    // The top-level window may be another now (the manager marked the one it frames); our windows that
+    // belong to it take its group and leader as they are now.
+    WatchHostWindows();
+    // Those that belong to a host's window first: a window of ours that belongs to another of ours takes what
+    // that one names.
+    for (const bool ownedByOurs : {false, true})
+    {
+        for (const auto& [owned, ours] : m_windows)
+        {
+            Window owner = 0;
+            if (!ours.hostWindow && ours.xwindow && XGetTransientForHint(m_display, ours.xwindow, &owner) &&
+                owner && (WindowFor(owner) != nullptr) == ownedByOurs)
+            {
+                BelongTo(ours.xwindow, owner);
+            }
+        }
+    }
+    XFlush(m_display);
 }
 
 bool CX11Presenter::ManagedScreen()
@@ -393,7 +454,8 @@ void CX11Presenter::HostTopLevelFocused(const XFocusChangeEvent& focus)
         {
             // Untouched, the first box waits its turn while the other library's windows come one after
             // another: the window manager gives the keyboard back to a plug-in window between two of them.
-            if (ModalOver(window) != m_firstBox || PressesUnaccounted() || !KeyboardIsTheOtherLibrarys(now))
+            if (!m_firstBoxes.IsFirstBox(ModalOver(window)) || PressesUnaccounted() ||
+                !KeyboardIsTheOtherLibrarys(now))
             {
                 RaiseModalOver(window, true);
             }
@@ -405,7 +467,9 @@ void CX11Presenter::HostTopLevelFocused(const XFocusChangeEvent& focus)
 
 void CX11Presenter::TakeBackFirstBox()
 {
-    if (!m_firstBox)
+    // The box that runs now, when it is its editor's first and no other editor's chain is under way.
+    const Window box = m_firstBoxes.Turn(XWindowOf(ModalWindow()));
+    if (!box)
     {
         return;
     }
@@ -418,7 +482,7 @@ void CX11Presenter::TakeBackFirstBox()
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
-    if (focus == m_firstBox || !HoldsPluginEditor(focus))
+    if (focus == box || !HoldsPluginEditor(focus))
     {
         return;
     }
@@ -429,11 +493,11 @@ void CX11Presenter::TakeBackFirstBox()
     {
         return;
     }
-    m_focus.Take(m_display, m_firstBox);
+    m_focus.Take(m_display, box);
     Window owner = 0;
-    if (XGetTransientForHint(m_display, m_firstBox, &owner) && owner)
+    if (XGetTransientForHint(m_display, box, &owner) && owner)
     {
-        RestackAbove(m_firstBox, owner);
+        RestackAbove(box, owner);
     }
     XFlush(m_display);
 }
@@ -483,7 +547,8 @@ void CX11Presenter::NoteRawInput(XEvent& event)
     {
         return;
     }
-    if (m_firstBox && (event.xcookie.evtype == XI_RawKeyPress || event.xcookie.evtype == XI_RawButtonPress))
+    if (m_firstBoxes.Any() &&
+        (event.xcookie.evtype == XI_RawKeyPress || event.xcookie.evtype == XI_RawButtonPress))
     {
         m_presses.push_back(static_cast<const XIRawEvent*>(event.xcookie.data)->time);
         // The list is kept short: with many presses that no plug-in announced, the user works elsewhere and
@@ -493,7 +558,7 @@ void CX11Presenter::NoteRawInput(XEvent& event)
             PressesUnaccounted();
             if (m_presses.size() > kPressesKept / 2)
             {
-                m_firstBox = 0;
+                m_firstBoxes.UserActed(nullptr);
                 WatchHostWindows();
             }
         }
@@ -665,8 +730,14 @@ void CX11Presenter::RaiseModalOver(id window, bool withKeyboard)
     }
     if (withKeyboard)
     {
-        // The window with the keyboard is never hidden beneath a box of the other library's.
+        // The window with the keyboard is never hidden beneath a box of the other library's. Without a window
+        // manager nothing raises the window that holds the editor when the user turns to it: the modal window
+        // goes above whatever covers it, for the user to see what they type into.
         StackAboveOurOwn(modal);
+        if (!ManagedScreen())
+        {
+            XRaiseWindow(m_display, modal);
+        }
         m_focus.Take(m_display, modal);
     }
     XFlush(m_display);

@@ -38,8 +38,8 @@ std::vector<NSInteger> TrackMenuOnScreen(Display* display, CPixelFormat& format,
 // other's windows.
 void NameWindowForManager(Display* display, Window xwindow);
 // The top-level X window's WM_HINTS: it takes the keyboard when given it (the input hint), and belongs to the
-// window group `group` (none for 0).
-void GroupWithHost(Display* display, Window xwindow, Window group);
+// window group `group` (none for 0); and the client leader it names (WM_CLIENT_LEADER, none for 0).
+void GroupWithHost(Display* display, Window xwindow, Window group, Window leader);
 inline constexpr const char* kLibraryWindowProperty = "_ORVIK_LIBRARY_WINDOW";
 // The 32-bit items of a window's property of that type (AnyPropertyType for any); none when the window has no
 // such property, or is gone.

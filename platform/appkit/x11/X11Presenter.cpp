@@ -142,9 +142,9 @@ void CX11Presenter::Hidden(id window)
     auto it = m_windows.find(window);
     if (it != m_windows.end() && it->second.xwindow)
     {
-        if (it->second.xwindow == m_firstBox)
+        if (!it->second.hostWindow)
         {
-            m_firstBox = 0;
+            m_firstBoxes.WindowGone(it->second.editor, it->second.xwindow);
         }
         it->second.mapped = false;
         // Another window of ours may follow before the main loop settles: the other libraries wait for it.
@@ -467,12 +467,9 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
         hints.x = x;
         hints.y = y;
         XSetWMNormalHints(m_display, shown.xwindow, &hints);
+        shown.editor = EditorOf(window);
         const Window owner = OwnerOf(window);
-        if (owner)
-        {
-            XSetTransientForHint(m_display, shown.xwindow, owner);
-            Private::GroupWithHost(m_display, shown.xwindow, WindowGroupOf(owner));
-        }
+        BelongTo(shown.xwindow, owner);
         // A window that belongs to another, or a utility panel, is a dialog: it offers minimising and
         // maximising only when its style asks for them.
         const NSUInteger style = kStyleMask(window);
@@ -509,9 +506,13 @@ void CX11Presenter::Destroy(Presented& shown)
     {
         m_focus.GiveBack(m_display, shown.xwindow);
     }
-    if (shown.xwindow && shown.xwindow == m_firstBox)
+    if (shown.hostWindow)
     {
-        m_firstBox = 0;
+        m_firstBoxes.Closed(shown.editor);
+    }
+    else if (shown.xwindow)
+    {
+        m_firstBoxes.WindowGone(shown.editor, shown.xwindow);
     }
     if (shown.input)
     {

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/runtime/Message.h"
 #include "platform/appkit/windows/Presenter.h"
+#include "platform/appkit/x11/X11FirstBoxes.h"
 #include "platform/appkit/x11/X11Internals.h"
 #include "platform/appkit/x11/X11Visuals.h"
 
@@ -39,6 +40,7 @@ class CX11Presenter final : public IWindowPresenter
         Window holder = 0;          // the host's window it sits in now (the host may move it to another)
         Window hostTopLevel = 0;    // the host's top-level window that held it when last looked at
         unsigned long embedded = 0; // the order it was put in a host's window by (from 1), 0 for a top-level
+        id editor = nullptr;        // the editor's window it belongs to (itself for one in a host's window)
         bool mapped = false;        // shown, as last asked
         std::pair<int, int> size;   // the X window's size as last asked
         Private::CPixelFormat* format = nullptr; // the visual: the host window's, else the screen's
@@ -62,7 +64,7 @@ public:
                                      const bool& cancelled) override;
 
     void RestartClicks() override { m_lastWindow = nullptr; }
-    void Settled() override;
+    void Settled(bool outermost) override;
 
     // A window inside the host's, of the host window's visual; nil when this connection cannot find the
     // host's window (a bad id, one destroyed, one the host has not sent to the server yet and does not send
@@ -111,13 +113,19 @@ private:
     // before it counts as missing. A window the server knows is found at once.
     bool AwaitHostWindow(Window hostWindow, XWindowAttributes* attributes);
 
+    // The editor's window (inside a host's) that a window of ours belongs to, as its owner does; nil for
+    // none.
+    id EditorOf(id window);
+
     // The top-level X window a window of ours stays above: its parent's, or, for a window inside a host's
     // window (or one of its windows), the host's top-level window that holds it. A window without a parent
     // (an alert, a panel, the value entry) belongs to the editor the main thread works for.
     Window OwnerOf(id window);
 
     // The host's top-level window that holds the X window: the ancestor a window manager manages (it carries
-    // WM_STATE), or without a window manager the ancestor that is a child of the root window.
+    // WM_STATE), or without a window manager the ancestor that is a child of the root window. While a window
+    // manager frames the host's window and has not marked it yet, it is the window in the manager's frame
+    // (a child of the root that redirects its children's requests), never the frame.
     Window TopLevelOf(Window xwindow);
     // The X window and its ancestors up to the host's top-level window that holds it (the last); empty when
     // the server knows none of it, or for the root window.
@@ -172,6 +180,13 @@ private:
     // window manager manages (it owns the screen's WM_Sn selection).
     bool FramedByManager(const XReparentEvent& moved);
     void HostTopLevelShown(Window top);
+    // A property of a host's window we watch changed: the window manager marked a window as the one it
+    // manages, or the host named its window group or client leader; our windows' owner, group and leader are
+    // read again.
+    void HostPropertyChanged(const XPropertyEvent& changed);
+    // Our top-level window belongs to the host's top-level window `owner` (to none for 0): it is transient
+    // for it, in its window group and names its client leader, as the host set them now.
+    void BelongTo(Window ours, Window owner);
 
     // A host's top-level window that holds an editor took the keyboard (focus moved by a grab, a menu of the
     // host's, is left alone): when a modal window of ours is over that editor, activating its window brings
@@ -224,6 +239,9 @@ private:
     // The window group that a window of ours belonging to `owner` joins: the group `owner` names in its
     // WM_HINTS (a host's toolkit groups all the host's windows), else `owner` itself.
     Window WindowGroupOf(Window owner);
+    // The client leader that a window of ours belonging to `owner` names: the one `owner` names
+    // (WM_CLIENT_LEADER), else its window group's leader (a window of the host's, as a leader must be).
+    Window ClientLeaderOf(Window owner);
     // Whether the X window is a top-level window that a library built from this code made in this process
     // (this one or the other channel layout's, each on a connection of its own).
     bool IsLibraryWindow(Window xwindow);
@@ -294,8 +312,7 @@ private:
     id m_pressedIn = nullptr;      // the window the buttons held now went down in (the pointer's grab window)
     unsigned m_pressedButtons = 0; // those buttons (Button1Mask...)
     bool m_repeatReleases = false; // the server sends a release before each repeated press of a held key
-    bool m_boxAwaited = false;     // an editor opened, and no box showed nor did the user click or type since
-    Window m_firstBox = 0;         // the first box after an open, until the user's first click or key
+    Private::CFirstBoxes m_firstBoxes;
     std::vector<Time> m_presses;   // the user's presses since the first box appeared, not announced yet
     std::vector<Window> m_watched; // the host's windows our masks are on
     bool m_rootWatched = false;

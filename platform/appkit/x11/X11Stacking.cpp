@@ -1,5 +1,7 @@
 #include "platform/appkit/x11/X11Presenter.h"
 
+#include "platform/appkit/windows/ModalRuns.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -112,9 +114,29 @@ bool CX11Presenter::OtherLibrarysChainUnderWay()
                        });
 }
 
-void CX11Presenter::Settled()
+void CX11Presenter::Settled(bool outermost)
 {
-    if (!m_chainMarked || Lost())
+    if (Lost())
+    {
+        return;
+    }
+    // An editor's chain that ended (inside the runs of another editor's first box, whose turn it is now)
+    // hands the keyboard on as another library's does.
+    const bool ended = m_firstBoxes.Passed(
+        [this](id editor)
+        {
+            return Private::WorkUnderWay(editor) || std::any_of(m_windows.begin(), m_windows.end(),
+                                                                [&](const auto& ours) {
+                                                                    return ours.second.editor == editor &&
+                                                                           !ours.second.hostWindow &&
+                                                                           ours.second.mapped;
+                                                                });
+        });
+    if (ended)
+    {
+        TakeBackFirstBox();
+    }
+    if (!outermost || !m_chainMarked)
     {
         return;
     }
@@ -140,6 +162,13 @@ Window CX11Presenter::WindowGroupOf(Window owner)
         XFree(hints);
     }
     return group;
+}
+
+Window CX11Presenter::ClientLeaderOf(Window owner)
+{
+    const std::vector<unsigned long> leader =
+        LongsOf(m_display, owner, XInternAtom(m_display, "WM_CLIENT_LEADER", False), XA_WINDOW);
+    return leader.size() == 1 && leader[0] ? leader[0] : WindowGroupOf(owner);
 }
 
 bool CX11Presenter::IsLibraryWindow(Window xwindow)

@@ -96,10 +96,10 @@ void NameWindowForManager(Display* display, Window xwindow)
         }
     }
     MarkWithThisProcess(display, xwindow, kLibraryWindowProperty);
-    GroupWithHost(display, xwindow, 0);
+    GroupWithHost(display, xwindow, 0, 0);
 }
 
-void GroupWithHost(Display* display, Window xwindow, Window group)
+void GroupWithHost(Display* display, Window xwindow, Window group, Window leader)
 {
     // The window takes the keyboard when the window manager gives it (a click on it), and belongs with the
     // host's windows: a window manager stacks and focuses the windows of one group as one program's.
@@ -112,6 +112,17 @@ void GroupWithHost(Display* display, Window xwindow, Window group)
         hints.window_group = group;
     }
     XSetWMHints(display, xwindow, &hints);
+    // A session manager and some window managers know a client's windows by the leader they name.
+    const Atom clientLeader = XInternAtom(display, "WM_CLIENT_LEADER", False);
+    if (leader)
+    {
+        XChangeProperty(display, xwindow, clientLeader, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&leader), 1);
+    }
+    else
+    {
+        XDeleteProperty(display, xwindow, clientLeader);
+    }
 }
 
 void MarkAsDialog(Display* display, Window xwindow, bool minimisable, bool resizable)

@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <map>
 #include <string>
@@ -104,6 +105,20 @@ protected:
     // window manager keeps), listening for clicks and keys.
     // Both libraries' editors with missing skins, every box answered with keys alone (see the tests below).
     void AnswerBothLibrarysBoxesWithKeys();
+    // Two editors of this library with missing skins, every box answered with keys alone (see below).
+    void AnswerTwoEditorsBoxesWithKeys();
+    // Whose each window answered was (the library or editor it belongs to), in order, and how many of each
+    // title were answered.
+    struct SAnswered
+    {
+        std::vector<std::string> whose;
+        std::map<std::string, int> titles;
+    };
+    // Answers two chains of four windows each with keys alone, as each window has the keyboard: Escape for
+    // the skin chooser, Return for the others, each key held until its window goes, as a hand does. `whose`
+    // names the library or editor a window with the keyboard belongs to ("" for a window of neither); once
+    // one's first window is answered, the next answered is its own until its four are.
+    void AnswerChainsWithKeys(const std::function<std::string(Window)>& whose, SAnswered& answered);
     Window NewToolkitWindow(int x, int y, unsigned width, unsigned height)
     {
         const Window window =
@@ -197,10 +212,17 @@ protected:
         SOpenedBesideDocks opened;
         opened.docks[0] = NewToolkitWindow(40, 400, kSkinWidth, kSkinHeight + kStrip);
         opened.docks[1] = NewToolkitWindow(40, 700, kSkinWidth, kSkinHeight + kStrip);
-        std::future<VstIntPtr> answered = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-        opened.box = AwaitFirstBox();
-        EXPECT_EQ(answered.get(), 1);
+        opened.box = OpenInSlotWithFirstBox();
         return opened;
+    }
+    // Opens the editor in the slot: its first box once it has the keyboard (0 without one); the open answers
+    // 1.
+    Window OpenInSlotWithFirstBox()
+    {
+        std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+        const Window box = AwaitFirstBox();
+        EXPECT_EQ(opened.get(), 1);
+        return box;
     }
     // The plug-in whose window it is, by the class it gives the window manager.
     std::string LibraryOf(Window window) const
@@ -214,6 +236,16 @@ protected:
             XFree(hint.res_class);
         }
         return name;
+    }
+    // The host's toolkit names the window's group (WM_HINTS) and its client leader (WM_CLIENT_LEADER).
+    void NameGroupAndLeader(Window window, Window group, Window leader) const
+    {
+        XWMHints hints{};
+        hints.flags = WindowGroupHint;
+        hints.window_group = group;
+        XSetWMHints(m_display, window, &hints);
+        XChangeProperty(m_display, window, XInternAtom(m_display, "WM_CLIENT_LEADER", False), XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&leader), 1);
     }
     Window TransientOwnerOf(Window window) const
     {
@@ -284,10 +316,8 @@ TEST_F(FirstBoxTest, ATapIntoAnotherHostWindowKeepsEveryKeyThere)
 TEST_F(FirstBoxTest, AHostsOwnPromptKeepsTheKeyboardAndIsNotCovered)
 {
     MakePluginWindow();
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const Window box = OpenInSlotWithFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
 
     const Window prompt = NewToolkitWindow(60, 60, 300, 120);
     XSetInputFocus(m_display, prompt, RevertToParent, CurrentTime);
@@ -310,10 +340,8 @@ TEST_F(FirstBoxTest, AClickOnThePluginWindowBringsTheBoxBackWithTheKeyboard)
     const Window dock = NewToolkitWindow(40, 560, kSkinWidth, kSkinHeight + kStrip);
     for (const Window window : {other, dock})
         XLowerWindow(m_display, window);
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const Window box = OpenInSlotWithFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
 
     Orvik::Testing::MovePointerTo(m_display, other, 100, 100);
     Orvik::Testing::PressLeftButton(m_display, true);
@@ -345,10 +373,8 @@ TEST_F(FirstBoxTest, AClickOnTheEditorBringsTheBoxBackUnderAWindowManager)
     MakePluginWindow();
     const Window dock = NewToolkitWindow(40, 560, kSkinWidth, kSkinHeight + kStrip);
     const Window other = NewToolkitWindow(500, 300, 900, 500);
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFirstBox();
+    const Window box = OpenInSlotWithFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
 
     Tap(other, 100, 100);
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other; })) << m_user->Screen();
@@ -402,38 +428,20 @@ void FirstBoxTest::AnswerBothLibrarysBoxesWithKeys()
 
     // A library's boxes come one after another (two boxes, the skin chooser, a box): between two of them the
     // keyboard is briefly elsewhere, so the next one answered is the library's next window once it has the
-    // keyboard, until its four are answered.
-    std::vector<std::string> libraries;
-    std::map<std::string, int> titles;
-    std::string underWay;
-    for (int i = 0; i < 8; ++i)
-    {
-        Window shown = 0;
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                // A window manager may give the keyboard to a window of its own for a moment (one named
-                // for it) while it looks for the window to give it to.
-                shown = m_user->Focused();
-                const std::string library = shown > PointerRoot ? LibraryOf(shown) : "";
-                return m_user->Viewable(shown) && !m_user->TitleOf(shown).empty() &&
-                       (underWay.empty() ? library == kPluginName || library == kMonoPluginName
-                                         : library == underWay);
-            }))
-            << "no box has the keyboard after " << i << " answered; " << m_user->Screen();
-        const std::string title = m_user->TitleOf(shown);
-        libraries.push_back(LibraryOf(shown));
-        const KeyCode key =
-            XKeysymToKeycode(m_display, title == kFirstBoxChooserTitle ? XK_Escape : XK_Return);
-        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
-        XSync(m_display, False);
-        ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); })) << title << " was not answered";
-        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
-        XSync(m_display, False);
-        ++titles[title];
-        underWay =
-            std::count(libraries.begin(), libraries.end(), libraries.back()) < 4 ? libraries.back() : "";
-    }
+    // keyboard, until its four are answered. A window manager may give the keyboard to a window of its own
+    // for a moment (one named for it) while it looks for the window to give it to.
+    SAnswered answered;
+    AnswerChainsWithKeys(
+        [&](Window shown)
+        {
+            const std::string library = LibraryOf(shown);
+            return library == kPluginName || library == kMonoPluginName ? library : std::string();
+        },
+        answered);
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::string>& libraries = answered.whose;
+    const std::map<std::string, int>& titles = answered.titles;
     EXPECT_EQ(libraries,
               (std::vector<std::string>{kMonoPluginName, kMonoPluginName, kMonoPluginName, kMonoPluginName,
                                         kPluginName, kPluginName, kPluginName, kPluginName}));
@@ -441,6 +449,36 @@ void FirstBoxTest::AnswerBothLibrarysBoxesWithKeys()
                           {kPluginName, 3}, {kMonoPluginName, 3}, {kFirstBoxChooserTitle, 2}}));
     EXPECT_EQ(stereoOpened.get(), 1);
     EXPECT_EQ(monoOpened.get(), 1);
+}
+
+void FirstBoxTest::AnswerChainsWithKeys(const std::function<std::string(Window)>& whose, SAnswered& answered)
+{
+    std::string underWay;
+    for (int i = 0; i < 8; ++i)
+    {
+        Window shown = 0;
+        std::string owner;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                shown = m_user->Focused();
+                owner = shown > PointerRoot ? whose(shown) : "";
+                return m_user->Viewable(shown) && !m_user->TitleOf(shown).empty() && !owner.empty() &&
+                       (underWay.empty() || owner == underWay);
+            }))
+            << "no box has the keyboard after " << i << " answered; " << m_user->Screen();
+        const std::string title = m_user->TitleOf(shown);
+        answered.whose.push_back(owner);
+        const KeyCode key =
+            XKeysymToKeycode(m_display, title == kFirstBoxChooserTitle ? XK_Escape : XK_Return);
+        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+        XSync(m_display, False);
+        ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); })) << title << " was not answered";
+        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+        XSync(m_display, False);
+        ++answered.titles[title];
+        underWay = std::count(answered.whose.begin(), answered.whose.end(), owner) < 4 ? owner : "";
+    }
 }
 
 TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurn)
@@ -453,6 +491,197 @@ TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurnUnderAWindowManage
     COwnWindowManager manager;
     ASSERT_TRUE(manager.Managing()) << "openbox did not start (Debian: apt-get install openbox)";
     AnswerBothLibrarysBoxesWithKeys();
+}
+
+// Two editors of one library open with their skins missing, each in a plug-in window of its own, and the host
+// activates the second one's window: the user answers every box and skin chooser with keys alone, as above.
+// When one editor's boxes end, giving the keyboard back to its plug-in window, the other editor's first box
+// takes it: two editors of one library are two editors.
+void FirstBoxTest::AnswerTwoEditorsBoxesWithKeys()
+{
+    m_other = NewEffectWithMissingSkin(m_library);
+    ASSERT_NE(m_other, nullptr);
+    XAutoRepeatOff(m_display);
+    const Window windows[] = {NewToolkitWindow(40, 40, kSkinWidth, kSkinHeight),
+                              NewToolkitWindow(760, 40, kSkinWidth, kSkinHeight)};
+    std::future<VstIntPtr> firstOpened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(windows[0]));
+    const Window firstBox = AwaitFirstBox();
+    ASSERT_NE(firstBox, 0u);
+    std::future<VstIntPtr> secondOpened = m_host->DispatchLater(m_other, effEditOpen, AsParent(windows[1]));
+    Window secondBox = 0;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            secondBox = m_user->Focused();
+            return secondBox != firstBox && secondBox > PointerRoot && m_user->Viewable(secondBox) &&
+                   TransientOwnerOf(secondBox) == windows[1];
+        }))
+        << "no box of the second editor has the keyboard; " << m_user->Screen();
+    XSetInputFocus(m_display, windows[1], RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == secondBox; })) << m_user->Screen();
+
+    // Whose window is answered: the plug-in window its box belongs to. One editor's four windows come one
+    // after another; the next window answered is that editor's once it has the keyboard.
+    SAnswered answered;
+    AnswerChainsWithKeys(
+        [&](Window shown)
+        {
+            const Window owner = TransientOwnerOf(shown);
+            return LibraryOf(shown) == kPluginName && (owner == windows[0] || owner == windows[1])
+                       ? std::to_string(owner)
+                       : std::string();
+        },
+        answered);
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::string>& owners = answered.whose;
+    const std::map<std::string, int>& titles = answered.titles;
+    EXPECT_EQ(std::count(owners.begin(), owners.begin() + 4, owners.front()), 4);
+    EXPECT_EQ(std::count(owners.begin() + 4, owners.end(), owners.back()), 4);
+    EXPECT_NE(owners.front(), owners.back());
+    EXPECT_EQ(titles, (std::map<std::string, int>{{kPluginName, 6}, {kFirstBoxChooserTitle, 2}}));
+    EXPECT_EQ(firstOpened.get(), 1);
+    EXPECT_EQ(secondOpened.get(), 1);
+}
+
+TEST_F(FirstBoxTest, EachEditorsFirstBoxOfOneLibraryGetsTheKeyboardInTurnUnderAWindowManager)
+{
+    COwnWindowManager manager;
+    ASSERT_TRUE(manager.Managing()) << "openbox did not start (Debian: apt-get install openbox)";
+    AnswerTwoEditorsBoxesWithKeys();
+}
+
+TEST_F(FirstBoxTest, EachEditorsFirstBoxOfOneLibraryGetsTheKeyboardInTurnUnderFluxbox)
+{
+    COwnWindowManager manager(EWindowManager::Fluxbox);
+    ASSERT_TRUE(manager.Managing()) << "fluxbox did not start (Debian: apt-get install fluxbox)";
+    AnswerTwoEditorsBoxesWithKeys();
+}
+
+// The window group and the client leader a window of ours names (WM_HINTS, WM_CLIENT_LEADER); 0 for none.
+Window WindowGroupOf(Display* display, Window window)
+{
+    XWMHints* hints = XGetWMHints(display, window);
+    const Window group = hints != nullptr && (hints->flags & WindowGroupHint) != 0 ? hints->window_group : 0;
+    if (hints != nullptr)
+        XFree(hints);
+    return group;
+}
+Window ClientLeaderOf(Display* display, Window window)
+{
+    const std::vector<long> leader = Orvik::Testing::PropertyLongs(display, window, "WM_CLIENT_LEADER");
+    return leader.size() == 1 ? static_cast<Window>(leader[0]) : 0;
+}
+
+// A session opening: the window manager is framing the host's plug-in window as the editor in it opens, and
+// the host names its window group and client leader only after. The first box is transient for the host's
+// window, never for the manager's frame, and takes the host's group and leader once the host sets them and
+// the manager marks its window. The test stands in for the manager in the middle of framing: it owns the
+// screen's manager selection, and its frame (a child of the root that redirects its children's requests)
+// holds the host's window, not marked as managed (WM_STATE) yet.
+TEST_F(FirstBoxTest, ABoxMadeWhileTheHostsWindowIsFramedBelongsToTheHost)
+{
+    const Window root = DefaultRootWindow(m_display);
+    const Window check = XCreateSimpleWindow(m_display, root, -10, -10, 1, 1, 0, 0, 0);
+    m_windows.push_back(check);
+    XSetSelectionOwner(m_display, XInternAtom(m_display, "WM_S0", False), check, CurrentTime);
+    const Window frame =
+        XCreateSimpleWindow(m_display, root, 30, 20, kSkinWidth + 20, kSkinHeight + kStrip + 30, 0, 0, 0);
+    m_windows.push_back(frame);
+    XSelectInput(m_display, frame, SubstructureRedirectMask);
+    MakePluginWindow();
+    XReparentWindow(m_display, m_top, frame, 10, 20);
+    XMapWindow(m_display, frame);
+    XSync(m_display, False);
+    const Window box = OpenInSlotWithFirstBox();
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(TransientOwnerOf(box), m_top) << "frame 0x" << std::hex << frame;
+    EXPECT_EQ(WindowGroupOf(m_display, box), m_top) << "a host without a group yet";
+
+    const Window leader = XCreateSimpleWindow(m_display, root, 0, 0, 1, 1, 0, 0, 0);
+    const Window clientLeader = XCreateSimpleWindow(m_display, root, 0, 0, 1, 1, 0, 0, 0);
+    m_windows.push_back(leader);
+    m_windows.push_back(clientLeader);
+    NameGroupAndLeader(m_top, leader, clientLeader);
+    const long managed[] = {NormalState, 0};
+    const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
+    XChangeProperty(m_display, m_top, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(managed), 2);
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return WindowGroupOf(m_display, box) == leader && ClientLeaderOf(m_display, box) == clientLeader;
+        }))
+        << "group 0x" << std::hex << WindowGroupOf(m_display, box) << ", leader 0x"
+        << ClientLeaderOf(m_display, box);
+    EXPECT_EQ(TransientOwnerOf(box), m_top);
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
+}
+
+// The same with a window manager that frames the host's plug-in window only once the host shows it, after the
+// editor in it opened and its first box showed, and the host names its group and leader just before: the box
+// ends transient for the host's window, in its group, naming its leader.
+TEST_F(FirstBoxTest, ABoxShownBeforeTheHostsWindowTakesTheHostsGroupUnderAWindowManager)
+{
+    COwnWindowManager manager;
+    ASSERT_TRUE(manager.Managing()) << "openbox did not start (Debian: apt-get install openbox)";
+    const Window root = DefaultRootWindow(m_display);
+    m_top = XCreateSimpleWindow(m_display, root, 40, 40, kSkinWidth, kSkinHeight + kStrip, 0, 0, 0);
+    m_windows.push_back(m_top);
+    m_slot = XCreateSimpleWindow(m_display, m_top, 0, kStrip, kSkinWidth, kSkinHeight, 0, 0, 0);
+    XMapWindow(m_display, m_slot);
+    XSync(m_display, False);
+    const Window box = OpenInSlotWithFirstBox();
+    ASSERT_NE(box, 0u);
+
+    const Window leader = XCreateSimpleWindow(m_display, root, 0, 0, 1, 1, 0, 0, 0);
+    m_windows.push_back(leader);
+    NameGroupAndLeader(m_top, leader, leader);
+    MarkWithThisProcess(m_top, "_NET_WM_PID");
+    XMapWindow(m_display, m_top);
+    XSync(m_display, False);
+    ASSERT_TRUE(WaitFor([&] { return !Orvik::Testing::PropertyLongs(m_display, m_top, "WM_STATE").empty(); }))
+        << "the window manager did not manage the host's window";
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            return TransientOwnerOf(box) == m_top && WindowGroupOf(m_display, box) == leader &&
+                   ClientLeaderOf(m_display, box) == leader;
+        }))
+        << "owner 0x" << std::hex << TransientOwnerOf(box) << ", group 0x" << WindowGroupOf(m_display, box)
+        << ", leader 0x" << ClientLeaderOf(m_display, box) << "; host's window 0x" << m_top << ", leader 0x"
+        << leader;
+}
+
+// With no window manager, the host raises another of its windows over the first box, and the user clicks the
+// editor where nothing covers it: the box comes above the host's window with the keyboard, so that the user
+// never types into a box out of sight.
+TEST_F(FirstBoxTest, ACoveredBoxComesAboveWhenItsEditorIsClickedWithoutAWindowManager)
+{
+    MakePluginWindow();
+    const Window box = OpenInSlotWithFirstBox();
+    ASSERT_NE(box, 0u);
+    XWindowAttributes at{};
+    ASSERT_TRUE(XGetWindowAttributes(m_display, box, &at));
+    const Window cover = NewToolkitWindow(at.x - 10, at.y - 10, static_cast<unsigned>(at.width + 20),
+                                          static_cast<unsigned>(at.height + 20));
+    ASSERT_GT(StackingPlace(m_display, cover), StackingPlace(m_display, box));
+    // A corner of the editor, outside the host's window over the box.
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, m_slot, DefaultRootWindow(m_display), 5, 5, &x, &y, &child);
+    ASSERT_TRUE(x < at.x - 10 || y < at.y - 10) << "the host's window covers the editor's corner";
+
+    Tap(m_slot, 5, 5);
+    EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == box; })) << m_user->Screen();
+    EXPECT_TRUE(WaitFor([&] { return StackingPlace(m_display, box) > StackingPlace(m_display, cover); }))
+        << "box " << StackingPlace(m_display, box) << ", host's window over it "
+        << StackingPlace(m_display, cover);
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
 }
 
 // Another library's box answered with Return on a busy machine: the window manager gives the keyboard to that

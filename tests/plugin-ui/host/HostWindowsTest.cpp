@@ -252,10 +252,14 @@ protected:
 
 // A double click on a knob opens the value entry: a dialog that the window manager keeps with the host's
 // top-level window holding the editor (not the slot the editor sits in), without minimise or maximise,
-// named for the plug-in.
+// named for the plug-in, naming the host's client leader.
 TEST_F(HostWindowsTest, TheValueEntryIsADialogOfTheHostsTopLevelWindow)
 {
     OpenInSlot();
+    const Window clientLeader =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    XChangeProperty(m_display, m_windows.top, XInternAtom(m_display, "WM_CLIENT_LEADER", False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&clientLeader), 1);
     Orvik::Testing::MovePointerTo(m_display, m_windows.slot, kGainKnobX, kGainKnobY);
     for (int click = 0; click < 2; ++click)
     {
@@ -266,6 +270,8 @@ TEST_F(HostWindowsTest, TheValueEntryIsADialogOfTheHostsTopLevelWindow)
     ASSERT_NE(entry, 0u) << "no value entry";
 
     EXPECT_EQ(TransientOwnerOf(m_display, entry), m_windows.top);
+    EXPECT_EQ(Orvik::Testing::PropertyLongs(m_display, entry, "WM_CLIENT_LEADER"),
+              std::vector<long>{static_cast<long>(clientLeader)});
     EXPECT_EQ(
         Orvik::Testing::PropertyLongs(m_display, entry, "_NET_WM_WINDOW_TYPE"),
         (std::vector<long>{static_cast<long>(XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False))}));
@@ -282,6 +288,7 @@ TEST_F(HostWindowsTest, TheValueEntryIsADialogOfTheHostsTopLevelWindow)
 
     m_user->Key(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(entry); }));
+    XDestroyWindow(m_display, clientLeader);
 }
 
 // The editor's menu, a file panel, the settings dialog and an alert (the About box) each name the plug-in for
@@ -318,11 +325,16 @@ TEST_F(HostWindowsTest, EveryKindOfWindowNamesThePlugin)
 // manager keeps it with the host's windows: it takes the keyboard when given it and belongs to the window
 // group of the host's window that holds the editor (WM_HINTS), and it names the process and its machine
 // (_NET_WM_PID, WM_CLIENT_MACHINE). The group is the one the host's toolkit put its windows in (a leader of
-// its own), or, for a host that groups none, the host's window itself.
+// its own), or, for a host that groups none, the host's window itself. It names the host's client leader
+// (WM_CLIENT_LEADER) as the host's windows do: the one the host's window names, else its group's leader, else
+// the host's window.
 TEST_F(HostWindowsTest, EveryWindowCarriesTheHostsGroupAndProcess)
 {
     MakeHostWindows();
     const Window leader = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    const Window clientLeader =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clientLeaderAtom = XInternAtom(m_display, "WM_CLIENT_LEADER", False);
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
     const struct
@@ -332,11 +344,13 @@ TEST_F(HostWindowsTest, EveryWindowCarriesTheHostsGroupAndProcess)
         KeySym arrow;
         int presses;
         bool grouped;
+        bool led; // the host's window names a client leader
     } cases[] = {
-        {"alert", kPluginName, XK_Up, 1, true},
-        {"file panel", "Load Preset", XK_Down, 3, true},
-        {"settings dialog", "Current Preset Settings", XK_Down, 5, true},
-        {"alert of a host without a group", kPluginName, XK_Up, 1, false},
+        {"alert", kPluginName, XK_Up, 1, true, true},
+        {"file panel", "Load Preset", XK_Down, 3, true, true},
+        {"settings dialog", "Current Preset Settings", XK_Down, 5, true, true},
+        {"alert of a host without a client leader", kPluginName, XK_Up, 1, true, false},
+        {"alert of a host without a group", kPluginName, XK_Up, 1, false, false},
     };
     for (const auto& c : cases)
     {
@@ -345,6 +359,11 @@ TEST_F(HostWindowsTest, EveryWindowCarriesTheHostsGroupAndProcess)
         grouping.flags = c.grouped ? WindowGroupHint : 0;
         grouping.window_group = leader;
         XSetWMHints(m_display, m_windows.top, &grouping);
+        if (c.led)
+            XChangeProperty(m_display, m_windows.top, clientLeaderAtom, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&clientLeader), 1);
+        else
+            XDeleteProperty(m_display, m_windows.top, clientLeaderAtom);
         const Window shown = OpenFromTheMenu(c.arrow, c.presses, c.title);
         ASSERT_NE(shown, 0u);
 
@@ -354,6 +373,11 @@ TEST_F(HostWindowsTest, EveryWindowCarriesTheHostsGroupAndProcess)
         EXPECT_NE(hints->flags & WindowGroupHint, 0) << "no window group";
         EXPECT_EQ(hints->window_group, c.grouped ? leader : m_windows.top);
         XFree(hints);
+        EXPECT_EQ(Orvik::Testing::PropertyLongs(m_display, shown, "WM_CLIENT_LEADER"),
+                  std::vector<long>{static_cast<long>(c.led       ? clientLeader
+                                                      : c.grouped ? leader
+                                                                  : m_windows.top)})
+            << "WM_CLIENT_LEADER";
         EXPECT_EQ(Orvik::Testing::PropertyLongs(m_display, shown, "_NET_WM_PID"),
                   std::vector<long>{static_cast<long>(getpid())});
         XTextProperty machine{};
@@ -369,6 +393,7 @@ TEST_F(HostWindowsTest, EveryWindowCarriesTheHostsGroupAndProcess)
         m_host->Dispatch(m_effect, effEditClose);
     }
     XDestroyWindow(m_display, leader);
+    XDestroyWindow(m_display, clientLeader);
 }
 
 // No window of the library asks to stay above all others (only above the host's window it belongs to), so a

@@ -13,8 +13,11 @@
 #include <X11/Xlib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,19 +26,28 @@ extern char** environ;
 namespace Orvik::Audio::Plugin::Testing
 {
 
-// A window manager (openbox, with the system's configuration) on a display of the test's own, for the tests
-// whose case needs one: it frames, places, stacks and focuses the top-level windows as a desktop does. The
-// constructor returns once the manager manages the screen: it has started up all through (it runs a command
-// of ours just before it takes its first event, which tells us on a pipe), and it owns the screen's WM_Sn
-// selection and names its check window on the root. Its name on the root alone comes too early: a window
-// mapped in the manager's last steps of starting up is left unmanaged until some later event wakes it.
-// Managing() is false when it did not start (no openbox, or it ended before managing the screen). Stopped
-// with this object, or by a signal when the thread that made it ends without stopping it (a test that
-// crashes).
+// The window managers a test may start: openbox, with the system's configuration, and fluxbox, with its
+// built-in defaults (its files in a folder of its own, not the user's).
+enum class EWindowManager
+{
+    Openbox,
+    Fluxbox
+};
+
+// A window manager on a display of the test's own, for the tests whose case needs one: it frames, places,
+// stacks and focuses the top-level windows as a desktop does. The constructor returns once the manager
+// manages the screen: it names its check window on the root (openbox also owns the WM_Sn selection), and it
+// has started up all through. Its name on the root alone comes too early: a window mapped in the manager's
+// last steps of starting up is left unmanaged until some later event wakes it. Openbox runs a command of ours
+// just before it takes its first event, which tells us on a pipe; fluxbox, which has no such command, has
+// started up once it manages a window mapped for the purpose (and it owns no WM_Sn selection). Managing() is
+// false when it did not start (not installed, or it ended before managing the screen). Stopped with this
+// object, or by a signal when the thread that made it ends without stopping it (a test that crashes).
 class COwnWindowManager
 {
 public:
-    explicit COwnWindowManager(const char* displayName = std::getenv("DISPLAY"))
+    explicit COwnWindowManager(EWindowManager manager = EWindowManager::Openbox,
+                               const char* displayName = std::getenv("DISPLAY"))
     {
         if (displayName == nullptr)
             return;
@@ -46,28 +58,44 @@ public:
         m_output = ready[0];
 
         std::string display = std::string("DISPLAY=") + displayName;
+        std::string home;
+        if (manager == EWindowManager::Fluxbox)
+        {
+            char folder[] = "/tmp/orvik-fluxbox-XXXXXX";
+            if (mkdtemp(folder) != nullptr)
+                m_home = folder;
+            home = "HOME=" + m_home;
+        }
         std::vector<char*> environment;
         for (char** entry = environ; *entry != nullptr; ++entry)
-            if (std::string(*entry).rfind("DISPLAY=", 0) != 0)
+            if (std::string(*entry).rfind("DISPLAY=", 0) != 0 &&
+                (home.empty() || std::string(*entry).rfind("HOME=", 0) != 0))
                 environment.push_back(*entry);
         environment.push_back(display.data());
+        if (!home.empty())
+            environment.push_back(home.data());
         environment.push_back(nullptr);
         // The manager's output is the pipe, which its command inherits. Its read end stays open while the
         // manager runs: the manager ends on a write to a pipe without a reader, and writes a few lines at
         // most. The system's configuration, whatever the test set XDG_CONFIG_HOME to: the focus on a click
         // and the raise that come with it are bindings of that file, not of the manager's built-in defaults.
-        std::vector<std::string> words = {"setpriv",
-                                          "--pdeathsig",
-                                          "TERM",
-                                          "openbox",
-                                          "--sm-disable",
-                                          "--startup",
-                                          std::string("echo ") + kReady};
-        if (access(kConfiguration, R_OK) == 0)
+        // Fluxbox answers a TERM with X calls from its signal handler, which never return when the signal
+        // came during one of its own: it is killed outright.
+        m_stopSignal = manager == EWindowManager::Fluxbox ? SIGKILL : SIGTERM;
+        std::vector<std::string> words = {"setpriv", "--pdeathsig",
+                                          m_stopSignal == SIGKILL ? "KILL" : "TERM"};
+        if (manager == EWindowManager::Openbox)
         {
-            words.push_back("--config-file");
-            words.push_back(kConfiguration);
+            words.insert(words.end(),
+                         {"openbox", "--sm-disable", "--startup", std::string("echo ") + kReady});
+            if (access(kConfiguration, R_OK) == 0)
+            {
+                words.push_back("--config-file");
+                words.push_back(kConfiguration);
+            }
         }
+        else
+            words.insert(words.end(), {"fluxbox", "-no-slit", "-no-toolbar"});
         std::vector<char*> arguments;
         for (std::string& word : words)
             arguments.push_back(word.data());
@@ -80,6 +108,13 @@ public:
             m_manager = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(ready[1]);
+        if (manager == EWindowManager::Fluxbox)
+        {
+            m_managing = m_manager > 0 && FramesAWindow();
+            if (!m_managing)
+                Stop();
+            return;
+        }
         std::string line;
         bool told = false;
         char c = 0;
@@ -104,6 +139,11 @@ public:
             close(m_output);
         if (m_display != nullptr)
             XCloseDisplay(m_display);
+        if (!m_home.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_home, ignored);
+        }
     }
     COwnWindowManager(const COwnWindowManager&) = delete;
     COwnWindowManager& operator=(const COwnWindowManager&) = delete;
@@ -115,7 +155,7 @@ public:
     {
         if (m_manager <= 0)
             return;
-        kill(m_manager, SIGTERM);
+        kill(m_manager, m_stopSignal);
         while (waitpid(m_manager, nullptr, 0) < 0 && errno == EINTR)
         {
         }
@@ -152,8 +192,33 @@ private:
         return exists;
     }
 
+    // Whether the manager manages a window mapped for the purpose (one mapped before it started up is
+    // managed as it does); a hang guard only: it does at once, or it ended. Fluxbox owns no WM_Sn selection.
+    bool FramesAWindow() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto alive = [&]
+        { return waitpid(m_manager, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline; };
+        const Window probe =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(m_display, probe);
+        XSync(m_display, False);
+        bool framed = false;
+        while (!framed && alive())
+        {
+            framed = !Orvik::Testing::PropertyLongs(m_display, probe, "WM_STATE").empty();
+            if (!framed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XDestroyWindow(m_display, probe);
+        XSync(m_display, False);
+        return framed;
+    }
+
     Display* m_display = nullptr;
+    std::string m_home; // fluxbox's own files
     pid_t m_manager = -1;
+    int m_stopSignal = SIGTERM;
     int m_output = -1; // the read end of the manager's output
     bool m_managing = false;
 };
