@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,7 +36,8 @@ enum class EWindowManager
 };
 
 // A window manager on a display of the test's own, for the tests whose case needs one: it frames, places,
-// stacks and focuses the top-level windows as a desktop does. The constructor returns once the manager
+// stacks and focuses the top-level windows as a desktop does, and shows no window of its own or of a helper
+// it starts (which would take the keyboard). The constructor returns once the manager
 // manages the screen: it names its check window on the root (openbox also owns the WM_Sn selection), and it
 // has started up all through. Its name on the root alone comes too early: a window mapped in the manager's
 // last steps of starting up is left unmanaged until some later event wakes it. Openbox runs a command of ours
@@ -65,6 +67,13 @@ public:
             if (mkdtemp(folder) != nullptr)
                 m_home = folder;
             home = "HOME=" + m_home;
+            // Its style's wallpaper is set by a helper that, without an image viewer on the machine, shows a
+            // message window of its own a moment later: a window of another program that takes the keyboard
+            // at a time of its choosing, in the middle of whatever the test does. The overlay keeps the
+            // style's background off the root (the manager makes its other files beside it).
+            std::error_code made;
+            if (!m_home.empty() && std::filesystem::create_directory(m_home + "/.fluxbox", made))
+                std::ofstream(m_home + "/.fluxbox/overlay") << "background: none\n";
         }
         std::vector<char*> environment;
         for (char** entry = environ; *entry != nullptr; ++entry)
