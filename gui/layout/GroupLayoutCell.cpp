@@ -218,6 +218,7 @@ CGroupLayoutCell::~CGroupLayoutCell()
 {
     LayoutChildEntries children;
     children.swap(m_children);
+    m_entries.clear();
     for (CLayoutChildEntry& entry : children)
         ReleaseEntry(entry, true);
 }
@@ -226,15 +227,23 @@ ILayoutOptions* CGroupLayoutCell::AddCell(ILayoutCell* cell, const CLayoutOption
 {
     if (cell == nullptr)
         return nullptr;
-    return AttachEntry(*m_children.emplace(m_insertionPoint, cell, options, owned));
+    const auto entry = m_children.emplace(m_insertionPoint, cell, options, owned);
+    m_entries.try_emplace(cell, entry);
+    return AttachEntry(*entry);
+}
+
+LayoutChildEntries::iterator CGroupLayoutCell::FindEntry(ILayoutCell* cell)
+{
+    const auto found = m_entries.find(cell);
+    return found == m_entries.end() ? m_children.end() : found->second;
 }
 
 void CGroupLayoutCell::RemoveCell(ILayoutCell* cell, bool deleteOwned)
 {
-    auto found = std::find_if(m_children.begin(), m_children.end(),
-                              [cell](const CLayoutChildEntry& entry) { return entry.cell == cell; });
+    const auto found = FindEntry(cell);
     if (found != m_children.end())
     {
+        m_entries.erase(cell);
         ReleaseEntry(*found, deleteOwned);
         m_children.erase(found);
         m_insertionPoint = m_children.end();
@@ -252,8 +261,7 @@ void CGroupLayoutCell::SetCurrentCell(ILayoutCell* cell)
         m_insertionPoint = m_children.begin();
         return;
     }
-    auto found = std::find_if(m_children.begin(), m_children.end(),
-                              [cell](const CLayoutChildEntry& entry) { return entry.cell == cell; });
+    const auto found = FindEntry(cell);
     m_insertionPoint = found == m_children.end() ? found : std::next(found);
 }
 
@@ -279,6 +287,7 @@ void CGroupLayoutCell::Clear()
     // this group's Update, which must not meet children already deleted.
     LayoutChildEntries children;
     children.swap(m_children);
+    m_entries.clear();
     m_insertionPoint = m_children.end();
     for (CLayoutChildEntry& entry : children)
     {

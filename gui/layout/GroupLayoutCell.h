@@ -4,6 +4,7 @@
 #include "gui/layout/LayoutCell.h"
 
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 namespace Orvik::Layout
@@ -130,7 +131,12 @@ private:
     void PlaceRun(const Core::C2DPoint& position, int axis);
     void PlaceStack(const Core::C2DPoint& position);
 
+    // The child's entry, or the end of the list. Looked up in the index: removing a child (a teardown
+    // removes every one of them, one by one) and moving the insertion point after it do not search the list.
+    LayoutChildEntries::iterator FindEntry(ILayoutCell* cell);
+
     LayoutChildEntries m_children;
+    std::unordered_map<ILayoutCell*, LayoutChildEntries::iterator> m_entries;
     LayoutChildEntries::iterator m_insertionPoint;
     int m_spacing;
     int m_layoutType;

@@ -160,9 +160,13 @@ TEST_F(AudioPluginModelTest, ProgramStateCarriesTheModel)
     instance.internals.DeSerialize(document);
     EXPECT_EQ(ModelValue(*model, "depth"), 4.0f);
 
-    // A state without the model's object gives the model an empty state: its values stay.
-    ReadState(instance.internals, "<version>2</version>");
+    // A state without the model's object gives the model an empty state: its values stay. The state keeps
+    // the effect's parameter at 4: depth follows that parameter at the proxy's next tick, which may come
+    // before the read or after it, and a parameter back at its default would take depth along.
+    ReadState(instance.internals,
+              "<version>2</version><inputParams><paramCount>3</paramCount><param0>4</param0></inputParams>");
     EXPECT_EQ(ModelValue(*model, "depth"), 4.0f);
+    EXPECT_EQ(instance.params[1].GetValue(), 4.0f);
 }
 
 TEST_F(AudioPluginModelTest, UnnamedModelIsSavedAsModel)
