@@ -244,13 +244,13 @@ void CX11Presenter::Handle(XEvent& event)
         if (window == m_pressedIn &&
             (event.xcrossing.mode == NotifyUngrab || !Viewable(m_display, event.xany.window)))
         {
-            PressCutShort(window, Private::ModifierFlagsOf(event.xcrossing.state));
+            HeldCutShort(window, true, false, Private::ModifierFlagsOf(event.xcrossing.state));
         }
         break;
     case UnmapNotify:
         // An unmapped window (the host took it out, or moved it into another window) loses the pointer's
-        // grab: the release of a press in it goes elsewhere.
-        PressCutShort(window, 0);
+        // grab and the keyboard: the release of a press in it goes elsewhere.
+        HeldCutShort(window, true, true);
         break;
     case KeyPress:
     case KeyRelease:
@@ -265,23 +265,23 @@ void CX11Presenter::Handle(XEvent& event)
         {
             UserActed(m_windows[window], event.xkey.time);
         }
-        id key = nullptr;
-        if (Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
+        // A key is held from its press (repeated or not) to its release, or until the window loses the
+        // keyboard.
+        if (!Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
         {
-            key = NSEventCreateKey(NSEventTypeFlagsChanged, "", "", Private::ModifierFlagsAfter(event.xkey),
-                                   static_cast<unsigned short>(event.xkey.keycode), window);
+            const auto held =
+                std::find_if(m_heldKeys.begin(), m_heldKeys.end(),
+                             [&](const auto& each) { return each.second.keycode == event.xkey.keycode; });
+            if (held != m_heldKeys.end())
+            {
+                m_heldKeys.erase(held);
+            }
+            if (event.type == KeyPress)
+            {
+                m_heldKeys.emplace_back(window, event.xkey);
+            }
         }
-        else
-        {
-            XIC input = m_windows[window].input;
-            std::string text = Private::KeyText(event.xkey, input);
-            XKeyEvent plain = event.xkey;
-            plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
-            std::string ignoring = Private::KeyText(plain, input);
-            key = NSEventCreateKey(event.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp,
-                                   text.c_str(), ignoring.c_str(), Private::ModifierFlagsOf(event.xkey.state),
-                                   static_cast<unsigned short>(event.xkey.keycode), window);
-        }
+        id key = KeyEvent(window, event.xkey);
         // Keys sent from within this one's handling (a dialog it opened) keep their own answer.
         bool& unused = Private::HostedKeyUnused();
         const bool outer = std::exchange(unused, false);
@@ -334,6 +334,13 @@ void CX11Presenter::Handle(XEvent& event)
         }
         break;
     case FocusOut:
+        // The window had the keyboard (or the pointer in it did) and lost it, to a grab too: the keys held
+        // there are released elsewhere.
+        if (event.xfocus.detail == NotifyAncestor || event.xfocus.detail == NotifyInferior ||
+            event.xfocus.detail == NotifyNonlinear || event.xfocus.detail == NotifyPointer)
+        {
+            HeldCutShort(window, false, true);
+        }
         // A grab (a menu being tracked) takes the keyboard for a while without the window losing it. The
         // window under the pointer hears of the focus moving between other windows (the host's own)
         // without ever having had it.
@@ -484,9 +491,52 @@ void CX11Presenter::Button(id window, const XButtonEvent& button)
     Send(NSEventCreateMouse(type, base, flags, m_clicks, window));
 }
 
-void CX11Presenter::PressCutShort(id window, NSUInteger flags)
+id CX11Presenter::KeyEvent(id window, XKeyEvent& key)
 {
-    if (window != m_pressedIn)
+    if (Private::IsModifierKeyAlone(XLookupKeysym(&key, 0)))
+    {
+        return NSEventCreateKey(NSEventTypeFlagsChanged, "", "", Private::ModifierFlagsAfter(key),
+                                static_cast<unsigned short>(key.keycode), window);
+    }
+    XIC input = m_windows[window].input;
+    std::string text = Private::KeyText(key, input);
+    XKeyEvent plain = key;
+    plain.state &= ~static_cast<unsigned>(ControlMask | Mod1Mask | Mod4Mask);
+    std::string ignoring = Private::KeyText(plain, input);
+    return NSEventCreateKey(key.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp, text.c_str(),
+                            ignoring.c_str(), Private::ModifierFlagsOf(key.state),
+                            static_cast<unsigned short>(key.keycode), window);
+}
+
+void CX11Presenter::HeldCutShort(id window, bool buttons, bool keys, NSUInteger flags)
+{
+    if (keys)
+    {
+        // Taken out first: the controls' answers to the releases may read more events.
+        std::vector<XKeyEvent> released;
+        for (auto held = m_heldKeys.begin(); held != m_heldKeys.end();)
+        {
+            if (held->first == window)
+            {
+                released.push_back(held->second);
+                held = m_heldKeys.erase(held);
+            }
+            else
+            {
+                ++held;
+            }
+        }
+        for (XKeyEvent& key : released)
+        {
+            key.type = KeyRelease;
+            // Not the user's key for the host: its answer is no key's to pass on.
+            bool& unused = Private::HostedKeyUnused();
+            const bool outer = std::exchange(unused, false);
+            Send(KeyEvent(window, key));
+            unused = outer;
+        }
+    }
+    if (!buttons || window != m_pressedIn)
     {
         return;
     }

@@ -233,6 +233,9 @@ void CX11Presenter::Gone(id window)
     {
         m_pressedIn = nullptr;
     }
+    m_heldKeys.erase(std::remove_if(m_heldKeys.begin(), m_heldKeys.end(),
+                                    [window](const auto& held) { return held.first == window; }),
+                     m_heldKeys.end());
 }
 
 void CX11Presenter::CursorSet(const char* name)

@@ -279,10 +279,13 @@ private:
     // panels are placed on the screen, follows the place each pointer event reports (rows from the top).
     void FollowHostPlace(id window, int x, int y);
     void Button(id window, const XButtonEvent& button);
-    // A press in the window whose release will not come to it: the window went away under the pointer (the
-    // host hid, unmapped, destroyed or moved a window holding it) or the pointer's grab ended otherwise. The
-    // buttons held there are let go at once, outside the window.
-    void PressCutShort(id window, NSUInteger flags);
+    // What the user holds down in the window whose release will not come to it, let go at once: the buttons
+    // (the window went away under the pointer: the host hid, unmapped, destroyed or moved a window holding
+    // it, or the pointer's grab ended otherwise) outside the window, the keys (the window lost the keyboard:
+    // hidden, unmapped, destroyed, or the focus went to another window) as released.
+    void HeldCutShort(id window, bool buttons, bool keys, NSUInteger flags = 0);
+    // The toolkit's event of a key's press or release in the window.
+    id KeyEvent(id window, XKeyEvent& key);
     // Whether the release just read is the server's auto-repeat: a press of the same key at the same time
     // follows it at once (on a server that sends the releases between repeats).
     bool RepeatFollows(const XKeyEvent& release);
@@ -311,6 +314,8 @@ private:
     NSInteger m_clicks = 0;
     id m_pressedIn = nullptr;      // the window the buttons held now went down in (the pointer's grab window)
     unsigned m_pressedButtons = 0; // those buttons (Button1Mask...)
+    // The presses of the keys held now (one a key) and the windows they reached.
+    std::vector<std::pair<id, XKeyEvent>> m_heldKeys;
     bool m_repeatReleases = false; // the server sends a release before each repeated press of a held key
     Private::CFirstBoxes m_firstBoxes;
     std::vector<Time> m_presses;   // the user's presses since the first box appeared, not announced yet

@@ -13,11 +13,11 @@
 #include <vector>
 
 // Where the user's gesture on a knob ends when the host's timing cuts into it: a key held down and repeated
-// by the server is one gesture and one step, also when the host closes the editor during the hold; a drag
-// ends when the editor's window goes away under the held button (the host hides it, unmaps it, destroys it or
-// moves it elsewhere) with the host told at once, and stays one step; the value entry open with text typed
-// when the host closes the editor ends its gesture, as cancelled. The user acts on the screen (Xvfb with
-// XTest); skipped without one.
+// by the server is one gesture and one step, also when the host closes the editor or hides its window during
+// the hold (the host hears the end at once); a drag ends when the editor's window goes away under the held
+// button (the host hides it, unmaps it, destroys it or moves it elsewhere) with the host told at once, and
+// stays one step; the value entry open with text typed when the host closes the editor ends its gesture, as
+// cancelled. The user acts on the screen (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -190,6 +190,29 @@ TEST_P(GestureEndTest, AHeldKeyTheHostsCloseCutShortIsOneStep)
     ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
     EXPECT_TRUE(OneUndoReturns(m_window, kDepth, held, before));
     EXPECT_EQ(g_endBegins[kDepth].load(), g_endEnds[kDepth].load());
+}
+
+// The host hides its window while Up is held and repeated: the host hears the hold end at once, with the key
+// still down; the key's release, which no longer reaches the editor, changes nothing, and once the window
+// shows again one Undo takes the whole hold back.
+TEST_P(GestureEndTest, AHeldKeyEndsWhenTheHostHidesItsWindow)
+{
+    ClickKnob(kDepth, kDepthKnobX);
+    ForgetGestureEndHeard();
+    const float before = Parameter(kDepth);
+    HoldKeyFor(XK_Up, kDepth, 2);
+    XUnmapWindow(m_display, m_window);
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor([] { return g_endEnds[kDepth].load() == 1; }))
+        << "the host heard no end while the key is held";
+    ReleaseKey(XK_Up);
+    const float held = Parameter(kDepth);
+    ASSERT_NE(held, before);
+    XMapWindow(m_display, m_window);
+    XSync(m_display, False);
+    EXPECT_TRUE(OneUndoReturns(m_window, kDepth, held, before));
+    EXPECT_EQ(g_endBegins[kDepth].load(), 1);
+    EXPECT_EQ(g_endEnds[kDepth].load(), 1);
 }
 
 // The editor's window goes away under the held button in each way a host takes it: the host hears the drag
