@@ -34,6 +34,15 @@ constexpr int kMultiClickDistance = 4;
 // The buttons whose press the pointer's grab follows until their release (the wheel's are over at once).
 constexpr unsigned kHeldButtons = Button1Mask | Button2Mask | Button3Mask;
 
+// Whether a held key is let go for the user when its window loses the keyboard: not a modifier, nor a key
+// that activates a button on its release (Return, Enter, space), whose release let go would act for a user
+// who never finished the press.
+bool HeldKeyToLetGo(KeySym keysym)
+{
+    return !Private::IsModifierKeyAlone(keysym) && keysym != XK_Return && keysym != XK_KP_Enter &&
+           keysym != XK_space;
+}
+
 // Whether the window shows (it and all its ancestors are mapped); false for one destroyed.
 bool Viewable(Display* display, Window xwindow)
 {
@@ -267,7 +276,7 @@ void CX11Presenter::Handle(XEvent& event)
         }
         // A key is held from its press (repeated or not) to its release, or until the window loses the
         // keyboard.
-        if (!Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
+        if (HeldKeyToLetGo(XLookupKeysym(&event.xkey, 0)))
         {
             const auto held =
                 std::find_if(m_heldKeys.begin(), m_heldKeys.end(),
