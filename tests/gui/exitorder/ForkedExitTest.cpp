@@ -1,0 +1,120 @@
+// A forked child of a host (a helper program that fails to exec) ending through exit() while a thread of the
+// parent held, at the fork, a lock of one of the library's static objects: the lock stays held for good in
+// the child, whose only thread is the forking one, and the child must end all the same. This suite's program
+// registers its static objects' destructors through the plug-in libraries' exit wrapper (linked in here as
+// into each plug-in), so that exit() goes here as it goes in a host that loaded the library. The test holds
+// the lock itself at the moment of the fork, so that the child meets it on every run.
+#include "gui/osx/ObjCClasses.h"
+#include "gui/widgets/WidgetAdapter.h"
+#include "tests/support/ForkStop.h"
+#include "tests/support/TestInChild.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace Orvik::GUI
+{
+namespace
+{
+
+using Orvik::Testing::CForkStop;
+
+// Only a guard against a hang: a child that ends does so in milliseconds.
+constexpr auto kForkedExitGuard = std::chrono::seconds(30);
+
+// An adapter of the widgets' list that stops in its detach, the list's lock held.
+class CStoppingAdapter : public IObjectAdapter
+{
+public:
+    explicit CStoppingAdapter(CForkStop& stop) : m_stop(stop) {}
+    void Detach() override { m_stop.StopHere(); }
+
+private:
+    CForkStop& m_stop;
+};
+
+struct ForkedExitCase
+{
+    const char* held;
+    // Starts the thread that stops with the lock held (at `stop`).
+    std::function<std::thread(CForkStop&)> start;
+};
+
+const ForkedExitCase kForkedExitCases[] = {
+    // The registry of the classes the library made, which its destructor disposes of.
+    {"the class registry's lock",
+     [](CForkStop& stop) {
+         return std::thread([&stop]
+                            { CObjCClassRegistry::Instance().RunLocked([&stop] { stop.StopHere(); }); });
+     }},
+    // The widgets' adapters, which the list's destructor gives back: a host thread closing an editor.
+    {"the widget adapters' lock",
+     [](CForkStop& stop)
+     {
+         GetWidgetAdapterList().Add(new CStoppingAdapter(stop));
+         return std::thread([] { GetWidgetAdapterList().DetachAndDeleteAll(); });
+     }},
+};
+
+// Statuses of the process that forks (the child's own must be 0).
+enum ForkedExitStatus
+{
+    kForkedExitEnded = 0,
+    kForkedExitNoFork = 2,
+    kForkedExitHung = 3,   // the child waited for the lock (killed at the guard)
+    kForkedExitSignal = 4, // the child ended by a signal
+    kForkedExitStatus = 5, // the child ended with another status than exit()'s
+};
+
+// The host's part, in a process of its own: the library's static objects made, a thread stopped with the
+// case's lock held, a fork, and the child's exit(0). Ends the process with a ForkedExitStatus.
+[[noreturn]] void ForkAndExitWithLockHeld(const ForkedExitCase& held)
+{
+    // Both static objects are made (and their destructors registered) before the fork, as in a host that
+    // opened an editor.
+    GetWidgetAdapterList();
+    CForkStop stop;
+    std::thread holder = held.start(stop);
+    stop.WaitUntilThere();
+    const pid_t child = fork();
+    if (child == 0)
+        std::exit(0);
+    stop.LetGo();
+    holder.join();
+    if (child < 0)
+        std::_Exit(kForkedExitNoFork);
+    const Orvik::Testing::CChildEnd end = Orvik::Testing::WaitForChild(child, kForkedExitGuard);
+    if (!end.ended)
+        std::_Exit(kForkedExitHung);
+    if (!WIFEXITED(end.status))
+        std::_Exit(kForkedExitSignal);
+    std::_Exit(WEXITSTATUS(end.status) == 0 ? kForkedExitEnded : kForkedExitStatus);
+}
+
+TEST(ForkedExitTest, AForkedChildsExitEndsWhateverStaticLockAParentsThreadHeldAtTheFork)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow a multi-threaded process into its forked child";
+#endif
+    if (const char* index = std::getenv("ORVIK_FORKED_EXIT_CASE"))
+        ForkAndExitWithLockHeld(kForkedExitCases[std::atoi(index)]);
+    for (size_t i = 0; i < std::size(kForkedExitCases); ++i)
+    {
+        SCOPED_TRACE(kForkedExitCases[i].held);
+        // 3: the child waited for the lock; 4: it ended by a signal; 5: with another status.
+        Orvik::Testing::ExpectTestInChildEndsWell(
+            "ForkedExitTest.AForkedChildsExitEndsWhateverStaticLockAParentsThreadHeldAtTheFork",
+            {"ORVIK_FORKED_EXIT_CASE=" + std::to_string(i)}, kForkedExitGuard + std::chrono::seconds(30));
+    }
+}
+
+} // namespace
+} // namespace Orvik::GUI
