@@ -184,20 +184,10 @@ const LibraryThreadCase kLibraryThreadCases[] = {
      false},
 };
 
-// Statuses of the process that forks, beside the child's ForkedCallsStatus plus 10.
-enum LibraryThreadForkStatus
-{
-    kLibraryThreadForkEnded = 0,
-    kLibraryThreadNotThere = 5, // the work ran on another thread than the library's
-    kLibraryThreadNoFork = 6,
-    kLibraryThreadChildHung = 7, // killed at the guard
-    kLibraryThreadChildSignal = 8,
-};
-
 // The host's part, in a process of its own (exit() in the child runs the leak check otherwise): the library's
 // thread runs as the effects' editor thread, a host thread hands it the case's work, which stops there; the
 // host forks, and the child calls the inherited effect and ends through exit(), as a helper program that
-// fails to exec does. Ends the process with a LibraryThreadForkStatus.
+// fails to exec does. Ends the process with the child's end.
 [[noreturn]] void ForkWithTheLibraryThreadStopped(const LibraryThreadCase& stopped)
 {
     const VstEditorThread libraryThread{
@@ -233,16 +223,10 @@ enum LibraryThreadForkStatus
     }
     stop.LetGo();
     host.join();
+    // The work ran on the library's thread (else the child's end tells nothing of it).
     if (!there)
-        std::_Exit(kLibraryThreadNotThere);
-    if (child < 0)
-        std::_Exit(kLibraryThreadNoFork);
-    const Orvik::Testing::CChildEnd end = Orvik::Testing::WaitForChild(child, kForkedChildGuard);
-    if (!end.ended)
-        std::_Exit(kLibraryThreadChildHung);
-    if (!WIFEXITED(end.status))
-        std::_Exit(kLibraryThreadChildSignal);
-    std::_Exit(WEXITSTATUS(end.status) == 0 ? kLibraryThreadForkEnded : 10 + WEXITSTATUS(end.status));
+        std::_Exit(5);
+    Orvik::Testing::ExitWithForkedChildsEnd(child, kForkedChildGuard);
 }
 
 TEST(VSTForkTest, AForkedChildsCallsAnswerAndItsExitEndsWhileTheLibraryThreadWasMidWorkAtTheFork)
@@ -252,16 +236,13 @@ TEST(VSTForkTest, AForkedChildsCallsAnswerAndItsExitEndsWhileTheLibraryThreadWas
 #endif
     if (const char* index = std::getenv("ORVIK_FORK_LIBRARY_THREAD_CASE"))
         ForkWithTheLibraryThreadStopped(kLibraryThreadCases[std::atoi(index)]);
-    for (size_t i = 0; i < std::size(kLibraryThreadCases); ++i)
-    {
-        SCOPED_TRACE(kLibraryThreadCases[i].doing);
-        // 5: the work did not run on the library's thread; 7: the child hung (killed at the guard); 8: it
-        // ended by a signal; 11 to 14: a ForkedCallsStatus of the child's, plus 10.
-        Orvik::Testing::ExpectTestInChildEndsWell(
-            "VSTForkTest.AForkedChildsCallsAnswerAndItsExitEndsWhileTheLibraryThreadWasMidWorkAtTheFork",
-            {"ORVIK_FORK_LIBRARY_THREAD_CASE=" + std::to_string(i)},
-            kForkedChildGuard + std::chrono::seconds(30));
-    }
+    std::vector<std::string> cases;
+    for (const LibraryThreadCase& stopped : kLibraryThreadCases)
+        cases.emplace_back(stopped.doing);
+    // 5: the work did not run on the library's thread; 11 to 14: the child's ForkedCallsStatus, plus 10.
+    Orvik::Testing::ExpectEveryCaseInChildEndsWell(
+        "VSTForkTest.AForkedChildsCallsAnswerAndItsExitEndsWhileTheLibraryThreadWasMidWorkAtTheFork",
+        "ORVIK_FORK_LIBRARY_THREAD_CASE", cases, kForkedChildGuard + std::chrono::seconds(30));
 }
 
 } // namespace

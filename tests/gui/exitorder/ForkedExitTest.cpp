@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Orvik::GUI
 {
@@ -64,18 +65,8 @@ const ForkedExitCase kForkedExitCases[] = {
      }},
 };
 
-// Statuses of the process that forks (the child's own must be 0).
-enum ForkedExitStatus
-{
-    kForkedExitEnded = 0,
-    kForkedExitNoFork = 2,
-    kForkedExitHung = 3,   // the child waited for the lock (killed at the guard)
-    kForkedExitSignal = 4, // the child ended by a signal
-    kForkedExitStatus = 5, // the child ended with another status than exit()'s
-};
-
 // The host's part, in a process of its own: the library's static objects made, a thread stopped with the
-// case's lock held, a fork, and the child's exit(0). Ends the process with a ForkedExitStatus.
+// case's lock held, a fork, and the child's exit(0). Ends the process with the child's end.
 [[noreturn]] void ForkAndExitWithLockHeld(const ForkedExitCase& held)
 {
     // Both static objects are made (and their destructors registered) before the fork, as in a host that
@@ -89,14 +80,7 @@ enum ForkedExitStatus
         std::exit(0);
     stop.LetGo();
     holder.join();
-    if (child < 0)
-        std::_Exit(kForkedExitNoFork);
-    const Orvik::Testing::CChildEnd end = Orvik::Testing::WaitForChild(child, kForkedExitGuard);
-    if (!end.ended)
-        std::_Exit(kForkedExitHung);
-    if (!WIFEXITED(end.status))
-        std::_Exit(kForkedExitSignal);
-    std::_Exit(WEXITSTATUS(end.status) == 0 ? kForkedExitEnded : kForkedExitStatus);
+    Orvik::Testing::ExitWithForkedChildsEnd(child, kForkedExitGuard);
 }
 
 TEST(ForkedExitTest, AForkedChildsExitEndsWhateverStaticLockAParentsThreadHeldAtTheFork)
@@ -106,14 +90,12 @@ TEST(ForkedExitTest, AForkedChildsExitEndsWhateverStaticLockAParentsThreadHeldAt
 #endif
     if (const char* index = std::getenv("ORVIK_FORKED_EXIT_CASE"))
         ForkAndExitWithLockHeld(kForkedExitCases[std::atoi(index)]);
-    for (size_t i = 0; i < std::size(kForkedExitCases); ++i)
-    {
-        SCOPED_TRACE(kForkedExitCases[i].held);
-        // 3: the child waited for the lock; 4: it ended by a signal; 5: with another status.
-        Orvik::Testing::ExpectTestInChildEndsWell(
-            "ForkedExitTest.AForkedChildsExitEndsWhateverStaticLockAParentsThreadHeldAtTheFork",
-            {"ORVIK_FORKED_EXIT_CASE=" + std::to_string(i)}, kForkedExitGuard + std::chrono::seconds(30));
-    }
+    std::vector<std::string> cases;
+    for (const ForkedExitCase& held : kForkedExitCases)
+        cases.emplace_back(held.held);
+    Orvik::Testing::ExpectEveryCaseInChildEndsWell(
+        "ForkedExitTest.AForkedChildsExitEndsWhateverStaticLockAParentsThreadHeldAtTheFork",
+        "ORVIK_FORKED_EXIT_CASE", cases, kForkedExitGuard + std::chrono::seconds(30));
 }
 
 } // namespace
