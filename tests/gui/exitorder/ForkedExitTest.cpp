@@ -6,6 +6,7 @@
 // the lock itself at the moment of the fork, so that the child meets it on every run.
 #include "gui/osx/ObjCClasses.h"
 #include "gui/widgets/WidgetAdapter.h"
+#include "platform/appkit/runtime/ClassLayout.h"
 #include "tests/support/ForkStop.h"
 #include "tests/support/TestInChild.h"
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +58,16 @@ const ForkedExitCase kForkedExitCases[] = {
          return std::thread([&stop]
                             { CObjCClassRegistry::Instance().RunLocked([&stop] { stop.StopHere(); }); });
      }},
+    // The runtime's table of classes, which a class's disposal changes (and a message's first lookup).
+    {"the runtime's class lock",
+     [](CForkStop& stop)
+     {
+         return std::thread(
+             [&stop] {
+                 Cocoa::Private::RunWithClassLockHeld(
+                     [](void* at) { static_cast<CForkStop*>(at)->StopHere(); }, &stop);
+             });
+     }},
     // The widgets' adapters, which the list's destructor gives back: a host thread closing an editor.
     {"the widget adapters' lock",
      [](CForkStop& stop)
@@ -72,6 +84,10 @@ const ForkedExitCase kForkedExitCases[] = {
     // Both static objects are made (and their destructors registered) before the fork, as in a host that
     // opened an editor.
     GetWidgetAdapterList();
+    // A class of the library's, which the registry's destructor disposes of.
+    std::unique_ptr<char[]> name(MakeUniqueClassName("ForkedExitTestClass"));
+    if (!RegisterObjCClass(AllocateObjCClass(name.get(), nullptr)))
+        std::_Exit(1);
     CForkStop stop;
     std::thread holder = held.start(stop);
     stop.WaitUntilThere();
