@@ -125,16 +125,18 @@ inline void ExpectTestInChildEndsWell(const std::string& test, std::vector<std::
     EXPECT_EQ(WIFEXITED(child.status) ? WEXITSTATUS(child.status) : -1, 0);
 }
 
-// Runs `test` once per case, each in a process of its own (ExpectTestInChildEndsWell) with the case's index
-// in `variable`, traced with the case's name: a fork test's host part, which ends with
-// ExitWithForkedChildsEnd.
-inline void ExpectEveryCaseInChildEndsWell(const std::string& test, const std::string& variable,
-                                           const std::vector<std::string>& cases,
-                                           std::chrono::milliseconds guard)
+// A fork test's cases, each in a process of its own. In such a process (the case's index in the environment
+// variable `variable`), `run` runs its case and ends the process, with ExitWithForkedChildsEnd; in the test's
+// own, every case is run so and expected to end with status 0 within `guard`, traced with `name` of the case.
+template <class Case, size_t N, class Name, class Run>
+void RunEveryCaseInChild(const std::string& test, const std::string& variable, const Case (&cases)[N],
+                         Name name, Run run, std::chrono::milliseconds guard)
 {
-    for (size_t i = 0; i < cases.size(); ++i)
+    if (const char* index = std::getenv(variable.c_str()))
+        run(cases[std::atoi(index)]);
+    for (size_t i = 0; i < N; ++i)
     {
-        SCOPED_TRACE(cases[i]);
+        SCOPED_TRACE(name(cases[i]));
         // 3: the forked child hung (killed at its guard); 4: it ended by a signal; above 10: with that status
         // plus 10.
         ExpectTestInChildEndsWell(test, {variable + "=" + std::to_string(i)}, guard,

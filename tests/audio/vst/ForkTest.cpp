@@ -234,15 +234,12 @@ TEST(VSTForkTest, AForkedChildsCallsAnswerAndItsExitEndsWhileTheLibraryThreadWas
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer does not follow a multi-threaded process into its forked child";
 #endif
-    if (const char* index = std::getenv("ORVIK_FORK_LIBRARY_THREAD_CASE"))
-        ForkWithTheLibraryThreadStopped(kLibraryThreadCases[std::atoi(index)]);
-    std::vector<std::string> cases;
-    for (const LibraryThreadCase& stopped : kLibraryThreadCases)
-        cases.emplace_back(stopped.doing);
     // 5: the work did not run on the library's thread; 11 to 14: the child's ForkedCallsStatus, plus 10.
-    Orvik::Testing::ExpectEveryCaseInChildEndsWell(
+    Orvik::Testing::RunEveryCaseInChild(
         "VSTForkTest.AForkedChildsCallsAnswerAndItsExitEndsWhileTheLibraryThreadWasMidWorkAtTheFork",
-        "ORVIK_FORK_LIBRARY_THREAD_CASE", cases, kForkedChildGuard + std::chrono::seconds(30));
+        "ORVIK_FORK_LIBRARY_THREAD_CASE", kLibraryThreadCases,
+        [](const LibraryThreadCase& stopped) { return stopped.doing; }, &ForkWithTheLibraryThreadStopped,
+        kForkedChildGuard + std::chrono::seconds(30));
 }
 
 } // namespace

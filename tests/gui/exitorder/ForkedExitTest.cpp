@@ -21,7 +21,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace Orvik::GUI
 {
@@ -104,14 +103,10 @@ TEST(ForkedExitTest, AForkedChildsExitEndsWhateverStaticLockAParentsThreadHeldAt
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer does not follow a multi-threaded process into its forked child";
 #endif
-    if (const char* index = std::getenv("ORVIK_FORKED_EXIT_CASE"))
-        ForkAndExitWithLockHeld(kForkedExitCases[std::atoi(index)]);
-    std::vector<std::string> cases;
-    for (const ForkedExitCase& held : kForkedExitCases)
-        cases.emplace_back(held.held);
-    Orvik::Testing::ExpectEveryCaseInChildEndsWell(
+    Orvik::Testing::RunEveryCaseInChild(
         "ForkedExitTest.AForkedChildsExitEndsWhateverStaticLockAParentsThreadHeldAtTheFork",
-        "ORVIK_FORKED_EXIT_CASE", cases, kForkedExitGuard + std::chrono::seconds(30));
+        "ORVIK_FORKED_EXIT_CASE", kForkedExitCases, [](const ForkedExitCase& held) { return held.held; },
+        &ForkAndExitWithLockHeld, kForkedExitGuard + std::chrono::seconds(30));
 }
 
 } // namespace
