@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/threads/AutoLock.h"
 #include "core/threads/CriticalSection.h"
 #include "platform/appkit/runtime/Runtime.h"
 
@@ -81,6 +82,14 @@ public:
     bool Contains(Cocoa::Class cls);
     // Disposes of every recorded class and forgets them.
     void DisposeAll();
+    // Runs the work with the registry's lock held, as Register and DisposeAll hold it: for a test that needs
+    // a thread to hold it at a given moment (a fork). A template, so the library itself carries no code of
+    // it.
+    template <class Work> void RunLocked(Work&& work)
+    {
+        Core::CAutoLock lock(&m_lock);
+        work();
+    }
 
 private:
     std::unordered_map<std::string, Cocoa::Class> m_classes;

@@ -47,6 +47,31 @@ inline CChildEnd WaitForChild(pid_t child, std::chrono::milliseconds guard)
     return end;
 }
 
+// Statuses of a process that forked a child and ends with the child's end (ExitWithForkedChildsEnd).
+enum ForkedChildEnd
+{
+    kForkedChildEndedWell = 0,
+    kForkedChildNotForked = 2,
+    kForkedChildHung = 3, // still running at the hang guard (killed then)
+    kForkedChildSignalled = 4,
+    kForkedChildStatusBase = 10, // the child ended with this plus its own status (not 0)
+};
+
+// In a process of its own that forked `child` (-1: the fork failed): waits for the child at most `guard` and
+// ends this process with a ForkedChildEnd.
+[[noreturn]] inline void ExitWithForkedChildsEnd(pid_t child, std::chrono::milliseconds guard)
+{
+    if (child < 0)
+        std::_Exit(kForkedChildNotForked);
+    const CChildEnd end = WaitForChild(child, guard);
+    if (!end.ended)
+        std::_Exit(kForkedChildHung);
+    if (!WIFEXITED(end.status))
+        std::_Exit(kForkedChildSignalled);
+    std::_Exit(WEXITSTATUS(end.status) == 0 ? kForkedChildEndedWell
+                                            : kForkedChildStatusBase + WEXITSTATUS(end.status));
+}
+
 // Runs one test of this program ("Suite.Name") in a process of its own, a host whose exit or crash is the
 // subject, and waits for it at most `guard`. `variables` ("NAME=value") are added to the environment,
 // replacing any of the same name. The leak check is off in the child: it leaves up what it made, as a host
@@ -98,6 +123,25 @@ inline void ExpectTestInChildEndsWell(const std::string& test, std::vector<std::
     EXPECT_TRUE(WIFEXITED(child.status))
         << "ended by signal " << (WIFSIGNALED(child.status) ? WTERMSIG(child.status) : 0);
     EXPECT_EQ(WIFEXITED(child.status) ? WEXITSTATUS(child.status) : -1, 0);
+}
+
+// A fork test's cases, each in a process of its own. In such a process (the case's index in the environment
+// variable `variable`), `run` runs its case and ends the process, with ExitWithForkedChildsEnd; in the test's
+// own, every case is run so and expected to end with status 0 within `guard`, traced with `name` of the case.
+template <class Case, size_t N, class Name, class Run>
+void RunEveryCaseInChild(const std::string& test, const std::string& variable, const Case (&cases)[N],
+                         Name name, Run run, std::chrono::milliseconds guard)
+{
+    if (const char* index = std::getenv(variable.c_str()))
+        run(cases[std::atoi(index)]);
+    for (size_t i = 0; i < N; ++i)
+    {
+        SCOPED_TRACE(name(cases[i]));
+        // 3: the forked child hung (killed at its guard); 4: it ended by a signal; above 10: with that status
+        // plus 10.
+        ExpectTestInChildEndsWell(test, {variable + "=" + std::to_string(i)}, guard,
+                                  "the process that forked did not end");
+    }
 }
 
 } // namespace Orvik::Testing

@@ -110,6 +110,10 @@ void SetCxxHooks(Class cls, CxxHook construct, CxxHook destruct);
 // True when the memory is an object of the runtime (its first word is a class of the registry).
 bool IsRuntimeObject(const void* object);
 
+// Runs work(context) with the class lock held, as a change of a class holds it: for a test that needs a
+// thread to hold the lock at a given moment (a fork). Nothing in the runtime or the library calls it.
+void RunWithClassLockHeld(void (*work)(void*), void* context);
+
 // Objects whose reference count is at least this are never deallocated (classes, constant strings).
 inline constexpr intptr_t kImmortalCount = INTPTR_MAX / 2;
 

@@ -205,6 +205,12 @@ bool IsRuntimeObject(const void* object)
     return registry.classObjects.count(isa) != 0;
 }
 
+void RunWithClassLockHeld(void (*work)(void*), void* context)
+{
+    std::unique_lock lock(TheRegistry().classLock);
+    work(context);
+}
+
 void SetCxxHooks(Class cls, CxxHook construct, CxxHook destruct)
 {
     std::unique_lock lock(TheRegistry().classLock);

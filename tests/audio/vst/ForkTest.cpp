@@ -2,16 +2,20 @@
 // while a thread of the parent held one of the instance's locks at the fork: the lock stays held for good in
 // the child, whose only thread is the forking one. The test holds the lock itself at the moment of the fork,
 // so that the child meets it on every run, not only where a loaded machine happens to fork mid-call.
+#include "platform/appkit/foundation/NSThread.h"
+#include "platform/vst/EditorThread.h"
 #include "tests/audio/vst/VSTTestSupport.h"
+#include "tests/support/ForkStop.h"
 #include "tests/support/TestInChild.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,36 +30,7 @@ namespace
 // Only a guard against a hang: a child that answers ends in milliseconds.
 constexpr auto kForkedChildGuard = std::chrono::seconds(30);
 
-// Where a thread of the test stops with a lock of the effect's held, until let go.
-class CForkStop
-{
-public:
-    // On the stopping thread: says it is there and waits until let go.
-    void StopHere()
-    {
-        std::unique_lock lock(m_lock);
-        m_there = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_letGo; });
-    }
-    void WaitUntilThere()
-    {
-        std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [this] { return m_there; });
-    }
-    void LetGo()
-    {
-        const std::lock_guard lock(m_lock);
-        m_letGo = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_there = false;
-    bool m_letGo = false;
-};
+using Orvik::Testing::CForkStop;
 
 // A chorus that, when told, stops in the middle of taking new parameter values: the effect applies a host's
 // values to its idle filter under its processing lock, which the stopped thread then holds.
@@ -83,16 +58,18 @@ enum ForkedCallsStatus
     kForkedChunkRead = 1,        // a chunk read although the state's lock was held at the fork
     kForkedParameterChanged = 2, // setParameter changed the parent's copy of the instance
     kForkedAudioNotSilent = 3,   // a block was not silence
+    kForkedEditorOpened = 4,     // effEditOpen answered other than 0
 };
 
-// In the child: every entry point of the inherited effect, each of which must answer at once. Ends the child.
-[[noreturn]] void CallTheInheritedEffect(CEffectFixture& f, bool stateHeld)
+// In the child: every entry point of the inherited effect, each of which must answer at once. Answers a
+// ForkedCallsStatus.
+int CallTheInheritedEffect(CEffectFixture& f, bool stateHeld)
 {
     AEffect* effect = f.plug->getAeffect();
     const float before = effect->getParameter(effect, kDelay);
     effect->setParameter(effect, kDelay, before < 0.5f ? 0.9f : 0.1f);
     if (effect->getParameter(effect, kDelay) != before)
-        std::_Exit(kForkedParameterChanged);
+        return kForkedParameterChanged;
     std::vector<float> in(64, 0.5f);
     std::vector<float> left(64, NAN);
     std::vector<float> right(64, NAN);
@@ -101,10 +78,10 @@ enum ForkedCallsStatus
     effect->processReplacing(effect, inputs, outputs, 64);
     for (size_t i = 0; i < in.size(); ++i)
         if (left[i] != 0.0f || right[i] != 0.0f)
-            std::_Exit(kForkedAudioNotSilent);
+            return kForkedAudioNotSilent;
     for (bool program : {true, false})
         if (!f.Chunk(program).empty() && stateHeld)
-            std::_Exit(kForkedChunkRead);
+            return kForkedChunkRead;
     f.Text(effGetProgramName);
     f.Text(effGetProgramNameIndexed, 1);
     f.Text(effGetParamDisplay, kDelay);
@@ -112,7 +89,7 @@ enum ForkedCallsStatus
     f.SetChunk("<Program/>", true);
     f.Dispatch(effMainsChanged, 0, 0);
     f.Dispatch(effClose);
-    std::_Exit(kForkedCallsAnswered);
+    return kForkedCallsAnswered;
 }
 
 struct ForkCase
@@ -162,7 +139,7 @@ TEST(VSTForkTest, AForkedChildsCallsAnswerAtOnceWhateverLockAParentsThreadHeldAt
         stop.WaitUntilThere();
         const pid_t child = fork();
         if (child == 0)
-            CallTheInheritedEffect(f, held.stateHeld);
+            std::_Exit(CallTheInheritedEffect(f, held.stateHeld));
         stop.LetGo();
         holder.join();
         ASSERT_GT(child, 0);
@@ -175,6 +152,94 @@ TEST(VSTForkTest, AForkedChildsCallsAnswerAtOnceWhateverLockAParentsThreadHeldAt
         // The parent's effect goes on: its state answers.
         EXPECT_FALSE(f.Chunk(true).empty());
     }
+}
+
+// ---- The library's own thread stopped in the middle of its work at the fork
+
+// The work an editor hands to the library's own thread (on which the editors live), stopped there with a
+// lock of the effect's held: the state's (the editor reading the program) or the processing lock (the user's
+// edit applied to the filter of an effect not yet resumed).
+struct LibraryThreadCase
+{
+    const char* doing;
+    std::function<void(CEffectFixture&, CForkStoppingChorus&, CForkStop&)> work;
+    bool stateHeld;
+};
+
+const LibraryThreadCase kLibraryThreadCases[] = {
+    {"reading the state",
+     [](CEffectFixture& f, CForkStoppingChorus&, CForkStop& stop)
+     {
+         const std::lock_guard held(f.plug->GetInternals().GetStateLock());
+         stop.StopHere();
+     },
+     true},
+    {"applying the user's edit",
+     [](CEffectFixture& f, CForkStoppingChorus& chorus, CForkStop& stop)
+     {
+         chorus.m_stop = &stop;
+         AEffect* effect = f.plug->getAeffect();
+         effect->setParameter(effect, kDelay, 0.7f);
+     },
+     false},
+};
+
+// The host's part, in a process of its own (exit() in the child runs the leak check otherwise): the library's
+// thread runs as the effects' editor thread, a host thread hands it the case's work, which stops there; the
+// host forks, and the child calls the inherited effect and ends through exit(), as a helper program that
+// fails to exec does. Ends the process with the child's end.
+[[noreturn]] void ForkWithTheLibraryThreadStopped(const LibraryThreadCase& stopped)
+{
+    const VstEditorThread libraryThread{
+        Cocoa::NSMainThreadAcquire, Cocoa::NSMainThreadRelease, Cocoa::NSMainThreadRun,
+        Cocoa::NSMainThreadIsOwn,   [](void*) { return true; }, [](void*) {},
+    };
+    VstSetEditorThread(&libraryThread);
+    Cocoa::NSMainThreadAcquire();
+    auto* chorus = new CForkStoppingChorus();
+    CEffectFixture f(chorus);
+    CForkStop stop;
+    std::atomic<bool> there{false};
+    std::thread host(
+        [&]
+        {
+            Cocoa::NSMainThreadRun(
+                [&]
+                {
+                    there = Cocoa::NSMainThreadIsOwn();
+                    stopped.work(f, *chorus, stop);
+                    return true;
+                });
+        });
+    stop.WaitUntilThere();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (f.Dispatch(effEditOpen) != 0)
+            std::_Exit(kForkedEditorOpened);
+        if (const int status = CallTheInheritedEffect(f, stopped.stateHeld); status != kForkedCallsAnswered)
+            std::_Exit(status);
+        std::exit(kForkedCallsAnswered);
+    }
+    stop.LetGo();
+    host.join();
+    // The work ran on the library's thread (else the child's end tells nothing of it).
+    if (!there)
+        std::_Exit(5);
+    Orvik::Testing::ExitWithForkedChildsEnd(child, kForkedChildGuard);
+}
+
+TEST(VSTForkTest, AForkedChildsCallsAnswerAndItsExitEndsWhileTheLibraryThreadWasMidWorkAtTheFork)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow a multi-threaded process into its forked child";
+#endif
+    // 5: the work did not run on the library's thread; 11 to 14: the child's ForkedCallsStatus, plus 10.
+    Orvik::Testing::RunEveryCaseInChild(
+        "VSTForkTest.AForkedChildsCallsAnswerAndItsExitEndsWhileTheLibraryThreadWasMidWorkAtTheFork",
+        "ORVIK_FORK_LIBRARY_THREAD_CASE", kLibraryThreadCases,
+        [](const LibraryThreadCase& stopped) { return stopped.doing; }, &ForkWithTheLibraryThreadStopped,
+        kForkedChildGuard + std::chrono::seconds(30));
 }
 
 } // namespace
