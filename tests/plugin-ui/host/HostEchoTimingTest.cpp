@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/plugin-ui/HostDriver.h"
+#include "tests/plugin-ui/HostEchoes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +13,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -98,20 +98,8 @@ public:
         m_controllerArmed = true;
     }
 
-    int Ends(VstInt32 index)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return static_cast<int>(std::count(m_ends.begin(), m_ends.end(), index));
-    }
-    std::vector<float> HeardOf(VstInt32 index)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        std::vector<float> values;
-        for (const auto& [heard, value] : m_heard)
-            if (heard == index)
-                values.push_back(value);
-        return values;
-    }
+    int Ends(VstInt32 index) { return m_heardLog.Ends(index); }
+    std::vector<float> HeardOf(VstInt32 index) { return m_heardLog.Automated(index); }
     // The most values heard and not yet played back at any one time.
     long MostInFlight()
     {
@@ -133,9 +121,10 @@ public:
     bool AwaitEchoes()
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        const long queued = m_queued;
+        const long queued = m_late.Queued();
         const long after = m_blocks + 1;
-        return m_wake.wait_for(guard, kHangGuard, [&] { return m_echoed >= queued && m_blocks > after; });
+        return m_wake.wait_for(guard, kHangGuard,
+                               [&] { return m_late.Echoed() >= queued && m_blocks > after; });
     }
     // Waits until `blocks` more blocks ran: at this host's pace, a time that long.
     bool AwaitBlocks(long blocks)
@@ -148,9 +137,8 @@ public:
     void SetBetweenBlocks(VstInt32 index, float value)
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        m_own.emplace_back(index, value);
-        const long target = ++m_ownRequested;
-        m_wake.wait_for(guard, kHangGuard, [&] { return m_ownMade >= target; });
+        const long target = m_late.Request(index, value);
+        m_wake.wait_for(guard, kHangGuard, [&] { return m_late.OwnMade() >= target; });
     }
     // Depth after every block and every value the host set: from `from` on.
     size_t DepthSeen()
@@ -166,27 +154,16 @@ public:
     }
 
 private:
-    struct Echo
-    {
-        VstInt32 index;
-        float value;
-        long due;
-    };
-    struct OneEvent
-    {
-        VstInt32 numEvents;
-        VstIntPtr reserved;
-        VstEvent* events[1];
-    };
+    using Echo = CLateValues::Echo;
 
     void Heard(VstInt32 opcode, VstInt32 index, float value)
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        m_heardLog.Record(opcode, index, value);
         if (opcode == audioMasterBeginEdit && index >= 0 && index < kGestureSlots)
             m_inGesture[index] = true;
         if (opcode == audioMasterEndEdit)
         {
-            m_ends.push_back(index);
             if (index >= 0 && index < kGestureSlots)
                 m_inGesture[index] = false;
             if (index == kDepth && std::exchange(m_controllerArmed, false))
@@ -194,15 +171,12 @@ private:
         }
         if (opcode != audioMasterAutomate)
             return;
-        m_heard.emplace_back(index, value);
         const bool editors = index >= 0 && index < kGestureSlots && m_inGesture[index];
         if (m_playback == Playback::kAll || (m_playback == Playback::kEditorValues && editors))
         {
             // Two, three or four blocks on, by turns, never before an earlier one.
-            m_lastDue = std::max(m_lastDue, m_blocks + 2 + m_queued % 3);
-            m_echoes.push_back({index, value, m_lastDue});
-            ++m_queued;
-            m_mostInFlight = std::max(m_mostInFlight, m_queued - m_echoed);
+            m_late.Queue(index, value, m_blocks + 2 + m_late.Queued() % 3);
+            m_mostInFlight = std::max(m_mostInFlight, m_late.Queued() - m_late.Echoed());
         }
     }
 
@@ -218,19 +192,14 @@ private:
         change.midiData[0] = static_cast<char>(0xB0);
         change.midiData[1] = static_cast<char>(kDepthController);
         change.midiData[2] = static_cast<char>(kControllerValue);
-        OneEvent list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
+        SOneEvent list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
         const auto blockTime = std::chrono::microseconds(1000000L * m_blockFrames / 44100);
         std::unique_lock<std::mutex> guard(m_lock);
         while (!m_stop)
         {
             std::vector<Echo> due;
-            while (!m_echoes.empty() && m_echoes.front().due <= m_blocks)
-            {
-                due.push_back(m_echoes.front());
-                m_echoes.pop_front();
-            }
-            std::vector<std::pair<VstInt32, float>> own;
-            own.swap(m_own);
+            std::vector<CLateValues::Change> own;
+            m_late.Take(m_blocks, due, own);
             const bool controller = std::exchange(m_controllerDue, false);
             guard.unlock();
             std::vector<float> seen;
@@ -251,8 +220,7 @@ private:
             seen.push_back(m_effect->getParameter(m_effect, kDepth));
             guard.lock();
             m_depthSeen.insert(m_depthSeen.end(), seen.begin(), seen.end());
-            m_echoed += static_cast<long>(due.size());
-            m_ownMade += static_cast<long>(own.size());
+            m_late.Made(due.size(), own.size());
             if (controller)
             {
                 ++m_controllersSent;
@@ -273,22 +241,15 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_inGesture[kGestureSlots] = {};
-    std::vector<VstInt32> m_ends;
-    std::vector<std::pair<VstInt32, float>> m_heard;
-    std::deque<Echo> m_echoes;
-    std::vector<std::pair<VstInt32, float>> m_own;
+    CHostHeard m_heardLog;
+    CLateValues m_late;
     std::vector<float> m_depthSeen;
     bool m_controllerArmed = false;
     bool m_controllerDue = false;
     float m_controllerValue = -1.0f;
     long m_controllersSent = 0;
     long m_blocks = 0;
-    long m_lastDue = 0;
-    long m_queued = 0;
     long m_mostInFlight = 0;
-    long m_echoed = 0;
-    long m_ownRequested = 0;
-    long m_ownMade = 0;
     bool m_stop = false;
     std::thread m_thread;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/plugin-ui/HostDriver.h"
+#include "tests/plugin-ui/HostEchoes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,10 +38,8 @@ namespace
 // The host's audio block, in frames.
 constexpr int kUndoBlock = 64;
 
-// The gestures whose end the host heard, by parameter, and the automated values it heard, in order.
-std::mutex s_undoHeardLock;
-std::vector<VstInt32> s_undoEndsHeard;
-std::vector<std::pair<VstInt32, float>> s_undoAutomatedHeard;
+// What the host heard.
+CHostHeard s_undoHeard;
 
 class CEchoingAudioThread;
 // The host that plays the automated values back, while one runs.
@@ -51,38 +50,13 @@ VstIntPtr UndoHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr,
 {
     if (opcode == audioMasterVersion)
         return 2400;
-    if (opcode == audioMasterEndEdit)
-    {
-        std::lock_guard<std::mutex> guard(s_undoHeardLock);
-        s_undoEndsHeard.push_back(index);
-    }
+    s_undoHeard.Record(opcode, index, opt);
     if (opcode == audioMasterAutomate)
     {
-        {
-            std::lock_guard<std::mutex> guard(s_undoHeardLock);
-            s_undoAutomatedHeard.emplace_back(index, opt);
-        }
         if (CEchoingAudioThread* echo = s_undoEcho.load())
             EchoLater(*echo, index, opt);
     }
     return 0;
-}
-
-int UndoEndsHeard(VstInt32 index)
-{
-    std::lock_guard<std::mutex> guard(s_undoHeardLock);
-    return static_cast<int>(std::count(s_undoEndsHeard.begin(), s_undoEndsHeard.end(), index));
-}
-
-// The automated values of the parameter that the host heard so far, in order.
-std::vector<float> UndoAutomatedHeard(VstInt32 index)
-{
-    std::lock_guard<std::mutex> guard(s_undoHeardLock);
-    std::vector<float> values;
-    for (const auto& [heardIndex, value] : s_undoAutomatedHeard)
-        if (heardIndex == index)
-            values.push_back(value);
-    return values;
 }
 
 // The host's audio thread: processes blocks one after the other and makes the parameter changes handed to it
@@ -185,39 +159,25 @@ public:
     void Heard(VstInt32 index, float value)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_lastDue = std::max(m_lastDue, m_blocks + 1 + m_heard % 3);
-        m_echoes.push_back({index, value, m_lastDue});
-        ++m_heard;
+        m_late.Queue(index, value, m_blocks + 1 + m_late.Queued() % 3);
     }
     // Waits until every value heard so far was played back (values heard meanwhile come later, in order).
     bool AwaitEchoes()
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        const long heard = m_heard;
-        return m_wake.wait_for(guard, kHangGuard, [&] { return m_echoed >= heard; });
+        const long heard = m_late.Queued();
+        return m_wake.wait_for(guard, kHangGuard, [&] { return m_late.Echoed() >= heard; });
     }
     // Returns once the host's own change was made between two blocks.
     void SetBetweenBlocks(VstInt32 index, float value)
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        m_own.emplace_back(index, value);
-        const long target = ++m_ownRequested;
-        m_wake.wait_for(guard, kHangGuard, [&] { return m_ownMade >= target; });
+        const long target = m_late.Request(index, value);
+        m_wake.wait_for(guard, kHangGuard, [&] { return m_late.OwnMade() >= target; });
     }
 
 private:
-    struct Echo
-    {
-        VstInt32 index;
-        float value;
-        long due;
-    };
-    struct OneEvent
-    {
-        VstInt32 numEvents;
-        VstIntPtr reserved;
-        VstEvent* events[1];
-    };
+    using Echo = CLateValues::Echo;
 
     void Loop()
     {
@@ -226,18 +186,13 @@ private:
         VstMidiEvent change{};
         change.type = kVstMidiType;
         change.byteSize = kVstMidiEventByteSize;
-        OneEvent list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
+        SOneEvent list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
         std::unique_lock<std::mutex> guard(m_lock);
         while (!m_stop)
         {
             std::vector<Echo> due;
-            while (!m_echoes.empty() && m_echoes.front().due <= m_blocks)
-            {
-                due.push_back(m_echoes.front());
-                m_echoes.pop_front();
-            }
-            std::vector<std::pair<VstInt32, float>> own;
-            own.swap(m_own);
+            std::vector<CLateValues::Change> own;
+            m_late.Take(m_blocks, due, own);
             const long block = m_blocks;
             guard.unlock();
             for (const Echo& echo : due)
@@ -253,8 +208,7 @@ private:
             }
             m_effect->processReplacing(m_effect, inputs, outputs, kEchoBlock);
             guard.lock();
-            m_echoed += static_cast<long>(due.size());
-            m_ownMade += static_cast<long>(own.size());
+            m_late.Made(due.size(), own.size());
             ++m_blocks;
             m_wake.notify_all();
             // The pace of the blocks, not a condition: every wait on this thread waits on its counts.
@@ -268,14 +222,8 @@ private:
     std::vector<float> m_out;
     std::mutex m_lock;
     std::condition_variable m_wake;
-    std::deque<Echo> m_echoes;
-    std::vector<std::pair<VstInt32, float>> m_own;
+    CLateValues m_late;
     long m_blocks = 0;
-    long m_lastDue = 0;
-    long m_heard = 0;
-    long m_echoed = 0;
-    long m_ownRequested = 0;
-    long m_ownMade = 0;
     bool m_stop = false;
     std::thread m_thread;
 };
@@ -328,11 +276,7 @@ class HostUndoTest : public ::testing::Test, protected CScreenHost
 protected:
     void SetUp() override
     {
-        {
-            std::lock_guard<std::mutex> guard(s_undoHeardLock);
-            s_undoEndsHeard.clear();
-            s_undoAutomatedHeard.clear();
-        }
+        s_undoHeard.Clear();
         if (const char* skip = StartScreenHost(Library()))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
@@ -371,13 +315,13 @@ protected:
                   const std::function<void(int move, const std::vector<float>& heard)>& onMove = {},
                   int direction = 1)
     {
-        const int ends = UndoEndsHeard(index);
-        const size_t before = UndoAutomatedHeard(index).size();
+        const int ends = s_undoHeard.Ends(index);
+        const size_t before = s_undoHeard.Automated(index).size();
         Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY);
         Orvik::Testing::PressLeftButton(m_display, true);
         for (int move = 1; move <= 4; ++move)
         {
-            const size_t heardBefore = UndoAutomatedHeard(index).size();
+            const size_t heardBefore = s_undoHeard.Automated(index).size();
             Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY - 10 * move * direction);
             if (!onMove)
                 continue;
@@ -385,7 +329,7 @@ protected:
             ASSERT_TRUE(WaitFor(
                 [&]
                 {
-                    heard = UndoAutomatedHeard(index);
+                    heard = s_undoHeard.Automated(index);
                     return heard.size() > heardBefore;
                 }))
                 << "the host heard no value of move " << move;
@@ -393,7 +337,7 @@ protected:
                    std::vector<float>(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()));
         }
         Orvik::Testing::PressLeftButton(m_display, false);
-        ASSERT_TRUE(WaitFor([&] { return UndoEndsHeard(index) == ends + 1; })) << "no drag of " << index;
+        ASSERT_TRUE(WaitFor([&] { return s_undoHeard.Ends(index) == ends + 1; })) << "no drag of " << index;
     }
     void DragPhase() { DragKnob(kPhase, kPhaseKnobX); }
     // A host's normalised value after a round trip through the plain value.
@@ -577,12 +521,12 @@ protected:
     // then.
     float ClickAndAwait(int buttonX, float depth)
     {
-        const size_t heard = UndoAutomatedHeard(kDepth).size();
+        const size_t heard = s_undoHeard.Automated(kDepth).size();
         m_user->Click(m_window, buttonX, kUndoRedoY);
         if (WaitFor([&] { return Near(Parameter(kDepth), depth) || Parameter(kRate) != m_rate; }) &&
             Near(Parameter(kDepth), depth))
         {
-            EXPECT_TRUE(WaitFor([&] { return UndoAutomatedHeard(kDepth).size() > heard; }))
+            EXPECT_TRUE(WaitFor([&] { return s_undoHeard.Automated(kDepth).size() > heard; }))
                 << "the host never heard the value restored";
             EXPECT_TRUE(m_echo->AwaitEchoes());
         }
