@@ -304,9 +304,11 @@ protected:
     float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
     static bool Near(float a, float b) { return std::abs(a - b) < 1e-6f; }
 
-    // The user presses on Depth, moves `moves` pixels up (or down, with a negative direction) one pixel a
-    // millisecond, and lets go; over once the host heard the gesture end.
-    void DragDepth(int moves, int direction)
+    // The user presses on Depth, moves `moves` times `pixels` pixels up (or down, with a negative direction)
+    // one move a millisecond, and lets go; over once the host heard the gesture end. With `eachHeard`, each
+    // move waits until the host heard its value: a busy editor takes quick moves together, so only then does
+    // every move give a value of its own.
+    void DragDepth(int moves, int direction, int pixels = 1, bool eachHeard = false)
     {
         const int ends = m_echo->Ends(kDepth);
         constexpr int fromY = kGainKnobY;
@@ -314,7 +316,13 @@ protected:
         Orvik::Testing::PressLeftButton(m_display, true);
         for (int move = 1; move <= moves; ++move)
         {
-            Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX, fromY - move * direction);
+            const size_t heard = m_echo->HeardOf(kDepth).size();
+            Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX, fromY - move * pixels * direction);
+            if (eachHeard)
+            {
+                ASSERT_TRUE(WaitFor([&] { return m_echo->HeardOf(kDepth).size() > heard; }))
+                    << "the host heard nothing of move " << move;
+            }
             // A thousand-a-second pointer's pace, not a condition.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -460,7 +468,7 @@ class HostEqualValueAfterDragTest : public HostEchoTimingTest
 TEST_P(HostEqualValueAfterDragTest, TheHostsValueEqualToOneOfTheDragsHolds)
 {
     const size_t heardBefore = m_echo->HeardOf(kDepth).size();
-    DragDepth(40, 1);
+    DragDepth(4, 1, 10, true);
     ASSERT_TRUE(m_echo->AwaitEchoes());
     const std::vector<float> heard = m_echo->HeardOf(kDepth);
     ASSERT_GE(heard.size(), heardBefore + 3) << "too few values in the drag";
