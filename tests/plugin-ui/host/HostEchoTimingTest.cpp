@@ -441,6 +441,12 @@ TEST_P(HostControllerAfterDragTest, TheControllersValueAfterTheDragStands)
     EXPECT_TRUE(std::all_of(first, after.end(), [&](float v) { return Near(v, controller); }))
         << "Depth ran back through the drag's values after the controller set it";
 
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the editor redraws many times slower than the controller's value arrives: a drag
+    // begun before the knob shows that value starts from the value it still shows (a knob read between two of
+    // its refreshes), so the step's value before would be the drag's, not the controller's.
+    GTEST_SKIP() << "the second drag needs the knob's refresh to follow the controller";
+#endif
     m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
     DragDepth(kMoves, -1);
     ASSERT_TRUE(m_echo->AwaitEchoes());
