@@ -21,6 +21,8 @@ jobs=$(nproc)
 stage() {
   echo "=== $1 (after $((SECONDS / 60)) min)"
 }
+ctest_log=$(mktemp)
+trap 'rm -f "$ctest_log"' EXIT
 done_with() {
   if [ "${ORVIK_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "build/$1"; fi
 }
@@ -38,7 +40,11 @@ for preset in release asan tsan; do
   if [ "$preset" != release ]; then run=(env ORVIK_EDITOR_STRESS_CYCLES="${ORVIK_EDITOR_STRESS_CYCLES:-100}"); fi
   # The tests of real windows start a virtual display of their own each (tools/own-display.sh); every other
   # test keeps its windows in memory, so the run needs no display.
-  "${run[@]}" ctest --preset "$preset" -j "$jobs"
+  # The run keeps ctest's own timings and names the longest entries, so that a stage's long pole shows.
+  "${run[@]}" ctest --preset "$preset" -j "$jobs" | tee "$ctest_log"
+  echo "Longest $preset entries (seconds):"
+  grep -E ' Test +#[0-9]+: ' "$ctest_log" |
+    awk '{ for (i = 1; i <= NF; i++) if ($i == "sec") print $(i - 1), $4 }' | sort -rn | head -5
   if [ "$preset" = asan ]; then
     stage "fuzz"
     # Each fuzzer runs on one core; a few at once, each within its own memory limit.
