@@ -14,6 +14,9 @@ tools/setup-debian.sh
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$PWD"
+# The compiler's own list of headers (the depfile Ninja asks for) stands in for a second preprocessor pass on
+# every miss: a fifth of a build from an empty cache.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"

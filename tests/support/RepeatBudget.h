@@ -11,9 +11,11 @@ namespace Orvik::Testing
 
 // How long a test that repeats an act (children forked, editors opened, drags, storms) goes on repeating it
 // once it has done its least count: far enough inside every CTest time limit (300 s and more) and inside the
-// 120 s a test may take on two busy cores, with room for the test's own start and end, that a loaded machine
-// makes the test run fewer rounds, never time out.
-constexpr std::chrono::seconds kRepeatBudget{30};
+// 120 s a test may take on two busy cores, with room for the test's own start and end (a test may spend two
+// budgets, one per host it starts), that a loaded machine makes the test run fewer rounds, never time out.
+// The races these tests once met are made to happen on every run by fixtures of their own: the repeats are
+// a net, and each of them takes cores the rest of a test run waits for.
+constexpr std::chrono::seconds kRepeatBudget{15};
 
 // The count a repeating test asks for: `full`, or as many fewer as ORVIK_EDITOR_STRESS_CYCLES asks for fewer
 // than the editor stress test's 500 cycles (CI's sanitizer passes, where each round costs many times as
