@@ -85,11 +85,11 @@ void CParamKnobMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
     else
     {
         m_dragging = true;
+        m_control->BeginCapture();
         m_startPosition = m_control->GetPosition();
         m_anchor = event.GetPosition();
         m_lastPoint = m_anchor;
         m_fineAtAnchor = m_control->IsFineMode();
-        m_control->BeginCapture();
         m_state->SetPushed(true);
     }
     CMouseTarget::OnLeftButtonDown(event);

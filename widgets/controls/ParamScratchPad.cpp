@@ -60,13 +60,13 @@ void CScratchPadMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
     else
     {
         m_dragging = true;
+        m_x->BeginCapture();
+        m_y->BeginCapture();
         m_startX = m_x->GetPosition();
         m_startY = m_y->GetPosition();
         m_anchor = event.GetPosition();
         m_lastPoint = m_anchor;
         m_fineAtAnchor = UpdateFineMode(IsShiftDown(event));
-        m_x->BeginCapture();
-        m_y->BeginCapture();
     }
     CMouseTarget::OnLeftButtonDown(event);
 }

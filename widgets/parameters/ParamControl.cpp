@@ -28,6 +28,9 @@ void CParamControl::BeginCapture()
 {
     if (m_capturing)
         return;
+    // The drawn position can lag a value set from elsewhere (an undo, the host, a controller) by up to one of
+    // the parameter's refreshes: a gesture starts from the value the parameter holds now.
+    Refresh();
     m_capturing = true;
     m_beginCapture.Notify();
     m_param->BeginCapture();

@@ -32,7 +32,8 @@ public:
 // the position follows through the parameter's value-changed event. Gestures do not nest: each
 // BeginCapture that began the parameter's gesture is ended by one EndCapture on the same parameter, also
 // across a Connect. A disabled control ignores positions and resets but still brackets gestures. Borrows
-// the parameter; user-interface thread only.
+// the parameter; user-interface thread only. A gesture begins by re-reading the parameter's value, so that
+// a control reading its position after BeginCapture starts from the value the parameter holds.
 class CParamControl : public CBaseParamViewer,
                       public virtual IParamControl,
                       public virtual Core::TIConnect<IParamObject>

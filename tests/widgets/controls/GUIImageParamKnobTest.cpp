@@ -1,11 +1,14 @@
 #include "widgets/controls/GUIImageParamKnob.h"
 
+#include "datamodel/proxies/CaptureParamTimerProxy.h"
+#include "tests/core/timers/TimerTestSupport.h"
 #include "tests/widgets/PixelProbes.h"
 #include "tests/widgets/controls/ControlTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace Orvik::DataModel::GUIWidgets
@@ -247,6 +250,38 @@ TEST(GUIImageParamKnobTest, AKeyReleaseNeverEndsTheValueEntrysGesture)
         // The keys' own steps end at their release again.
         k.drive.Type(CKey(GUI::kDown));
         EXPECT_EQ(k.counted.Log(), (std::vector<std::string>{"begin", "end", "begin", "end"}));
+    }
+}
+
+TEST(GUIImageParamKnobTest, AGestureStartsFromTheParametersValueNotTheOneStillDrawn)
+{
+    // The editor's parameters are proxies that announce a value set elsewhere (an undo, the host, a
+    // controller) only on their next refresh: until then the knob draws the old value.
+    struct Case
+    {
+        const char* name;
+        std::function<void(Driver&)> act;
+        float expected; // from 0.2, drawn as 0.5
+    } cases[] = {
+        {"drag", [](Driver& d) { d.Press(0, 100), d.Drag(0, 94), d.Release(0, 94); }, 0.2f + 6 / 60.0f},
+        {"key", [](Driver& d) { d.Type(CKey(GUI::kUp)); }, 0.2f + 1 / 60.0f},
+        {"wheel", [](Driver& d) { d.Wheel(-1); }, 0.2f - 1 / 60.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CountedParam counted(0.5f);
+        Orvik::Testing::CFakeTimerProvider refresh;
+        Objects::CCaptureParamTimerProxy proxy(&counted.param, &refresh);
+        CGUIImageParamKnob knob(proxy);
+        knob.GetControl().SetPositionsCount(-1);
+        knob.SetPixelRange(60);
+        counted.param.SetValue(0.2f);
+        ASSERT_EQ(knob.GetControl().GetPosition(), 0.5f);
+        Driver drive(knob);
+        c.act(drive);
+        EXPECT_NEAR(counted.param.GetValue(), c.expected, 1e-5);
+        EXPECT_EQ(counted.Log(), (std::vector<std::string>{"begin", "end"}));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/controls/ParamScratchPad.h"
 
+#include "datamodel/proxies/CaptureParamTimerProxy.h"
+#include "tests/core/timers/TimerTestSupport.h"
 #include "tests/widgets/controls/ControlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,26 @@ TEST(ParamScratchPadTest, DragsMoveXAndYOverTheirPixelRanges)
         EXPECT_EQ(p.y.Log(), (Log{"begin", "end"}));
         EXPECT_TRUE(p.z.Log().empty());
     }
+}
+
+TEST(ParamScratchPadTest, ADragStartsFromTheValuesNotTheOnesStillDrawn)
+{
+    // Proxies that announce a value set elsewhere only on their next refresh: the pad still draws 0.5, 0.5.
+    CountedParam x(0.5f), y(0.5f), z(0.5f);
+    Orvik::Testing::CFakeTimerProvider refresh;
+    Objects::CCaptureParamTimerProxy px(&x.param, &refresh), py(&y.param, &refresh), pz(&z.param, &refresh);
+    CParamScratchPad pad(px, py, pz);
+    pad.GetGraphics()->SetSize(C2DSize(80, 60));
+    pad.SetXPixelRange(40);
+    pad.SetYPixelRange(40);
+    x.param.SetValue(0.2f);
+    y.param.SetValue(0.7f);
+    Driver drive(pad);
+    drive.Press(10, 50);
+    drive.Drag(14, 46);
+    drive.Release(14, 46);
+    EXPECT_NEAR(x.param.GetValue(), 0.3f, 1e-5);
+    EXPECT_NEAR(y.param.GetValue(), 0.8f, 1e-5);
 }
 
 TEST(ParamScratchPadTest, ShiftDuringADragReanchorsBothAxesWithoutAJump)
