@@ -152,6 +152,8 @@ bool CutSegmentToBox(CGPoint& a, CGPoint& b, const CUserBox& box)
 
 CGContext::~CGContext()
 {
+    if (snapshot != nullptr)
+        CFRelease(snapshot);
     if (cairo != nullptr)
         cairo_destroy(cairo);
     if (surface != nullptr)
@@ -243,6 +245,17 @@ namespace
 
 // An image of width x height premultiplied pixels whose rows `fill` writes (row y, its first word); null when
 // they cannot be held.
+// Writes the rows of an image's surface, top row first.
+template <typename Fill> void FillImage(cairo_surface_t* surface, int height, Fill fill)
+{
+    cairo_surface_flush(surface);
+    unsigned char* target = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+        fill(y, reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * stride));
+    cairo_surface_mark_dirty(surface);
+}
+
 template <typename Fill> CGImageRef CreateImage(int width, int height, size_t bitsPerPixel, Fill fill)
 {
     if (width <= 0 || height <= 0)
@@ -253,12 +266,7 @@ template <typename Fill> CGImageRef CreateImage(int width, int height, size_t bi
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    cairo_surface_flush(surface);
-    unsigned char* target = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y)
-        fill(y, reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * stride));
-    cairo_surface_mark_dirty(surface);
+    FillImage(surface, height, fill);
     auto* image = new CGImage;
     image->surface = surface;
     image->width = width;
@@ -433,9 +441,28 @@ CGImageRef CGBitmapContextCreateImage(CGContextRef context)
 {
     if (!IsBitmap(context))
         return nullptr;
-    // Straight into the image's memory: buffered views take a snapshot for every paint.
-    return CreateImage(context->width, context->height, CGBitmapContextGetBitsPerPixel(context),
-                       [context](int y, uint32_t* row) { context->ReadRow(y, row); });
+    const auto readRow = [context](int y, uint32_t* row) { context->ReadRow(y, row); };
+    const size_t bitsPerPixel = CGBitmapContextGetBitsPerPixel(context);
+    // Buffered views take a snapshot for every paint and let it go once drawn: when only the context still
+    // holds its last one, that image takes the pixels again, sparing an allocation of the whole bitmap (and
+    // the first touch of each of its pages) per paint. An image somebody holds is never written.
+    CGImage* last = context->snapshot;
+    if (last != nullptr && last->retainCount == 1 && last->width == context->width &&
+        last->height == context->height && last->bitsPerPixel == bitsPerPixel)
+    {
+        FillImage(last->surface, context->height, readRow);
+        CFRetain(last);
+        return last;
+    }
+    CGImageRef image = CreateImage(context->width, context->height, bitsPerPixel, readRow);
+    if (image != nullptr)
+    {
+        if (last != nullptr)
+            CFRelease(last);
+        context->snapshot = image;
+        CFRetain(image);
+    }
+    return image;
 }
 
 CGContextRef CGContextRetain(CGContextRef context)

@@ -52,6 +52,8 @@ enum class CGPixelLayout
     Argb32
 };
 
+struct CGImage;
+
 struct CGContext : CFObject
 {
     ~CGContext() override;
@@ -81,6 +83,9 @@ struct CGContext : CFObject
     CGPoint textPosition{0, 0};
     // False for a window's context: it draws into memory but answers no bitmap queries.
     bool isBitmap = true;
+    // The last image taken of the context, kept so that the next can reuse its memory once nobody else holds
+    // it (a buffered view takes one for every paint and lets it go after drawing it).
+    CGImage* snapshot = nullptr;
 };
 
 struct CGImage : CFObject

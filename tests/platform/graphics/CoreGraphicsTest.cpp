@@ -215,6 +215,48 @@ TEST(CoreGraphicsTest, SnapshotsAreCopiesAndSubImagesAreClippedToTheImage)
     CGImageRelease(snapshot);
 }
 
+TEST(CoreGraphicsTest, EachSnapshotShowsTheContextAsItWasWhenTakenWhoeverStillHoldsAnEarlierOne)
+{
+    CContext context(4, 4, 32);
+    const auto fill = [&](float red, float green)
+    {
+        CGContextSetRGBFillColor(context.Get(), red, green, 0, 1);
+        CGContextFillRect(context.Get(), CGRectMake(0, 0, 4, 4));
+    };
+    const auto shown = [](CGImageRef image)
+    {
+        CContext target(4, 4, 32);
+        CGContextDrawImage(target.Get(), CGRectMake(0, 0, 4, 4), image);
+        return target.Word(1, 1);
+    };
+    fill(0, 1);
+    CGImageRef held = CGBitmapContextCreateImage(context.Get());
+    fill(1, 0);
+    // A snapshot somebody holds is never taken over by the next.
+    CGImageRef second = CGBitmapContextCreateImage(context.Get());
+    EXPECT_EQ(shown(held), 0xFF00FF00u);
+    EXPECT_EQ(shown(second), 0xFFFF0000u);
+    // One let go is, and shows the new pixels.
+    CGImageRelease(second);
+    fill(1, 1);
+    CGImageRef third = CGBitmapContextCreateImage(context.Get());
+    EXPECT_EQ(third, second) << "the memory of the snapshot let go was not reused";
+    EXPECT_EQ(shown(third), 0xFFFFFF00u);
+    EXPECT_EQ(shown(held), 0xFF00FF00u);
+    CGImageRelease(held);
+    // A snapshot outlives its context.
+    CGImageRef kept = nullptr;
+    {
+        CContext gone(4, 4, 32);
+        CGContextSetRGBFillColor(gone.Get(), 0, 0, 1, 1);
+        CGContextFillRect(gone.Get(), CGRectMake(0, 0, 4, 4));
+        kept = CGBitmapContextCreateImage(gone.Get());
+    }
+    EXPECT_EQ(shown(kept), 0xFF0000FFu);
+    CGImageRelease(kept);
+    CGImageRelease(third);
+}
+
 TEST(CoreGraphicsTest, ImagesAreDrawnWithTheirTopRowAtTheTopOfTheRectangle)
 {
     CContext source(1, 2, 32);
