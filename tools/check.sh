@@ -4,9 +4,10 @@
 # for 20 seconds on that build's libFuzzer binaries (tools/fuzz.sh), and one under ThreadSanitizer running the
 # suites that use real threads (label "threads"); last, the skin parser's fuzz target runs once more without
 # AddressSanitizer. Fails on the first failure. Each stage prints its start, in minutes since the run began.
-# ORVIK_PRUNE_BUILDS=1 (set by CI) removes each build folder once its stage has passed, so that a run needs the
-# disk of one build at a time beside the compiler cache: a machine with a few gigabytes free must not fail
-# sound work.
+# The ThreadSanitizer build runs beside the fuzzers. ORVIK_PRUNE_BUILDS=1 (set by CI) removes each build folder
+# once its stage has passed, so that a run needs the disk of one build at a time (the small ThreadSanitizer
+# build beside the AddressSanitizer one while the fuzzers run) beside the compiler cache: a machine with a few
+# gigabytes free must not fail sound work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,17 +26,42 @@ stage() {
   echo "=== $1 (after $((SECONDS / 60)) min)"
 }
 ctest_log=$(mktemp)
-trap 'rm -f "$ctest_log"' EXIT
+beside_log=$(mktemp)
+beside=""
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1" || true); do kill_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
+cleanup() {
+  if [ -n "$beside" ]; then kill_tree "$beside"; fi
+  rm -f "$ctest_log" "$beside_log"
+}
+trap cleanup EXIT
 done_with() {
   if [ "${ORVIK_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "build/$1"; fi
 }
+build() {
+  cmake --preset "$1" >/dev/null
+  local targets=()
+  if [ "$1" = tsan ]; then targets=(--target threaded_tests); fi
+  cmake --build --preset "$1" -j "$jobs" "${targets[@]}"
+}
 
 for preset in release asan tsan; do
-  stage "$preset build"
-  cmake --preset "$preset" >/dev/null
-  targets=()
-  if [ "$preset" = tsan ]; then targets=(--target threaded_tests); fi
-  cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
+  if [ "$preset" = tsan ]; then
+    stage "tsan build, the rest"
+    if ! wait "$beside"; then
+      beside=""
+      cat "$beside_log"
+      exit 1
+    fi
+    beside=""
+    tail -n 1 "$beside_log"
+  else
+    stage "$preset build"
+    build "$preset"
+  fi
   stage "$preset tests"
   # Under the sanitizers each cycle of the editor stress test costs many times as much: there it runs a fifth
   # of its cycles (the optimised pass runs them all, as does ctest without ORVIK_EDITOR_STRESS_CYCLES).
@@ -49,7 +75,11 @@ for preset in release asan tsan; do
   grep -E ' Test +#[0-9]+: ' "$ctest_log" |
     awk '{ for (i = 1; i <= NF; i++) if ($i == "sec") print $(i - 1), $4 }' | sort -rn | head -5
   if [ "$preset" = asan ]; then
-    stage "fuzz"
+    stage "fuzz, beside the tsan build"
+    # A fuzzer runs for its time whatever share of a core it gets, so the cores it leaves go to the next
+    # build: its output is shown when it fails.
+    build tsan >"$beside_log" 2>&1 &
+    beside=$!
     # Each fuzzer runs on one core; a few at once, each within its own memory limit.
     BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
   fi

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config git file
+  # the check stops a build it started beside the fuzzers when a stage fails (pgrep)
+  procps
   # tests and benchmarks (gdb: the release check reads the plug-ins' symbols through their debug links)
   libgtest-dev libgmock-dev libbenchmark-dev gdb
   # fuzzing (tools/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
