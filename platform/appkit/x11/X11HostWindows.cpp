@@ -266,6 +266,13 @@ void CX11Presenter::WatchHostWindows()
         }
         const std::vector<Window> path = PathToTopLevel(shown.holder);
         const Window top = path.empty() ? 0 : path.back();
+        if (!top && shown.holder && shown.holder != DefaultRootWindow(m_display))
+        {
+            // The host is moving the editor: the window it was in went away between two of our looks (a host
+            // reparents it, then destroys the window it left). Our windows keep their owner until the event
+            // of the move brings the look that finds the new one.
+            continue;
+        }
         // Our own mask on the host's windows: the host's own selection is its connection's and stays. Each
         // window between the editor and the top-level tells when the host puts it inside another one, or a
         // window manager marks it as the one it manages; the top-level also when the host names its group or
