@@ -71,9 +71,11 @@ for preset in release asan tsan; do
   # test keeps its windows in memory, so the run needs no display.
   # The run keeps ctest's own timings and names the longest entries, so that a stage's long pole shows.
   "${run[@]}" ctest --preset "$preset" -j "$jobs" | tee "$ctest_log"
+  # The last filter reads to the end: one that stops early (head) leaves sort writing into a closed pipe,
+  # which pipefail takes for a failed stage.
   echo "Longest $preset entries (seconds):"
   grep -E ' Test +#[0-9]+: ' "$ctest_log" |
-    awk '{ for (i = 1; i <= NF; i++) if ($i == "sec") print $(i - 1), $4 }' | sort -rn | head -5
+    awk '{ for (i = 1; i <= NF; i++) if ($i == "sec") print $(i - 1), $4 }' | sort -rn | awk 'NR <= 5'
   if [ "$preset" = asan ]; then
     stage "fuzz, beside the tsan build"
     # A fuzzer runs for its time whatever share of a core it gets, so the cores it leaves go to the next
