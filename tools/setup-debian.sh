@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev gdb
   # fuzzing (tools/fuzz.sh): clang with its libFuzzer and sanitizer runtimes
   clang-14 libclang-rt-14-dev llvm-14
+  # the sanitizer builds link with LLVM's linker, for speed (ld.lld for g++, clang's own for clang)
+  lld lld-14
   # framework dependencies
   libtinyxml-dev libxerces-c-dev libantlr3c-dev antlr3
   libsndfile1-dev
