@@ -4,10 +4,12 @@
 # for 20 seconds on that build's libFuzzer binaries (tools/fuzz.sh), and one under ThreadSanitizer running the
 # suites that use real threads (label "threads"); last, the skin parser's fuzz target runs once more without
 # AddressSanitizer. Fails on the first failure. Each stage prints its start, in minutes since the run began.
-# The ThreadSanitizer build runs beside the fuzzers. ORVIK_PRUNE_BUILDS=1 (set by CI) removes each build folder
-# once its stage has passed, so that a run needs the disk of one build at a time (the small ThreadSanitizer
-# build beside the AddressSanitizer one while the fuzzers run) beside the compiler cache: a machine with a few
-# gigabytes free must not fail sound work.
+# Each build after the first runs beside the stage before it: the AddressSanitizer build beside the optimised
+# tests, the ThreadSanitizer build beside the fuzzers, the fuzz-fast build beside the ThreadSanitizer tests.
+# ORVIK_PRUNE_BUILDS=1 (set by CI) removes each build folder once its stage and the build beside it have
+# passed, so that a run needs the disk of two builds at most (the optimised and the AddressSanitizer one while
+# the optimised tests run) beside the compiler cache: a machine with a few gigabytes free must not fail sound
+# work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,45 +50,68 @@ build() {
   cmake --build --preset "$1" -j "$jobs" "${targets[@]}"
 }
 
-for preset in release asan tsan; do
-  if [ "$preset" = tsan ]; then
-    stage "tsan build, the rest"
-    if ! wait "$beside"; then
-      beside=""
-      cat "$beside_log"
-      exit 1
-    fi
-    beside=""
-    tail -n 1 "$beside_log"
-  else
-    stage "$preset build"
-    build "$preset"
+# Work beside a stage: its output is shown when it fails, and a failing stage stops it (cleanup). Builds beside
+# a stage of tests run at a lower priority, so that the tests keep the cores they ask for and the build takes
+# those they leave idle (a test stage ends on a few long entries, and many tests wait on a display or a timer).
+beside_start() {
+  "$@" >"$beside_log" 2>&1 &
+  beside=$!
+}
+beside_join() {
+  local pid="$beside"
+  beside=""
+  if ! wait "$pid"; then
+    cat "$beside_log"
+    exit 1
   fi
-  stage "$preset tests"
+  tail -n 1 "$beside_log"
+}
+low_priority_build() {
+  renice -n 10 -p "$BASHPID" >/dev/null
+  build "$1"
+}
+run_tests() {
   # Under the sanitizers each cycle of the editor stress test costs many times as much: there it runs a fifth
   # of its cycles (the optimised pass runs them all, as does ctest without ORVIK_EDITOR_STRESS_CYCLES).
-  run=()
-  if [ "$preset" != release ]; then run=(env ORVIK_EDITOR_STRESS_CYCLES="${ORVIK_EDITOR_STRESS_CYCLES:-100}"); fi
+  local run=()
+  if [ "$1" != release ]; then run=(env ORVIK_EDITOR_STRESS_CYCLES="${ORVIK_EDITOR_STRESS_CYCLES:-100}"); fi
   # The tests of real windows start a virtual display of their own each (tools/own-display.sh); every other
   # test keeps its windows in memory, so the run needs no display.
   # The run keeps ctest's own timings and names the longest entries, so that a stage's long pole shows.
-  "${run[@]}" ctest --preset "$preset" -j "$jobs" | tee "$ctest_log"
+  "${run[@]}" ctest --preset "$1" -j "$jobs" | tee "$ctest_log"
   # The last filter reads to the end: one that stops early (head) leaves sort writing into a closed pipe,
   # which pipefail takes for a failed stage.
-  echo "Longest $preset entries (seconds):"
+  echo "Longest $1 entries (seconds):"
   grep -E ' Test +#[0-9]+: ' "$ctest_log" |
     awk '{ for (i = 1; i <= NF; i++) if ($i == "sec") print $(i - 1), $4 }' | sort -rn | awk 'NR <= 5'
-  if [ "$preset" = asan ]; then
-    stage "fuzz, beside the tsan build"
-    # A fuzzer runs for its time whatever share of a core it gets, so the cores it leaves go to the next
-    # build: its output is shown when it fails.
-    build tsan >"$beside_log" 2>&1 &
-    beside=$!
-    # Each fuzzer runs on one core; a few at once, each within its own memory limit.
-    BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
-  fi
-  done_with "$preset"
-done
+}
+
+stage "release build"
+build release
+stage "release tests, beside the asan build"
+beside_start low_priority_build asan
+run_tests release
+stage "asan build, the rest"
+beside_join
+done_with release
+
+stage "asan tests"
+run_tests asan
+stage "fuzz, beside the tsan build"
+# A fuzzer runs for its time whatever share of a core it gets, so the cores it leaves go to the next build.
+beside_start build tsan
+# Each fuzzer runs on one core; a few at once, each within its own memory limit.
+BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
+stage "tsan build, the rest"
+beside_join
+done_with asan
+
+stage "tsan tests, beside the fuzz-fast build"
+beside_start low_priority_build fuzz-fast
+run_tests tsan
+stage "fuzz-fast build, the rest"
+beside_join
+done_with tsan
 
 stage "fuzz without AddressSanitizer"
 # The skin parser's inputs are dear under AddressSanitizer: it also runs without it, several times as fast.
