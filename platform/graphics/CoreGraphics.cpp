@@ -243,9 +243,7 @@ CGImage::~CGImage()
 namespace
 {
 
-// An image of width x height premultiplied pixels whose rows `fill` writes (row y, its first word); null when
-// they cannot be held.
-// Writes the rows of an image's surface, top row first.
+// Writes the rows of an image's surface, top row first (row y, its first word).
 template <typename Fill> void FillImage(cairo_surface_t* surface, int height, Fill fill)
 {
     cairo_surface_flush(surface);
@@ -256,6 +254,7 @@ template <typename Fill> void FillImage(cairo_surface_t* surface, int height, Fi
     cairo_surface_mark_dirty(surface);
 }
 
+// An image of width x height premultiplied pixels whose rows `fill` writes; null when they cannot be held.
 template <typename Fill> CGImageRef CreateImage(int width, int height, size_t bitsPerPixel, Fill fill)
 {
     if (width <= 0 || height <= 0)
