@@ -69,8 +69,10 @@ endfunction()
 # SHARDS: how many CTest entries the suite makes as a whole suite (ORVIK_WHOLE_SUITES), each running its share
 # of the tests (GoogleTest's sharding), for a suite that would otherwise be one entry of minutes: no entry may
 # be the long pole that a stage waits for at its end on a machine of two cores.
-# The sanitizer builds register whole suites: there, starting a test process and the libraries' first use in
-# it cost several times what most tests do, and one process per test made up most of the time of their runs.
+# Every preset registers whole suites: starting a test process costs more than most tests do (several times
+# as much under the sanitizers, and several times as much again while the other cores start theirs), and one
+# process per test made up a third of the optimised pass's CPU and most of the sanitizer passes'. A build
+# configured with -DORVIK_WHOLE_SUITES=OFF registers each test on its own, to run one by name (`ctest -R`).
 # The suites on a display keep a process per test: their windows must not outlive the test that made them.
 option(ORVIK_WHOLE_SUITES "Register each test suite that stays off the display as one CTest entry" OFF)
 option(ORVIK_UNITY_TESTS "Compile the test files of a suite several to a unit" ON)
@@ -146,7 +148,7 @@ function(orvik_test_suite layer)
     list(APPEND test_properties COST 10)
   endif()
   if(whole_suite AND ARG_SHARDS GREATER 1)
-    # Each shard's time limit is the sanitizer preset's, which is above every one test's own hang guard.
+    # Each shard's time limit is the preset's, which is above every one test's own hang guard.
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${target}_${shard} COMMAND ${target})
@@ -154,7 +156,7 @@ function(orvik_test_suite layer)
                            ENVIRONMENT "DISPLAY=;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   elseif(whole_suite)
-    # A whole suite's time limit is the sanitizer preset's, which is above every one test's own hang guard.
+    # A whole suite's time limit is the preset's, which is above every one test's own hang guard.
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES LABELS ${label} ${test_properties})
   else()
