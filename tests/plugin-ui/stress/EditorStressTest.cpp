@@ -34,9 +34,9 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// At most so many cycles, as many as the time budget takes after the first 50; ORVIK_EDITOR_STRESS_CYCLES,
-// when set, asks for another count: CI's sanitizer passes run fewer, where each cycle costs many times as
-// much.
+// At most so many cycles, as many as the time budget takes after the first tenth of them (50);
+// ORVIK_EDITOR_STRESS_CYCLES, when set, asks for another count: CI's sanitizer passes run fewer, where each
+// cycle costs many times as much, and at least a fifth of their count (20 of 100) whatever the budget.
 constexpr int kEditorCycles = 500;
 // Every so many cycles the editor stays until it has drawn; in the others it gets one idle call between open
 // and close. Drawing is slow under the sanitizers, so there fewer cycles wait for it and the others close the
@@ -205,7 +205,7 @@ TEST_P(EditorStressTest, EditorOpensAndClosesWhileControlChangesAndAudioStreamIn
     const char* asked = std::getenv("ORVIK_EDITOR_STRESS_CYCLES");
     const int most = asked != nullptr ? std::max(1, std::atoi(asked)) : kEditorCycles;
     int shown = 0;
-    Orvik::Testing::CRepeatBudget rounds("editor cycles", 50, most);
+    Orvik::Testing::CRepeatBudget rounds("editor cycles", std::clamp(most / 5, 1, kEditorCycles / 10), most);
     while (rounds.Next())
     {
         const int cycle = rounds.Done() - 1;
