@@ -77,7 +77,7 @@ endfunction()
 option(ORVIK_WHOLE_SUITES "Register each test suite that stays off the display as one CTest entry" OFF)
 option(ORVIK_UNITY_TESTS "Compile the test files of a suite several to a unit" ON)
 # Files per unit; 0 puts a whole suite in one unit, which shows every clash of names between its files at once.
-set(ORVIK_UNITY_BATCH 8 CACHE STRING "Test files per unit of a unity build")
+set(ORVIK_UNITY_BATCH 16 CACHE STRING "Test files per unit of a unity build")
 
 function(orvik_test_suite layer)
   cmake_parse_arguments(ARG "SCREEN" "PROCESSORS;COST;SHARDS" "LIBS;LABELS;EXCLUDE" ${ARGN})
