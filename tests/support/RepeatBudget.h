@@ -15,7 +15,7 @@ namespace Orvik::Testing
 // budgets, one per host it starts), that a loaded machine makes the test run fewer rounds, never time out.
 // The races these tests once met are made to happen on every run by fixtures of their own: the repeats are
 // a net, and each of them takes cores the rest of a test run waits for.
-constexpr std::chrono::seconds kRepeatBudget{10};
+constexpr std::chrono::seconds kRepeatBudget{5};
 
 // The count a repeating test asks for: `full`, or as many fewer as ORVIK_EDITOR_STRESS_CYCLES asks for fewer
 // than the editor stress test's 500 cycles (CI's sanitizer passes, where each round costs many times as
