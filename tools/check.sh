@@ -67,7 +67,8 @@ beside_join() {
   tail -n 1 "$beside_log"
 }
 low_priority_build() {
-  renice -n 10 -p "$BASHPID" >/dev/null
+  # Ten steps below the run's own priority (a runner that already runs it low may only go lower).
+  renice -n "$(( $(nice) + 10 ))" -p "$BASHPID" >/dev/null
   build "$1"
 }
 run_tests() {
