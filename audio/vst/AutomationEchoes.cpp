@@ -1,6 +1,7 @@
 #include "audio/vst/AutomationEchoes.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace OrvikExt::VSTPlugin
@@ -43,16 +44,12 @@ void CAutomationEchoes::Sent(int index, float value, CEchoClock now) noexcept
     if (index < 0 || index >= m_count)
         return;
     CRecord& record = m_records[index];
-    // Nothing awaited: the host's echo of this value, if it echoes, is due within the window from now (and
-    // the last echo, long over, comes no more).
-    const std::uint32_t sent = record.sent.load(std::memory_order_acquire);
-    if (static_cast<std::uint32_t>(record.awaited.load(std::memory_order_acquire)) == sent)
-    {
-        if (WindowIsOver(record, now))
-            record.awaited.store(sent, std::memory_order_release);
-        record.windowMs.store(now.ms, std::memory_order_relaxed);
-        record.windowBlocks.store(now.blocks, std::memory_order_relaxed);
-    }
+    // Nothing came back for a whole window: the host does not echo what was sent before (or its echo is long
+    // over), and the values sent from now on are awaited from here.
+    if (WindowIsOver(record, now))
+        record.awaited.store(record.sent.load(std::memory_order_acquire), std::memory_order_release);
+    record.windowMs.store(now.ms, std::memory_order_relaxed);
+    record.windowBlocks.store(now.blocks, std::memory_order_relaxed);
     const std::uint32_t n = record.sent.fetch_add(1, std::memory_order_acq_rel);
     record.slots[n % kSlots].store((static_cast<std::uint64_t>(n) << 32) | BitsOf(value),
                                    std::memory_order_release);
@@ -80,7 +77,7 @@ bool CAutomationEchoes::IsEcho(int index, float value, CEchoClock now) noexcept
     for (std::uint32_t n = sent - waiting; n != sent; ++n)
     {
         const std::uint64_t slot = record.slots[n % kSlots].load(std::memory_order_acquire);
-        if (static_cast<std::uint32_t>(slot >> 32) == n && ValueOf(slot) == value)
+        if (static_cast<std::uint32_t>(slot >> 32) == n && std::fabs(ValueOf(slot) - value) <= kHostRounding)
         {
             record.windowMs.store(now.ms, std::memory_order_relaxed);
             record.windowBlocks.store(now.blocks, std::memory_order_relaxed);
@@ -95,7 +92,7 @@ bool CAutomationEchoes::WindowIsOver(const CRecord& record, CEchoClock now) noex
 {
     const std::int64_t ms = now.ms - record.windowMs.load(std::memory_order_relaxed);
     const std::uint64_t blocks = now.blocks - record.windowBlocks.load(std::memory_order_relaxed);
-    return (blocks >= kEchoBlocks && ms > kMinEchoMs) || (blocks == 0 && ms > kLifetimeMs) || ms > kMaxEchoMs;
+    return (ms > kEchoMs && (blocks >= kEchoBlocks || blocks == 0)) || ms > kMaxEchoMs;
 }
 
 std::int64_t CAutomationEchoes::NowMs() noexcept

@@ -17,23 +17,29 @@ struct CEchoClock
 
 // The values the effect sent the host for each settable parameter (audioMasterAutomate), kept so that the
 // host's playback of them through setParameter is told from a value of the host's own. Hosts that queue
-// controller changes play every value they heard back one to a few audio blocks late, in order, also after
-// the user's gesture ended: such an echo is a value the effect had already, older than the parameter's value
-// of the moment, and is never applied.
+// controller changes play every value they heard back late, in order, also after the user's gesture ended:
+// a few audio blocks late, or, where the host plays its queue from a busy thread, up to half a second late in
+// time whatever the block size. Such an echo is a value the effect had already, older than the parameter's
+// value of the moment, and is never applied.
 //
-// A value that arrives is an echo when it equals the last echo taken or a value sent after it; taking it
-// passes over the values sent before it (echoes come in order, and the host may hear one value several times:
-// what it is told of a gesture is the parameter's value when the message reaches it). A value that is no
-// echo (the host's own) ends nothing: the echoes still on their way are older than it and are still told
-// apart, so that none of them takes its place. The echo is over when the host plays nothing back for the echo
-// window after the later of its last echo and the first value sent since: kEchoBlocks audio blocks and
-// kMinEchoMs (a starved audio thread plays its echoes late in time, never in blocks), kLifetimeMs while no
-// block runs, kMaxEchoMs at most. A host that does not echo has its values, equal to earlier ones sent or
-// not, obeyed from then on.
+// A value that arrives is an echo when it is, within the host's rounding, the last echo taken or a value sent
+// after it; taking it passes over the values sent before it (echoes come in order, and the host may hear one
+// value several times). The first such value is taken, so that a gesture that goes back over values of an
+// earlier one is followed in its own order. The host's rounding (kHostRounding) is what a host that keeps
+// values as 7-bit controller steps, or as text with three decimals or six digits, makes of a value: an echo
+// played back so differs from the value sent by less than the host can show, and a value of the host's own
+// that near to one awaited cannot be told from it.
 //
-// Capacity: values are awaited only while the host keeps echoing within the window, so no more are in flight
-// than the effect sends a parameter while the host's echo lags, a few blocks; kSlots holds a second of values
-// at four thousand a second, far above any pointer's or controller's pace.
+// A value that is no echo (the host's own) ends nothing: the echoes still on their way are older than it and
+// are still told apart, so that none of them takes its place. The values are awaited for the echo window
+// after the later of the last value sent and the last echo taken: kEchoMs and kEchoBlocks audio blocks (a
+// starved audio thread plays its echoes late in time, never in blocks), kEchoMs alone while no block runs,
+// kMaxEchoMs at most. Once a window passed with nothing played back, the host has shown that it does not
+// echo those values: what was sent before is awaited no more, and the host's values, near to earlier ones
+// sent or not, are obeyed.
+//
+// Capacity: the newest kSlots values sent are awaited, older ones no more (a second of values at four
+// thousand a second, far above any pointer's or controller's pace while the host's echo lags).
 //
 // Threads: Sent and IsEcho from any thread, the host's audio thread included: atomics allocated at
 // construction, no lock, no allocation.
@@ -42,9 +48,11 @@ class CAutomationEchoes
 public:
     static constexpr std::uint32_t kSlots = 4096;
     static constexpr std::uint64_t kEchoBlocks = 8;
-    static constexpr std::int64_t kMinEchoMs = 150;
-    static constexpr std::int64_t kLifetimeMs = 1000;
+    static constexpr std::int64_t kEchoMs = 1000;
     static constexpr std::int64_t kMaxEchoMs = 10000;
+    // Half a 7-bit step, the widest rounding a host makes of what it plays back, and a little more for the
+    // float arithmetic of its conversion.
+    static constexpr float kHostRounding = 0.5f / 127.0f + 1e-6f;
 
     // Records for the parameters 0..count - 1.
     explicit CAutomationEchoes(int count);
@@ -65,7 +73,7 @@ private:
         // The first value an echo may still be, in the low half; the high half is 1 when the value before
         // it was the last echo taken (it may come again).
         std::atomic<std::uint64_t> awaited{0};
-        // Where the echo window began: the last echo taken, or the first value sent after the echo was over.
+        // Where the echo window began: the later of the last value sent and the last echo taken.
         std::atomic<std::int64_t> windowMs{0};
         std::atomic<std::uint64_t> windowBlocks{0};
         // Value n at n % kSlots: n in the high half, the float's bits in the low one, so that a value
@@ -73,7 +81,8 @@ private:
         std::atomic<std::uint64_t> slots[kSlots];
     };
 
-    // No echo came within the window that began at the record's last echo or first value awaited.
+    // Nothing was sent and no echo came within the window that began at the record's last value sent or
+    // echo taken.
     static bool WindowIsOver(const CRecord& record, CEchoClock now) noexcept;
 
     int m_count;

@@ -39,10 +39,11 @@ namespace OrvikExt::VSTPlugin
 // and the restored values count as heard.
 //
 // Echoes: a host may play every value it heard through audioMasterAutomate back through setParameter, late
-// and in order. A value the effect sent the host (during the user's gesture, with a host refresh, or from a
-// mapped control change), coming back so, was the effect's already and is older than the value of the
-// moment: setParameter ignores it (it never becomes the host's change in the undo history, nor replaces a
-// newer value). Any other value is the host's; it leaves the echoes still on their way told apart.
+// (in blocks or in time) and in order, rounded as it keeps it. A value the effect sent the host (during the
+// user's gesture, with a host refresh, or from a mapped control change), coming back so, was the effect's
+// already and is older than the value of the moment: setParameter ignores it (it never becomes the host's
+// change in the undo history, nor replaces a newer value). Any other value is the host's; it leaves the
+// echoes still on their way told apart (CAutomationEchoes).
 //
 // Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
 // steady state (the processing flag's lock is only tried: by the first block after resume, and by a

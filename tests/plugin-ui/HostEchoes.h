@@ -4,14 +4,19 @@
 #include "platform/vst/VstEvents.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 // What a test host that plays the plug-in's automated values back late shares: what it heard through its
-// callback, the values its audio thread sets between two blocks, and the event list it sends them in.
+// callback, how it keeps a value it heard, the values its audio thread sets between two blocks, and the event
+// list it sends them in.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -58,26 +63,62 @@ private:
     std::vector<std::pair<VstInt32, float>> m_automated;
 };
 
+// How a host keeps a value it heard until it plays it back: as it came, as a 7-bit controller step, or as
+// text with three decimals or through %g.
+enum class HostRounding
+{
+    kExact,
+    kSteps127,
+    kThreeDecimals,
+    kShortestText
+};
+
+inline float KeptAs(HostRounding rounding, float value)
+{
+    char text[32];
+    switch (rounding)
+    {
+    case HostRounding::kSteps127:
+        return static_cast<float>(std::lround(value * 127.0f)) / 127.0f;
+    case HostRounding::kThreeDecimals:
+        std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+        return std::strtof(text, nullptr);
+    case HostRounding::kShortestText:
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        return std::strtof(text, nullptr);
+    case HostRounding::kExact:
+        break;
+    }
+    return value;
+}
+
 // The values an audio thread sets between two blocks: those it heard and plays back late, in order, and the
 // host's own changes. It has no lock of its own: the audio thread's lock guards it.
 class CLateValues
 {
 public:
+    using Clock = std::chrono::steady_clock;
     struct Echo
     {
         VstInt32 index;
         float value;
         long due;
+        Clock::time_point notBefore;
     };
     using Change = std::pair<VstInt32, float>;
 
-    // Plays the value back in block `due` or later, never before one queued earlier.
-    void Queue(VstInt32 index, float value, long due)
+    // Plays the value back in block `due` or later, not before the time `notBefore` (a host that plays its
+    // queue from a busy thread) and never before one queued earlier.
+    void Queue(VstInt32 index, float value, long due, Clock::time_point notBefore = {})
     {
         m_lastDue = std::max(m_lastDue, due);
-        m_echoes.push_back({index, value, m_lastDue});
+        m_lastTime = std::max(m_lastTime, notBefore);
+        m_echoes.push_back({index, value, m_lastDue, m_lastTime});
         ++m_queued;
     }
+    // Plays only the latest of the values due before a block, per parameter (a host that coalesces its
+    // queue): the others count as played back.
+    void SetLatestOnly(bool latest) { m_latestOnly = latest; }
     // Hands the host's own change to the audio thread; returns the count OwnMade() reaches once it was made.
     long Request(VstInt32 index, float value)
     {
@@ -87,8 +128,20 @@ public:
     // Before block `block`: the echoes due by then and the host's own changes, taken out.
     void Take(long block, std::vector<Echo>& due, std::vector<Change>& own)
     {
-        while (!m_echoes.empty() && m_echoes.front().due <= block)
+        const Clock::time_point now = Clock::now();
+        while (!m_echoes.empty() && m_echoes.front().due <= block && m_echoes.front().notBefore <= now)
         {
+            if (m_latestOnly)
+            {
+                const VstInt32 index = m_echoes.front().index;
+                const auto older =
+                    std::find_if(due.begin(), due.end(), [&](const Echo& e) { return e.index == index; });
+                if (older != due.end())
+                {
+                    due.erase(older);
+                    ++m_coalesced;
+                }
+            }
             due.push_back(m_echoes.front());
             m_echoes.pop_front();
         }
@@ -97,7 +150,8 @@ public:
     // What the last Take() handed out was set.
     void Made(size_t echoes, size_t own)
     {
-        m_echoed += static_cast<long>(echoes);
+        m_echoed += static_cast<long>(echoes) + m_coalesced;
+        m_coalesced = 0;
         m_ownMade += static_cast<long>(own);
     }
 
@@ -108,7 +162,10 @@ public:
 private:
     std::deque<Echo> m_echoes;
     std::vector<Change> m_own;
+    bool m_latestOnly = false;
+    long m_coalesced = 0;
     long m_lastDue = 0;
+    Clock::time_point m_lastTime{};
     long m_queued = 0;
     long m_echoed = 0;
     long m_ownRequested = 0;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 // What counts as a host's playback of the values an effect sent it: in order (the last one taken again, too),
-// whatever the host sets between them, however many are on their way, until the host plays nothing back for
-// the echo window.
+// within the host's rounding, whatever the host sets between them, however many are on their way, until the
+// host plays nothing back for the echo window after the last value sent.
 
 namespace OrvikExt::VSTPlugin
 {
@@ -22,84 +25,190 @@ CEchoClock At(std::int64_t ms, std::uint64_t blocks)
     return {kEchoStart + ms, kBlockStart + blocks};
 }
 
-// A value the host sets, whether it is an echo, and when: milliseconds and audio blocks after the values
-// were sent.
-struct EchoArrival
+// What the effect sends and what the host sets, in order: `sent` a value the effect sent, else one the host
+// sets and whether it is an echo; when: milliseconds and audio blocks after the case began.
+struct EchoStep
 {
+    bool sent;
     float value;
-    bool echo;
-    std::int64_t ms = 10;
-    std::uint64_t blocks = 1;
+    bool echo = false;
+    std::int64_t ms = 0;
+    std::uint64_t blocks = 0;
 };
+
+EchoStep Send(float value, std::int64_t ms = 0, std::uint64_t blocks = 0)
+{
+    return {true, value, false, ms, blocks};
+}
+
+EchoStep Arrive(float value, bool echo, std::int64_t ms = 10, std::uint64_t blocks = 1)
+{
+    return {false, value, echo, ms, blocks};
+}
 
 struct EchoCase
 {
     const char* name;
-    std::vector<float> sent;
-    std::vector<EchoArrival> arrivals;
+    std::vector<EchoStep> steps;
 };
+
+void RunEchoCases(const std::vector<EchoCase>& cases)
+{
+    for (const EchoCase& c : cases)
+    {
+        CAutomationEchoes echoes(3);
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            const EchoStep& step = c.steps[i];
+            if (step.sent)
+                echoes.Sent(1, step.value, At(step.ms, step.blocks));
+            else
+                EXPECT_EQ(echoes.IsEcho(1, step.value, At(step.ms, step.blocks)), step.echo)
+                    << c.name << ": step " << i << ", " << step.value;
+        }
+    }
+}
+
+// How hosts that store what they heard play it back: as a 7-bit controller step, as text with three
+// decimals, as text through %g.
+float Steps127(float value)
+{
+    return static_cast<float>(std::lround(value * 127.0f)) / 127.0f;
+}
+
+float ThreeDecimals(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+    return std::strtof(text, nullptr);
+}
+
+float ShortestText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return std::strtof(text, nullptr);
+}
 
 TEST(AutomationEchoes, TakesTheValuesSentInOrderWhileTheHostKeepsPlayingThemBack)
 {
     constexpr auto kWindowBlocks = CAutomationEchoes::kEchoBlocks;
-    constexpr auto kWindowMs = CAutomationEchoes::kMinEchoMs;
-    const EchoCase cases[] = {
+    constexpr auto kWindowMs = CAutomationEchoes::kEchoMs;
+    RunEchoCases({
         {"every value played back late",
-         {0.1f, 0.2f, 0.3f, 0.4f},
-         {{0.1f, true}, {0.2f, true}, {0.3f, true}, {0.4f, true}}},
+         {Send(0.1f), Send(0.2f), Send(0.3f), Send(0.4f), Arrive(0.1f, true), Arrive(0.2f, true),
+          Arrive(0.3f, true), Arrive(0.4f, true)}},
         {"a value heard several times",
-         {0.1f, 0.2f, 0.3f},
-         {{0.2f, true}, {0.2f, true}, {0.3f, true}, {0.3f, true}}},
-        {"the last value only", {0.1f, 0.2f, 0.3f}, {{0.3f, true}}},
+         {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.2f, true), Arrive(0.2f, true), Arrive(0.3f, true),
+          Arrive(0.3f, true)}},
+        {"the last value only", {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.3f, true)}},
         {"a value sent twice comes back twice",
-         {0.1f, 0.2f, 0.1f},
-         {{0.1f, true}, {0.2f, true}, {0.1f, true}}},
+         {Send(0.1f), Send(0.2f), Send(0.1f), Arrive(0.1f, true), Arrive(0.2f, true), Arrive(0.1f, true)}},
         {"an earlier value after a later echo is the host's",
-         {0.1f, 0.2f, 0.3f},
-         {{0.2f, true}, {0.1f, false}}},
+         {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.2f, true), Arrive(0.1f, false)}},
         {"the echoes after the host's own value are still echoes",
-         {0.1f, 0.2f, 0.3f},
-         {{0.1f, true}, {0.25f, false}, {0.2f, true}, {0.3f, true}}},
-        {"a value near one sent is not that one", {0.5f}, {{0.50001f, false}, {0.5f, true}}},
+         {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.1f, true), Arrive(0.25f, false), Arrive(0.2f, true),
+          Arrive(0.3f, true)}},
+        {"a value farther from one sent than a host rounds is not that one",
+         {Send(0.5f), Arrive(0.5f + 2.0f * CAutomationEchoes::kHostRounding, false), Arrive(0.5f, true)}},
         {"after the last echo, an earlier value is the host's",
-         {0.1f, 0.2f, 0.3f},
-         {{0.2f, true}, {0.3f, true}, {0.2f, false}, {0.3f, true}}},
+         {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.2f, true), Arrive(0.3f, true), Arrive(0.2f, false),
+          Arrive(0.3f, true)}},
+        // Drags back and forth over one range, with Undo and Redo after each: a drag's echo that repeats a
+        // value of an earlier drag, and one that comes after the next drag began, are in order.
+        {"drags back and forth over one range",
+         {Send(0.52f, 0, 0),
+          Send(0.58f, 10, 1),
+          Send(0.64f, 20, 2),
+          Send(0.70f, 30, 3),
+          Arrive(0.52f, true, 35, 4),
+          Arrive(0.58f, true, 40, 4),
+          Send(0.46f, 200, 20),
+          Send(0.70f, 300, 30),
+          Arrive(0.64f, true, 310, 31),
+          Arrive(0.70f, true, 320, 32),
+          Send(0.64f, 400, 40),
+          Arrive(0.46f, true, 405, 41),
+          Arrive(0.70f, true, 406, 41),
+          Send(0.58f, 410, 41),
+          Send(0.52f, 420, 42),
+          Arrive(0.64f, true, 425, 43),
+          Send(0.46f, 430, 43),
+          Arrive(0.58f, true, 440, 44),
+          Arrive(0.52f, true, 450, 45),
+          Arrive(0.46f, true, 460, 46),
+          Arrive(0.58f, false, 470, 47)}},
+        // Values the host never plays back (a controller's, where the host echoes only the editor's) and a
+        // pause longer than the window: the next gesture's echoes are awaited from its own values.
+        {"a value never played back and a pause before the next gesture",
+         {Send(0.3f, 0, 0), Send(0.8f, 1, 0), Arrive(0.3f, true, 40, 4), Send(0.4f, 5000, 400),
+          Send(0.5f, 5100, 410), Arrive(0.4f, true, 5300, 430), Arrive(0.5f, true, 5400, 440)}},
         {"no echo for the window's blocks and milliseconds: the host does not echo",
-         {0.1f, 0.2f},
-         {{0.2f, false, kWindowMs + 1, kWindowBlocks}, {0.2f, false, kWindowMs + 2, kWindowBlocks}}},
+         {Send(0.1f), Send(0.2f), Arrive(0.2f, false, kWindowMs + 1, kWindowBlocks),
+          Arrive(0.2f, false, kWindowMs + 2, kWindowBlocks)}},
+        {"the window runs from the last value sent",
+         {Send(0.1f, 0, 0), Send(0.2f, kWindowMs - 100, kWindowBlocks),
+          Arrive(0.1f, true, kWindowMs + 200, 2 * kWindowBlocks)}},
+        {"echoes half a second late at 64-frame blocks",
+         {Send(0.1f, 0, 0), Send(0.2f, 10, 7), Send(0.3f, 20, 14), Arrive(0.1f, true, 220, 152),
+          Arrive(0.2f, true, 500, 345), Arrive(0.3f, true, 520, 359)}},
         {"many blocks in a short time are still within the window",
-         {0.1f, 0.2f},
-         {{0.2f, true, kWindowMs, 10 * kWindowBlocks}}},
+         {Send(0.1f), Send(0.2f), Arrive(0.2f, true, kWindowMs, 10 * kWindowBlocks)}},
         {"a long time in few blocks is still within the window",
-         {0.1f, 0.2f},
-         {{0.2f, true, CAutomationEchoes::kLifetimeMs, kWindowBlocks - 1}}},
+         {Send(0.1f), Send(0.2f), Arrive(0.2f, true, 3 * kWindowMs, kWindowBlocks - 1)}},
         {"a starved audio thread: seconds in few blocks",
-         {0.1f, 0.2f},
-         {{0.1f, true, 3 * CAutomationEchoes::kLifetimeMs, 3},
-          {0.2f, true, 3 * CAutomationEchoes::kLifetimeMs, 4}}},
+         {Send(0.1f), Send(0.2f), Arrive(0.1f, true, 3 * kWindowMs, 3),
+          Arrive(0.2f, true, 3 * kWindowMs, 4)}},
         {"a stalled audio thread is waited for no longer than the most",
-         {0.1f, 0.2f},
-         {{0.1f, false, CAutomationEchoes::kMaxEchoMs + 1, 1}}},
-        {"no block for longer than the lifetime",
-         {0.1f, 0.2f},
-         {{0.1f, false, CAutomationEchoes::kLifetimeMs + 1, 0}}},
+         {Send(0.1f), Send(0.2f), Arrive(0.1f, false, CAutomationEchoes::kMaxEchoMs + 1, 1)}},
+        {"no block for longer than the window",
+         {Send(0.1f), Send(0.2f), Arrive(0.1f, false, kWindowMs + 1, 0)}},
         {"each echo begins the window again",
-         {0.1f, 0.2f, 0.3f},
-         {{0.1f, true, kWindowMs - 1, kWindowBlocks - 1},
-          {0.2f, true, 2 * kWindowMs - 2, 2 * kWindowBlocks - 2},
-          {0.3f, true, 3 * kWindowMs - 3, 3 * kWindowBlocks - 3},
-          {0.3f, false, 4 * kWindowMs, 4 * kWindowBlocks}}},
-        {"nothing sent", {}, {{0.0f, false}}},
-    };
-    for (const EchoCase& c : cases)
+         {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.1f, true, kWindowMs - 1, kWindowBlocks - 1),
+          Arrive(0.2f, true, 2 * kWindowMs - 2, 2 * kWindowBlocks - 2),
+          Arrive(0.3f, true, 3 * kWindowMs - 3, 3 * kWindowBlocks - 3),
+          Arrive(0.3f, false, 4 * kWindowMs, 4 * kWindowBlocks)}},
+        {"nothing sent", {Arrive(0.0f, false)}},
+    });
+}
+
+// A host that keeps what it heard as 7-bit steps, as three decimals or through %g plays every value of a
+// drag back rounded, the coarse and the fine (one pixel a move, and a tenth of that with Shift), and the
+// value Undo and Redo sent: each is its echo. A value of the host's farther away is its own.
+TEST(AutomationEchoes, TakesAValuePlayedBackRoundedByTheHost)
+{
+    struct Rounding
     {
-        CAutomationEchoes echoes(3);
-        for (const float value : c.sent)
-            echoes.Sent(1, value, At(0, 0));
-        for (const EchoArrival& arrival : c.arrivals)
-            EXPECT_EQ(echoes.IsEcho(1, arrival.value, At(arrival.ms, arrival.blocks)), arrival.echo)
-                << c.name << ": " << arrival.value;
-    }
+        const char* name;
+        float (*round)(float);
+    };
+    const Rounding roundings[] = {
+        {"7-bit steps", Steps127}, {"three decimals", ThreeDecimals}, {"%g", ShortestText}};
+    // Positions of a knob of 200 steps: some are not the float nearest their decimal text (71 / 200).
+    const auto position = [](int n) { return static_cast<float>(n) / 200.0f; };
+    for (const Rounding& rounding : roundings)
+        for (const float step : {1.0f, 0.1f})
+        {
+            CAutomationEchoes echoes(1);
+            std::vector<float> values;
+            for (int move = 0; move < 12; ++move)
+                values.push_back(position(64) + step * static_cast<float>(move) / 200.0f);
+            values.push_back(position(64)); // Undo
+            values.push_back(values[11]);   // Redo
+            values.push_back(position(71));
+            std::uint64_t block = 0;
+            for (const float value : values)
+                echoes.Sent(0, value, At(static_cast<std::int64_t>(block), block));
+            for (const float value : values)
+            {
+                ++block;
+                EXPECT_TRUE(
+                    echoes.IsEcho(0, rounding.round(value), At(static_cast<std::int64_t>(block), block)))
+                    << rounding.name << ", moves of " << step << " positions: " << value << " played back as "
+                    << rounding.round(value);
+            }
+            EXPECT_FALSE(echoes.IsEcho(0, rounding.round(position(90)), At(100, 100))) << rounding.name;
+        }
 }
 
 // A value sent after the echo was over is awaited for a window of its own, and the old echo's last value is
@@ -164,7 +273,9 @@ TEST(AutomationEchoes, KeepsTheNewestValuesOnly)
 {
     CAutomationEchoes echoes(1);
     const auto slots = static_cast<int>(CAutomationEchoes::kSlots);
-    const auto value = [](int n) { return static_cast<float>(n) / 65536.0f; };
+    // The older values apart from the newer by more than a host rounds.
+    const auto value = [&](int n)
+    { return n < slots ? 0.1f : 0.5f + static_cast<float>(n - slots) / 65536.0f; };
     for (int n = 0; n < 2 * slots; ++n)
         echoes.Sent(0, value(n), At(0, 0));
     EXPECT_FALSE(echoes.IsEcho(0, value(slots - 1), At(1, 1)));

@@ -37,7 +37,8 @@ namespace
 enum class Playback
 {
     kNone,
-    kEditorValues, // those heard between the parameter's beginEdit and endEdit
+    kEditorValues,    // those heard between the parameter's beginEdit and endEdit
+    kOutsideCallback, // those heard outside the host's own audio callback (not a controller's)
     kAll
 };
 
@@ -55,7 +56,10 @@ std::atomic<CLateEchoHost*> s_echoHost{nullptr};
 class CLateEchoHost
 {
 public:
-    CLateEchoHost(int blockFrames, Playback playback) : m_blockFrames(blockFrames), m_playback(playback)
+    // lagMs: the least time from hearing a value to playing it back (a host whose busy thread plays its queue
+    // late), beside the blocks.
+    CLateEchoHost(int blockFrames, Playback playback, int lagMs = 0)
+        : m_blockFrames(blockFrames), m_playback(playback), m_lag(lagMs)
     {
         s_echoHost.store(this);
     }
@@ -91,11 +95,13 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
-    // The control change goes out in the first block after the next gesture on Depth ends.
-    void SendControllerAfterTheNextGesture()
+    // The control change, with the value, goes out in the first block after the host heard the next gesture
+    // on Depth end.
+    void SendControllerAfterTheNextGesture(int value = kControllerValue)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_controllerArmed = true;
+        m_controllerValueSent = value;
     }
 
     int Ends(VstInt32 index) { return m_heardLog.Ends(index); }
@@ -172,10 +178,13 @@ private:
         if (opcode != audioMasterAutomate)
             return;
         const bool editors = index >= 0 && index < kGestureSlots && m_inGesture[index];
-        if (m_playback == Playback::kAll || (m_playback == Playback::kEditorValues && editors))
+        // The plug-in calls back on this host's audio thread only during the host's calls there.
+        const bool outside = std::this_thread::get_id() != m_thread.get_id();
+        if (m_playback == Playback::kAll || (m_playback == Playback::kEditorValues && editors) ||
+            (m_playback == Playback::kOutsideCallback && outside))
         {
             // Two, three or four blocks on, by turns, never before an earlier one.
-            m_late.Queue(index, value, m_blocks + 2 + m_late.Queued() % 3);
+            m_late.Queue(index, value, m_blocks + 2 + m_late.Queued() % 3, CLateValues::Clock::now() + m_lag);
             m_mostInFlight = std::max(m_mostInFlight, m_late.Queued() - m_late.Echoed());
         }
     }
@@ -191,7 +200,6 @@ private:
         change.byteSize = kVstMidiEventByteSize;
         change.midiData[0] = static_cast<char>(0xB0);
         change.midiData[1] = static_cast<char>(kDepthController);
-        change.midiData[2] = static_cast<char>(kControllerValue);
         SOneEvent list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
         const auto blockTime = std::chrono::microseconds(1000000L * m_blockFrames / 44100);
         std::unique_lock<std::mutex> guard(m_lock);
@@ -201,6 +209,7 @@ private:
             std::vector<CLateValues::Change> own;
             m_late.Take(m_blocks, due, own);
             const bool controller = std::exchange(m_controllerDue, false);
+            change.midiData[2] = static_cast<char>(m_controllerValueSent);
             guard.unlock();
             std::vector<float> seen;
             for (const Echo& echo : due)
@@ -237,6 +246,7 @@ private:
 
     const int m_blockFrames;
     const Playback m_playback;
+    const std::chrono::milliseconds m_lag;
     AEffect* m_effect = nullptr;
     std::mutex m_lock;
     std::condition_variable m_wake;
@@ -246,6 +256,7 @@ private:
     std::vector<float> m_depthSeen;
     bool m_controllerArmed = false;
     bool m_controllerDue = false;
+    int m_controllerValueSent = kControllerValue;
     float m_controllerValue = -1.0f;
     long m_controllersSent = 0;
     long m_blocks = 0;
@@ -260,6 +271,7 @@ struct EchoCase
     int blockFrames;
     Playback playback;
     const char* name;
+    int lagMs = 0;
 };
 
 void PrintTo(const EchoCase& c, std::ostream* out)
@@ -275,7 +287,7 @@ protected:
         if (const char* skip = StartScreenHost(GetParam().library))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_echo.emplace(GetParam().blockFrames, GetParam().playback);
+        m_echo.emplace(GetParam().blockFrames, GetParam().playback, GetParam().lagMs);
         m_effect = CreateEffect(&CLateEchoHost::Callback);
         ASSERT_NE(m_effect, nullptr);
         m_effect->dispatcher(m_effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
@@ -317,7 +329,8 @@ protected:
         for (int move = 1; move <= moves; ++move)
         {
             const size_t heard = m_echo->HeardOf(kDepth).size();
-            Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX, fromY - move * pixels * direction);
+            Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX,
+                                          fromY - move * pixels * direction);
             if (eachHeard)
             {
                 ASSERT_TRUE(WaitFor([&] { return m_echo->HeardOf(kDepth).size() > heard; }))
@@ -465,8 +478,74 @@ INSTANTIATE_TEST_SUITE_P(
                       EchoCase{"ChorusMono", 2048, Playback::kEditorValues, "ChorusMono_EditorValues"},
                       EchoCase{"ChorusMono", 2048, Playback::kAll, "ChorusMono_All"}));
 
-// A host that plays nothing back (or one whose echo is over) sets Depth, twenty blocks of 512 frames (232 ms)
-// after a drag, to the drag's second value: the host's value holds.
+// Depth is mapped to a control change; the host plays back what it heard outside its own audio callback (the
+// editor's values, Undo's and Redo's; not the controller's) two to four blocks late, also 200 ms late in time
+// (as a loaded machine's host plays its queue). Rounds of a drag up with
+// the control change in the first block after the host heard the drag end, before the drag's echoes; then,
+// after a pause of twenty blocks, a drag down over the same range. The controller's value stands through the
+// first drag's echoes in every round, and the second drag, whose echoes come long after the controller's
+// value that was never played back, is a step of its own: Undo gives the controller's value, Redo the drag's
+// end.
+class HostControllerRoundsTest : public HostEchoTimingTest
+{
+};
+
+TEST_P(HostControllerRoundsTest, TheControllersValueAfterEveryDragStandsAndTheNextDragIsAStep)
+{
+    constexpr int kMoves = 40;
+    constexpr int kRounds = 5;
+    ASSERT_TRUE(MapControllerTo(*m_host, m_effect, kDepth, kDepthController));
+    m_rate = Parameter(kRate);
+    for (int round = 0; round < kRounds && !HasFailure(); ++round)
+    {
+        m_echo->SendControllerAfterTheNextGesture(40 + 15 * round);
+        const long sent = m_echo->ControllersSent();
+        const size_t seen = m_echo->DepthSeen();
+        DragDepth(kMoves, 1);
+        ASSERT_TRUE(WaitFor([&] { return m_echo->ControllersSent() == sent + 1; }));
+        ASSERT_TRUE(m_echo->AwaitEchoes());
+        ASSERT_TRUE(m_echo->AwaitEchoes());
+        const float controller = m_echo->ControllerValue();
+        EXPECT_TRUE(Near(Parameter(kDepth), controller))
+            << "round " << round << ": Depth " << Parameter(kDepth) << ", the controller's value "
+            << controller;
+        const std::vector<float> after = m_echo->DepthSeenFrom(seen);
+        const auto first =
+            std::find_if(after.begin(), after.end(), [&](float v) { return Near(v, controller); });
+        ASSERT_NE(first, after.end()) << "round " << round;
+        EXPECT_TRUE(std::all_of(first, after.end(), [&](float v) { return Near(v, controller); }))
+            << "round " << round << ": Depth ran back through the drag's values after the controller set it: "
+            << ::testing::PrintToString(std::vector<float>(first, after.end()));
+
+#if !defined(__SANITIZE_THREAD__)
+        // Under ThreadSanitizer the editor redraws many times slower than the controller's value arrives: a
+        // drag begun before the knob shows that value starts from the value it still shows.
+        ASSERT_TRUE(m_echo->AwaitBlocks(20));
+        m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
+        DragDepth(kMoves, -1);
+        ASSERT_TRUE(m_echo->AwaitEchoes());
+        ASSERT_TRUE(m_echo->AwaitEchoes());
+        const float dragged = Parameter(kDepth);
+        ASSERT_FALSE(Near(dragged, controller)) << "round " << round;
+        EXPECT_TRUE(Near(ClickAndAwait(kUndoButtonX, controller), controller)) << "Undo, round " << round;
+        EXPECT_TRUE(Near(ClickAndAwait(kRedoButtonX, dragged), dragged)) << "Redo, round " << round;
+        EXPECT_EQ(Parameter(kRate), m_rate) << "round " << round;
+#endif
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, HostControllerRoundsTest,
+    ::testing::Values(
+        EchoCase{"ChorusStereo", 512, Playback::kOutsideCallback, "ChorusStereo_OutsideCallback"},
+        EchoCase{"ChorusMono", 512, Playback::kOutsideCallback, "ChorusMono_OutsideCallback"},
+        EchoCase{"ChorusStereo", 512, Playback::kEditorValues, "ChorusStereo_EditorValues"},
+        EchoCase{"ChorusStereo", 512, Playback::kOutsideCallback, "ChorusStereo_OutsideCallback_Late", 200},
+        EchoCase{"ChorusMono", 512, Playback::kOutsideCallback, "ChorusMono_OutsideCallback_Late", 200}));
+
+// A host that plays nothing back sets Depth to the drag's second value once it has shown that it does not
+// echo (a hundred blocks of 512 frames, more than a second, after the drag); one whose echo is over does so
+// twenty blocks (232 ms) after the drag. The host's value holds.
 class HostEqualValueAfterDragTest : public HostEchoTimingTest
 {
 };
@@ -482,7 +561,7 @@ TEST_P(HostEqualValueAfterDragTest, TheHostsValueEqualToOneOfTheDragsHolds)
     ASSERT_FALSE(Near(Parameter(kDepth), second))
         << ::testing::PrintToString(heard) << " from " << heardBefore;
 
-    ASSERT_TRUE(m_echo->AwaitBlocks(20));
+    ASSERT_TRUE(m_echo->AwaitBlocks(GetParam().playback == Playback::kNone ? 100 : 20));
     m_echo->SetBetweenBlocks(kDepth, second);
     EXPECT_EQ(Parameter(kDepth), second) << "the host's value was taken for an echo";
     ASSERT_TRUE(m_echo->AwaitBlocks(10));

@@ -27,8 +27,9 @@
 // The editor's Undo and Redo never take back what the host set, a user's drag is a step of its own whatever
 // the host sends, and the editor's knobs follow the host while a box of the editor is up. A host that plays
 // every automated value back late from its audio thread never takes a step from the history, alone or in a
-// storm of the host's own values or control changes. A user acts on the screen (Xvfb with XTest); skipped
-// without one.
+// storm of the host's own values or control changes, nor when it rounds what it plays back, plays it back
+// half a second late at small blocks, or plays only the latest value of each block. A user acts on the screen
+// (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -126,19 +127,34 @@ private:
 
 // The blocks of a host with a controller queue: 512 frames at 44.1 kHz.
 constexpr int kEchoBlock = 512;
-constexpr auto kEchoBlockTime = std::chrono::microseconds(11610);
+
+// How the host with a controller queue plays back what it heard: its blocks, how it keeps each value, how
+// late in time at least (a host that plays its queue from a busy thread: from lagMs to lagMs + lagSpreadMs,
+// by turns), and whether only the latest value of each block.
+struct EchoShape
+{
+    int blockFrames = kEchoBlock;
+    HostRounding rounding = HostRounding::kExact;
+    int lagMs = 0;
+    int lagSpreadMs = 0;
+    bool latestOnly = false;
+};
 
 // The audio thread of a host that queues controller changes: it processes blocks at the pace of 44.1 kHz and
-// plays every value it heard through audioMasterAutomate back through setParameter one to three blocks later,
-// in order. Between blocks it also makes the host's own changes handed to it, and before each block it may
-// send a control change whose value moves from block to block.
+// plays every value it heard through audioMasterAutomate back through setParameter one to three blocks later
+// (and as late in time as its shape says), in order, as it kept them. Between blocks it also makes the host's
+// own changes handed to it, and before each block it may send a control change whose value moves from block
+// to block.
 class CEchoingAudioThread
 {
 public:
     // controller: the control change's number (any channel), -1 for none.
-    CEchoingAudioThread(AEffect* effect, int controller)
-        : m_effect(effect), m_controller(controller), m_in(kEchoBlock, 0.25f), m_out(kEchoBlock)
+    CEchoingAudioThread(AEffect* effect, int controller, const EchoShape& shape = {})
+        : m_effect(effect), m_controller(controller), m_shape(shape),
+          m_blockTime(1000000L * shape.blockFrames / 44100),
+          m_in(static_cast<size_t>(shape.blockFrames), 0.25f), m_out(static_cast<size_t>(shape.blockFrames))
     {
+        m_late.SetLatestOnly(shape.latestOnly);
         m_thread = std::thread([this] { Loop(); });
         s_undoEcho.store(this);
     }
@@ -159,7 +175,11 @@ public:
     void Heard(VstInt32 index, float value)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_late.Queue(index, value, m_blocks + 1 + m_late.Queued() % 3);
+        const long n = m_late.Queued();
+        const auto lag = std::chrono::milliseconds(
+            m_shape.lagMs + (m_shape.lagSpreadMs > 0 ? n * 137 % (m_shape.lagSpreadMs + 1) : 0));
+        m_late.Queue(index, KeptAs(m_shape.rounding, value), m_blocks + 1 + n % 3,
+                     CLateValues::Clock::now() + lag);
     }
     // Waits until every value heard so far was played back (values heard meanwhile come later, in order).
     bool AwaitEchoes()
@@ -174,6 +194,18 @@ public:
         std::unique_lock<std::mutex> guard(m_lock);
         const long target = m_late.Request(index, value);
         m_wake.wait_for(guard, kHangGuard, [&] { return m_late.OwnMade() >= target; });
+    }
+    // Depth after every value played back and every block: from `from` on.
+    size_t DepthSeen()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_depthSeen.size();
+    }
+    std::vector<float> DepthSeenFrom(size_t from)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return {m_depthSeen.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_depthSeen.size())),
+                m_depthSeen.end()};
     }
 
 private:
@@ -195,8 +227,12 @@ private:
             m_late.Take(m_blocks, due, own);
             const long block = m_blocks;
             guard.unlock();
+            std::vector<float> seen;
             for (const Echo& echo : due)
+            {
                 m_effect->setParameter(m_effect, echo.index, echo.value);
+                seen.push_back(m_effect->getParameter(m_effect, kDepth));
+            }
             for (const auto& [index, value] : own)
                 m_effect->setParameter(m_effect, index, value);
             if (m_controller >= 0)
@@ -206,23 +242,28 @@ private:
                 change.midiData[2] = static_cast<char>(block % 128);
                 m_effect->dispatcher(m_effect, effProcessEvents, 0, 0, &list, 0.0f);
             }
-            m_effect->processReplacing(m_effect, inputs, outputs, kEchoBlock);
+            m_effect->processReplacing(m_effect, inputs, outputs, m_shape.blockFrames);
+            seen.push_back(m_effect->getParameter(m_effect, kDepth));
             guard.lock();
+            m_depthSeen.insert(m_depthSeen.end(), seen.begin(), seen.end());
             m_late.Made(due.size(), own.size());
             ++m_blocks;
             m_wake.notify_all();
             // The pace of the blocks, not a condition: every wait on this thread waits on its counts.
-            m_wake.wait_for(guard, kEchoBlockTime, [&] { return m_stop; });
+            m_wake.wait_for(guard, m_blockTime, [&] { return m_stop; });
         }
     }
 
     AEffect* m_effect;
     const int m_controller;
+    const EchoShape m_shape;
+    const std::chrono::microseconds m_blockTime;
     std::vector<float> m_in;
     std::vector<float> m_out;
     std::mutex m_lock;
     std::condition_variable m_wake;
     CLateValues m_late;
+    std::vector<float> m_depthSeen;
     long m_blocks = 0;
     bool m_stop = false;
     std::thread m_thread;
@@ -308,21 +349,25 @@ protected:
     virtual void StartAudio() { m_audio.emplace(m_effect); }
     Window Editor() const { return Orvik::Testing::FirstChildOf(m_display, m_window); }
     float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
-    // The user drags a knob up (or, with a negative direction, down) in four moves; over once the host heard
-    // the gesture end. With `onMove`, each move waits until the host heard its automated value, then the call
-    // runs with the values heard since the press, still inside the gesture.
+    // The user drags a knob up (or, with a negative direction, down) in four moves of `pixels` each, holding
+    // Shift for a fine drag with `fine`; over once the host heard the gesture end. With `onMove`, each move
+    // waits until the host heard its automated value, then the call runs with the values heard since the
+    // press, still inside the gesture.
     void DragKnob(VstInt32 index, int knobX,
                   const std::function<void(int move, const std::vector<float>& heard)>& onMove = {},
-                  int direction = 1)
+                  int direction = 1, int pixels = 10, bool fine = false)
     {
         const int ends = s_undoHeard.Ends(index);
         const size_t before = s_undoHeard.Automated(index).size();
+        const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
         Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY);
+        if (fine)
+            XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
         Orvik::Testing::PressLeftButton(m_display, true);
         for (int move = 1; move <= 4; ++move)
         {
             const size_t heardBefore = s_undoHeard.Automated(index).size();
-            Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY - 10 * move * direction);
+            Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY - pixels * move * direction);
             if (!onMove)
                 continue;
             std::vector<float> heard;
@@ -337,6 +382,11 @@ protected:
                    std::vector<float>(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()));
         }
         Orvik::Testing::PressLeftButton(m_display, false);
+        if (fine)
+        {
+            XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+            XSync(m_display, False);
+        }
         ASSERT_TRUE(WaitFor([&] { return s_undoHeard.Ends(index) == ends + 1; })) << "no drag of " << index;
     }
     void DragPhase() { DragKnob(kPhase, kPhaseKnobX); }
@@ -502,9 +552,12 @@ TEST_F(HostUndoTest, TheKnobsFollowTheHostWhileTheAboutBoxIsUp)
 class HostUndoEchoBase : public HostUndoTest
 {
 protected:
-    int BlockSize() const override { return kEchoBlock; }
-    void StartAudio() override { m_echo.emplace(m_effect, Controller()); }
+    int BlockSize() const override { return Shape().blockFrames; }
+    void StartAudio() override { m_echo.emplace(m_effect, Controller(), Shape()); }
     virtual int Controller() const { return -1; }
+    virtual EchoShape Shape() const { return {}; }
+    // Whether the user drags with Shift held (a fine drag).
+    virtual bool Fine() const { return false; }
 
     // The user drags Depth in four quick moves (up or down); over once the host played back every value it
     // heard.
@@ -532,19 +585,29 @@ protected:
         }
         return Parameter(kDepth);
     }
-    // `drags` drags of Depth, up and down by turns, each followed by Undo, which must give Depth its value
-    // before the drag, and Redo, which must give it the dragged value: answers how many walked so, stopping
-    // at the first that did not.
+    // `drags` drags of Depth, up and down by turns over one range (each pair of drags one length, the lengths
+    // going through three), each followed by Undo, which must give Depth its value before the drag, and Redo,
+    // which must give it the dragged value; from the release on, Depth stays the dragged value through the
+    // echoes. Answers how many walked so, stopping at the first that did not.
     int WalkDrags(int drags)
     {
         for (int drag = 0; drag < drags; ++drag)
         {
             const float before = Parameter(kDepth);
-            DragDepthAndAwaitEchoes(drag % 2 == 0 ? 1 : -1);
+            DragKnob(kDepth, kDepthKnobX, {}, drag % 2 == 0 ? 1 : -1, 9 - 2 * (drag / 2 % 3), Fine());
             const float dragged = Parameter(kDepth);
+            const size_t released = m_echo->DepthSeen();
+            EXPECT_TRUE(m_echo->AwaitEchoes());
             if (Near(dragged, before))
             {
                 ADD_FAILURE() << "drag " << drag << " did not move Depth";
+                return drag;
+            }
+            const std::vector<float> seen = m_echo->DepthSeenFrom(released);
+            if (!std::all_of(seen.begin(), seen.end(), [&](float depth) { return Near(depth, dragged); }))
+            {
+                ADD_FAILURE() << "drag " << drag << " from " << before << " to " << dragged
+                              << ": Depth ran back after the release: " << ::testing::PrintToString(seen);
                 return drag;
             }
             const float undone = ClickAndAwait(kUndoButtonX, before);
@@ -604,6 +667,129 @@ TEST_P(HostUndoEchoTest, TheHostsValueAfterTheEchoStandsThroughUndoAndRedo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, HostUndoEchoTest, ::testing::Values("ChorusStereo", "ChorusMono"));
+
+// What a host makes of its echoes beside playing them one to three blocks late: rounded as it keeps them,
+// late in time at small blocks, or only the latest of each block; with plain or fine (Shift) drags.
+struct ShapedEchoCase
+{
+    const char* library;
+    EchoShape shape;
+    bool fine;
+    const char* name;
+};
+
+void PrintTo(const ShapedEchoCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostShapedEchoTest : public HostUndoEchoBase, public ::testing::WithParamInterface<ShapedEchoCase>
+{
+protected:
+    const char* Library() const override { return GetParam().library; }
+    EchoShape Shape() const override { return GetParam().shape; }
+    bool Fine() const override { return GetParam().fine; }
+};
+
+// Drags of Depth up and down by turns over one range, each played back as the host makes it: every drag
+// leaves Depth where the user let go, with no run back through its values after the release, and is one
+// step: Undo gives the value before it and keeps the step before, Redo gives the drag's end.
+TEST_P(HostShapedEchoTest, EveryDragIsOneStepWhateverTheHostMakesOfItsEcho)
+{
+    constexpr int kDrags = 6;
+    DragRateAsTheStepBefore();
+    m_rate = Parameter(kRate);
+    EXPECT_EQ(WalkDrags(kDrags), kDrags);
+}
+
+constexpr EchoShape kSteps127{kEchoBlock, HostRounding::kSteps127};
+constexpr EchoShape kThreeDecimals{kEchoBlock, HostRounding::kThreeDecimals};
+constexpr EchoShape kShortestText{kEchoBlock, HostRounding::kShortestText};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounded, HostShapedEchoTest,
+    ::testing::Values(ShapedEchoCase{"ChorusStereo", kSteps127, false, "ChorusStereo_Steps127"},
+                      ShapedEchoCase{"ChorusStereo", kSteps127, true, "ChorusStereo_Steps127_Fine"},
+                      ShapedEchoCase{"ChorusStereo", kThreeDecimals, false, "ChorusStereo_ThreeDecimals"},
+                      ShapedEchoCase{"ChorusStereo", kThreeDecimals, true, "ChorusStereo_ThreeDecimals_Fine"},
+                      ShapedEchoCase{"ChorusStereo", kShortestText, false, "ChorusStereo_ShortestText"},
+                      ShapedEchoCase{"ChorusStereo", kShortestText, true, "ChorusStereo_ShortestText_Fine"},
+                      ShapedEchoCase{"ChorusMono", kSteps127, false, "ChorusMono_Steps127"},
+                      ShapedEchoCase{"ChorusMono", kSteps127, true, "ChorusMono_Steps127_Fine"},
+                      ShapedEchoCase{"ChorusMono", kThreeDecimals, true, "ChorusMono_ThreeDecimals_Fine"},
+                      ShapedEchoCase{"ChorusMono", kShortestText, true, "ChorusMono_ShortestText_Fine"},
+                      ShapedEchoCase{"ChorusStereo",
+                                     {2048, HostRounding::kSteps127},
+                                     false,
+                                     "ChorusStereo_Steps127_LargeBlocks"},
+                      ShapedEchoCase{"ChorusMono",
+                                     {kEchoBlock, HostRounding::kSteps127, 0, 0, true},
+                                     true,
+                                     "ChorusMono_Steps127_LatestOfEachBlock_Fine"}));
+
+// Blocks of 64 frames (1.5 ms), every value played back 200 to 500 ms late: a host that plays its queue from
+// a busy thread; and blocks of 512 frames, every value played back one to three blocks and at least 150 ms
+// late, as a loaded machine's host does.
+INSTANTIATE_TEST_SUITE_P(
+    LateInTime, HostShapedEchoTest,
+    ::testing::Values(
+        ShapedEchoCase{
+            "ChorusStereo", {kEchoBlock, HostRounding::kExact, 150, 0}, false, "ChorusStereo_512Frames"},
+        ShapedEchoCase{
+            "ChorusMono", {kEchoBlock, HostRounding::kExact, 150, 0}, false, "ChorusMono_512Frames"},
+        ShapedEchoCase{"ChorusStereo", {64, HostRounding::kExact, 200, 300}, false, "ChorusStereo"},
+        ShapedEchoCase{"ChorusMono", {64, HostRounding::kExact, 200, 300}, false, "ChorusMono"},
+        ShapedEchoCase{
+            "ChorusStereo", {64, HostRounding::kSteps127, 200, 300}, true, "ChorusStereo_Steps127_Fine"}));
+
+class HostRoundedHeldKeyTest : public HostUndoEchoBase, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    const char* Library() const override { return GetParam(); }
+    EchoShape Shape() const override { return kSteps127; }
+};
+
+// A host that keeps its values as 7-bit steps: the user holds Up over Depth until the server repeated it
+// several times, and lets go. The hold is one gesture and one step, played back rounded: Depth stays where
+// the hold left it, one Undo gives the value before the hold and keeps the step before, Redo the held value.
+TEST_P(HostRoundedHeldKeyTest, AHeldKeyPlayedBackRoundedIsOneStep)
+{
+    DragRateAsTheStepBefore();
+    m_rate = Parameter(kRate);
+    // A click on Depth gives it the keyboard.
+    const int clickEnds = s_undoHeard.Ends(kDepth);
+    m_user->Click(m_window, kDepthKnobX, kGainKnobY);
+    ASSERT_TRUE(WaitFor([&] { return s_undoHeard.Ends(kDepth) > clickEnds; }))
+        << "the click began no gesture";
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+
+    const float before = Parameter(kDepth);
+    const int ends = s_undoHeard.Ends(kDepth);
+    const size_t heard = s_undoHeard.Automated(kDepth).size();
+    const KeyCode up = XKeysymToKeycode(m_display, XK_Up);
+    XTestFakeKeyEvent(m_display, up, True, CurrentTime);
+    XSync(m_display, False);
+    ASSERT_TRUE(WaitFor([&] { return s_undoHeard.Automated(kDepth).size() >= heard + 6; }))
+        << "the held key was not repeated";
+    XTestFakeKeyEvent(m_display, up, False, CurrentTime);
+    XSync(m_display, False);
+    ASSERT_TRUE(WaitFor([&] { return s_undoHeard.Ends(kDepth) > ends; }))
+        << "the host never heard the hold end";
+    const float held = Parameter(kDepth);
+    const size_t released = m_echo->DepthSeen();
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+    ASSERT_FALSE(Near(held, before));
+    EXPECT_EQ(s_undoHeard.Ends(kDepth), ends + 1) << "the hold was more than one gesture";
+    const std::vector<float> seen = m_echo->DepthSeenFrom(released);
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&](float depth) { return Near(depth, held); }))
+        << "Depth ran back after the hold: " << ::testing::PrintToString(seen);
+
+    EXPECT_TRUE(Near(ClickAndAwait(kUndoButtonX, before), before)) << "Undo of the hold";
+    EXPECT_EQ(Parameter(kRate), m_rate) << "Undo took back the step before the hold";
+    EXPECT_TRUE(Near(ClickAndAwait(kRedoButtonX, held), held)) << "Redo of the hold";
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, HostRoundedHeldKeyTest, ::testing::Values("ChorusStereo", "ChorusMono"));
 
 // What else the echoing host sends while the user drags Depth: setParameter 10000 times a second from another
 // thread, on Phase or on Depth itself, or a control change mapped to Phase in every block.
