@@ -79,8 +79,9 @@ public:
         m_pressesQueued = false;
         m_changed.notify_all();
         m_changed.wait_for(guard, kHangGuard, [&] { return m_go; });
+        const int presses = m_presses;
         guard.unlock();
-        const bool queued = PressesQueued(display, m_presses);
+        const bool queued = PressesQueued(display, presses);
         guard.lock();
         m_pressesQueued = queued;
         m_held = false;
