@@ -298,6 +298,11 @@ void CVSTPlug::setParameter(VstInt32 index, float value)
     // than the parameter's value of the moment.
     if (m_sentToHost.IsEcho(index, ClampHostValue(value), EchoNow()))
         return;
+    // The user's gesture on a settable parameter lasts, for the host, until it heard its end: what the host
+    // sets before then (its automation read while the user drags, a late echo) is no value of the host's
+    // own, and the user's value stands.
+    if (index >= 0 && index <= m_nIn && isGestureOpenForHost(index))
+        return;
     TakeValue(index, value);
 }
 

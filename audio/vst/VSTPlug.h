@@ -45,6 +45,11 @@ namespace OrvikExt::VSTPlugin
 // change in the undo history, nor replaces a newer value). Any other value is the host's; it leaves the
 // echoes still on their way told apart (CAutomationEchoes).
 //
+// The user's gesture: from the editor's beginEdit until the host heard the matching endEdit (which waits for
+// the host's next editor call), the host's setParameter on that parameter is ignored: a host in Touch or Write
+// reads its automation until it hears the gesture begin and end, and its values then are neither the user's
+// nor a change of the host's own for the undo history. The host hears the user's values as the user set them.
+//
 // Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
 // steady state (the processing flag's lock is only tried: by the first block after resume, and by a
 // parameter or control change on the audio thread before it; the curve lock only when output curves are

@@ -81,7 +81,8 @@ const VstEditorThread* VstGetEditorThread()
 
 AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
     : sampleRate(44100.0f), editor(nullptr), audioMaster(audioMaster), numPrograms(numPrograms),
-      numParams(numParams), curProgram(0), blockSize(1024), cEffect{}
+      numParams(numParams), curProgram(0), blockSize(1024), cEffect{},
+      gesturesOpenForHost(std::make_unique<std::atomic<int>[]>(numParams > 0 ? numParams : 0))
 {
     cEffect.magic = kEffectMagic;
     cEffect.dispatcher = dispatchEffectClass;
@@ -254,10 +255,14 @@ void AudioEffect::deliverQueuedHostCalls()
     {
         if (!audioMaster)
             break;
-        // An automated value queued by the editor may be older than one the host has set since: the host
-        // hears the parameter's value of now.
-        const float opt = call.opcode == audioMasterAutomate ? getParameter(call.index) : call.opt;
+        // Inside a gesture the host hears the user's value as it was set. Outside one, a value queued by the
+        // editor may be older than one the host has set since: the host hears the parameter's value of now.
+        float opt = call.opt;
+        if (call.opcode == audioMasterAutomate && !isGestureOpenForHost(call.index))
+            opt = getParameter(call.index);
         audioMaster(&cEffect, call.opcode, call.index, call.value, nullptr, opt);
+        if (call.opcode == audioMasterEndEdit)
+            gestureEndHeard(call.index);
     }
 }
 
@@ -275,6 +280,28 @@ bool AudioEffect::beginEdit(VstInt32 index)
 bool AudioEffect::endEdit(VstInt32 index)
 {
     return callHost(audioMasterEndEdit, index, 0, nullptr, 0.0f) != 0;
+}
+
+bool AudioEffect::isGestureOpenForHost(VstInt32 index) const
+{
+    return index >= 0 && index < numParams && gesturesOpenForHost[index].load(std::memory_order_acquire) > 0;
+}
+
+void AudioEffect::gestureBegins(VstInt32 index)
+{
+    if (index >= 0 && index < numParams)
+        gesturesOpenForHost[index].fetch_add(1, std::memory_order_acq_rel);
+}
+
+void AudioEffect::gestureEndHeard(VstInt32 index)
+{
+    if (index < 0 || index >= numParams)
+        return;
+    std::atomic<int>& open = gesturesOpenForHost[index];
+    int count = open.load(std::memory_order_acquire);
+    while (count > 0 && !open.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel))
+    {
+    }
 }
 
 void AudioEffect::canProcessReplacing(bool state)
@@ -308,6 +335,9 @@ VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value
     // reach a half-destroyed object.
     if (!audioMaster || closing.load(std::memory_order_acquire))
         return 0;
+    // The gesture is open for the host from the moment the effect begins it, before the host hears of it.
+    if (opcode == audioMasterBeginEdit)
+        gestureBegins(index);
     // The editor's thread never calls the host: a host may be waiting for that thread meanwhile.
     const VstEditorThread* thread = VstGetEditorThread();
     if (isEditorRequest(opcode) && thread && thread->isCurrent())
@@ -316,7 +346,10 @@ VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value
         queuedHostCalls.push_back({opcode, index, value, opt});
         return 1;
     }
-    return audioMaster(&cEffect, opcode, index, value, ptr, opt);
+    const VstIntPtr answer = audioMaster(&cEffect, opcode, index, value, ptr, opt);
+    if (opcode == audioMasterEndEdit)
+        gestureEndHeard(index);
+    return answer;
 }
 
 VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,

@@ -3,6 +3,7 @@
 #include "platform/vst/AEffect.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -22,7 +23,9 @@ struct VstEditorThread;
 // delivers the host requests queued there, and the host requests made there (audioMasterAutomate,
 // audioMasterBeginEdit, audioMasterEndEdit, audioMasterSizeWindow, audioMasterUpdateDisplay) are queued
 // for the host's editor thread. Requests made on any other thread (the audio thread's) go to the host at
-// once.
+// once. A queued automated value reaches the host as it was queued while a gesture on that
+// parameter is open for the host (the user's own value, whatever the host set meanwhile), else as the
+// parameter's value at delivery (a value the host set since the effect's change is the newer one).
 class AudioEffect
 {
 public:
@@ -77,6 +80,10 @@ public:
     // Gesture framing around automation: audioMasterBeginEdit / audioMasterEndEdit with the parameter index.
     bool beginEdit(VstInt32 index);
     bool endEdit(VstInt32 index);
+    // Whether a gesture on the parameter is open as the host sees it: from the effect's beginEdit until the
+    // host has heard the matching endEdit (a queued one waits for the host's next editor call). What the host
+    // sets meanwhile (its automation read during the gesture, an echo) belongs to the gesture. Any thread.
+    bool isGestureOpenForHost(VstInt32 index) const;
 
     void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }
     void setNumInputs(VstInt32 inputs) { cEffect.numInputs = inputs; }
@@ -123,8 +130,15 @@ private:
     // the editor's own work) is still on that thread's stack.
     bool endEditorRuns(const VstEditorThread& thread);
 
+    // Counts an edit gesture the host is to hear of, until it heard its end.
+    void gestureBegins(VstInt32 index);
+    void gestureEndHeard(VstInt32 index);
+
     std::mutex queuedHostCallsLock;
     std::vector<QueuedHostCall> queuedHostCalls;
+    // Per parameter: the gestures begun whose endEdit the host has not heard yet (one more when the next
+    // gesture begins before the last one's end reached the host).
+    std::unique_ptr<std::atomic<int>[]> gesturesOpenForHost;
     // Set once effClose begins: requests made or still queued from then on are dropped.
     std::atomic<bool> closing{false};
     // Whether this effect's open editor holds the editor thread, and the host's window it was opened in.

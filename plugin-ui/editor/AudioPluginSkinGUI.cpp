@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -59,12 +60,26 @@ private:
     System::CCriticalSection& m_lock;
 };
 
-// Undo or redo of the history manager, posted to the window's thread; enabled while the history can.
+// Ends an input hold when it runs, or when it is dropped unrun.
+class CInputRelease : public Core::ICommand
+{
+public:
+    explicit CInputRelease(std::unique_ptr<Cocoa::NSX11InputHold> hold) : m_hold(std::move(hold)) {}
+    void Execute() override { m_hold.reset(); }
+
+private:
+    std::unique_ptr<Cocoa::NSX11InputHold> m_hold;
+};
+
+// Undo or redo of the history manager, posted to the window's thread; enabled while the history can. The
+// user's input waits from the click until the step was applied and told to the host: a press on a knob a few
+// milliseconds after the click, read in the same pass, would otherwise begin its gesture before the step, from
+// the value before it.
 class CHistoryAction : public virtual IConstAction
 {
 public:
     CHistoryAction(System::IThreadInvoker* invoker, Serialization::IHistoryManager* history, bool redo)
-        : m_wrapper(invoker, history,
+        : m_invoker(invoker), m_wrapper(invoker, history,
                     redo ? &Serialization::IHistoryManager::Redo : &Serialization::IHistoryManager::Undo,
                     redo ? &Serialization::IHistoryManager::CanRedo
                          : &Serialization::IHistoryManager::CanUndo,
@@ -74,11 +89,21 @@ public:
         m_wrapper.GetInfo().SetName(redo ? "Redo" : "Undo");
     }
     bool IsEnabled() const override { return m_wrapper.IsEnabled(); }
-    void Execute() override { m_wrapper.Execute(); }
+    void Execute() override
+    {
+        // Input is held only on the window's own thread, where it is read.
+        std::unique_ptr<Cocoa::NSX11InputHold> hold;
+        if (Cocoa::NSMainThreadIsOwn())
+            hold = std::make_unique<Cocoa::NSX11InputHold>();
+        m_wrapper.Execute();
+        if (hold)
+            m_invoker->InvokeAsync(new CInputRelease(std::move(hold)), true);
+    }
     Core::IEventProvider* GetEnableChangedEvent() override { return m_wrapper.GetEnableChangedEvent(); }
     DataModel::Objects::IConstActionInfo& GetInfo() override { return m_wrapper.GetInfo(); }
 
 private:
+    System::IThreadInvoker* m_invoker;
     DataModel::Objects::TConstAsyncActionWrapper<Serialization::IHistoryManager> m_wrapper;
 };
 

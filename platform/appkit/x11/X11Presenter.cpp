@@ -320,6 +320,11 @@ void CX11Presenter::Pump()
         {
             Handle(event);
         }
+        // A hold its handling took (a click whose work was posted) keeps what follows for the pass after it.
+        if (m_inputHolds > 0 && ModalWindow() == m_inputHoldModal)
+        {
+            break;
+        }
     }
     // What is left was read off the connection already, so the watcher sees nothing of it: the loop
     // comes back for it once its other work is done.

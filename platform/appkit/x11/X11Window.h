@@ -21,7 +21,8 @@ id NSWindowInX11Window(unsigned long hostWindow);
 
 // While one lives, the display's passes on the main thread draw but take nothing from the screen: a click or
 // key the user gives meanwhile stays queued, in order, for the first pass after (a modal run begun meanwhile
-// still reads its own). Made and ended on the main thread; holds nest.
+// still reads its own). A hold made while a pass handles an event stops that pass: the events after it wait
+// too. Made and ended on the main thread; holds nest.
 class NSX11InputHold
 {
 public:

@@ -214,6 +214,39 @@ TEST(VSTHostRefresh, AQueuedValueTheHostOverwroteMeanwhileArrivesAsTheHostsValue
     EXPECT_EQ(f.plug->getParameter(1), 0.75f);
 }
 
+// Inside the user's gesture it is otherwise: the host hears each value the user set, and a value the host
+// sets before it heard the gesture end (its automation read during the drag) is ignored. Once the host heard
+// the end, its values are its own again.
+TEST(VSTHostRefresh, AValueTheHostSetsBeforeItHeardTheGestureEndBelongsToTheGesture)
+{
+    CHostFixture f;
+    CVSTParamAdapter& rate = f.plug->GetInputAdapters().At(1);
+    const float user = rate.GetInfo().GetMin() + 0.25f * (rate.GetInfo().GetMax() - rate.GetInfo().GetMin());
+    f.host.requests.clear();
+    f.editorThread.Run(
+        [&]
+        {
+            rate.BeginCapture();
+            rate.SetValue(rate.GetInfo().GetMin());
+        });
+    f.plug->setParameter(1, 0.75f);
+    f.editorThread.Run(
+        [&]
+        {
+            rate.SetValue(user);
+            rate.EndCapture();
+        });
+    f.plug->setParameter(1, 0.8f);
+    EXPECT_EQ(f.plug->getParameter(1), 0.25f);
+    EXPECT_EQ(rate.GetValue(), user);
+
+    f.Dispatch(effEditIdle);
+    EXPECT_EQ(Automated(f.host), (CAutomated{{1, 0.0f}, {1, 0.25f}}));
+    EXPECT_EQ(f.host.Of(audioMasterEndEdit).size(), 1u);
+    f.plug->setParameter(1, 0.8f);
+    EXPECT_EQ(f.plug->getParameter(1), 0.8f);
+}
+
 TEST(VSTHostRefresh, OnlyWhatTheHostHasNotHeardIsAutomated)
 {
     CHostFixture f;

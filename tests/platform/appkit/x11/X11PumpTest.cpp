@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +99,27 @@ Class DragAgainView()
     return cls;
 }
 
+// The hold a view takes when a click on it ends, as a button whose work is posted does.
+std::optional<NSX11InputHold> g_clickHold;
+
+void RecordAndHold(id self, SEL sel, id event)
+{
+    RecordInput(self, sel, event);
+    g_clickHold.emplace();
+}
+
+Class HoldOnClickView()
+{
+    static Class cls = []
+    {
+        Class c = objc_allocateClassPair(InputView(), "TestHoldOnClickView", 0);
+        class_addMethod(c, sel_registerName("mouseUp:"), imp_implementationWithFunction(RecordAndHold), "v@:@");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
+
 class X11PumpTest : public Orvik::Testing::CXDisplayTest
 {
 protected:
@@ -112,6 +134,7 @@ protected:
         }
         g_pumpDisplay = nullptr;
         g_pumpWindow = 0;
+        g_clickHold.reset();
         Orvik::Testing::CXDisplayTest::TearDown();
     }
 
@@ -221,6 +244,26 @@ TEST_F(X11PumpTest, HeldInputWaitsInOrderForThePassAfterTheHold)
     Pass();
     const std::vector<std::string> expected = {"mouseDown:7", "mouseUp:7"};
     EXPECT_EQ(Received(), expected);
+}
+
+// A hold taken while a pass handles an event (the click's release) ends that pass: the press that followed
+// in the same batch waits, in order, for the first pass after the hold.
+TEST_F(X11PumpTest, AHoldTakenDuringAPassKeepsTheRestForThePassAfterIt)
+{
+    ASSERT_TRUE(Show(HoldOnClickView()));
+    SendPointer(m_display, m_xwindow, ButtonPress, 7, 10);
+    SendPointer(m_display, m_xwindow, ButtonRelease, 7, 10);
+    SendPointer(m_display, m_xwindow, ButtonPress, 30, 10);
+    ASSERT_TRUE(Arrived(m_display, 3));
+    Pass();
+    const std::vector<std::string> clicked = {"mouseDown:7", "mouseUp:7"};
+    EXPECT_EQ(Received(), clicked);
+    Pass();
+    EXPECT_EQ(Received(), clicked);
+    g_clickHold.reset();
+    Pass();
+    const std::vector<std::string> pressed = {"mouseDown:7", "mouseUp:7", "mouseDown:30"};
+    EXPECT_EQ(Received(), pressed);
 }
 
 } // namespace
