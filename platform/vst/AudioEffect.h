@@ -22,7 +22,9 @@ struct VstEditorThread;
 // delivers the host requests queued there, and the host requests made there (audioMasterAutomate,
 // audioMasterBeginEdit, audioMasterEndEdit, audioMasterSizeWindow, audioMasterUpdateDisplay) are queued
 // for the host's editor thread. Requests made on any other thread (the audio thread's) go to the host at
-// once.
+// once. An editor whose runs are held on that thread's stack under another editor's run closes (and an effect
+// ended meanwhile goes) once they have returned: effEditClose and effClose do not wait for that, a new
+// effEditOpen of it does.
 class AudioEffect
 {
 public:
@@ -122,6 +124,10 @@ private:
     // On the editor thread: ends the runs over the window the editor is open in; false while one of them (or
     // the editor's own work) is still on that thread's stack.
     bool endEditorRuns(const VstEditorThread& thread);
+    // On the editor thread, when the runs over the editor are held under another editor's run: the close
+    // finishes (finishHeldClose) once they have returned; false when they are not held so.
+    bool closeAfterHeldRuns(const VstEditorThread& thread);
+    void finishHeldClose(const VstEditorThread& thread, void* window);
 
     std::mutex queuedHostCallsLock;
     std::vector<QueuedHostCall> queuedHostCalls;
@@ -130,6 +136,10 @@ private:
     // Whether this effect's open editor holds the editor thread, and the host's window it was opened in.
     bool holdsEditorThread = false;
     void* editorWindow = nullptr;
+    // A close that waits for the editor's runs held under another editor's (the host was not kept waiting),
+    // and an effect ended meanwhile, deleted once that close is done. Editor thread only.
+    bool closeHeld = false;
+    bool deleteWhenClosed = false;
 
     static VstIntPtr dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                          void* ptr, float opt);
