@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <optional>
 #include <ostream>
@@ -71,66 +72,32 @@ struct SHostedEditor
     Window box = 0;
 };
 
-class EditorEndsAloneTest : public ::testing::TestWithParam<SEndCase>, protected CScreenHost
+// What the tests below share: a test host on the display, under the window manager the case names, and
+// what it reads of our windows.
+class CEndedEditorHost : protected CScreenHost
 {
 protected:
-    void SetUp() override
+    // Null when all is ready; otherwise why the test is skipped.
+    const char* StartEndedEditorHost(EEndSetup setup)
     {
         if (const char* skip = StartScreenHost())
-            GTEST_SKIP() << skip;
-        ASSERT_NE(m_library, nullptr) << m_loadError;
-        if (GetParam().setup != EEndSetup::NoManager)
-        {
-            m_manager.emplace(GetParam().setup == EEndSetup::Openbox ? EWindowManager::Openbox
-                                                                     : EWindowManager::Fluxbox);
-            ASSERT_TRUE(m_manager->Managing()) << "no window manager (Debian: apt-get install openbox fluxbox)";
-        }
-        void* waitingLibrary = m_library;
-        if (GetParam().twoLibraries)
-        {
-            m_monoLibrary =
-                dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-            ASSERT_NE(m_monoLibrary, nullptr) << dlerror();
-            waitingLibrary = m_monoLibrary;
-            m_waiting.library = kMonoPluginName;
-        }
-        m_waiting.effect = NewEffectMissingItsSkin(waitingLibrary);
-        m_front.effect = NewEffectMissingItsSkin(m_library);
-        ASSERT_NE(m_waiting.effect, nullptr);
-        ASSERT_NE(m_front.effect, nullptr);
+            return skip;
+        if (setup != EEndSetup::NoManager)
+            m_manager.emplace(setup == EEndSetup::Openbox ? EWindowManager::Openbox : EWindowManager::Fluxbox);
+        return nullptr;
     }
-    void TearDown() override
+    void StopEndedEditorHost()
     {
-        for (AEffect* effect : {m_waiting.effect, m_front.effect})
-        {
-            if (m_host && effect != nullptr)
-            {
-                m_host->Dispatch(effect, effEditClose);
-                m_host->Dispatch(effect, effClose);
-            }
-        }
         StopScreenHost();
-        if (m_monoLibrary != nullptr)
-            dlclose(m_monoLibrary);
         m_manager.reset();
     }
-
-    AEffect* NewEffectMissingItsSkin(void* library)
-    {
-        using MainEntry = AEffect* (*)(audioMasterCallback);
-        auto entry = reinterpret_cast<MainEntry>(dlsym(library, "VSTPluginMain"));
-        AEffect* effect = entry != nullptr ? entry(&HostCallback) : nullptr;
-        if (effect == nullptr)
-            return nullptr;
-        std::string chunk = WithPresetSkin(ProgramChunk(effect), m_folder.Path() + "/gone.xml");
-        effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0.0f);
-        return effect;
-    }
+    bool ManagerMissing() const { return m_manager && !m_manager->Managing(); }
 
     // A host's top-level window at a place of its own, where a window manager keeps it.
     Window PlacedHostWindow(int x, int y)
     {
-        const Window window = NewHostWindow(x, y);
+        const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, kSkinWidth,
+                                                  kSkinHeight, 0, 0, 0);
         XSizeHints place{};
         place.flags = USPosition | USSize;
         place.x = x;
@@ -138,8 +105,26 @@ protected:
         place.width = kSkinWidth;
         place.height = kSkinHeight;
         XSetWMNormalHints(m_display, window, &place);
+        XMapRaised(m_display, window);
         XSync(m_display, False);
+        m_windows.push_back(window);
         return window;
+    }
+    // The host activates its window, as a user's click on it would under a window manager.
+    bool Activate(Window window)
+    {
+        XRaiseWindow(m_display, window);
+        WaitFor([&] { return m_user->Viewable(window); });
+        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        return WaitFor([&] { return m_user->Focused() == window; });
+    }
+    // The host destroys its window (and whatever it holds).
+    void DestroyHostWindow(Window window)
+    {
+        XDestroyWindow(m_display, window);
+        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
+        XSync(m_display, False);
     }
 
     Window OwnerOf(Window window) const
@@ -191,6 +176,74 @@ protected:
                 shown.push_back(window);
         return shown;
     }
+    // No window of ours names the window, and none shows without an owner.
+    ::testing::AssertionResult NoneNamesOrShowsWithoutOwner(Window gone) const
+    {
+        XSync(m_display, False);
+        for (Window window : OursAnywhere())
+        {
+            if (OwnerOf(window) == gone)
+                return ::testing::AssertionFailure()
+                       << "\"" << m_user->TitleOf(window) << "\" is transient for the destroyed window";
+            if (m_user->Viewable(window) && OwnerOf(window) == 0)
+                return ::testing::AssertionFailure()
+                       << "\"" << m_user->TitleOf(window) << "\" shows without an owner";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::optional<COwnWindowManager> m_manager;
+};
+
+class EditorEndsAloneTest : public ::testing::TestWithParam<SEndCase>, protected CEndedEditorHost
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* skip = StartEndedEditorHost(GetParam().setup))
+            GTEST_SKIP() << skip;
+        ASSERT_FALSE(ManagerMissing()) << "no window manager (Debian: apt-get install openbox fluxbox)";
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        void* waitingLibrary = m_library;
+        if (GetParam().twoLibraries)
+        {
+            m_monoLibrary =
+                dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+            ASSERT_NE(m_monoLibrary, nullptr) << dlerror();
+            waitingLibrary = m_monoLibrary;
+            m_waiting.library = kMonoPluginName;
+        }
+        m_waiting.effect = NewEffectMissingItsSkin(waitingLibrary);
+        m_front.effect = NewEffectMissingItsSkin(m_library);
+        ASSERT_NE(m_waiting.effect, nullptr);
+        ASSERT_NE(m_front.effect, nullptr);
+    }
+    void TearDown() override
+    {
+        for (AEffect* effect : {m_waiting.effect, m_front.effect})
+        {
+            if (m_host && effect != nullptr)
+            {
+                m_host->Dispatch(effect, effEditClose);
+                m_host->Dispatch(effect, effClose);
+            }
+        }
+        StopEndedEditorHost();
+        if (m_monoLibrary != nullptr)
+            dlclose(m_monoLibrary);
+    }
+
+    AEffect* NewEffectMissingItsSkin(void* library)
+    {
+        using MainEntry = AEffect* (*)(audioMasterCallback);
+        auto entry = reinterpret_cast<MainEntry>(dlsym(library, "VSTPluginMain"));
+        AEffect* effect = entry != nullptr ? entry(&HostCallback) : nullptr;
+        if (effect == nullptr)
+            return nullptr;
+        std::string chunk = WithPresetSkin(ProgramChunk(effect), m_folder.Path() + "/gone.xml");
+        effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0.0f);
+        return effect;
+    }
 
     // The window of the editor's that has the keyboard and shows, once one does; 0 when none came.
     Window AwaitFocusedOf(const SHostedEditor& editor) const
@@ -238,23 +291,6 @@ protected:
         return titles;
     }
 
-    // No window of ours names the window, and none shows without an owner.
-    ::testing::AssertionResult NoneNamesOrShowsWithoutOwner(Window gone) const
-    {
-        XSync(m_display, False);
-        for (Window window : OursAnywhere())
-        {
-            if (OwnerOf(window) == gone)
-                return ::testing::AssertionFailure()
-                       << "\"" << m_user->TitleOf(window) << "\" is transient for the destroyed window";
-            if (m_user->Viewable(window) && OwnerOf(window) == 0)
-                return ::testing::AssertionFailure()
-                       << "\"" << m_user->TitleOf(window) << "\" shows without an owner";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    std::optional<COwnWindowManager> m_manager;
     void* m_monoLibrary = nullptr;
     SHostedEditor m_waiting;
     SHostedEditor m_front;
@@ -282,9 +318,7 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
         ended.effect = nullptr;
         break;
     case EHostEnds::HolderWindowDestroyed:
-        XDestroyWindow(m_display, endedWindow);
-        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), endedWindow), m_windows.end());
-        XSync(m_display, False);
+        DestroyHostWindow(endedWindow);
         break;
     }
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(endedBox); }))
@@ -347,6 +381,171 @@ INSTANTIATE_TEST_SUITE_P(
         name << info.param;
         return name.str();
     });
+
+// What the host heard of Depth's gestures.
+std::atomic<int> g_holderBegins{0};
+std::atomic<int> g_holderEnds{0};
+
+VstIntPtr HolderHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    if (opcode == audioMasterBeginEdit && index == kDepth)
+        g_holderBegins.fetch_add(1);
+    if (opcode == audioMasterEndEdit && index == kDepth)
+        g_holderEnds.fetch_add(1);
+    return 0;
+}
+
+// What the editor has open when the host destroys its window.
+enum class EOpenWhenDestroyed
+{
+    ValueEntry, // 'e' over Depth, "37" typed, no Return
+    Menu,
+    About,
+    Settings, // the global settings dialog
+    FilePanel // Load Preset
+};
+
+struct SHolderCase
+{
+    EEndSetup setup;
+    EOpenWhenDestroyed open;
+};
+
+std::ostream& operator<<(std::ostream& out, const SHolderCase& c)
+{
+    static const char* const setups[] = {"NoManager", "Openbox", "Fluxbox"};
+    static const char* const opens[] = {"ValueEntry", "Menu", "About", "Settings", "FilePanel"};
+    return out << setups[static_cast<int>(c.setup)] << "_" << opens[static_cast<int>(c.open)];
+}
+
+// One editor, its value entry, menu, a box or a dialog open, and the host destroys the window that holds it
+// without closing the editor first: what was open ends as cancelled (the entry's gesture ends, its value
+// unset), nothing of ours shows or names the destroyed window, the host's close that follows is harmless, and
+// the editor opened again in a new window works, its boxes included. The cases opened from the menu run
+// without a window manager: under one, the manager's own hold on the pointer after the activating click may
+// keep the menu from taking it (the menu then waits for it), which these cases are not about.
+class EditorHolderDestroyedTest : public ::testing::TestWithParam<SHolderCase>, protected CEndedEditorHost
+{
+protected:
+    void SetUp() override
+    {
+        g_holderBegins.store(0);
+        g_holderEnds.store(0);
+        if (const char* skip = StartEndedEditorHost(GetParam().setup))
+            GTEST_SKIP() << skip;
+        ASSERT_FALSE(ManagerMissing()) << "no window manager (Debian: apt-get install openbox fluxbox)";
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_effect = CreateEffect(&HolderHostCallback);
+        ASSERT_NE(m_effect, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_host && m_effect != nullptr)
+        {
+            m_host->Dispatch(m_effect, effEditClose);
+            m_host->Dispatch(m_effect, effClose);
+        }
+        StopEndedEditorHost();
+    }
+    // The window that has the keyboard once it shows with a title that begins so (a window manager's frame
+    // around it or not); 0 when none came.
+    Window AwaitFocusedTitled(const std::string& prefix) const
+    {
+        Window focused = 0;
+        if (!WaitFor(
+                [&]
+                {
+                    focused = m_user->Focused();
+                    return focused > PointerRoot && m_user->Viewable(focused) &&
+                           m_user->TitleOf(focused).rfind(prefix, 0) == 0;
+                }))
+            return 0;
+        return focused;
+    }
+    // Opens the menu with its button and chooses the entry `presses` of the arrow from its end.
+    void Choose(Window window, KeySym arrow, int presses)
+    {
+        ASSERT_TRUE(m_user->ChooseFromMenu(window, kMenuButtonX, kMenuButtonY, arrow, presses)) << m_user->Screen();
+    }
+
+    AEffect* m_effect = nullptr;
+};
+
+TEST_P(EditorHolderDestroyedTest, WhatWasOpenEndsAndTheEditorWorksInANewWindow)
+{
+    const Window window = PlacedHostWindow(40, 40);
+    ASSERT_TRUE(OpenEditorShown(m_effect, window));
+    ASSERT_TRUE(Activate(window)) << m_user->Screen();
+    const float depth = m_effect->getParameter(m_effect, kDepth);
+    switch (GetParam().open)
+    {
+    case EOpenWhenDestroyed::ValueEntry:
+    {
+        m_user->Click(window, kDepthKnobX, kGainKnobY);
+        ASSERT_TRUE(WaitFor([] { return g_holderEnds.load() > 0; })) << "the click began no gesture";
+        const int begins = g_holderBegins.load();
+        m_user->Key(XK_e);
+        ASSERT_NE(AwaitFocusedTitled("Depth"), 0u) << "no value entry; " << m_user->Screen();
+        ASSERT_TRUE(WaitFor([&] { return g_holderBegins.load() > begins; })) << "the entry began no gesture";
+        m_user->Key(XK_3);
+        m_user->Key(XK_7);
+        break;
+    }
+    case EOpenWhenDestroyed::Menu:
+        m_user->Click(window, kMenuButtonX, kMenuButtonY);
+        ASSERT_NE(m_user->AwaitMenu(), 0u);
+        break;
+    case EOpenWhenDestroyed::About:
+        Choose(window, XK_Up, 1);
+        ASSERT_NE(AwaitFocusedTitled(kPluginName), 0u) << "no About box; " << m_user->Screen();
+        break;
+    case EOpenWhenDestroyed::Settings:
+        // From the menu's end: About, Get More Skins, the website, the manual, Global Settings.
+        Choose(window, XK_Up, 5);
+        ASSERT_NE(AwaitFocusedTitled("Global Settings"), 0u) << "no settings dialog; " << m_user->Screen();
+        break;
+    case EOpenWhenDestroyed::FilePanel:
+        // From the menu's top: the factory presets, the preset's skin, Load Preset.
+        Choose(window, XK_Down, 3);
+        ASSERT_NE(AwaitFocusedTitled("Load Preset"), 0u) << "no file panel; " << m_user->Screen();
+        break;
+    }
+
+    DestroyHostWindow(window);
+    EXPECT_TRUE(WaitFor([&] { return OursShown().empty(); })) << m_user->Screen();
+    EXPECT_TRUE(NoneNamesOrShowsWithoutOwner(window)) << m_user->Screen();
+    EXPECT_FALSE(m_user->InputHeldElsewhere()) << "the menu's hold on the keyboard and pointer stayed";
+    EXPECT_TRUE(WaitFor([] { return g_holderEnds.load() == g_holderBegins.load(); }))
+        << "a gesture of Depth is left open: " << g_holderBegins.load() << " begun, " << g_holderEnds.load()
+        << " ended";
+    EXPECT_EQ(m_effect->getParameter(m_effect, kDepth), depth) << "the unanswered entry set Depth";
+
+    m_host->Dispatch(m_effect, effEditClose);
+    const Window again = PlacedHostWindow(40, 400);
+    ASSERT_TRUE(OpenEditorShown(m_effect, again)) << m_user->Screen();
+    // Its boxes show again: a preset the host sets whose skin is missing brings one, over the new window.
+    std::string chunk = WithPresetSkin(ProgramChunk(m_effect), m_folder.Path() + "/gone.xml");
+    m_host->Dispatch(m_effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1);
+    const Window box = AwaitFocusedTitled(kPluginName);
+    ASSERT_NE(box, 0u) << "the editor opened again shows no box; " << m_user->Screen();
+    EXPECT_EQ(OwnerOf(box), again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorHolderDestroyedTest,
+                         ::testing::Values(SHolderCase{EEndSetup::NoManager, EOpenWhenDestroyed::ValueEntry},
+                                           SHolderCase{EEndSetup::NoManager, EOpenWhenDestroyed::Menu},
+                                           SHolderCase{EEndSetup::NoManager, EOpenWhenDestroyed::About},
+                                           SHolderCase{EEndSetup::NoManager, EOpenWhenDestroyed::Settings},
+                                           SHolderCase{EEndSetup::NoManager, EOpenWhenDestroyed::FilePanel},
+                                           SHolderCase{EEndSetup::Openbox, EOpenWhenDestroyed::ValueEntry}),
+                         [](const ::testing::TestParamInfo<SHolderCase>& info)
+                         {
+                             std::ostringstream name;
+                             name << info.param;
+                             return name.str();
+                         });
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
