@@ -388,20 +388,17 @@ void CX11Presenter::EndEditorWindows(id editor)
         }
         m_focus.Take(m_display, modal->second.xwindow);
     }
-    std::vector<id> others;
+    // Those still shown close as the window manager's close button would close them; each may take others
+    // with it.
+    std::vector<id> shownStill;
     for (const auto& [window, shown] : m_windows)
     {
-        if (!shown.hostWindow && shown.editor == editor && shown.xwindow)
+        if (!shown.hostWindow && shown.editor == editor && shown.mapped)
         {
-            BelongTo(shown.xwindow, 0);
-            if (shown.mapped)
-            {
-                others.push_back(window);
-            }
+            shownStill.push_back(window);
         }
     }
-    // Closed as the window manager's close button would close them; each may take others with it.
-    for (id window : others)
+    for (id window : shownStill)
     {
         auto shown = m_windows.find(window);
         if (shown != m_windows.end() && shown->second.mapped)
@@ -409,6 +406,14 @@ void CX11Presenter::EndEditorWindows(id editor)
             Retain(window);
             objc_msgSend<void>(window, sel_registerName("close"));
             Release(window);
+        }
+    }
+    // Off the screen now, those that live on (a run held under another editor's) belong to no window.
+    for (const auto& [window, shown] : m_windows)
+    {
+        if (!shown.hostWindow && shown.editor == editor && shown.xwindow)
+        {
+            BelongTo(shown.xwindow, 0);
         }
     }
     XFlush(m_display);

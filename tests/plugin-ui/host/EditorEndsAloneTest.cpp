@@ -47,6 +47,16 @@ enum class EHostEnds
     HolderWindowDestroyed // the host destroys the window the editor is in, then closes the editor
 };
 
+// What an editor has open when the host ends it.
+enum class EOpenInEditor
+{
+    ValueEntry, // 'e' over Depth, "37" typed, no Return
+    Menu,
+    About,
+    Settings, // the global settings dialog
+    FilePanel // Load Preset
+};
+
 struct SEndCase
 {
     EEndSetup setup;
@@ -176,61 +186,31 @@ protected:
                 shown.push_back(window);
         return shown;
     }
-    // No window of ours names the window, and none shows without an owner.
+    // No window of ours names the window, and none shows without an owner. Windows leave the screen first
+    // and give their owner up just after: the names are waited for, a shown window without one never.
     ::testing::AssertionResult NoneNamesOrShowsWithoutOwner(Window gone) const
     {
-        XSync(m_display, False);
-        for (Window window : OursAnywhere())
-        {
-            if (OwnerOf(window) == gone)
-                return ::testing::AssertionFailure()
-                       << "\"" << m_user->TitleOf(window) << "\" is transient for the destroyed window";
-            if (m_user->Viewable(window) && OwnerOf(window) == 0)
-                return ::testing::AssertionFailure()
-                       << "\"" << m_user->TitleOf(window) << "\" shows without an owner";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    std::optional<COwnWindowManager> m_manager;
-};
-
-class EditorEndsAloneTest : public ::testing::TestWithParam<SEndCase>, protected CEndedEditorHost
-{
-protected:
-    void SetUp() override
-    {
-        if (const char* skip = StartEndedEditorHost(GetParam().setup))
-            GTEST_SKIP() << skip;
-        ASSERT_FALSE(ManagerMissing()) << "no window manager (Debian: apt-get install openbox fluxbox)";
-        ASSERT_NE(m_library, nullptr) << m_loadError;
-        void* waitingLibrary = m_library;
-        if (GetParam().twoLibraries)
-        {
-            m_monoLibrary =
-                dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-            ASSERT_NE(m_monoLibrary, nullptr) << dlerror();
-            waitingLibrary = m_monoLibrary;
-            m_waiting.library = kMonoPluginName;
-        }
-        m_waiting.effect = NewEffectMissingItsSkin(waitingLibrary);
-        m_front.effect = NewEffectMissingItsSkin(m_library);
-        ASSERT_NE(m_waiting.effect, nullptr);
-        ASSERT_NE(m_front.effect, nullptr);
-    }
-    void TearDown() override
-    {
-        for (AEffect* effect : {m_waiting.effect, m_front.effect})
-        {
-            if (m_host && effect != nullptr)
+        std::string naming;
+        std::string unowned;
+        WaitFor(
+            [&]
             {
-                m_host->Dispatch(effect, effEditClose);
-                m_host->Dispatch(effect, effClose);
-            }
-        }
-        StopEndedEditorHost();
-        if (m_monoLibrary != nullptr)
-            dlclose(m_monoLibrary);
+                XSync(m_display, False);
+                naming.clear();
+                for (Window window : OursAnywhere())
+                {
+                    if (OwnerOf(window) == gone)
+                        naming = m_user->TitleOf(window);
+                    if (m_user->Viewable(window) && OwnerOf(window) == 0)
+                        unowned = m_user->TitleOf(window);
+                }
+                return naming.empty() || !unowned.empty();
+            });
+        if (!unowned.empty())
+            return ::testing::AssertionFailure() << "\"" << unowned << "\" shows without an owner";
+        if (!naming.empty())
+            return ::testing::AssertionFailure() << "\"" << naming << "\" is transient for the destroyed window";
+        return ::testing::AssertionSuccess();
     }
 
     AEffect* NewEffectMissingItsSkin(void* library)
@@ -289,6 +269,89 @@ protected:
             EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); })) << titles.back() << " stayed up";
         }
         return titles;
+    }
+
+    // The window that has the keyboard once it shows with a title that begins so (a window manager's frame
+    // around it or not); 0 when none came.
+    Window AwaitFocusedTitled(const std::string& prefix) const
+    {
+        Window focused = 0;
+        if (!WaitFor(
+                [&]
+                {
+                    focused = m_user->Focused();
+                    return focused > PointerRoot && m_user->Viewable(focused) &&
+                           m_user->TitleOf(focused).rfind(prefix, 0) == 0;
+                }))
+            return 0;
+        return focused;
+    }
+    // Opens the box or dialog from the editor's menu; the window once it shows with the keyboard, else 0.
+    Window OpenFromMenu(Window window, EOpenInEditor what)
+    {
+        switch (what)
+        {
+        case EOpenInEditor::About:
+            Choose(window, XK_Up, 1);
+            return AwaitFocusedTitled(kPluginName);
+        case EOpenInEditor::Settings:
+            // From the menu's end: About, Get More Skins, the website, the manual, Global Settings.
+            Choose(window, XK_Up, 5);
+            return AwaitFocusedTitled("Global Settings");
+        case EOpenInEditor::FilePanel:
+            // From the menu's top: the factory presets, the preset's skin, Load Preset.
+            Choose(window, XK_Down, 3);
+            return AwaitFocusedTitled("Load Preset");
+        default:
+            return 0;
+        }
+    }
+    // Opens the menu with its button and chooses the entry `presses` of the arrow from its end.
+    void Choose(Window window, KeySym arrow, int presses)
+    {
+        ASSERT_TRUE(m_user->ChooseFromMenu(window, kMenuButtonX, kMenuButtonY, arrow, presses)) << m_user->Screen();
+    }
+
+
+    std::optional<COwnWindowManager> m_manager;
+};
+
+class EditorEndsAloneTest : public ::testing::TestWithParam<SEndCase>, protected CEndedEditorHost
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* skip = StartEndedEditorHost(GetParam().setup))
+            GTEST_SKIP() << skip;
+        ASSERT_FALSE(ManagerMissing()) << "no window manager (Debian: apt-get install openbox fluxbox)";
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        void* waitingLibrary = m_library;
+        if (GetParam().twoLibraries)
+        {
+            m_monoLibrary =
+                dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+            ASSERT_NE(m_monoLibrary, nullptr) << dlerror();
+            waitingLibrary = m_monoLibrary;
+            m_waiting.library = kMonoPluginName;
+        }
+        m_waiting.effect = NewEffectMissingItsSkin(waitingLibrary);
+        m_front.effect = NewEffectMissingItsSkin(m_library);
+        ASSERT_NE(m_waiting.effect, nullptr);
+        ASSERT_NE(m_front.effect, nullptr);
+    }
+    void TearDown() override
+    {
+        for (AEffect* effect : {m_waiting.effect, m_front.effect})
+        {
+            if (m_host && effect != nullptr)
+            {
+                m_host->Dispatch(effect, effEditClose);
+                m_host->Dispatch(effect, effClose);
+            }
+        }
+        StopEndedEditorHost();
+        if (m_monoLibrary != nullptr)
+            dlclose(m_monoLibrary);
     }
 
     void* m_monoLibrary = nullptr;
@@ -397,20 +460,10 @@ VstIntPtr HolderHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPt
     return 0;
 }
 
-// What the editor has open when the host destroys its window.
-enum class EOpenWhenDestroyed
-{
-    ValueEntry, // 'e' over Depth, "37" typed, no Return
-    Menu,
-    About,
-    Settings, // the global settings dialog
-    FilePanel // Load Preset
-};
-
 struct SHolderCase
 {
     EEndSetup setup;
-    EOpenWhenDestroyed open;
+    EOpenInEditor open;
 };
 
 std::ostream& operator<<(std::ostream& out, const SHolderCase& c)
@@ -449,27 +502,6 @@ protected:
         }
         StopEndedEditorHost();
     }
-    // The window that has the keyboard once it shows with a title that begins so (a window manager's frame
-    // around it or not); 0 when none came.
-    Window AwaitFocusedTitled(const std::string& prefix) const
-    {
-        Window focused = 0;
-        if (!WaitFor(
-                [&]
-                {
-                    focused = m_user->Focused();
-                    return focused > PointerRoot && m_user->Viewable(focused) &&
-                           m_user->TitleOf(focused).rfind(prefix, 0) == 0;
-                }))
-            return 0;
-        return focused;
-    }
-    // Opens the menu with its button and chooses the entry `presses` of the arrow from its end.
-    void Choose(Window window, KeySym arrow, int presses)
-    {
-        ASSERT_TRUE(m_user->ChooseFromMenu(window, kMenuButtonX, kMenuButtonY, arrow, presses)) << m_user->Screen();
-    }
-
     AEffect* m_effect = nullptr;
 };
 
@@ -481,7 +513,7 @@ TEST_P(EditorHolderDestroyedTest, WhatWasOpenEndsAndTheEditorWorksInANewWindow)
     const float depth = m_effect->getParameter(m_effect, kDepth);
     switch (GetParam().open)
     {
-    case EOpenWhenDestroyed::ValueEntry:
+    case EOpenInEditor::ValueEntry:
     {
         m_user->Click(window, kDepthKnobX, kGainKnobY);
         ASSERT_TRUE(WaitFor([] { return g_holderEnds.load() > 0; })) << "the click began no gesture";
@@ -493,23 +525,14 @@ TEST_P(EditorHolderDestroyedTest, WhatWasOpenEndsAndTheEditorWorksInANewWindow)
         m_user->Key(XK_7);
         break;
     }
-    case EOpenWhenDestroyed::Menu:
+    case EOpenInEditor::Menu:
         m_user->Click(window, kMenuButtonX, kMenuButtonY);
         ASSERT_NE(m_user->AwaitMenu(), 0u);
         break;
-    case EOpenWhenDestroyed::About:
-        Choose(window, XK_Up, 1);
-        ASSERT_NE(AwaitFocusedTitled(kPluginName), 0u) << "no About box; " << m_user->Screen();
-        break;
-    case EOpenWhenDestroyed::Settings:
-        // From the menu's end: About, Get More Skins, the website, the manual, Global Settings.
-        Choose(window, XK_Up, 5);
-        ASSERT_NE(AwaitFocusedTitled("Global Settings"), 0u) << "no settings dialog; " << m_user->Screen();
-        break;
-    case EOpenWhenDestroyed::FilePanel:
-        // From the menu's top: the factory presets, the preset's skin, Load Preset.
-        Choose(window, XK_Down, 3);
-        ASSERT_NE(AwaitFocusedTitled("Load Preset"), 0u) << "no file panel; " << m_user->Screen();
+    case EOpenInEditor::About:
+    case EOpenInEditor::Settings:
+    case EOpenInEditor::FilePanel:
+        ASSERT_NE(OpenFromMenu(window, GetParam().open), 0u) << "nothing opened; " << m_user->Screen();
         break;
     }
 
@@ -534,13 +557,95 @@ TEST_P(EditorHolderDestroyedTest, WhatWasOpenEndsAndTheEditorWorksInANewWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorHolderDestroyedTest,
-                         ::testing::Values(SHolderCase{EEndSetup::NoManager, EOpenWhenDestroyed::ValueEntry},
-                                           SHolderCase{EEndSetup::NoManager, EOpenWhenDestroyed::Menu},
-                                           SHolderCase{EEndSetup::NoManager, EOpenWhenDestroyed::About},
-                                           SHolderCase{EEndSetup::NoManager, EOpenWhenDestroyed::Settings},
-                                           SHolderCase{EEndSetup::NoManager, EOpenWhenDestroyed::FilePanel},
-                                           SHolderCase{EEndSetup::Openbox, EOpenWhenDestroyed::ValueEntry}),
+                         ::testing::Values(SHolderCase{EEndSetup::NoManager, EOpenInEditor::ValueEntry},
+                                           SHolderCase{EEndSetup::NoManager, EOpenInEditor::Menu},
+                                           SHolderCase{EEndSetup::NoManager, EOpenInEditor::About},
+                                           SHolderCase{EEndSetup::NoManager, EOpenInEditor::Settings},
+                                           SHolderCase{EEndSetup::NoManager, EOpenInEditor::FilePanel},
+                                           SHolderCase{EEndSetup::Openbox, EOpenInEditor::ValueEntry}),
                          [](const ::testing::TestParamInfo<SHolderCase>& info)
+                         {
+                             std::ostringstream name;
+                             name << info.param;
+                             return name.str();
+                         });
+
+// In place of the first editor's box, its About box, settings dialog or file panel is open (without a window
+// manager, which the menu that opens them is not about) when the second editor opens with its box; the host
+// then closes the first editor or ends its instance: only the first editor's window goes, and the second
+// editor's box keeps the keyboard and its chain goes on.
+struct SBesideCase
+{
+    EOpenInEditor open;
+    EHostEnds ends;
+};
+
+std::ostream& operator<<(std::ostream& out, const SBesideCase& c)
+{
+    static const char* const opens[] = {"ValueEntry", "Menu", "About", "Settings", "FilePanel"};
+    return out << opens[static_cast<int>(c.open)]
+               << (c.ends == EHostEnds::InstanceClose ? "_InstanceClose" : "_EditorClose");
+}
+
+class EditorEndsBesideADialogTest : public ::testing::TestWithParam<SBesideCase>, protected CEndedEditorHost
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* skip = StartEndedEditorHost(EEndSetup::NoManager))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_first = CreateEffect(&HostCallback);
+        m_second.effect = NewEffectMissingItsSkin(m_library);
+        ASSERT_NE(m_first, nullptr);
+        ASSERT_NE(m_second.effect, nullptr);
+    }
+    void TearDown() override
+    {
+        for (AEffect* effect : {m_first, m_second.effect})
+        {
+            if (m_host && effect != nullptr)
+            {
+                m_host->Dispatch(effect, effEditClose);
+                m_host->Dispatch(effect, effClose);
+            }
+        }
+        StopEndedEditorHost();
+    }
+
+    AEffect* m_first = nullptr;
+    SHostedEditor m_second;
+};
+
+TEST_P(EditorEndsBesideADialogTest, OnlyTheClosedEditorsDialogGoes)
+{
+    const auto [open, ends] = GetParam();
+    const Window window = PlacedHostWindow(40, 40);
+    ASSERT_TRUE(OpenEditorShown(m_first, window));
+    const Window dialog = OpenFromMenu(window, open);
+    ASSERT_NE(dialog, 0u) << "nothing opened; " << m_user->Screen();
+    OpenWithFirstBox(m_second, 760);
+    ASSERT_TRUE(m_user->Viewable(dialog)) << "the first editor's window went; " << m_user->Screen();
+
+    m_host->Dispatch(m_first, ends == EHostEnds::InstanceClose ? effClose : effEditClose);
+    if (ends == EHostEnds::InstanceClose)
+        m_first = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(dialog); })) << "the closed editor's window stayed";
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == m_second.box && m_user->Viewable(m_second.box); }))
+        << "the other editor's box is not up with the keyboard; " << m_user->Screen();
+    EXPECT_EQ(AnswerChainOf(m_second),
+              (std::vector<std::string>{kPluginName, kPluginName, kEndedChooserTitle, kPluginName}));
+    EXPECT_TRUE(WaitFor([&] { return !HasChild(window); })) << "the closed editor stayed in its window";
+    XSync(m_display, False);
+    EXPECT_TRUE(OursShown().empty()) << m_user->Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorEndsBesideADialogTest,
+                         ::testing::Values(SBesideCase{EOpenInEditor::About, EHostEnds::EditorClose},
+                                           SBesideCase{EOpenInEditor::Settings, EHostEnds::EditorClose},
+                                           SBesideCase{EOpenInEditor::FilePanel, EHostEnds::EditorClose},
+                                           SBesideCase{EOpenInEditor::Settings, EHostEnds::InstanceClose}),
+                         [](const ::testing::TestParamInfo<SBesideCase>& info)
                          {
                              std::ostringstream name;
                              name << info.param;
