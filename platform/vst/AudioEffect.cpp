@@ -183,6 +183,10 @@ VstIntPtr AudioEffect::dispatchEditor(VstInt32 opcode, void* ptr)
     case effEditOpen:
         if (!editor)
             break;
+        // A close still waiting for runs held under another editor's finishes before the editor opens again
+        // (the editor is in use by them until then).
+        if (thread)
+            onEditorThreadUntilDone([&] { return !closeHeld; });
         // Opened again without a close between: what still runs over the first window ends as cancelled
         // before the editor moves.
         if (thread && editorWindow)
@@ -204,11 +208,15 @@ VstIntPtr AudioEffect::dispatchEditor(VstInt32 opcode, void* ptr)
         if (!editor)
             break;
         // A menu or dialog still open over the editor ends as cancelled; the editor goes once it returned.
+        // One held under another editor's run returns only once the user has answered that one: the host
+        // does not wait for it, and the editor closes then.
         onEditorThreadUntilDone(
             [&]
             {
+                if (closeHeld)
+                    return true;
                 if (thread && editorWindow && !endEditorRuns(*thread))
-                    return false;
+                    return closeAfterHeldRuns(*thread);
                 editor->close();
                 return true;
             });
@@ -237,6 +245,29 @@ bool AudioEffect::endEditorRuns(const VstEditorThread& thread)
         return false;
     thread.editorClosed(editorWindow);
     return true;
+}
+
+bool AudioEffect::closeAfterHeldRuns(const VstEditorThread& thread)
+{
+    void* window = editorWindow;
+    if (!thread.afterHeldRuns(window, [this, &thread, window] { finishHeldClose(thread, window); }))
+        return false;
+    closeHeld = true;
+    return true;
+}
+
+void AudioEffect::finishHeldClose(const VstEditorThread& thread, void* window)
+{
+    // The runs have returned; should the editor's work be on the stack again, held anew, the close waits
+    // for it as before.
+    if (!thread.endNestedRuns(window) &&
+        thread.afterHeldRuns(window, [this, &thread, window] { finishHeldClose(thread, window); }))
+        return;
+    thread.editorClosed(window);
+    editor->close();
+    closeHeld = false;
+    if (deleteWhenClosed)
+        delete this;
 }
 
 void AudioEffect::deliverQueuedHostCalls()
@@ -366,8 +397,16 @@ VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32
             effect->dispatchEditor(effEditClose, nullptr);
         effect->dispatcher(opcode, index, value, ptr, opt);
         effect->deliverQueuedHostCalls();
-        // The editor's objects go on the thread they live on, where nothing of theirs runs meanwhile.
-        onEditorThread([effect] { delete effect; });
+        // The editor's objects go on the thread they live on, where nothing of theirs runs meanwhile; with
+        // its close still waiting for runs held under another editor's, once it has closed.
+        onEditorThread(
+            [effect]
+            {
+                if (effect->closeHeld)
+                    effect->deleteWhenClosed = true;
+                else
+                    delete effect;
+            });
         return 1;
     }
     return effect->dispatcher(opcode, index, value, ptr, opt);

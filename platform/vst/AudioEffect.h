@@ -25,7 +25,9 @@ struct VstEditorThread;
 // for the host's editor thread. Requests made on any other thread (the audio thread's) go to the host at
 // once. A queued automated value reaches the host as it was queued while a gesture on that
 // parameter is open for the host (the user's own value, whatever the host set meanwhile), else as the
-// parameter's value at delivery (a value the host set since the effect's change is the newer one).
+// parameter's value at delivery (a value the host set since the effect's change is the newer one). An editor
+// whose runs are held on that thread's stack under another editor's run closes (and an effect ended meanwhile
+// goes) once they have returned: effEditClose and effClose do not wait for that, a new effEditOpen of it does.
 class AudioEffect
 {
 public:
@@ -129,6 +131,10 @@ private:
     // On the editor thread: ends the runs over the window the editor is open in; false while one of them (or
     // the editor's own work) is still on that thread's stack.
     bool endEditorRuns(const VstEditorThread& thread);
+    // On the editor thread, when the runs over the editor are held under another editor's run: the close
+    // finishes (finishHeldClose) once they have returned; false when they are not held so.
+    bool closeAfterHeldRuns(const VstEditorThread& thread);
+    void finishHeldClose(const VstEditorThread& thread, void* window);
 
     // Counts an edit gesture the host is to hear of, until it heard its end.
     void gestureBegins(VstInt32 index);
@@ -144,6 +150,10 @@ private:
     // Whether this effect's open editor holds the editor thread, and the host's window it was opened in.
     bool holdsEditorThread = false;
     void* editorWindow = nullptr;
+    // A close that waits for the editor's runs held under another editor's (the host was not kept waiting),
+    // and an effect ended meanwhile, deleted once that close is done. Editor thread only.
+    bool closeHeld = false;
+    bool deleteWhenClosed = false;
 
     static VstIntPtr dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                          void* ptr, float opt);

@@ -23,6 +23,11 @@ struct VstEditorThread
     // editorClosed lets runs start over that window again.
     bool (*endNestedRuns)(void* hostWindow);
     void (*editorClosed)(void* hostWindow);
+    // On that thread, once endNestedRuns answered false: when the editor's runs still on the stack are held
+    // there by another editor's run opened above them (which ends only when the user answers it), `then`
+    // runs on that thread after they have returned, and the answer is true; false, with nothing kept,
+    // otherwise. A close then need not wait for the user's answers to another editor.
+    bool (*afterHeldRuns)(void* hostWindow, std::function<void()> then);
 };
 
 // Installed by the user-interface layer (the same for every effect of the library; null removes it); without

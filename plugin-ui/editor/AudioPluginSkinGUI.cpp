@@ -129,6 +129,11 @@ const VstEditorThread kEditorThread{
         if (Cocoa::id window = EditorWindowIn(hostWindow))
             Cocoa::NSWindowEndClosing(window);
     },
+    [](void* hostWindow, std::function<void()> then)
+    {
+        Cocoa::id window = EditorWindowIn(hostWindow);
+        return window != nullptr && Cocoa::NSWindowAfterHeldRuns(window, std::move(then));
+    },
 };
 
 // An action of the menu over an editor operation, with its label and enabled state.

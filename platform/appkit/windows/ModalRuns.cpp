@@ -18,20 +18,51 @@ namespace
 constinit const TMessage<id()> kParentWindow("parentWindow");
 constinit const TMessage<void()> kUpdateWindows("updateWindows");
 constinit const TMessage<void(NSModalResponse)> kStopModalWithCode("stopModalWithCode:");
+constinit const TMessage<void(id)> kOrderOut("orderOut:");
 
 // The runs open now, innermost last.
 std::vector<Private::CModalRun*> g_runs;
-// What the main thread is doing for an editor, innermost last: a run over it, an event dispatched to it, or
-// work of its own (which claims every run opened inside it).
+// What the main thread is doing for an editor, innermost last: a run over it (`run` set), an event
+// dispatched to it, or work of its own (which claims every run opened inside it).
 struct Context
 {
     id root;
     bool owns;
+    Private::CModalRun* run = nullptr;
 };
 std::vector<Context> g_contexts;
 // Editors closing: runs over them end at once. A window that goes leaves it (ForgetClosingWindow), so a
 // window made later at its address never inherits its closing.
 std::vector<id> g_closing;
+// Work waiting for an editor's frames, held under another editor's runs, to leave the stack.
+struct AfterFrames
+{
+    id root;
+    std::function<void()> then;
+};
+std::vector<AfterFrames> g_afterFrames;
+
+bool HasFrames(id root)
+{
+    return std::any_of(g_contexts.begin(), g_contexts.end(),
+                       [root](const Context& context) { return context.root == root; });
+}
+
+// Called as a context leaves the stack: work whose editor has no frame left on it is posted to the main
+// loop, which runs it once the frame that is leaving has returned too.
+void PostWorkAfterFrames()
+{
+    for (auto it = g_afterFrames.begin(); it != g_afterFrames.end();)
+    {
+        if (HasFrames(it->root))
+        {
+            ++it;
+            continue;
+        }
+        Private::PostWork(CFRunLoopGetMain(), std::move(it->then), nullptr);
+        it = g_afterFrames.erase(it);
+    }
+}
 
 bool IsClosing(id root)
 {
@@ -62,12 +93,14 @@ NSModalResponse AppRunModal(id self, SEL, id window)
     ModalSession session{window};
     g_modalSessions.push_back(&session);
     {
-        // Cancelled (the editor closes): the run ends as an abort does.
+        // Cancelled (the editor closes): the run ends as an abort does, and its window goes from the screen
+        // at once, also while runs of other editors opened over it keep it on the stack.
         Private::CModalRun run(window,
-                               [&session]
+                               [&session, window]
                                {
                                    session.stopped = true;
                                    session.response = NSModalResponseAbort;
+                                   kOrderOut(window, nullptr);
                                });
         if (!session.stopped)
         {
@@ -159,7 +192,7 @@ CModalRun::CModalRun(id window, std::function<void()> cancel) : m_cancel(std::mo
         m_root = root && (root != window || !context) ? root : context ? context->root : nullptr;
     }
     g_runs.push_back(this);
-    g_contexts.push_back({m_root, context && context->owns});
+    g_contexts.push_back({m_root, context && context->owns, this});
     if (IsClosing(m_root))
     {
         Cancel();
@@ -170,6 +203,7 @@ CModalRun::~CModalRun()
 {
     g_contexts.pop_back();
     g_runs.erase(std::remove(g_runs.begin(), g_runs.end(), this), g_runs.end());
+    PostWorkAfterFrames();
     // A press right after a menu or dialog went (the menu opened again at once) is a click of its own.
     if (IWindowPresenter* presenter = WindowPresenter())
     {
@@ -200,6 +234,7 @@ CEventContext::CEventContext(id window)
 CEventContext::~CEventContext()
 {
     g_contexts.pop_back();
+    PostWorkAfterFrames();
 }
 
 id CurrentWorkRoot()
@@ -222,6 +257,21 @@ bool IsClosingWindow(id window)
 void ForgetClosingWindow(id window)
 {
     g_closing.erase(std::remove(g_closing.begin(), g_closing.end(), window), g_closing.end());
+}
+
+void CancelModalRunsOf(id root)
+{
+    if (!root)
+    {
+        return;
+    }
+    for (CModalRun* run : std::vector<CModalRun*>(g_runs))
+    {
+        if (run->Root() == root)
+        {
+            run->Cancel();
+        }
+    }
 }
 
 void CancelAllModalRuns()
@@ -294,18 +344,32 @@ size_t NSWindowCancelModalRuns(id window)
     {
         g_closing.push_back(root);
     }
-    auto lowest = std::find_if(g_runs.begin(), g_runs.end(),
-                               [root](const Private::CModalRun* run) { return run->Root() == root; });
-    const size_t open = static_cast<size_t>(g_runs.end() - lowest);
-    for (auto it = lowest; it != g_runs.end(); ++it)
-    {
-        (*it)->Cancel();
-    }
+    // Only the editor's own: another editor's run opened above them stays up, and theirs return once it has.
+    Private::CancelModalRunsOf(root);
+    const auto open = std::count_if(g_runs.begin(), g_runs.end(),
+                                    [root](const Private::CModalRun* run) { return run->Root() == root; });
     // The editor's own work still on the stack counts too: its objects are in use until it returns.
     const auto owned =
         std::count_if(g_contexts.begin(), g_contexts.end(),
                       [root](const Context& context) { return context.owns && context.root == root; });
-    return open + static_cast<size_t>(owned);
+    return static_cast<size_t>(open + owned);
+}
+
+bool NSWindowAfterHeldRuns(id window, std::function<void()> then)
+{
+    id root = Private::RootWindowOf(window);
+    // Held: a run of another editor, not ending, is above the editor's innermost frame.
+    auto innermost = std::find_if(g_contexts.rbegin(), g_contexts.rend(),
+                                  [root](const Context& context) { return context.root == root; });
+    if (!root || innermost == g_contexts.rend() ||
+        std::none_of(g_contexts.rbegin(), innermost,
+                     [root](const Context& context)
+                     { return context.run && !context.run->Cancelled() && context.root != root; }))
+    {
+        return false;
+    }
+    g_afterFrames.push_back({root, std::move(then)});
+    return true;
 }
 
 void NSWindowBeginOwnWork(id window)
@@ -317,6 +381,7 @@ void NSWindowBeginOwnWork(id window)
 void NSWindowEndOwnWork()
 {
     g_contexts.pop_back();
+    PostWorkAfterFrames();
 }
 
 void NSWindowEndClosing(id window)

@@ -58,6 +58,9 @@ bool WorkUnderWay(id root);
 bool IsClosingWindow(id window);
 void ForgetClosingWindow(id window);
 
+// Ends the runs of the editor whose top-level window is `root` as cancelled, and no other editor's; their
+// windows leave the screen at once, whatever runs are above them.
+void CancelModalRunsOf(id root);
 // Ends every run on the stack (the library's main thread is ending).
 void CancelAllModalRuns();
 

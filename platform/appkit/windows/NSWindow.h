@@ -3,6 +3,7 @@
 #include "platform/appkit/views/AppKit.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Provides: what the window system and tests read of a window beyond its messages: its backing pixels.
@@ -44,13 +45,18 @@ bool NSWindowGetPixels(id window, const uint32_t** pixels, int* width, int* heig
 // (view:stringForToolTip:point:userData:, or the owner itself when it is a string). Nil when there is none.
 id NSWindowToolTipAt(id window, NSPoint basePoint);
 
-// An editor closing: ends every nested run (menu, modal window, alert, panel) over the window's top-level
-// window, and every run opened above the lowest of them, as their cancel answers would; runs opened over it
-// from now on end at once, until NSWindowEndClosing. Answers how many of those runs, and of the editor's own
-// work (NSWindowBeginOwnWork), are still on the main thread's stack: they return as soon as the main loop
-// gets control back. Main thread only.
+// An editor closing: ends every nested run (menu, modal window, alert, panel) of the window's top-level
+// window as their cancel answers would, their windows leaving the screen at once; runs opened over it from
+// now on end at once, until NSWindowEndClosing. Runs of other editors, also those opened above the editor's,
+// go on. Answers how many of the editor's runs, and of its own work (NSWindowBeginOwnWork), are still on the
+// main thread's stack: they return as soon as the main loop gets control back to them. Main thread only.
 size_t NSWindowCancelModalRuns(id window);
 void NSWindowEndClosing(id window);
+
+// When the editor's runs or work still on the stack are held there by a run of another editor opened above
+// them (they can return only once that one has): `then` runs from the main loop after they have all
+// returned, and the answer is true. False, with nothing kept, when none of them is held so. Main thread only.
+bool NSWindowAfterHeldRuns(id window, std::function<void()> then);
 
 // Work an editor does for itself (a menu action, a notice it shows later), from Begin to the matching End:
 // every run opened meanwhile belongs to the window's top-level window, whatever window it runs over, unless

@@ -172,6 +172,13 @@ void CX11Presenter::Handle(XEvent& event)
             objc_msgSend<void>(window, sel_registerName("close"));
         }
         break;
+    case DestroyNotify:
+        // The host destroyed the window that held the editor, the editor's own with it.
+        if (m_windows[window].hostWindow && event.xdestroywindow.window == event.xany.window)
+        {
+            EndEditorWindows(window);
+        }
+        break;
     case ReparentNotify:
         // The host moved the editor's window into another of its windows.
         if (m_windows[window].hostWindow && event.xreparent.window == event.xany.window)

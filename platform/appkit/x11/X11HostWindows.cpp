@@ -364,6 +364,61 @@ void CX11Presenter::ChangeOwner(Window before, Window after)
     }
 }
 
+void CX11Presenter::EndEditorWindows(id editor)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    const auto focused = m_windows.find(WindowFor(focus));
+    const bool hadKeyboard = focused != m_windows.end() && focused->second.editor == editor;
+    HeldCutShort(editor, true, true);
+    m_tips->Hide();
+    m_firstBoxes.Closed(editor);
+    NSWindowCancelModalRuns(editor);
+    // The window the keyboard would go back to went with the host's: the modal window that runs now (another
+    // editor's box) takes it, as it does when this editor's boxes end with the window there.
+    const auto modal = m_windows.find(ModalWindow());
+    if (hadKeyboard && modal != m_windows.end() && modal->second.editor != editor && modal->second.mapped &&
+        modal->second.xwindow)
+    {
+        StackAboveOurOwn(modal->second.xwindow);
+        if (!ManagedScreen())
+        {
+            XRaiseWindow(m_display, modal->second.xwindow);
+        }
+        m_focus.Take(m_display, modal->second.xwindow);
+    }
+    // Those still shown close as the window manager's close button would close them; each may take others
+    // with it.
+    std::vector<id> shownStill;
+    for (const auto& [window, shown] : m_windows)
+    {
+        if (!shown.hostWindow && shown.editor == editor && shown.mapped)
+        {
+            shownStill.push_back(window);
+        }
+    }
+    for (id window : shownStill)
+    {
+        auto shown = m_windows.find(window);
+        if (shown != m_windows.end() && shown->second.mapped)
+        {
+            Retain(window);
+            objc_msgSend<void>(window, sel_registerName("close"));
+            Release(window);
+        }
+    }
+    // Off the screen now, those that live on (a run held under another editor's) belong to no window.
+    for (const auto& [window, shown] : m_windows)
+    {
+        if (!shown.hostWindow && shown.editor == editor && shown.xwindow)
+        {
+            BelongTo(shown.xwindow, 0);
+        }
+    }
+    XFlush(m_display);
+}
+
 void CX11Presenter::BelongTo(Window ours, Window owner)
 {
     if (owner)

@@ -76,8 +76,9 @@ public:
             }
             if (!level)
             {
-                // Other windows keep their pictures and sizes; their input waits while a menu is up.
-                if (event.type == Expose || event.type == ConfigureNotify)
+                // Other windows keep their pictures and sizes, and an editor whose window the host destroyed
+                // ends its windows (this menu among them); their input waits while a menu is up.
+                if (event.type == Expose || event.type == ConfigureNotify || event.type == DestroyNotify)
                 {
                     m_other(event);
                 }

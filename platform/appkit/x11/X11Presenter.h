@@ -175,6 +175,12 @@ private:
     void HostWindowMoved(const XReparentEvent& moved);
     // Our top-level windows that belonged to the host's window `before` belong to `after` (to none for 0).
     void ChangeOwner(Window before, Window after);
+    // The editor's windows end as its close ends them, the editor itself staying until the host closes it
+    // or opens it elsewhere: its menus, modal windows, alerts and panels end as cancelled and leave the
+    // screen, and those opened from now on end at once; its other windows (the value entry) close; what the
+    // user held in it is let go; none of its windows names a host's window any more. For a host that
+    // destroyed the window holding the editor.
+    void EndEditorWindows(id editor);
 
     // Whether the window's new parent is a window manager's frame: a child of the root on a screen that a
     // window manager manages (it owns the screen's WM_Sn selection).

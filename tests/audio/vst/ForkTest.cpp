@@ -193,6 +193,7 @@ const LibraryThreadCase kLibraryThreadCases[] = {
     const VstEditorThread libraryThread{
         Cocoa::NSMainThreadAcquire, Cocoa::NSMainThreadRelease, Cocoa::NSMainThreadRun,
         Cocoa::NSMainThreadIsOwn,   [](void*) { return true; }, [](void*) {},
+        [](void*, std::function<void()>) { return false; },
     };
     VstSetEditorThread(&libraryThread);
     Cocoa::NSMainThreadAcquire();

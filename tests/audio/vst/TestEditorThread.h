@@ -113,6 +113,7 @@ inline constexpr VstEditorThread CTestEditorThread::kThread{
     },
     [] { return std::this_thread::get_id() == Active()->Id(); },
     [](void*) { return true; },
-    [](void*) {}};
+    [](void*) {},
+    [](void*, std::function<void()>) { return false; }};
 
 } // namespace OrvikExt::VSTPlugin::Testing

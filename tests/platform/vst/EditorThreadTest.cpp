@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     int runsToEnd = 0;
     int endAsks = 0;
     void* closedWindow = nullptr;
+    // Whether the runs over an editor are held under another editor's, and what waits for them to return.
+    bool runsHeld = false;
+    std::function<void()> afterRuns;
 
     static const VstEditorThread kHooks;
 
@@ -93,6 +97,13 @@ private:
         return s_current->runsToEnd-- <= 0;
     }
     static void EditorClosed(void* window) { s_current->closedWindow = window; }
+    static bool AfterHeldRuns(void*, std::function<void()> then)
+    {
+        if (!s_current->runsHeld)
+            return false;
+        s_current->afterRuns = std::move(then);
+        return true;
+    }
 
     static FakeEditorThread* s_current;
     std::mutex m_lock;
@@ -103,8 +114,8 @@ private:
 };
 
 FakeEditorThread* FakeEditorThread::s_current = nullptr;
-const VstEditorThread FakeEditorThread::kHooks{&Acquire,   &Release,       &Run,
-                                               &IsCurrent, &EndNestedRuns, &EditorClosed};
+const VstEditorThread FakeEditorThread::kHooks{&Acquire,   &Release,       &Run,          &IsCurrent,
+                                               &EndNestedRuns, &EditorClosed, &AfterHeldRuns};
 
 // What reached the host, and on which thread.
 struct Request
@@ -157,6 +168,7 @@ public:
     bool open(void* window) override
     {
         openedOn = std::this_thread::get_id();
+        calls.push_back("open");
         AEffEditor::open(window);
         m_effect->beginEdit(1);
         m_effect->setParameterAutomated(1, 0.5f);
@@ -168,6 +180,7 @@ public:
     {
         closedOn = std::this_thread::get_id();
         ++closes;
+        calls.push_back("close");
         AEffEditor::close();
     }
     void idle() override { ++idles; }
@@ -176,6 +189,7 @@ public:
     std::thread::id closedOn;
     int closes = 0;
     int idles = 0;
+    std::vector<std::string> calls; // opens and closes, in order
 
 private:
     AudioEffectX* m_effect;
@@ -278,6 +292,46 @@ TEST_F(EditorThreadTest, EndingTheEffectWithItsEditorOpenClosesTheEditorFirst)
     EXPECT_EQ(thread.users, 0);
     EXPECT_EQ(thread.endAsks, 2);
     EXPECT_EQ(destroyedOn, thread.Id());
+}
+
+// The runs over the editor are held under another editor's run, which ends only when the user answers it:
+// the host's close returns at once without closing the editor, a second close adds nothing, and the editor
+// closes on its thread once those runs have returned; the effect ended meanwhile goes only then.
+TEST_F(EditorThreadTest, ACloseHeldUnderAnotherEditorsRunsFinishesWhenTheyReturn)
+{
+    dispatch(effEditOpen, window);
+    thread.runsToEnd = 1 << 20;
+    thread.runsHeld = true;
+    dispatch(effEditClose);
+    dispatch(effEditClose);
+    EXPECT_EQ(editor->closes, 0);
+    EXPECT_EQ(thread.users, 0);
+    ASSERT_TRUE(thread.afterRuns);
+    dispatch(effClose);
+    EXPECT_EQ(destroyedOn, std::thread::id()) << "the effect went while its editor was still in use";
+
+    EXPECT_EQ(editor->closes, 0);
+    thread.runsToEnd = 0;
+    thread.RunAndWait(thread.afterRuns);
+    effect = nullptr;
+    EXPECT_EQ(thread.closedWindow, window);
+    EXPECT_EQ(destroyedOn, thread.Id());
+}
+
+// Opened again while such a close waits: the open waits for the close, and the editor opens after it.
+TEST_F(EditorThreadTest, AnOpenAfterAHeldCloseComesAfterTheClose)
+{
+    dispatch(effEditOpen, window);
+    thread.runsToEnd = 1 << 20;
+    thread.runsHeld = true;
+    dispatch(effEditClose);
+    ASSERT_TRUE(thread.afterRuns);
+    std::future<VstIntPtr> opened = std::async(std::launch::async, [this] { return dispatch(effEditOpen, window); });
+    thread.runsToEnd = 0;
+    thread.RunAndWait(thread.afterRuns);
+    EXPECT_EQ(opened.get(), 1);
+    EXPECT_EQ(editor->calls, (std::vector<std::string>{"open", "close", "open"}));
+    dispatch(effEditClose);
 }
 
 } // namespace

@@ -1,0 +1,656 @@
+#include "platform/vst/AEffect.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include "tests/plugin-ui/HostDriver.h"
+#include "tests/plugin-ui/host/OwnWindowManager.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Two editors whose presets name missing skins, opened one after the other in a test host: the first one's
+// first box waits while the second one's has the keyboard, its modal run nested above the first one's on the
+// library's thread. The host then ends one of them: closes its editor (effEditClose), ends the instance
+// (effClose), or destroys the window that holds the editor. Only that editor's windows end: the other
+// editor's box stays up with the keyboard and its chain goes on as the user answers it, and nothing of the
+// ended editor shows again or names the host's destroyed window. Without a window manager, and under openbox
+// and fluxbox; one library's two editors, or one of each library. A user acts on the screen (Xvfb with
+// XTest); skipped without one.
+
+namespace Orvik::Audio::Plugin::Testing
+{
+namespace
+{
+
+constexpr const char* kEndedChooserTitle = "Choose skin for current preset";
+
+enum class EEndSetup
+{
+    NoManager,
+    Openbox,
+    Fluxbox
+};
+
+enum class EHostEnds
+{
+    EditorClose,          // effEditClose
+    InstanceClose,        // effClose, the editor still open
+    HolderWindowDestroyed // the host destroys the window the editor is in, then closes the editor
+};
+
+// What an editor has open when the host ends it.
+enum class EOpenInEditor
+{
+    ValueEntry, // 'e' over Depth, "37" typed, no Return
+    Menu,
+    About,
+    Settings, // the global settings dialog
+    FilePanel // Load Preset
+};
+
+struct SEndCase
+{
+    EEndSetup setup;
+    EHostEnds ends;
+    bool front;        // the editor ended is the one whose box has the keyboard, not the waiting one
+    bool twoLibraries; // the waiting editor is the mono library's
+};
+
+std::ostream& operator<<(std::ostream& out, const SEndCase& c)
+{
+    static const char* const setups[] = {"NoManager", "Openbox", "Fluxbox"};
+    static const char* const ends[] = {"EditorClose", "InstanceClose", "HolderWindowDestroyed"};
+    return out << setups[static_cast<int>(c.setup)] << "_" << ends[static_cast<int>(c.ends)] << "_"
+               << (c.front ? "Front" : "Waiting") << (c.twoLibraries ? "_TwoLibraries" : "");
+}
+
+// One editor opened by the test host: its instance, the host's window it is in, its library's name.
+struct SHostedEditor
+{
+    AEffect* effect = nullptr;
+    Window window = 0;
+    const char* library = kPluginName;
+    Window box = 0;
+};
+
+// What the tests below share: a test host on the display, under the window manager the case names, and
+// what it reads of our windows.
+class CEndedEditorHost : protected CScreenHost
+{
+protected:
+    // Null when all is ready; otherwise why the test is skipped.
+    const char* StartEndedEditorHost(EEndSetup setup)
+    {
+        if (const char* skip = StartScreenHost())
+            return skip;
+        if (setup != EEndSetup::NoManager)
+            m_manager.emplace(setup == EEndSetup::Openbox ? EWindowManager::Openbox : EWindowManager::Fluxbox);
+        return nullptr;
+    }
+    void StopEndedEditorHost()
+    {
+        StopScreenHost();
+        m_manager.reset();
+    }
+    bool ManagerMissing() const { return m_manager && !m_manager->Managing(); }
+
+    // A host's top-level window at a place of its own, where a window manager keeps it.
+    Window PlacedHostWindow(int x, int y)
+    {
+        const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, kSkinWidth,
+                                                  kSkinHeight, 0, 0, 0);
+        XSizeHints place{};
+        place.flags = USPosition | USSize;
+        place.x = x;
+        place.y = y;
+        place.width = kSkinWidth;
+        place.height = kSkinHeight;
+        XSetWMNormalHints(m_display, window, &place);
+        XMapRaised(m_display, window);
+        XSync(m_display, False);
+        m_windows.push_back(window);
+        return window;
+    }
+    // The host activates its window, as a user's click on it would under a window manager.
+    bool Activate(Window window)
+    {
+        XRaiseWindow(m_display, window);
+        WaitFor([&] { return m_user->Viewable(window); });
+        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        return WaitFor([&] { return m_user->Focused() == window; });
+    }
+    // The host destroys its window (and whatever it holds).
+    void DestroyHostWindow(Window window)
+    {
+        XDestroyWindow(m_display, window);
+        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
+        XSync(m_display, False);
+    }
+
+    Window OwnerOf(Window window) const
+    {
+        Window owner = 0;
+        return XGetTransientForHint(m_display, window, &owner) ? owner : 0;
+    }
+    std::string ClassOf(Window window) const
+    {
+        XClassHint hint{};
+        std::string name;
+        if (XGetClassHint(m_display, window, &hint))
+        {
+            name = hint.res_class != nullptr ? hint.res_class : "";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        return name;
+    }
+    // Every window of either library on the screen, shown or not, however deep a window manager keeps it.
+    std::vector<Window> OursAnywhere() const
+    {
+        std::vector<Window> ours;
+        std::vector<Window> pending{DefaultRootWindow(m_display)};
+        while (!pending.empty())
+        {
+            const Window at = pending.back();
+            pending.pop_back();
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(m_display, at, &root, &parent, &children, &count) && children != nullptr)
+            {
+                pending.insert(pending.end(), children, children + count);
+                XFree(children);
+            }
+            const std::string name = ClassOf(at);
+            if (name == kPluginName || name == kMonoPluginName)
+                ours.push_back(at);
+        }
+        return ours;
+    }
+    std::vector<Window> OursShown() const
+    {
+        std::vector<Window> shown;
+        for (Window window : OursAnywhere())
+            if (m_user->Viewable(window))
+                shown.push_back(window);
+        return shown;
+    }
+    // No window of ours names the window, and none shows without an owner. Windows leave the screen first
+    // and give their owner up just after: the names are waited for, a shown window without one never.
+    ::testing::AssertionResult NoneNamesOrShowsWithoutOwner(Window gone) const
+    {
+        std::string naming;
+        std::string unowned;
+        WaitFor(
+            [&]
+            {
+                XSync(m_display, False);
+                naming.clear();
+                for (Window window : OursAnywhere())
+                {
+                    if (OwnerOf(window) == gone)
+                        naming = m_user->TitleOf(window);
+                    if (m_user->Viewable(window) && OwnerOf(window) == 0)
+                        unowned = m_user->TitleOf(window);
+                }
+                return naming.empty() || !unowned.empty();
+            });
+        if (!unowned.empty())
+            return ::testing::AssertionFailure() << "\"" << unowned << "\" shows without an owner";
+        if (!naming.empty())
+            return ::testing::AssertionFailure() << "\"" << naming << "\" is transient for the destroyed window";
+        return ::testing::AssertionSuccess();
+    }
+
+    AEffect* NewEffectMissingItsSkin(void* library)
+    {
+        using MainEntry = AEffect* (*)(audioMasterCallback);
+        auto entry = reinterpret_cast<MainEntry>(dlsym(library, "VSTPluginMain"));
+        AEffect* effect = entry != nullptr ? entry(&HostCallback) : nullptr;
+        if (effect == nullptr)
+            return nullptr;
+        std::string chunk = WithPresetSkin(ProgramChunk(effect), m_folder.Path() + "/gone.xml");
+        effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0.0f);
+        return effect;
+    }
+
+    // The window of the editor's that has the keyboard and shows, once one does; 0 when none came.
+    Window AwaitFocusedOf(const SHostedEditor& editor) const
+    {
+        Window focused = 0;
+        if (!WaitFor(
+                [&]
+                {
+                    focused = m_user->Focused();
+                    return focused > PointerRoot && m_user->Viewable(focused) &&
+                           OwnerOf(focused) == editor.window && ClassOf(focused) == editor.library;
+                }))
+            return 0;
+        return focused;
+    }
+
+    // Opens the editor in a window of its own; its first box once it shows with the keyboard.
+    void OpenWithFirstBox(SHostedEditor& editor, int x)
+    {
+        editor.window = PlacedHostWindow(x, 40);
+        std::future<VstIntPtr> opened = m_host->DispatchLater(editor.effect, effEditOpen, AsParent(editor.window));
+        editor.box = AwaitFocusedOf(editor);
+        ASSERT_NE(editor.box, 0u) << "no first box with the keyboard; " << m_user->Screen();
+        ASSERT_EQ(opened.get(), 1);
+    }
+
+    // The user answers the editor's chain of windows as each shows with the keyboard: Escape for the skin
+    // chooser, Return for the boxes; each must be the editor's. The titles answered, in order.
+    std::vector<std::string> AnswerChainOf(const SHostedEditor& editor)
+    {
+        std::vector<std::string> titles;
+        for (int i = 0; i < 4; ++i)
+        {
+            const Window shown = AwaitFocusedOf(editor);
+            if (shown == 0)
+            {
+                ADD_FAILURE() << "after " << titles.size() << " windows no window of the editor has the keyboard; "
+                              << m_user->Screen();
+                break;
+            }
+            titles.push_back(m_user->TitleOf(shown));
+            m_user->Key(titles.back() == kEndedChooserTitle ? XK_Escape : XK_Return);
+            EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(shown); })) << titles.back() << " stayed up";
+        }
+        return titles;
+    }
+
+    // The window that has the keyboard once it shows with a title that begins so (a window manager's frame
+    // around it or not); 0 when none came.
+    Window AwaitFocusedTitled(const std::string& prefix) const
+    {
+        Window focused = 0;
+        if (!WaitFor(
+                [&]
+                {
+                    focused = m_user->Focused();
+                    return focused > PointerRoot && m_user->Viewable(focused) &&
+                           m_user->TitleOf(focused).rfind(prefix, 0) == 0;
+                }))
+            return 0;
+        return focused;
+    }
+    // Opens the box or dialog from the editor's menu; the window once it shows with the keyboard, else 0.
+    Window OpenFromMenu(Window window, EOpenInEditor what)
+    {
+        switch (what)
+        {
+        case EOpenInEditor::About:
+            Choose(window, XK_Up, 1);
+            return AwaitFocusedTitled(kPluginName);
+        case EOpenInEditor::Settings:
+            // From the menu's end: About, Get More Skins, the website, the manual, Global Settings.
+            Choose(window, XK_Up, 5);
+            return AwaitFocusedTitled("Global Settings");
+        case EOpenInEditor::FilePanel:
+            // From the menu's top: the factory presets, the preset's skin, Load Preset.
+            Choose(window, XK_Down, 3);
+            return AwaitFocusedTitled("Load Preset");
+        default:
+            return 0;
+        }
+    }
+    // Opens the menu with its button and chooses the entry `presses` of the arrow from its end.
+    void Choose(Window window, KeySym arrow, int presses)
+    {
+        ASSERT_TRUE(m_user->ChooseFromMenu(window, kMenuButtonX, kMenuButtonY, arrow, presses)) << m_user->Screen();
+    }
+
+
+    std::optional<COwnWindowManager> m_manager;
+};
+
+class EditorEndsAloneTest : public ::testing::TestWithParam<SEndCase>, protected CEndedEditorHost
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* skip = StartEndedEditorHost(GetParam().setup))
+            GTEST_SKIP() << skip;
+        ASSERT_FALSE(ManagerMissing()) << "no window manager (Debian: apt-get install openbox fluxbox)";
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        void* waitingLibrary = m_library;
+        if (GetParam().twoLibraries)
+        {
+            m_monoLibrary =
+                dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+            ASSERT_NE(m_monoLibrary, nullptr) << dlerror();
+            waitingLibrary = m_monoLibrary;
+            m_waiting.library = kMonoPluginName;
+        }
+        m_waiting.effect = NewEffectMissingItsSkin(waitingLibrary);
+        m_front.effect = NewEffectMissingItsSkin(m_library);
+        ASSERT_NE(m_waiting.effect, nullptr);
+        ASSERT_NE(m_front.effect, nullptr);
+    }
+    void TearDown() override
+    {
+        for (AEffect* effect : {m_waiting.effect, m_front.effect})
+        {
+            if (m_host && effect != nullptr)
+            {
+                m_host->Dispatch(effect, effEditClose);
+                m_host->Dispatch(effect, effClose);
+            }
+        }
+        StopEndedEditorHost();
+        if (m_monoLibrary != nullptr)
+            dlclose(m_monoLibrary);
+    }
+
+    void* m_monoLibrary = nullptr;
+    SHostedEditor m_waiting;
+    SHostedEditor m_front;
+};
+
+TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoesOn)
+{
+    const SEndCase& c = GetParam();
+    OpenWithFirstBox(m_waiting, 40);
+    // The second editor opens while the first one's box is up: its box's run is nested above that one's.
+    OpenWithFirstBox(m_front, 760);
+    ASSERT_TRUE(m_user->Viewable(m_waiting.box)) << "the first editor's box went; " << m_user->Screen();
+
+    SHostedEditor& ended = c.front ? m_front : m_waiting;
+    SHostedEditor& other = c.front ? m_waiting : m_front;
+    const Window endedWindow = ended.window;
+    const Window endedBox = ended.box;
+    switch (c.ends)
+    {
+    case EHostEnds::EditorClose:
+        m_host->Dispatch(ended.effect, effEditClose);
+        break;
+    case EHostEnds::InstanceClose:
+        m_host->Dispatch(ended.effect, effClose);
+        ended.effect = nullptr;
+        break;
+    case EHostEnds::HolderWindowDestroyed:
+        DestroyHostWindow(endedWindow);
+        break;
+    }
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(endedBox); }))
+        << "the ended editor's box stayed; " << m_user->Screen();
+    if (c.ends == EHostEnds::HolderWindowDestroyed)
+    {
+        EXPECT_TRUE(NoneNamesOrShowsWithoutOwner(endedWindow)) << m_user->Screen();
+        // The host's close that follows (it may come long after) changes nothing for the other editor.
+        m_host->Dispatch(ended.effect, effEditClose);
+    }
+
+    // The other editor's box has the keyboard (again), and its chain goes on to its end.
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other.box && m_user->Viewable(other.box); }))
+        << "the other editor's box is not up with the keyboard; " << m_user->Screen();
+    const std::string name = other.library;
+    EXPECT_EQ(AnswerChainOf(other), (std::vector<std::string>{name, name, kEndedChooserTitle, name}));
+
+    // The ended editor's windows came to an end without showing: once it has left the host's window, no
+    // window of ours shows.
+    if (c.ends != EHostEnds::HolderWindowDestroyed)
+    {
+        EXPECT_TRUE(WaitFor([&] { return !HasChild(endedWindow); })) << "the ended editor stayed in its window";
+    }
+    XSync(m_display, False);
+    EXPECT_TRUE(OursShown().empty()) << m_user->Screen();
+    if (c.ends == EHostEnds::HolderWindowDestroyed)
+    {
+        EXPECT_TRUE(NoneNamesOrShowsWithoutOwner(endedWindow)) << m_user->Screen();
+        // Opened again in a new window, the editor shows there.
+        EXPECT_TRUE(OpenEditorShown(ended.effect, PlacedHostWindow(c.front ? 760 : 40, 400)))
+            << m_user->Screen();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorEndsAloneTest,
+    ::testing::Values(SEndCase{EEndSetup::NoManager, EHostEnds::EditorClose, false, false},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::EditorClose, true, false},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::InstanceClose, false, false},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::InstanceClose, true, false},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::HolderWindowDestroyed, false, false},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::HolderWindowDestroyed, true, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, false, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, true, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::InstanceClose, false, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::InstanceClose, true, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HolderWindowDestroyed, false, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HolderWindowDestroyed, true, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::EditorClose, false, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::EditorClose, true, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::InstanceClose, false, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::InstanceClose, true, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::HolderWindowDestroyed, false, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::HolderWindowDestroyed, true, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, false, true},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HolderWindowDestroyed, false, true}),
+    [](const ::testing::TestParamInfo<SEndCase>& info)
+    {
+        std::ostringstream name;
+        name << info.param;
+        return name.str();
+    });
+
+// What the host heard of Depth's gestures.
+std::atomic<int> g_holderBegins{0};
+std::atomic<int> g_holderEnds{0};
+
+VstIntPtr HolderHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    if (opcode == audioMasterBeginEdit && index == kDepth)
+        g_holderBegins.fetch_add(1);
+    if (opcode == audioMasterEndEdit && index == kDepth)
+        g_holderEnds.fetch_add(1);
+    return 0;
+}
+
+struct SHolderCase
+{
+    EEndSetup setup;
+    EOpenInEditor open;
+};
+
+std::ostream& operator<<(std::ostream& out, const SHolderCase& c)
+{
+    static const char* const setups[] = {"NoManager", "Openbox", "Fluxbox"};
+    static const char* const opens[] = {"ValueEntry", "Menu", "About", "Settings", "FilePanel"};
+    return out << setups[static_cast<int>(c.setup)] << "_" << opens[static_cast<int>(c.open)];
+}
+
+// One editor, its value entry, menu, a box or a dialog open, and the host destroys the window that holds it
+// without closing the editor first: what was open ends as cancelled (the entry's gesture ends, its value
+// unset), nothing of ours shows or names the destroyed window, the host's close that follows is harmless, and
+// the editor opened again in a new window works, its boxes included. The cases opened from the menu run
+// without a window manager: under one, the manager's own hold on the pointer after the activating click may
+// keep the menu from taking it (the menu then waits for it), which these cases are not about.
+class EditorHolderDestroyedTest : public ::testing::TestWithParam<SHolderCase>, protected CEndedEditorHost
+{
+protected:
+    void SetUp() override
+    {
+        g_holderBegins.store(0);
+        g_holderEnds.store(0);
+        if (const char* skip = StartEndedEditorHost(GetParam().setup))
+            GTEST_SKIP() << skip;
+        ASSERT_FALSE(ManagerMissing()) << "no window manager (Debian: apt-get install openbox fluxbox)";
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_effect = CreateEffect(&HolderHostCallback);
+        ASSERT_NE(m_effect, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_host && m_effect != nullptr)
+        {
+            m_host->Dispatch(m_effect, effEditClose);
+            m_host->Dispatch(m_effect, effClose);
+        }
+        StopEndedEditorHost();
+    }
+    AEffect* m_effect = nullptr;
+};
+
+TEST_P(EditorHolderDestroyedTest, WhatWasOpenEndsAndTheEditorWorksInANewWindow)
+{
+    const Window window = PlacedHostWindow(40, 40);
+    ASSERT_TRUE(OpenEditorShown(m_effect, window));
+    ASSERT_TRUE(Activate(window)) << m_user->Screen();
+    const float depth = m_effect->getParameter(m_effect, kDepth);
+    switch (GetParam().open)
+    {
+    case EOpenInEditor::ValueEntry:
+    {
+        m_user->Click(window, kDepthKnobX, kGainKnobY);
+        ASSERT_TRUE(WaitFor([] { return g_holderEnds.load() > 0; })) << "the click began no gesture";
+        const int begins = g_holderBegins.load();
+        m_user->Key(XK_e);
+        ASSERT_NE(AwaitFocusedTitled("Depth"), 0u) << "no value entry; " << m_user->Screen();
+        ASSERT_TRUE(WaitFor([&] { return g_holderBegins.load() > begins; })) << "the entry began no gesture";
+        m_user->Key(XK_3);
+        m_user->Key(XK_7);
+        break;
+    }
+    case EOpenInEditor::Menu:
+        m_user->Click(window, kMenuButtonX, kMenuButtonY);
+        ASSERT_NE(m_user->AwaitMenu(), 0u);
+        break;
+    case EOpenInEditor::About:
+    case EOpenInEditor::Settings:
+    case EOpenInEditor::FilePanel:
+        ASSERT_NE(OpenFromMenu(window, GetParam().open), 0u) << "nothing opened; " << m_user->Screen();
+        break;
+    }
+
+    DestroyHostWindow(window);
+    EXPECT_TRUE(WaitFor([&] { return OursShown().empty(); })) << m_user->Screen();
+    EXPECT_TRUE(NoneNamesOrShowsWithoutOwner(window)) << m_user->Screen();
+    EXPECT_FALSE(m_user->InputHeldElsewhere()) << "the menu's hold on the keyboard and pointer stayed";
+    EXPECT_TRUE(WaitFor([] { return g_holderEnds.load() == g_holderBegins.load(); }))
+        << "a gesture of Depth is left open: " << g_holderBegins.load() << " begun, " << g_holderEnds.load()
+        << " ended";
+    EXPECT_EQ(m_effect->getParameter(m_effect, kDepth), depth) << "the unanswered entry set Depth";
+
+    m_host->Dispatch(m_effect, effEditClose);
+    const Window again = PlacedHostWindow(40, 400);
+    ASSERT_TRUE(OpenEditorShown(m_effect, again)) << m_user->Screen();
+    // Its boxes show again: a preset the host sets whose skin is missing brings one, over the new window.
+    std::string chunk = WithPresetSkin(ProgramChunk(m_effect), m_folder.Path() + "/gone.xml");
+    m_host->Dispatch(m_effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1);
+    const Window box = AwaitFocusedTitled(kPluginName);
+    ASSERT_NE(box, 0u) << "the editor opened again shows no box; " << m_user->Screen();
+    EXPECT_EQ(OwnerOf(box), again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorHolderDestroyedTest,
+                         ::testing::Values(SHolderCase{EEndSetup::NoManager, EOpenInEditor::ValueEntry},
+                                           SHolderCase{EEndSetup::NoManager, EOpenInEditor::Menu},
+                                           SHolderCase{EEndSetup::NoManager, EOpenInEditor::About},
+                                           SHolderCase{EEndSetup::NoManager, EOpenInEditor::Settings},
+                                           SHolderCase{EEndSetup::NoManager, EOpenInEditor::FilePanel},
+                                           SHolderCase{EEndSetup::Openbox, EOpenInEditor::ValueEntry}),
+                         [](const ::testing::TestParamInfo<SHolderCase>& info)
+                         {
+                             std::ostringstream name;
+                             name << info.param;
+                             return name.str();
+                         });
+
+// In place of the first editor's box, its About box, settings dialog or file panel is open (without a window
+// manager, which the menu that opens them is not about) when the second editor opens with its box; the host
+// then closes the first editor or ends its instance: only the first editor's window goes, and the second
+// editor's box keeps the keyboard and its chain goes on.
+struct SBesideCase
+{
+    EOpenInEditor open;
+    EHostEnds ends;
+};
+
+std::ostream& operator<<(std::ostream& out, const SBesideCase& c)
+{
+    static const char* const opens[] = {"ValueEntry", "Menu", "About", "Settings", "FilePanel"};
+    return out << opens[static_cast<int>(c.open)]
+               << (c.ends == EHostEnds::InstanceClose ? "_InstanceClose" : "_EditorClose");
+}
+
+class EditorEndsBesideADialogTest : public ::testing::TestWithParam<SBesideCase>, protected CEndedEditorHost
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* skip = StartEndedEditorHost(EEndSetup::NoManager))
+            GTEST_SKIP() << skip;
+        ASSERT_NE(m_library, nullptr) << m_loadError;
+        m_first = CreateEffect(&HostCallback);
+        m_second.effect = NewEffectMissingItsSkin(m_library);
+        ASSERT_NE(m_first, nullptr);
+        ASSERT_NE(m_second.effect, nullptr);
+    }
+    void TearDown() override
+    {
+        for (AEffect* effect : {m_first, m_second.effect})
+        {
+            if (m_host && effect != nullptr)
+            {
+                m_host->Dispatch(effect, effEditClose);
+                m_host->Dispatch(effect, effClose);
+            }
+        }
+        StopEndedEditorHost();
+    }
+
+    AEffect* m_first = nullptr;
+    SHostedEditor m_second;
+};
+
+TEST_P(EditorEndsBesideADialogTest, OnlyTheClosedEditorsDialogGoes)
+{
+    const auto [open, ends] = GetParam();
+    const Window window = PlacedHostWindow(40, 40);
+    ASSERT_TRUE(OpenEditorShown(m_first, window));
+    const Window dialog = OpenFromMenu(window, open);
+    ASSERT_NE(dialog, 0u) << "nothing opened; " << m_user->Screen();
+    OpenWithFirstBox(m_second, 760);
+    ASSERT_TRUE(m_user->Viewable(dialog)) << "the first editor's window went; " << m_user->Screen();
+
+    m_host->Dispatch(m_first, ends == EHostEnds::InstanceClose ? effClose : effEditClose);
+    if (ends == EHostEnds::InstanceClose)
+        m_first = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(dialog); })) << "the closed editor's window stayed";
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == m_second.box && m_user->Viewable(m_second.box); }))
+        << "the other editor's box is not up with the keyboard; " << m_user->Screen();
+    EXPECT_EQ(AnswerChainOf(m_second),
+              (std::vector<std::string>{kPluginName, kPluginName, kEndedChooserTitle, kPluginName}));
+    EXPECT_TRUE(WaitFor([&] { return !HasChild(window); })) << "the closed editor stayed in its window";
+    XSync(m_display, False);
+    EXPECT_TRUE(OursShown().empty()) << m_user->Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorEndsBesideADialogTest,
+                         ::testing::Values(SBesideCase{EOpenInEditor::About, EHostEnds::EditorClose},
+                                           SBesideCase{EOpenInEditor::Settings, EHostEnds::EditorClose},
+                                           SBesideCase{EOpenInEditor::FilePanel, EHostEnds::EditorClose},
+                                           SBesideCase{EOpenInEditor::Settings, EHostEnds::InstanceClose}),
+                         [](const ::testing::TestParamInfo<SBesideCase>& info)
+                         {
+                             std::ostringstream name;
+                             name << info.param;
+                             return name.str();
+                         });
+
+} // namespace
+} // namespace Orvik::Audio::Plugin::Testing
