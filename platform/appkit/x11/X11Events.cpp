@@ -187,10 +187,12 @@ void CX11Presenter::Handle(XEvent& event)
         {
             UserActed(m_windows[window], event.xbutton.time);
         }
-        if (event.type == ButtonPress && m_windows[window].hostWindow && !ModalOver(window))
+        if (event.type == ButtonPress && !ModalOver(window) &&
+            (m_windows[window].hostWindow || !ManagedScreen()))
         {
             // A click in the editor takes the keyboard from the host, so keys reach its controls; those
-            // they do not use go on to the host's window.
+            // they do not use go on to the host's window. Where no window manager gives a window clicked the
+            // keyboard, a click on a box or dialog of ours takes it too.
             m_focus.Take(m_display, event.xany.window);
         }
         if (event.type == ButtonPress)
