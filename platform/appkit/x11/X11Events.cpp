@@ -113,7 +113,12 @@ void CX11Presenter::Handle(XEvent& event)
     {
         if (event.type == MapNotify)
         {
+            FollowHostShowing();
             HostTopLevelShown(event.xmap.window);
+        }
+        else if (event.type == UnmapNotify)
+        {
+            FollowHostShowing();
         }
         else if (event.type == ReparentNotify)
         {
@@ -262,6 +267,10 @@ void CX11Presenter::Handle(XEvent& event)
         // An unmapped window (the host took it out, or moved it into another window) loses the pointer's
         // grab and the keyboard: the release of a press in it goes elsewhere.
         HeldCutShort(window, true, true);
+        if (m_windows[window].hostWindow)
+        {
+            FollowHostShowing();
+        }
         break;
     case KeyPress:
     case KeyRelease:
@@ -321,7 +330,11 @@ void CX11Presenter::Handle(XEvent& event)
         }
         break;
     case MapNotify:
-        if (!m_windows[window].hostWindow)
+        if (m_windows[window].hostWindow)
+        {
+            FollowHostShowing();
+        }
+        else
         {
             StackAboveOurOwn(event.xany.window);
         }

@@ -76,8 +76,10 @@ public:
             }
             if (!level)
             {
-                // Other windows keep their pictures and sizes; their input waits while a menu is up.
-                if (event.type == Expose || event.type == ConfigureNotify)
+                // Other windows keep their pictures and sizes, and the host's windows showing or hiding are
+                // heard; their input waits while a menu is up.
+                if (event.type == Expose || event.type == ConfigureNotify || event.type == MapNotify ||
+                    event.type == UnmapNotify)
                 {
                     m_other(event);
                 }
