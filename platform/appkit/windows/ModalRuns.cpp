@@ -321,6 +321,13 @@ void EndModalSessionsOf(id window)
     }
 }
 
+bool RunsModalSession(id window)
+{
+    return window && std::any_of(g_modalSessions.begin(), g_modalSessions.end(),
+                                 [window](const ModalSession* session)
+                                 { return session->window == window && !session->stopped; });
+}
+
 void InstallModalMethods(Class app)
 {
     SetMainThreadEndHook(CancelAllModalRuns);

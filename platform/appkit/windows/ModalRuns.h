@@ -78,5 +78,7 @@ void InstallApplicationClasses();
 void InstallModalMethods(Class application);
 // The window closes: a modal session run for it ends (it could never end otherwise).
 void EndModalSessionsOf(id window);
+// Whether a modal session runs for the window now (runModalForWindow:, not stopped yet).
+bool RunsModalSession(id window);
 
 } // namespace Cocoa::Private

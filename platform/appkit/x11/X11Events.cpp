@@ -113,7 +113,12 @@ void CX11Presenter::Handle(XEvent& event)
     {
         if (event.type == MapNotify)
         {
+            FollowHostShowing();
             HostTopLevelShown(event.xmap.window);
+        }
+        else if (event.type == UnmapNotify)
+        {
+            FollowHostShowing();
         }
         else if (event.type == ReparentNotify)
         {
@@ -194,10 +199,12 @@ void CX11Presenter::Handle(XEvent& event)
         {
             UserActed(m_windows[window], event.xbutton.time);
         }
-        if (event.type == ButtonPress && m_windows[window].hostWindow && !ModalOver(window))
+        if (event.type == ButtonPress && !ModalOver(window) &&
+            (m_windows[window].hostWindow || !ManagedScreen()))
         {
             // A click in the editor takes the keyboard from the host, so keys reach its controls; those
-            // they do not use go on to the host's window.
+            // they do not use go on to the host's window. Where no window manager gives a window clicked the
+            // keyboard, a click on a box or dialog of ours takes it too.
             m_focus.Take(m_display, event.xany.window);
         }
         if (event.type == ButtonPress)
@@ -267,6 +274,10 @@ void CX11Presenter::Handle(XEvent& event)
         // An unmapped window (the host took it out, or moved it into another window) loses the pointer's
         // grab and the keyboard: the release of a press in it goes elsewhere.
         HeldCutShort(window, true, true);
+        if (m_windows[window].hostWindow)
+        {
+            FollowHostShowing();
+        }
         break;
     case KeyPress:
     case KeyRelease:
@@ -326,7 +337,11 @@ void CX11Presenter::Handle(XEvent& event)
         }
         break;
     case MapNotify:
-        if (!m_windows[window].hostWindow)
+        if (m_windows[window].hostWindow)
+        {
+            FollowHostShowing();
+        }
+        else
         {
             StackAboveOurOwn(event.xany.window);
         }

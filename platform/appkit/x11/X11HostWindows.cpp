@@ -61,6 +61,14 @@ bool HasProperty(Display* display, Window xwindow, Atom name)
     return read && type != 0;
 }
 
+// Whether the window shows on the screen (it and all its ancestors are mapped); false for one destroyed.
+bool ShowsOnScreen(Display* display, Window xwindow)
+{
+    XWindowAttributes attributes{};
+    return xwindow && XGetWindowAttributes(display, xwindow, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
 } // namespace
 
 id CX11Presenter::Embed(unsigned long hostWindow)
@@ -239,7 +247,7 @@ void CX11Presenter::WatchHostWindows()
         return;
     }
     const bool needed =
-        m_firstBoxes.Any() ||
+        m_firstBoxes.Any() || m_menuDismissed != nullptr ||
         std::any_of(m_windows.begin(), m_windows.end(),
                     [](const auto& ours) { return !ours.second.hostWindow && ours.second.mapped; });
     std::vector<Window> watched;
@@ -264,6 +272,8 @@ void CX11Presenter::WatchHostWindows()
         {
             XFree(children);
         }
+        // Whether it showed since its open is known from here on by the host's windows' events.
+        shown.showed = shown.showed || ShowsOnScreen(m_display, shown.xwindow);
         const std::vector<Window> path = PathToTopLevel(shown.holder);
         const Window top = path.empty() ? 0 : path.back();
         if (!top && shown.holder && shown.holder != DefaultRootWindow(m_display))
@@ -490,6 +500,122 @@ void CX11Presenter::HostTopLevelShown(Window top)
         {
             RaiseModalOver(window);
         }
+    }
+}
+
+void CX11Presenter::FollowHostShowing()
+{
+    std::vector<std::pair<id, bool>> editors;
+    for (auto& [window, ours] : m_windows)
+    {
+        if (ours.hostWindow && ours.xwindow)
+        {
+            const bool showing = ShowsOnScreen(m_display, ours.xwindow);
+            ours.showed = ours.showed || showing;
+            if (ours.showed)
+            {
+                editors.emplace_back(window, showing);
+            }
+        }
+    }
+    for (const auto& [editor, showing] : editors)
+    {
+        if (showing)
+        {
+            ShowWithHost(editor);
+        }
+        else
+        {
+            HideWithHost(editor);
+        }
+    }
+}
+
+void CX11Presenter::HideWithHost(id editor)
+{
+    m_tips->Hide();
+    if (m_menuDismissed && m_menuEditor == editor)
+    {
+        *m_menuDismissed = true;
+    }
+    // A box, dialog or panel waits for its answer off the screen; any other window of the editor (the value
+    // entry) ends as its cancel does, its gesture with it.
+    std::vector<id> ended;
+    for (auto& [window, ours] : m_windows)
+    {
+        if (ours.hostWindow || ours.editor != editor || !ours.mapped || ours.awayWithHost || !ours.xwindow)
+        {
+            continue;
+        }
+        if (!Private::RunsModalSession(window))
+        {
+            ended.push_back(window);
+            continue;
+        }
+        ours.awayWithHost = true;
+        // Withdrawn, so that a window manager forgets it (an iconified one too) until it shows again.
+        XWithdrawWindow(m_display, ours.xwindow, DefaultScreen(m_display));
+    }
+    XFlush(m_display);
+    for (id window : ended)
+    {
+        objc_msgSend<void>(window, sel_registerName("close"));
+    }
+}
+
+void CX11Presenter::ShowWithHost(id editor)
+{
+    // Back to front as the toolkit ordered them, so that the modal window ends on top; it takes the keyboard
+    // as it maps.
+    const std::vector<id> order = Private::AllWindows();
+    for (auto window = order.rbegin(); window != order.rend(); ++window)
+    {
+        auto ours = m_windows.find(*window);
+        if (ours == m_windows.end() || ours->second.editor != editor || ours->second.hostWindow ||
+            !ours->second.xwindow)
+        {
+            continue;
+        }
+        if (ours->second.awayWithHost && ours->second.mapped)
+        {
+            ours->second.awayWithHost = false;
+            MarkModal(ours->second);
+            XMapRaised(m_display, ours->second.xwindow);
+        }
+    }
+    XFlush(m_display);
+}
+
+bool CX11Presenter::HiddenByHost(id editor)
+{
+    auto shown = m_windows.find(editor);
+    if (!editor || shown == m_windows.end() || !shown->second.hostWindow)
+    {
+        return false;
+    }
+    Presented& ours = shown->second;
+    const bool showing = ShowsOnScreen(m_display, ours.xwindow);
+    ours.showed = ours.showed || showing;
+    return ours.showed && !showing;
+}
+
+void CX11Presenter::MarkModal(const Presented& shown)
+{
+    if (!shown.modal)
+    {
+        return;
+    }
+    Window owner = 0;
+    const Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
+    if (XGetTransientForHint(m_display, shown.xwindow, &owner) && ShowsOnScreen(m_display, owner))
+    {
+        Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
+        XChangeProperty(m_display, shown.xwindow, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&modal), 1);
+    }
+    else
+    {
+        XDeleteProperty(m_display, shown.xwindow, state);
     }
 }
 

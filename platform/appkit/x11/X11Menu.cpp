@@ -76,9 +76,11 @@ public:
             }
             if (!level)
             {
-                // Other windows keep their pictures and sizes, and an editor whose window the host destroyed
-                // ends its windows (this menu among them); their input waits while a menu is up.
-                if (event.type == Expose || event.type == ConfigureNotify || event.type == DestroyNotify)
+                // Other windows keep their pictures and sizes, the host's windows showing or hiding are heard,
+                // and an editor whose window the host destroyed ends its windows (this menu among them); their
+                // input waits while a menu is up.
+                if (event.type == Expose || event.type == ConfigureNotify || event.type == MapNotify ||
+                    event.type == UnmapNotify || event.type == DestroyNotify)
                 {
                     m_other(event);
                 }

@@ -31,6 +31,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The presenter's X connection, the windows it makes for the toolkit's, and the entry points that open it.
@@ -130,8 +131,20 @@ void CX11Presenter::Shown(id window)
     Presented& shown = Ensure(window);
     if (shown.xwindow)
     {
+        // A window of an editor the host hides shows with the host's window. One on the screen already is
+        // taken off with the others once the hiding is read.
+        const bool onScreen = shown.mapped && !shown.awayWithHost;
         shown.mapped = true;
         WatchHostWindows();
+        if (!shown.hostWindow && !onScreen && (shown.awayWithHost || HiddenByHost(shown.editor)))
+        {
+            shown.awayWithHost = true;
+            return;
+        }
+        if (!onScreen && !shown.hostWindow)
+        {
+            MarkModal(shown);
+        }
         XMapRaised(m_display, shown.xwindow);
         XFlush(m_display);
     }
@@ -147,6 +160,7 @@ void CX11Presenter::Hidden(id window)
             m_firstBoxes.WindowGone(it->second.editor, it->second.xwindow);
         }
         it->second.mapped = false;
+        it->second.awayWithHost = false;
         // Another window of ours may follow before the main loop settles: the other libraries wait for it.
         if (!it->second.hostWindow)
         {
@@ -358,10 +372,24 @@ std::vector<NSInteger> CX11Presenter::TrackMenu(const Private::IMenuPicture& men
     id outerModal = m_pumpingModal;
     m_pumping = true;
     m_pumpingModal = ModalWindow();
+    // The menu also ends as dismissed when the host hides the window that holds its editor.
+    bool dismissed = cancelled;
+    id root = Private::CurrentWorkRoot();
+    auto rootShown = m_windows.find(root);
+    id editor = rootShown == m_windows.end()   ? nullptr
+                : rootShown->second.hostWindow ? root
+                                               : rootShown->second.editor;
+    bool* outerDismissed = std::exchange(m_menuDismissed, &dismissed);
+    id outerEditor = std::exchange(m_menuEditor, editor);
+    WatchHostWindows();
     std::vector<NSInteger> path = Private::TrackMenuOnScreen(
-        m_display, *m_visuals.TopLevel(), menu, x, y, cancelled, g_menuWindow,
-        [this](XEvent& event) { Handle(event); },
-        [this]
+        m_display, *m_visuals.TopLevel(), menu, x, y, dismissed, g_menuWindow,
+        [this, &dismissed, &cancelled](XEvent& event)
+        {
+            Handle(event);
+            dismissed = dismissed || cancelled;
+        },
+        [this, &dismissed, &cancelled]
         {
             {
                 std::lock_guard guard(m_lock);
@@ -371,7 +399,11 @@ std::vector<NSInteger> CX11Presenter::TrackMenu(const Private::IMenuPicture& men
             // Work posted to the main thread (a host's calls, other editors' drawing) goes on while the
             // menu is up; a short pass notices the display's input soon.
             CFRunLoopRunInMode(NSEventTrackingRunLoopMode, 0.01, true);
+            dismissed = dismissed || cancelled;
         });
+    m_menuDismissed = outerDismissed;
+    m_menuEditor = outerEditor;
+    WatchHostWindows();
     m_pumping = pumping;
     m_pumpingModal = outerModal;
     XFlush(m_display);
@@ -491,12 +523,7 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
         // that one alone. A modal window is modal for the one it belongs to: a window manager then hands it
         // the focus whenever that window is activated, such as a host's plug-in window shown only after the
         // editor in it opened an alert.
-        if (owner && !menu && window == ModalWindow())
-        {
-            Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
-            XChangeProperty(m_display, shown.xwindow, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM,
-                            32, PropModeReplace, reinterpret_cast<unsigned char*>(&modal), 1);
-        }
+        shown.modal = owner && !menu && window == ModalWindow();
         if (id title = kWindowTitle(window))
         {
             if (const char* text = kUTF8String(title))

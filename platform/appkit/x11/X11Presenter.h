@@ -42,6 +42,9 @@ class CX11Presenter final : public IWindowPresenter
         unsigned long embedded = 0; // the order it was put in a host's window by (from 1), 0 for a top-level
         id editor = nullptr;        // the editor's window it belongs to (itself for one in a host's window)
         bool mapped = false;        // shown, as last asked
+        bool awayWithHost = false;  // shown as asked, but off the screen while the host hides its editor
+        bool modal = false;         // a modal window of a host's: the window manager hears so if that shows
+        bool showed = false;        // an editor: it has been on the screen since it opened, as far as seen
         std::pair<int, int> size;   // the X window's size as last asked
         Private::CPixelFormat* format = nullptr; // the visual: the host window's, else the screen's
         GC gc = nullptr;
@@ -271,6 +274,21 @@ private:
     void MarkChain(bool underWay);
     bool OtherLibrarysChainUnderWay();
 
+    // The host showed or hid one of its windows: each editor whose window showed since its open and no longer
+    // shows on the screen (the host hid, unmapped or iconified a window holding it) hides its boxes, dialogs
+    // and panels, unanswered, and ends its value entry and its menu as cancelled; one that shows brings its
+    // hidden windows back above the host's window, the modal one with the keyboard as it maps.
+    void FollowHostShowing();
+    void HideWithHost(id editor);
+    void ShowWithHost(id editor);
+    // Whether the editor's window, which showed since its open, is off the screen now: a window of it that
+    // shows now waits for the host's window.
+    bool HiddenByHost(id editor);
+    // As a modal window of ours maps: the window manager hears that it is modal only when the window it
+    // belongs to shows (a window manager may keep an iconified window iconified for as long as a modal window
+    // of it shows). One shown while that window is away is kept above it by its activations alone.
+    void MarkModal(const Presented& shown);
+
     // A window that a modal window is over, shown again, clicked or activated, brings the modal window back
     // just above it (above the host's top-level window that holds it, for an editor), never above the rest,
     // so the user sees what holds the input; with the keyboard when the user or the host turned to that
@@ -318,6 +336,8 @@ private:
     int m_lastY = 0;
     id m_lastWindow = nullptr;
     NSInteger m_clicks = 0;
+    bool* m_menuDismissed = nullptr; // set to end the menu being tracked, if any, as dismissed
+    id m_menuEditor = nullptr;       // the editor that menu belongs to
     id m_pressedIn = nullptr;      // the window the buttons held now went down in (the pointer's grab window)
     unsigned m_pressedButtons = 0; // those buttons (Button1Mask...)
     // The presses of the keys held now (one a key) and the windows they reached.
