@@ -286,6 +286,16 @@ protected:
             return 0;
         return focused;
     }
+    // The host's call returns while another editor's box is still up: it never waits for the user's answer.
+    ::testing::AssertionResult ReturnsWhileTheOtherBoxIsUp(AEffect* effect, VstInt32 opcode, Window otherBox)
+    {
+        std::future<VstIntPtr> answer = m_host->DispatchLater(effect, opcode);
+        if (!WaitFor([&] { return Ready(answer); }))
+            return ::testing::AssertionFailure() << "the host's call waits for the other editor's box";
+        if (!m_user->Viewable(otherBox))
+            return ::testing::AssertionFailure() << "the other editor's box went with the call";
+        return ::testing::AssertionSuccess();
+    }
     // Opens the box or dialog from the editor's menu; the window once it shows with the keyboard, else 0.
     Window OpenFromMenu(Window window, EOpenInEditor what)
     {
@@ -374,10 +384,10 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
     switch (c.ends)
     {
     case EHostEnds::EditorClose:
-        m_host->Dispatch(ended.effect, effEditClose);
+        ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(ended.effect, effEditClose, other.box)) << m_user->Screen();
         break;
     case EHostEnds::InstanceClose:
-        m_host->Dispatch(ended.effect, effClose);
+        ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(ended.effect, effClose, other.box)) << m_user->Screen();
         ended.effect = nullptr;
         break;
     case EHostEnds::HolderWindowDestroyed:
@@ -390,7 +400,7 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
     {
         EXPECT_TRUE(NoneNamesOrShowsWithoutOwner(endedWindow)) << m_user->Screen();
         // The host's close that follows (it may come long after) changes nothing for the other editor.
-        m_host->Dispatch(ended.effect, effEditClose);
+        ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(ended.effect, effEditClose, other.box)) << m_user->Screen();
     }
 
     // The other editor's box has the keyboard (again), and its chain goes on to its end.
@@ -627,7 +637,9 @@ TEST_P(EditorEndsBesideADialogTest, OnlyTheClosedEditorsDialogGoes)
     OpenWithFirstBox(m_second, 760);
     ASSERT_TRUE(m_user->Viewable(dialog)) << "the first editor's window went; " << m_user->Screen();
 
-    m_host->Dispatch(m_first, ends == EHostEnds::InstanceClose ? effClose : effEditClose);
+    ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(m_first, ends == EHostEnds::InstanceClose ? effClose : effEditClose,
+                                            m_second.box))
+        << m_user->Screen();
     if (ends == EHostEnds::InstanceClose)
         m_first = nullptr;
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(dialog); })) << "the closed editor's window stayed";
@@ -651,6 +663,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorEndsBesideADialogTest,
                              name << info.param;
                              return name.str();
                          });
+
+// The host ends both instances while the second editor's box is up, the first one's held beneath it: both
+// calls return, and both editors leave their windows with nothing of ours left on the screen.
+class EditorsBothEndedTest : public EditorEndsAloneTest
+{
+};
+
+TEST_P(EditorsBothEndedTest, BothCloseAndNothingOfOursStays)
+{
+    OpenWithFirstBox(m_waiting, 40);
+    OpenWithFirstBox(m_front, 760);
+    ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(m_waiting.effect, effClose, m_front.box)) << m_user->Screen();
+    m_waiting.effect = nullptr;
+    m_host->Dispatch(m_front.effect, effClose);
+    m_front.effect = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return !HasChild(m_waiting.window) && !HasChild(m_front.window); }))
+        << "an editor stayed in its window";
+    XSync(m_display, False);
+    EXPECT_TRUE(OursShown().empty()) << m_user->Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorsBothEndedTest,
+                         ::testing::Values(SEndCase{EEndSetup::NoManager, EHostEnds::InstanceClose, false, false}));
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
