@@ -93,7 +93,8 @@ protected:
         if (const char* skip = StartScreenHost())
             return skip;
         if (setup != EEndSetup::NoManager)
-            m_manager.emplace(setup == EEndSetup::Openbox ? EWindowManager::Openbox : EWindowManager::Fluxbox);
+            m_manager.emplace(setup == EEndSetup::Openbox ? EWindowManager::Openbox
+                                                          : EWindowManager::Fluxbox);
         return nullptr;
     }
     void StopEndedEditorHost()
@@ -209,7 +210,8 @@ protected:
         if (!unowned.empty())
             return ::testing::AssertionFailure() << "\"" << unowned << "\" shows without an owner";
         if (!naming.empty())
-            return ::testing::AssertionFailure() << "\"" << naming << "\" is transient for the destroyed window";
+            return ::testing::AssertionFailure()
+                   << "\"" << naming << "\" is transient for the destroyed window";
         return ::testing::AssertionSuccess();
     }
 
@@ -244,7 +246,8 @@ protected:
     void OpenWithFirstBox(SHostedEditor& editor, int x)
     {
         editor.window = PlacedHostWindow(x, 40);
-        std::future<VstIntPtr> opened = m_host->DispatchLater(editor.effect, effEditOpen, AsParent(editor.window));
+        std::future<VstIntPtr> opened =
+            m_host->DispatchLater(editor.effect, effEditOpen, AsParent(editor.window));
         editor.box = AwaitFocusedOf(editor);
         ASSERT_NE(editor.box, 0u) << "no first box with the keyboard; " << m_user->Screen();
         ASSERT_EQ(opened.get(), 1);
@@ -260,8 +263,8 @@ protected:
             const Window shown = AwaitFocusedOf(editor);
             if (shown == 0)
             {
-                ADD_FAILURE() << "after " << titles.size() << " windows no window of the editor has the keyboard; "
-                              << m_user->Screen();
+                ADD_FAILURE() << "after " << titles.size()
+                              << " windows no window of the editor has the keyboard; " << m_user->Screen();
                 break;
             }
             titles.push_back(m_user->TitleOf(shown));
@@ -319,9 +322,9 @@ protected:
     // Opens the menu with its button and chooses the entry `presses` of the arrow from its end.
     void Choose(Window window, KeySym arrow, int presses)
     {
-        ASSERT_TRUE(m_user->ChooseFromMenu(window, kMenuButtonX, kMenuButtonY, arrow, presses)) << m_user->Screen();
+        ASSERT_TRUE(m_user->ChooseFromMenu(window, kMenuButtonX, kMenuButtonY, arrow, presses))
+            << m_user->Screen();
     }
-
 
     std::optional<COwnWindowManager> m_manager;
 };
@@ -413,7 +416,8 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
     // window of ours shows.
     if (c.ends != EHostEnds::HolderWindowDestroyed)
     {
-        EXPECT_TRUE(WaitFor([&] { return !HasChild(endedWindow); })) << "the ended editor stayed in its window";
+        EXPECT_TRUE(WaitFor([&] { return !HasChild(endedWindow); }))
+            << "the ended editor stayed in its window";
     }
     XSync(m_display, False);
     EXPECT_TRUE(OursShown().empty()) << m_user->Screen();
@@ -637,8 +641,8 @@ TEST_P(EditorEndsBesideADialogTest, OnlyTheClosedEditorsDialogGoes)
     OpenWithFirstBox(m_second, 760);
     ASSERT_TRUE(m_user->Viewable(dialog)) << "the first editor's window went; " << m_user->Screen();
 
-    ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(m_first, ends == EHostEnds::InstanceClose ? effClose : effEditClose,
-                                            m_second.box))
+    ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(
+        m_first, ends == EHostEnds::InstanceClose ? effClose : effEditClose, m_second.box))
         << m_user->Screen();
     if (ends == EHostEnds::InstanceClose)
         m_first = nullptr;
@@ -685,7 +689,8 @@ TEST_P(EditorsBothEndedTest, BothCloseAndNothingOfOursStays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorsBothEndedTest,
-                         ::testing::Values(SEndCase{EEndSetup::NoManager, EHostEnds::InstanceClose, false, false}));
+                         ::testing::Values(SEndCase{EEndSetup::NoManager, EHostEnds::InstanceClose, false,
+                                                    false}));
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
