@@ -258,8 +258,8 @@ bool AudioEffect::closeAfterHeldRuns(const VstEditorThread& thread)
 
 void AudioEffect::finishHeldClose(const VstEditorThread& thread, void* window)
 {
-    // The runs have returned; should the editor's work be on the stack again, held anew, the close waits
-    // for it as before.
+    // The runs have returned. Should a run of the editor have been held beneath another editor's anew
+    // meanwhile, the close waits for that one too.
     if (!thread.endNestedRuns(window) &&
         thread.afterHeldRuns(window, [this, &thread, window] { finishHeldClose(thread, window); }))
         return;

@@ -191,8 +191,12 @@ const LibraryThreadCase kLibraryThreadCases[] = {
 [[noreturn]] void ForkWithTheLibraryThreadStopped(const LibraryThreadCase& stopped)
 {
     const VstEditorThread libraryThread{
-        Cocoa::NSMainThreadAcquire, Cocoa::NSMainThreadRelease, Cocoa::NSMainThreadRun,
-        Cocoa::NSMainThreadIsOwn,   [](void*) { return true; }, [](void*) {},
+        Cocoa::NSMainThreadAcquire,
+        Cocoa::NSMainThreadRelease,
+        Cocoa::NSMainThreadRun,
+        Cocoa::NSMainThreadIsOwn,
+        [](void*) { return true; },
+        [](void*) {},
         [](void*, std::function<void()>) { return false; },
     };
     VstSetEditorThread(&libraryThread);

@@ -239,6 +239,97 @@ TEST_F(WindowTest, AWindowGoneIsClosingNoMore)
     EXPECT_FALSE(Cocoa::Private::IsClosingWindow(reinterpret_cast<id>(address)));
 }
 
+// Two editors' dialogs, the second one's run nested above the first one's (opened from a timer that fired in
+// it). Closing the first editor from inside the second one's run ends the first one's run alone: its window
+// leaves the screen at once, the second dialog stays up and runs on. The first run is held on the stack
+// until the second ends, and the work kept for that runs from the main loop only after the first run has
+// returned.
+struct NestedRunsScript
+{
+    id editors[2];
+    id dialogs[2];
+    size_t stillOpen = 0;
+    bool firstShown = true;
+    bool secondShown = false;
+    bool firstHeld = false;
+    bool secondHeld = true;
+    NSModalResponse second = 0;
+    bool firstReturned = false;
+    int keptWorkRuns = 0;
+    bool keptWorkAfterFirstReturned = false;
+    CFRunLoopTimerRef inner = nullptr;
+};
+
+void CloseFirstEditorFromTimer(CFRunLoopTimerRef, void* info)
+{
+    auto* script = static_cast<NestedRunsScript*>(info);
+    script->stillOpen = NSWindowCancelModalRuns(script->editors[0]);
+    script->firstShown = kIsVisible(script->dialogs[0]) == YES;
+    script->secondShown = kIsVisible(script->dialogs[1]) == YES;
+    script->secondHeld = NSWindowAfterHeldRuns(script->editors[1], [] {});
+    script->firstHeld = NSWindowAfterHeldRuns(script->editors[0],
+                                              [script]
+                                              {
+                                                  ++script->keptWorkRuns;
+                                                  script->keptWorkAfterFirstReturned = script->firstReturned;
+                                              });
+    kStopModal(NSApp());
+}
+
+void RunSecondDialogFromTimer(CFRunLoopTimerRef, void* info)
+{
+    auto* script = static_cast<NestedRunsScript*>(info);
+    CFRunLoopTimerContext context{0, script, nullptr, nullptr, nullptr};
+    script->inner = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + 0.01, 0, 0, 0,
+                                         CloseFirstEditorFromTimer, &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), script->inner, NSModalPanelRunLoopMode);
+    script->second = kRunModalForWindow(NSApp(), script->dialogs[1]);
+}
+
+TEST_F(WindowTest, ClosingAnEditorEndsItsOwnRunAloneEvenBeneathAnothersRun)
+{
+    NestedRunsScript script{};
+    for (int i = 0; i < 2; ++i)
+    {
+        script.editors[i] = NewWindow(200, 100);
+        script.dialogs[i] = NewWindow(100, 50);
+        kSetParentWindow(script.dialogs[i], script.editors[i]);
+    }
+    CFRunLoopTimerContext context{0, &script, nullptr, nullptr, nullptr};
+    CFRunLoopTimerRef outer = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + 0.01, 0, 0, 0,
+                                                   RunSecondDialogFromTimer, &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), outer, NSModalPanelRunLoopMode);
+    const NSModalResponse first = kRunModalForWindow(NSApp(), script.dialogs[0]);
+    script.firstReturned = true;
+
+    EXPECT_EQ(script.stillOpen, 1u) << "the first run is on the stack beneath the second";
+    EXPECT_FALSE(script.firstShown) << "the first editor's dialog stayed on the screen";
+    EXPECT_TRUE(script.secondShown) << "the second editor's dialog went with the first editor";
+    EXPECT_TRUE(script.firstHeld);
+    EXPECT_FALSE(script.secondHeld) << "the second editor's run is held by nothing";
+    EXPECT_EQ(script.second, NSModalResponseStop) << "the second run did not run on to its own answer";
+    EXPECT_EQ(first, NSModalResponseAbort);
+    for (int pass = 0; pass < 1000 && script.keptWorkRuns == 0; ++pass)
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, true);
+    EXPECT_EQ(script.keptWorkRuns, 1);
+    EXPECT_TRUE(script.keptWorkAfterFirstReturned);
+    EXPECT_FALSE(NSWindowAfterHeldRuns(script.editors[0], [] {})) << "no run of the first editor is left";
+
+    for (CFRunLoopTimerRef timer : {outer, script.inner})
+    {
+        CFRunLoopTimerInvalidate(timer);
+        CFRelease(timer);
+    }
+    NSWindowEndClosing(script.editors[0]);
+    for (int i = 0; i < 2; ++i)
+    {
+        kClose(script.dialogs[i]);
+        Release(script.dialogs[i]);
+        kClose(script.editors[i]);
+        Release(script.editors[i]);
+    }
+}
+
 struct ModalScript
 {
     id window;

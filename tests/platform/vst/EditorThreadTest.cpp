@@ -114,7 +114,7 @@ private:
 };
 
 FakeEditorThread* FakeEditorThread::s_current = nullptr;
-const VstEditorThread FakeEditorThread::kHooks{&Acquire,   &Release,       &Run,          &IsCurrent,
+const VstEditorThread FakeEditorThread::kHooks{&Acquire,       &Release,      &Run,          &IsCurrent,
                                                &EndNestedRuns, &EditorClosed, &AfterHeldRuns};
 
 // What reached the host, and on which thread.
@@ -326,7 +326,8 @@ TEST_F(EditorThreadTest, AnOpenAfterAHeldCloseComesAfterTheClose)
     thread.runsHeld = true;
     dispatch(effEditClose);
     ASSERT_TRUE(thread.afterRuns);
-    std::future<VstIntPtr> opened = std::async(std::launch::async, [this] { return dispatch(effEditOpen, window); });
+    std::future<VstIntPtr> opened =
+        std::async(std::launch::async, [this] { return dispatch(effEditOpen, window); });
     thread.runsToEnd = 0;
     thread.RunAndWait(thread.afterRuns);
     EXPECT_EQ(opened.get(), 1);

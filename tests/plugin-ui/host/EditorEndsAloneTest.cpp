@@ -93,7 +93,8 @@ protected:
         if (const char* skip = StartScreenHost())
             return skip;
         if (setup != EEndSetup::NoManager)
-            m_manager.emplace(setup == EEndSetup::Openbox ? EWindowManager::Openbox : EWindowManager::Fluxbox);
+            m_manager.emplace(setup == EEndSetup::Openbox ? EWindowManager::Openbox
+                                                          : EWindowManager::Fluxbox);
         return nullptr;
     }
     void StopEndedEditorHost()
@@ -209,7 +210,8 @@ protected:
         if (!unowned.empty())
             return ::testing::AssertionFailure() << "\"" << unowned << "\" shows without an owner";
         if (!naming.empty())
-            return ::testing::AssertionFailure() << "\"" << naming << "\" is transient for the destroyed window";
+            return ::testing::AssertionFailure()
+                   << "\"" << naming << "\" is transient for the destroyed window";
         return ::testing::AssertionSuccess();
     }
 
@@ -244,7 +246,8 @@ protected:
     void OpenWithFirstBox(SHostedEditor& editor, int x)
     {
         editor.window = PlacedHostWindow(x, 40);
-        std::future<VstIntPtr> opened = m_host->DispatchLater(editor.effect, effEditOpen, AsParent(editor.window));
+        std::future<VstIntPtr> opened =
+            m_host->DispatchLater(editor.effect, effEditOpen, AsParent(editor.window));
         editor.box = AwaitFocusedOf(editor);
         ASSERT_NE(editor.box, 0u) << "no first box with the keyboard; " << m_user->Screen();
         ASSERT_EQ(opened.get(), 1);
@@ -260,8 +263,8 @@ protected:
             const Window shown = AwaitFocusedOf(editor);
             if (shown == 0)
             {
-                ADD_FAILURE() << "after " << titles.size() << " windows no window of the editor has the keyboard; "
-                              << m_user->Screen();
+                ADD_FAILURE() << "after " << titles.size()
+                              << " windows no window of the editor has the keyboard; " << m_user->Screen();
                 break;
             }
             titles.push_back(m_user->TitleOf(shown));
@@ -286,6 +289,16 @@ protected:
             return 0;
         return focused;
     }
+    // The host's call returns while another editor's box is still up: it never waits for the user's answer.
+    ::testing::AssertionResult ReturnsWhileTheOtherBoxIsUp(AEffect* effect, VstInt32 opcode, Window otherBox)
+    {
+        std::future<VstIntPtr> answer = m_host->DispatchLater(effect, opcode);
+        if (!WaitFor([&] { return Ready(answer); }))
+            return ::testing::AssertionFailure() << "the host's call waits for the other editor's box";
+        if (!m_user->Viewable(otherBox))
+            return ::testing::AssertionFailure() << "the other editor's box went with the call";
+        return ::testing::AssertionSuccess();
+    }
     // Opens the box or dialog from the editor's menu; the window once it shows with the keyboard, else 0.
     Window OpenFromMenu(Window window, EOpenInEditor what)
     {
@@ -309,9 +322,9 @@ protected:
     // Opens the menu with its button and chooses the entry `presses` of the arrow from its end.
     void Choose(Window window, KeySym arrow, int presses)
     {
-        ASSERT_TRUE(m_user->ChooseFromMenu(window, kMenuButtonX, kMenuButtonY, arrow, presses)) << m_user->Screen();
+        ASSERT_TRUE(m_user->ChooseFromMenu(window, kMenuButtonX, kMenuButtonY, arrow, presses))
+            << m_user->Screen();
     }
-
 
     std::optional<COwnWindowManager> m_manager;
 };
@@ -374,10 +387,10 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
     switch (c.ends)
     {
     case EHostEnds::EditorClose:
-        m_host->Dispatch(ended.effect, effEditClose);
+        ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(ended.effect, effEditClose, other.box)) << m_user->Screen();
         break;
     case EHostEnds::InstanceClose:
-        m_host->Dispatch(ended.effect, effClose);
+        ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(ended.effect, effClose, other.box)) << m_user->Screen();
         ended.effect = nullptr;
         break;
     case EHostEnds::HolderWindowDestroyed:
@@ -390,7 +403,7 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
     {
         EXPECT_TRUE(NoneNamesOrShowsWithoutOwner(endedWindow)) << m_user->Screen();
         // The host's close that follows (it may come long after) changes nothing for the other editor.
-        m_host->Dispatch(ended.effect, effEditClose);
+        ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(ended.effect, effEditClose, other.box)) << m_user->Screen();
     }
 
     // The other editor's box has the keyboard (again), and its chain goes on to its end.
@@ -403,7 +416,8 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
     // window of ours shows.
     if (c.ends != EHostEnds::HolderWindowDestroyed)
     {
-        EXPECT_TRUE(WaitFor([&] { return !HasChild(endedWindow); })) << "the ended editor stayed in its window";
+        EXPECT_TRUE(WaitFor([&] { return !HasChild(endedWindow); }))
+            << "the ended editor stayed in its window";
     }
     XSync(m_display, False);
     EXPECT_TRUE(OursShown().empty()) << m_user->Screen();
@@ -627,7 +641,9 @@ TEST_P(EditorEndsBesideADialogTest, OnlyTheClosedEditorsDialogGoes)
     OpenWithFirstBox(m_second, 760);
     ASSERT_TRUE(m_user->Viewable(dialog)) << "the first editor's window went; " << m_user->Screen();
 
-    m_host->Dispatch(m_first, ends == EHostEnds::InstanceClose ? effClose : effEditClose);
+    ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(
+        m_first, ends == EHostEnds::InstanceClose ? effClose : effEditClose, m_second.box))
+        << m_user->Screen();
     if (ends == EHostEnds::InstanceClose)
         m_first = nullptr;
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(dialog); })) << "the closed editor's window stayed";
@@ -651,6 +667,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorEndsBesideADialogTest,
                              name << info.param;
                              return name.str();
                          });
+
+// The host ends both instances while the second editor's box is up, the first one's held beneath it: both
+// calls return, and both editors leave their windows with nothing of ours left on the screen.
+class EditorsBothEndedTest : public EditorEndsAloneTest
+{
+};
+
+TEST_P(EditorsBothEndedTest, BothCloseAndNothingOfOursStays)
+{
+    OpenWithFirstBox(m_waiting, 40);
+    OpenWithFirstBox(m_front, 760);
+    ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(m_waiting.effect, effClose, m_front.box)) << m_user->Screen();
+    m_waiting.effect = nullptr;
+    m_host->Dispatch(m_front.effect, effClose);
+    m_front.effect = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return !HasChild(m_waiting.window) && !HasChild(m_front.window); }))
+        << "an editor stayed in its window";
+    XSync(m_display, False);
+    EXPECT_TRUE(OursShown().empty()) << m_user->Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorsBothEndedTest,
+                         ::testing::Values(SEndCase{EEndSetup::NoManager, EHostEnds::InstanceClose, false,
+                                                    false}));
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
