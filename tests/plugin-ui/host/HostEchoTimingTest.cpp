@@ -340,7 +340,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         Orvik::Testing::PressLeftButton(m_display, false);
-        ASSERT_TRUE(WaitFor([&] { return m_echo->Ends(kDepth) == ends + 1; })) << "no drag of Depth";
+        ASSERT_TRUE(WaitFor([&] { return m_echo->Ends(kDepth) == ends + 1; }))
+            << "no drag of Depth: " << m_echo->Ends(kDepth) - ends << " gestures ended, "
+            << m_echo->HeardOf(kDepth).size() << " values heard in all";
     }
     // Clicks Undo or Redo and waits until Depth is the value (or Rate moved from m_rate: the wrong step was
     // taken), then until the host played back what it heard. Answers Depth then.
@@ -498,6 +500,8 @@ TEST_P(HostControllerRoundsTest, TheControllersValueAfterEveryDragStandsAndTheNe
     m_rate = Parameter(kRate);
     for (int round = 0; round < kRounds && !HasFailure(); ++round)
     {
+        // A click on Redo, with nothing to redo: the press on the knob that follows is no double click.
+        m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
         m_echo->SendControllerAfterTheNextGesture(40 + 15 * round);
         const long sent = m_echo->ControllersSent();
         const size_t seen = m_echo->DepthSeen();
