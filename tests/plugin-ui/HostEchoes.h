@@ -64,6 +64,33 @@ private:
 using Orvik::Testing::HostRounding;
 using Orvik::Testing::KeptAs;
 
+// A parameter's values one after the other as a host's audio thread saw them. Safe from any thread.
+class CValuesSeen
+{
+public:
+    void Add(const std::vector<float>& values)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_values.insert(m_values.end(), values.begin(), values.end());
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_values.size();
+    }
+    // Those from the `from`th on.
+    std::vector<float> From(size_t from)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return {m_values.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_values.size())),
+                m_values.end()};
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<float> m_values;
+};
+
 // The values an audio thread sets between two blocks: those it heard and plays back late, in order, and the
 // host's own changes. It has no lock of its own: the audio thread's lock guards it.
 class CLateValues
