@@ -2,13 +2,11 @@
 
 #include "platform/vst/AEffect.h"
 #include "platform/vst/VstEvents.h"
+#include "tests/support/HostRounding.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -63,34 +61,35 @@ private:
     std::vector<std::pair<VstInt32, float>> m_automated;
 };
 
-// How a host keeps a value it heard until it plays it back: as it came, as a 7-bit controller step, or as
-// text with three decimals or through %g.
-enum class HostRounding
-{
-    kExact,
-    kSteps127,
-    kThreeDecimals,
-    kShortestText
-};
+using Orvik::Testing::HostRounding;
+using Orvik::Testing::KeptAs;
 
-inline float KeptAs(HostRounding rounding, float value)
+// A parameter's values one after the other as a host's audio thread saw them. Safe from any thread.
+class CValuesSeen
 {
-    char text[32];
-    switch (rounding)
+public:
+    void Add(const std::vector<float>& values)
     {
-    case HostRounding::kSteps127:
-        return static_cast<float>(std::lround(value * 127.0f)) / 127.0f;
-    case HostRounding::kThreeDecimals:
-        std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
-        return std::strtof(text, nullptr);
-    case HostRounding::kShortestText:
-        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-        return std::strtof(text, nullptr);
-    case HostRounding::kExact:
-        break;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_values.insert(m_values.end(), values.begin(), values.end());
     }
-    return value;
-}
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_values.size();
+    }
+    // Those from the `from`th on.
+    std::vector<float> From(size_t from)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return {m_values.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_values.size())),
+                m_values.end()};
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<float> m_values;
+};
 
 // The values an audio thread sets between two blocks: those it heard and plays back late, in order, and the
 // host's own changes. It has no lock of its own: the audio thread's lock guards it.

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "tests/support/HostRounding.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 // What counts as a host's playback of the values an effect sent it: in order (the last one taken again, too),
@@ -67,27 +66,6 @@ void RunEchoCases(const std::vector<EchoCase>& cases)
                     << c.name << ": step " << i << ", " << step.value;
         }
     }
-}
-
-// How hosts that store what they heard play it back: as a 7-bit controller step, as text with three
-// decimals, as text through %g.
-float Steps127(float value)
-{
-    return static_cast<float>(std::lround(value * 127.0f)) / 127.0f;
-}
-
-float ThreeDecimals(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
-    return std::strtof(text, nullptr);
-}
-
-float ShortestText(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return std::strtof(text, nullptr);
 }
 
 TEST(AutomationEchoes, TakesTheValuesSentInOrderWhileTheHostKeepsPlayingThemBack)
@@ -177,13 +155,15 @@ TEST(AutomationEchoes, TakesTheValuesSentInOrderWhileTheHostKeepsPlayingThemBack
 // value Undo and Redo sent: each is its echo. A value of the host's farther away is its own.
 TEST(AutomationEchoes, TakesAValuePlayedBackRoundedByTheHost)
 {
+    using Orvik::Testing::HostRounding;
     struct Rounding
     {
         const char* name;
-        float (*round)(float);
+        HostRounding rounding;
     };
-    const Rounding roundings[] = {
-        {"7-bit steps", Steps127}, {"three decimals", ThreeDecimals}, {"%g", ShortestText}};
+    const Rounding roundings[] = {{"7-bit steps", HostRounding::kSteps127},
+                                  {"three decimals", HostRounding::kThreeDecimals},
+                                  {"%g", HostRounding::kShortestText}};
     // Positions of a knob of 200 steps: some are not the float nearest their decimal text (71 / 200).
     const auto position = [](int n) { return static_cast<float>(n) / 200.0f; };
     for (const Rounding& rounding : roundings)
@@ -202,12 +182,14 @@ TEST(AutomationEchoes, TakesAValuePlayedBackRoundedByTheHost)
             for (const float value : values)
             {
                 ++block;
-                EXPECT_TRUE(
-                    echoes.IsEcho(0, rounding.round(value), At(static_cast<std::int64_t>(block), block)))
+                EXPECT_TRUE(echoes.IsEcho(0, Orvik::Testing::KeptAs(rounding.rounding, value),
+                                          At(static_cast<std::int64_t>(block), block)))
                     << rounding.name << ", moves of " << step << " positions: " << value << " played back as "
-                    << rounding.round(value);
+                    << Orvik::Testing::KeptAs(rounding.rounding, value);
             }
-            EXPECT_FALSE(echoes.IsEcho(0, rounding.round(position(90)), At(100, 100))) << rounding.name;
+            EXPECT_FALSE(
+                echoes.IsEcho(0, Orvik::Testing::KeptAs(rounding.rounding, position(90)), At(100, 100)))
+                << rounding.name;
         }
 }
 

@@ -147,17 +147,8 @@ public:
         m_wake.wait_for(guard, kHangGuard, [&] { return m_late.OwnMade() >= target; });
     }
     // Depth after every block and every value the host set: from `from` on.
-    size_t DepthSeen()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_depthSeen.size();
-    }
-    std::vector<float> DepthSeenFrom(size_t from)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return {m_depthSeen.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_depthSeen.size())),
-                m_depthSeen.end()};
-    }
+    size_t DepthSeen() { return m_depthSeen.Count(); }
+    std::vector<float> DepthSeenFrom(size_t from) { return m_depthSeen.From(from); }
 
 private:
     using Echo = CLateValues::Echo;
@@ -228,7 +219,7 @@ private:
             m_effect->processReplacing(m_effect, inputs, outputs, m_blockFrames);
             seen.push_back(m_effect->getParameter(m_effect, kDepth));
             guard.lock();
-            m_depthSeen.insert(m_depthSeen.end(), seen.begin(), seen.end());
+            m_depthSeen.Add(seen);
             m_late.Made(due.size(), own.size());
             if (controller)
             {
@@ -253,7 +244,7 @@ private:
     bool m_inGesture[kGestureSlots] = {};
     CHostHeard m_heardLog;
     CLateValues m_late;
-    std::vector<float> m_depthSeen;
+    CValuesSeen m_depthSeen;
     bool m_controllerArmed = false;
     bool m_controllerDue = false;
     int m_controllerValueSent = kControllerValue;
@@ -340,7 +331,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         Orvik::Testing::PressLeftButton(m_display, false);
-        ASSERT_TRUE(WaitFor([&] { return m_echo->Ends(kDepth) == ends + 1; })) << "no drag of Depth";
+        ASSERT_TRUE(WaitFor([&] { return m_echo->Ends(kDepth) == ends + 1; }))
+            << "no drag of Depth: " << m_echo->Ends(kDepth) - ends << " gestures ended, "
+            << m_echo->HeardOf(kDepth).size() << " values heard in all";
     }
     // Clicks Undo or Redo and waits until Depth is the value (or Rate moved from m_rate: the wrong step was
     // taken), then until the host played back what it heard. Answers Depth then.
@@ -498,6 +491,8 @@ TEST_P(HostControllerRoundsTest, TheControllersValueAfterEveryDragStandsAndTheNe
     m_rate = Parameter(kRate);
     for (int round = 0; round < kRounds && !HasFailure(); ++round)
     {
+        // A click on Redo, with nothing to redo: the press on the knob that follows is no double click.
+        m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
         m_echo->SendControllerAfterTheNextGesture(40 + 15 * round);
         const long sent = m_echo->ControllersSent();
         const size_t seen = m_echo->DepthSeen();

@@ -196,17 +196,8 @@ public:
         m_wake.wait_for(guard, kHangGuard, [&] { return m_late.OwnMade() >= target; });
     }
     // Depth after every value played back and every block: from `from` on.
-    size_t DepthSeen()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_depthSeen.size();
-    }
-    std::vector<float> DepthSeenFrom(size_t from)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return {m_depthSeen.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_depthSeen.size())),
-                m_depthSeen.end()};
-    }
+    size_t DepthSeen() { return m_depthSeen.Count(); }
+    std::vector<float> DepthSeenFrom(size_t from) { return m_depthSeen.From(from); }
 
 private:
     using Echo = CLateValues::Echo;
@@ -245,7 +236,7 @@ private:
             m_effect->processReplacing(m_effect, inputs, outputs, m_shape.blockFrames);
             seen.push_back(m_effect->getParameter(m_effect, kDepth));
             guard.lock();
-            m_depthSeen.insert(m_depthSeen.end(), seen.begin(), seen.end());
+            m_depthSeen.Add(seen);
             m_late.Made(due.size(), own.size());
             ++m_blocks;
             m_wake.notify_all();
@@ -263,7 +254,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     CLateValues m_late;
-    std::vector<float> m_depthSeen;
+    CValuesSeen m_depthSeen;
     long m_blocks = 0;
     bool m_stop = false;
     std::thread m_thread;
