@@ -183,14 +183,41 @@ VstIntPtr AudioEffect::dispatchEditor(VstInt32 opcode, void* ptr)
     case effEditOpen:
         if (!editor)
             break;
-        // A close still waiting for runs held under another editor's finishes before the editor opens again
-        // (the editor is in use by them until then).
         if (thread)
-            onEditorThreadUntilDone([&] { return !closeHeld; });
-        // Opened again without a close between: what still runs over the first window ends as cancelled
-        // before the editor moves.
-        if (thread && editorWindow)
-            onEditorThreadUntilDone([&] { return endEditorRuns(*thread); });
+        {
+            // Runs of the editor held beneath another editor's run return only when the user answers that
+            // one, and the editor is in use by them until then: it opens nowhere meanwhile (the host is
+            // answered at once, not held until that answer), and its close finishes once they returned.
+            bool inUse = false;
+            onEditorThreadUntilDone(
+                [&]
+                {
+                    if (closeHeld)
+                    {
+                        inUse = true;
+                        return true;
+                    }
+                    // Opened again without a close between: what still runs over the first window ends as
+                    // cancelled before the editor moves.
+                    if (editorWindow && !endEditorRuns(*thread))
+                    {
+                        if (!closeAfterHeldRuns(*thread))
+                            return false;
+                        inUse = true;
+                    }
+                    return true;
+                });
+            if (inUse)
+            {
+                editorWindow = nullptr;
+                if (holdsEditorThread)
+                {
+                    holdsEditorThread = false;
+                    thread->release();
+                }
+                break;
+            }
+        }
         if (thread && !holdsEditorThread)
         {
             thread->acquire();

@@ -318,19 +318,40 @@ TEST_F(EditorThreadTest, ACloseHeldUnderAnotherEditorsRunsFinishesWhenTheyReturn
     EXPECT_EQ(destroyedOn, thread.Id());
 }
 
-// Opened again while such a close waits: the open waits for the close, and the editor opens after it.
-TEST_F(EditorThreadTest, AnOpenAfterAHeldCloseComesAfterTheClose)
+// Opened again while such a close waits: the host is answered at once that no editor opened (it is not held
+// until the user answers the other editor's run), and the next open after the close works.
+TEST_F(EditorThreadTest, AnOpenWhileACloseIsHeldOpensNothingUntilTheCloseFinished)
 {
     dispatch(effEditOpen, window);
     thread.runsToEnd = 1 << 20;
     thread.runsHeld = true;
     dispatch(effEditClose);
     ASSERT_TRUE(thread.afterRuns);
-    std::future<VstIntPtr> opened =
-        std::async(std::launch::async, [this] { return dispatch(effEditOpen, window); });
+    EXPECT_EQ(dispatch(effEditOpen, window), 0);
+    EXPECT_EQ(thread.users, 0);
     thread.runsToEnd = 0;
     thread.RunAndWait(thread.afterRuns);
-    EXPECT_EQ(opened.get(), 1);
+    EXPECT_EQ(dispatch(effEditOpen, window), 1);
+    EXPECT_EQ(editor->calls, (std::vector<std::string>{"open", "close", "open"}));
+    dispatch(effEditClose);
+}
+
+// Opened in another window without a close between, while the runs over the first are held so: the editor
+// closes once they returned, the open answers at once that no editor opened, and the next open works.
+TEST_F(EditorThreadTest, AnOpenElsewhereWhileTheEditorsRunsAreHeldClosesItOnceTheyReturn)
+{
+    void* const otherWindow = reinterpret_cast<void*>(VstIntPtr(0x2a00002));
+    dispatch(effEditOpen, window);
+    thread.runsToEnd = 1 << 20;
+    thread.runsHeld = true;
+    EXPECT_EQ(dispatch(effEditOpen, otherWindow), 0);
+    EXPECT_EQ(thread.users, 0);
+    ASSERT_TRUE(thread.afterRuns);
+    EXPECT_EQ(editor->closes, 0);
+    thread.runsToEnd = 0;
+    thread.RunAndWait(thread.afterRuns);
+    EXPECT_EQ(thread.closedWindow, window);
+    EXPECT_EQ(dispatch(effEditOpen, otherWindow), 1);
     EXPECT_EQ(editor->calls, (std::vector<std::string>{"open", "close", "open"}));
     dispatch(effEditClose);
 }
