@@ -376,27 +376,15 @@ void CX11Presenter::ChangeOwner(Window before, Window after)
 
 void CX11Presenter::EndEditorWindows(id editor)
 {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(m_display, &focus, &revert);
-    const auto focused = m_windows.find(WindowFor(focus));
-    const bool hadKeyboard = focused != m_windows.end() && focused->second.editor == editor;
+    const bool hadKeyboard = HasKeyboard(editor);
     HeldCutShort(editor, true, true);
     m_tips->Hide();
     m_firstBoxes.Closed(editor);
     NSWindowCancelModalRuns(editor);
-    // The window the keyboard would go back to went with the host's: the modal window that runs now (another
-    // editor's box) takes it, as it does when this editor's boxes end with the window there.
-    const auto modal = m_windows.find(ModalWindow());
-    if (hadKeyboard && modal != m_windows.end() && modal->second.editor != editor && modal->second.mapped &&
-        modal->second.xwindow)
+    // The window the keyboard would go back to went with the host's.
+    if (hadKeyboard)
     {
-        StackAboveOurOwn(modal->second.xwindow);
-        if (!ManagedScreen())
-        {
-            XRaiseWindow(m_display, modal->second.xwindow);
-        }
-        m_focus.Take(m_display, modal->second.xwindow);
+        KeyboardToAnotherEditorsModal(editor);
     }
     // Those still shown close as the window manager's close button would close them; each may take others
     // with it.
@@ -533,6 +521,7 @@ void CX11Presenter::FollowHostShowing()
 
 void CX11Presenter::HideWithHost(id editor)
 {
+    const bool hadKeyboard = HasKeyboard(editor);
     m_tips->Hide();
     if (m_menuDismissed && m_menuEditor == editor)
     {
@@ -560,6 +549,42 @@ void CX11Presenter::HideWithHost(id editor)
     for (id window : ended)
     {
         objc_msgSend<void>(window, sel_registerName("close"));
+    }
+    if (hadKeyboard)
+    {
+        KeyboardToAnotherEditorsModal(editor);
+    }
+}
+
+bool CX11Presenter::HasKeyboard(id editor)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    const auto focused = m_windows.find(WindowFor(focus));
+    return focused != m_windows.end() && focused->second.editor == editor;
+}
+
+void CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
+{
+    // Front to back: the first modal window of another editor still on the screen is the one the user
+    // would turn to.
+    for (id window : Private::AllWindows())
+    {
+        const auto ours = m_windows.find(window);
+        if (ours == m_windows.end() || ours->second.hostWindow || ours->second.editor == editor ||
+            !ours->second.mapped || ours->second.awayWithHost || !ours->second.xwindow ||
+            !Private::RunsModalSession(window))
+        {
+            continue;
+        }
+        StackAboveOurOwn(ours->second.xwindow);
+        if (!ManagedScreen())
+        {
+            XRaiseWindow(m_display, ours->second.xwindow);
+        }
+        m_focus.Take(m_display, ours->second.xwindow);
+        return;
     }
 }
 

@@ -281,6 +281,11 @@ private:
     void FollowHostShowing();
     void HideWithHost(id editor);
     void ShowWithHost(id editor);
+    // Whether the keyboard is in one of the editor's windows.
+    bool HasKeyboard(id editor);
+    // The keyboard was in an editor's windows that leave the screen (hidden or ended with the host's
+    // window): another editor's modal window still up takes it, as it does when that editor's own boxes end.
+    void KeyboardToAnotherEditorsModal(id editor);
     // Whether the editor's window, which showed since its open, is off the screen now: a window of it that
     // shows now waits for the host's window.
     bool HiddenByHost(id editor);
