@@ -177,6 +177,12 @@ private:
     }
     // What setParameter does with a value that is no echo: the host's own, or a control change's.
     void TakeValue(VstInt32 index, float value);
+    // What the host hears may come back late through setParameter: the echoes are awaited from the moment it
+    // hears the value, which may be well after the change when the request waited for the host's editor thread.
+    void hostHearsAutomation(VstInt32 index, float value) override
+    {
+        m_sentToHost.Sent(index, value, EchoNow());
+    }
     bool OnAudioThread() const
     {
         return m_audioThread.load(std::memory_order_relaxed) == std::this_thread::get_id();

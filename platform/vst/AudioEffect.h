@@ -106,6 +106,10 @@ protected:
     VstIntPtr callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
     // Hands the host the requests queued on the editor thread, in order (the host's editor thread).
     void deliverQueuedHostCalls();
+    // The host is about to hear an automated value (audioMasterAutomate): at once, or when its editor thread
+    // takes the queued request; the value is the one it hears. Any thread, the audio thread too: an override
+    // must neither lock nor allocate.
+    virtual void hostHearsAutomation(VstInt32 /*index*/, float /*value*/) {}
 
     float sampleRate;
     AEffEditor* editor;
