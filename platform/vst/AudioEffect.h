@@ -23,9 +23,9 @@ struct VstEditorThread;
 // delivers the host requests queued there, and the host requests made there (audioMasterAutomate,
 // audioMasterBeginEdit, audioMasterEndEdit, audioMasterSizeWindow, audioMasterUpdateDisplay) are queued
 // for the host's editor thread. Requests made on any other thread (the audio thread's) go to the host at
-// once. A queued automated value reaches the host as it was queued while a gesture on that
-// parameter is open for the host (the user's own value, whatever the host set meanwhile), else as the
-// parameter's value at delivery (a value the host set since the effect's change is the newer one).
+// once. A queued automated value reaches the host as it was queued while a gesture on that parameter is open
+// for the host (the user's own value, whatever the host set meanwhile), else as the parameter's value at
+// delivery (a value the host set since the effect's change is the newer one).
 class AudioEffect
 {
 public:
