@@ -334,7 +334,6 @@ void CVSTPlug::RefreshHost()
         const float value = getParameter(i);
         if (m_hostKnown[i].exchange(value) == value)
             continue;
-        m_sentToHost.Sent(i, value, EchoNow());
         callHost(audioMasterAutomate, i, 0, nullptr, value);
     }
     updateDisplay();
@@ -403,8 +402,6 @@ void CVSTPlug::setParameterAutomated(VstInt32 index, float value)
         // it (those are older, and still told apart when they come).
         TakeValue(index, value);
     }
-    // What the host hears may come back late through setParameter.
-    m_sentToHost.Sent(index, value, EchoNow());
     callHost(audioMasterAutomate, index, 0, nullptr, value);
 }
 

@@ -46,9 +46,10 @@ namespace OrvikExt::VSTPlugin
 // echoes still on their way told apart (CAutomationEchoes).
 //
 // The user's gesture: from the editor's beginEdit until the host heard the matching endEdit (which waits for
-// the host's next editor call), the host's setParameter on that parameter is ignored: a host in Touch or Write
-// reads its automation until it hears the gesture begin and end, and its values then are neither the user's
-// nor a change of the host's own for the undo history. The host hears the user's values as the user set them.
+// the host's next editor call), the host's setParameter on that parameter is ignored: a host in Touch or
+// Write reads its automation until it hears the gesture begin and end, and its values then are neither the
+// user's nor a change of the host's own for the undo history. The host hears the user's values as the user
+// set them.
 //
 // Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
 // steady state (the processing flag's lock is only tried: by the first block after resume, and by a
@@ -178,6 +179,13 @@ private:
     }
     // What setParameter does with a value that is no echo: the host's own, or a control change's.
     void TakeValue(VstInt32 index, float value);
+    // What the host hears may come back late through setParameter: the echoes are awaited from the moment it
+    // hears the value, which may be well after the change when the request waited for the host's editor
+    // thread.
+    void hostHearsAutomation(VstInt32 index, float value) override
+    {
+        m_sentToHost.Sent(index, value, EchoNow());
+    }
     bool OnAudioThread() const
     {
         return m_audioThread.load(std::memory_order_relaxed) == std::this_thread::get_id();

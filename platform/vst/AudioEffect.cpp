@@ -316,8 +316,12 @@ void AudioEffect::deliverQueuedHostCalls()
         // Inside a gesture the host hears the user's value as it was set. Outside one, a value queued by the
         // editor may be older than one the host has set since: the host hears the parameter's value of now.
         float opt = call.opt;
-        if (call.opcode == audioMasterAutomate && !isGestureOpenForHost(call.index))
-            opt = getParameter(call.index);
+        if (call.opcode == audioMasterAutomate)
+        {
+            if (!isGestureOpenForHost(call.index))
+                opt = getParameter(call.index);
+            hostHearsAutomation(call.index, opt);
+        }
         audioMaster(&cEffect, call.opcode, call.index, call.value, nullptr, opt);
         if (call.opcode == audioMasterEndEdit)
             gestureEndHeard(call.index);
@@ -404,6 +408,8 @@ VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value
         queuedHostCalls.push_back({opcode, index, value, opt});
         return 1;
     }
+    if (opcode == audioMasterAutomate)
+        hostHearsAutomation(index, opt);
     const VstIntPtr answer = audioMaster(&cEffect, opcode, index, value, ptr, opt);
     if (opcode == audioMasterEndEdit)
         gestureEndHeard(index);

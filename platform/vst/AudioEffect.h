@@ -23,11 +23,11 @@ struct VstEditorThread;
 // delivers the host requests queued there, and the host requests made there (audioMasterAutomate,
 // audioMasterBeginEdit, audioMasterEndEdit, audioMasterSizeWindow, audioMasterUpdateDisplay) are queued
 // for the host's editor thread. Requests made on any other thread (the audio thread's) go to the host at
-// once. A queued automated value reaches the host as it was queued while a gesture on that
-// parameter is open for the host (the user's own value, whatever the host set meanwhile), else as the
-// parameter's value at delivery (a value the host set since the effect's change is the newer one). An editor
-// whose runs are held on that thread's stack under another editor's run closes (and an effect ended meanwhile
-// goes) once they have returned: effEditClose and effClose do not wait for that, a new effEditOpen of it does.
+// once. A queued automated value reaches the host as it was queued while a gesture on that parameter is open
+// for the host (the user's own value, whatever the host set meanwhile), else as the parameter's value at
+// delivery (a value the host set since the effect's change is the newer one). An editor whose runs are held on
+// that thread's stack under another editor's run closes (and an effect ended meanwhile goes) once they have
+// returned: effEditClose and effClose do not wait for that, and an effEditOpen meanwhile opens no editor.
 class AudioEffect
 {
 public:
@@ -108,6 +108,10 @@ protected:
     VstIntPtr callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
     // Hands the host the requests queued on the editor thread, in order (the host's editor thread).
     void deliverQueuedHostCalls();
+    // The host is about to hear an automated value (audioMasterAutomate): at once, or when its editor thread
+    // takes the queued request; the value is the one it hears. Any thread, the audio thread too: an override
+    // must neither lock nor allocate.
+    virtual void hostHearsAutomation(VstInt32 /*index*/, float /*value*/) {}
 
     float sampleRate;
     AEffEditor* editor;

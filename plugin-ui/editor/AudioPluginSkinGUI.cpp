@@ -73,13 +73,14 @@ private:
 
 // Undo or redo of the history manager, posted to the window's thread; enabled while the history can. The
 // user's input waits from the click until the step was applied and told to the host: a press on a knob a few
-// milliseconds after the click, read in the same pass, would otherwise begin its gesture before the step, from
-// the value before it.
+// milliseconds after the click, read in the same pass, would otherwise begin its gesture before the step,
+// from the value before it.
 class CHistoryAction : public virtual IConstAction
 {
 public:
     CHistoryAction(System::IThreadInvoker* invoker, Serialization::IHistoryManager* history, bool redo)
-        : m_invoker(invoker), m_wrapper(invoker, history,
+        : m_invoker(invoker),
+          m_wrapper(invoker, history,
                     redo ? &Serialization::IHistoryManager::Redo : &Serialization::IHistoryManager::Undo,
                     redo ? &Serialization::IHistoryManager::CanRedo
                          : &Serialization::IHistoryManager::CanUndo,

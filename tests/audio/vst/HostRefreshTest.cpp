@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -245,6 +246,35 @@ TEST(VSTHostRefresh, AValueTheHostSetsBeforeItHeardTheGestureEndBelongsToTheGest
     EXPECT_EQ(f.host.Of(audioMasterEndEdit).size(), 1u);
     f.plug->setParameter(1, 0.8f);
     EXPECT_EQ(f.plug->getParameter(1), 0.8f);
+}
+
+// The host hears the gesture's values only at its next editor call, here long after the drag (many blocks,
+// and more than the echo window's time): its echo of a value it heard is still told from a value of its own,
+// and Depth does not run back to it.
+TEST(VSTHostRefresh, AValueTheHostHeardLateIsStillEchoedAsTheUsers)
+{
+    CHostFixture f;
+    CVSTParamAdapter& rate = f.plug->GetInputAdapters().At(1);
+    const Orvik::DataModel::Objects::IConstParamInfo& info = rate.GetInfo();
+    f.host.requests.clear();
+    f.editorThread.Run(
+        [&]
+        {
+            rate.BeginCapture();
+            rate.SetValue(info.GetMin() + 0.25f * (info.GetMax() - info.GetMin()));
+            rate.SetValue(info.GetMin() + 0.5f * (info.GetMax() - info.GetMin()));
+            rate.EndCapture();
+        });
+    const std::vector<std::vector<float>> block(2, std::vector<float>(512, 0.0f));
+    for (int i = 0; i < 2 * static_cast<int>(CAutomationEchoes::kEchoBlocks); ++i)
+        f.Process(block);
+    // A host whose editor thread is late: the time it takes, not a condition.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * CAutomationEchoes::kMinEchoMs));
+    f.Dispatch(effEditIdle);
+    ASSERT_EQ(Automated(f.host), (CAutomated{{1, 0.25f}, {1, 0.5f}}));
+    f.Process(block);
+    f.plug->setParameter(1, 0.25f);
+    EXPECT_EQ(f.plug->getParameter(1), 0.5f) << "the echo was taken as the host's value";
 }
 
 TEST(VSTHostRefresh, OnlyWhatTheHostHasNotHeardIsAutomated)

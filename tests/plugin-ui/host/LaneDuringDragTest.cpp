@@ -20,11 +20,11 @@
 #include <vector>
 
 // A host that reads its automation lane of Depth while the user drags the knob, as a host in Touch or Write
-// does until it hears the gesture end: its audio thread sets the lane's value before every block of 512 frames
-// from the moment it heard beginEdit until it hears endEdit, and it may play every automated value it heard
-// back one to three blocks late. The drag stays the user's: the host hears only the user's values in the
-// gesture, Depth never takes a lane value, and Undo and Redo give the values before and after the drag. The
-// built plug-ins; a user acts on the screen (Xvfb with XTest); skipped without one.
+// does until it hears the gesture end: its audio thread sets the lane's value before every block of 512
+// frames from the moment it heard beginEdit until it hears endEdit, and it may play every automated value it
+// heard back one to three blocks late. The drag stays the user's: the host hears only the user's values in
+// the gesture, Depth never takes a lane value, and Undo and Redo give the values before and after the drag.
+// The built plug-ins; a user acts on the screen (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -101,7 +101,8 @@ public:
         std::unique_lock<std::mutex> guard(m_lock);
         const long queued = m_late.Queued();
         const long after = m_blocks + 1;
-        return m_wake.wait_for(guard, kHangGuard, [&] { return m_late.Echoed() >= queued && m_blocks > after; });
+        return m_wake.wait_for(guard, kHangGuard,
+                               [&] { return m_late.Echoed() >= queued && m_blocks > after; });
     }
     // The lane values set so far, and Depth as seen after each of them and after each block, taken out.
     std::set<float> LaneValues()
@@ -254,7 +255,8 @@ protected:
         {
             // A user's pace, not a condition.
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX, kGainKnobY - 5 * move * direction);
+            Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX,
+                                          kGainKnobY - 5 * move * direction);
         }
         Orvik::Testing::PressLeftButton(m_display, false);
         ASSERT_TRUE(WaitFor([&] { return m_lane->Ends() > ends; })) << "no drag of Depth";
@@ -306,8 +308,8 @@ TEST_P(LaneDuringDragTest, TheDragIsTheUsersWhileTheHostReadsItsLane)
         const float undone = ClickAndAwait(kUndoButtonX, before);
         const float redone = ClickAndAwait(kRedoButtonX, dragged);
         EXPECT_TRUE(Near(undone, before) && Near(redone, dragged))
-            << "drag " << drag << ": before " << before << ", dragged " << dragged << "; after Undo " << undone
-            << ", after Redo " << redone;
+            << "drag " << drag << ": before " << before << ", dragged " << dragged << "; after Undo "
+            << undone << ", after Redo " << redone;
         if (HasFailure())
             break;
     }

@@ -22,8 +22,8 @@
 // then drags it: the step and the gesture are taken in that order. The host hears the value the step gave
 // before the gesture begins, the drag starts from that value, and the next Undo returns to it. The race is
 // made to happen on every run: the library's display pass is held at its start until the click and the press
-// are both queued for it, as on a busy editor thread. The built plug-ins; a user acts on the screen (Xvfb with
-// XTest); skipped without one.
+// are both queued for it, as on a busy editor thread. The built plug-ins; a user acts on the screen (Xvfb
+// with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -178,8 +178,9 @@ std::vector<SHostCall> OrderHeard()
 int EndsHeard(VstInt32 index)
 {
     const std::vector<SHostCall> heard = OrderHeard();
-    return static_cast<int>(std::count_if(heard.begin(), heard.end(), [&](const SHostCall& call)
-                                          { return call.opcode == audioMasterEndEdit && call.index == index; }));
+    return static_cast<int>(std::count_if(
+        heard.begin(), heard.end(),
+        [&](const SHostCall& call) { return call.opcode == audioMasterEndEdit && call.index == index; }));
 }
 
 struct OrderCase
@@ -240,7 +241,8 @@ protected:
     void DragFromPress(int moves, int direction, int ends)
     {
         for (int move = 1; move <= moves; ++move)
-            Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX, kGainKnobY - 10 * move * direction);
+            Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX,
+                                          kGainKnobY - 10 * move * direction);
         Orvik::Testing::PressLeftButton(m_display, false);
         ASSERT_TRUE(WaitFor([&] { return EndsHeard(kDepth) == ends + 1; })) << "no drag of Depth";
     }
@@ -284,7 +286,8 @@ TEST_P(UndoBeforePressTest, TheStepClickedBeforeThePressIsTakenFirst)
             ClickUntil(kUndoButtonX, m_undoDisabled, before);
         if (HasFatalFailure())
             return;
-        // The step the click takes, and the drag after it: half as far, back towards where the other value is.
+        // The step the click takes, and the drag after it: half as far, back towards where the other value
+        // is.
         const float stepGives = redo ? dragged : before;
         const float other = redo ? before : dragged;
         const int button = redo ? kRedoButtonX : kUndoButtonX;
@@ -307,23 +310,25 @@ TEST_P(UndoBeforePressTest, TheStepClickedBeforeThePressIsTakenFirst)
         const float after = Depth();
 
         const std::vector<SHostCall> heard = OrderHeard();
-        const auto begin = std::find_if(heard.begin() + static_cast<std::ptrdiff_t>(heardBefore), heard.end(),
-                                        [](const SHostCall& call)
-                                        { return call.opcode == audioMasterBeginEdit && call.index == kDepth; });
+        const auto begin =
+            std::find_if(heard.begin() + static_cast<std::ptrdiff_t>(heardBefore), heard.end(),
+                         [](const SHostCall& call)
+                         { return call.opcode == audioMasterBeginEdit && call.index == kDepth; });
         const auto step = std::find_if(heard.begin() + static_cast<std::ptrdiff_t>(heardBefore), heard.end(),
                                        [&](const SHostCall& call) {
-                                           return call.opcode == audioMasterAutomate && call.index == kDepth &&
-                                                  call.value == stepGives;
+                                           return call.opcode == audioMasterAutomate &&
+                                                  call.index == kDepth && call.value == stepGives;
                                        });
         ASSERT_NE(begin, heard.end()) << "round " << round;
         EXPECT_TRUE(step < begin) << "round " << round << ": the host did not hear the step's value "
                                   << stepGives << " before the gesture began";
-        EXPECT_TRUE((after - stepGives) * (other - stepGives) > 0.0f && std::abs(after - stepGives) <
-                                                                              std::abs(other - stepGives))
+        EXPECT_TRUE((after - stepGives) * (other - stepGives) > 0.0f &&
+                    std::abs(after - stepGives) < std::abs(other - stepGives))
             << "round " << round << ": the drag did not start from the step's value " << stepGives
             << " (the other value " << other << ", the drag ended at " << after << ")";
-        const auto last = std::find_if(heard.rbegin(), heard.rend(), [](const SHostCall& call)
-                                       { return call.opcode == audioMasterAutomate && call.index == kDepth; });
+        const auto last = std::find_if(
+            heard.rbegin(), heard.rend(),
+            [](const SHostCall& call) { return call.opcode == audioMasterAutomate && call.index == kDepth; });
         ASSERT_NE(last, heard.rend());
         EXPECT_EQ(after, last->value) << "round " << round << ": Depth is not the value the host heard last";
 

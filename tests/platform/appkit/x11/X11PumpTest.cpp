@@ -113,7 +113,8 @@ Class HoldOnClickView()
     static Class cls = []
     {
         Class c = objc_allocateClassPair(InputView(), "TestHoldOnClickView", 0);
-        class_addMethod(c, sel_registerName("mouseUp:"), imp_implementationWithFunction(RecordAndHold), "v@:@");
+        class_addMethod(c, sel_registerName("mouseUp:"), imp_implementationWithFunction(RecordAndHold),
+                        "v@:@");
         objc_registerClassPair(c);
         return c;
     }();
