@@ -269,7 +269,7 @@ TEST(VSTHostRefresh, AValueTheHostHeardLateIsStillEchoedAsTheUsers)
     for (int i = 0; i < 2 * static_cast<int>(CAutomationEchoes::kEchoBlocks); ++i)
         f.Process(block);
     // A host whose editor thread is late: the time it takes, not a condition.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * CAutomationEchoes::kMinEchoMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * CAutomationEchoes::kEchoMs));
     f.Dispatch(effEditIdle);
     ASSERT_EQ(Automated(f.host), (CAutomated{{1, 0.25f}, {1, 0.5f}}));
     f.Process(block);
