@@ -192,8 +192,12 @@ VstIntPtr AudioEffect::dispatchEditor(VstInt32 opcode, void* ptr)
             onEditorThreadUntilDone(
                 [&]
                 {
-                    if (closeHeld)
+                    if (heldCloseWindow)
                     {
+                        // Those runs have returned: the close finishes at the thread's next turn, and the
+                        // open waits for it.
+                        if (thread->endNestedRuns(heldCloseWindow))
+                            return false;
                         inUse = true;
                         return true;
                     }
@@ -240,7 +244,7 @@ VstIntPtr AudioEffect::dispatchEditor(VstInt32 opcode, void* ptr)
         onEditorThreadUntilDone(
             [&]
             {
-                if (closeHeld)
+                if (heldCloseWindow)
                     return true;
                 if (thread && editorWindow && !endEditorRuns(*thread))
                     return closeAfterHeldRuns(*thread);
@@ -279,7 +283,7 @@ bool AudioEffect::closeAfterHeldRuns(const VstEditorThread& thread)
     void* window = editorWindow;
     if (!thread.afterHeldRuns(window, [this, &thread, window] { finishHeldClose(thread, window); }))
         return false;
-    closeHeld = true;
+    heldCloseWindow = window;
     return true;
 }
 
@@ -292,7 +296,7 @@ void AudioEffect::finishHeldClose(const VstEditorThread& thread, void* window)
         return;
     thread.editorClosed(window);
     editor->close();
-    closeHeld = false;
+    heldCloseWindow = nullptr;
     if (deleteWhenClosed)
         delete this;
 }
@@ -435,7 +439,7 @@ VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32
         onEditorThread(
             [effect]
             {
-                if (effect->closeHeld)
+                if (effect->heldCloseWindow)
                     effect->deleteWhenClosed = true;
                 else
                     delete effect;

@@ -154,9 +154,9 @@ private:
     // Whether this effect's open editor holds the editor thread, and the host's window it was opened in.
     bool holdsEditorThread = false;
     void* editorWindow = nullptr;
-    // A close that waits for the editor's runs held under another editor's (the host was not kept waiting),
-    // and an effect ended meanwhile, deleted once that close is done. Editor thread only.
-    bool closeHeld = false;
+    // The window of a close that waits for the editor's runs held under another editor's (the host was not
+    // kept waiting), and an effect ended meanwhile, deleted once that close is done. Editor thread only.
+    void* heldCloseWindow = nullptr;
     bool deleteWhenClosed = false;
 
     static VstIntPtr dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,

@@ -336,6 +336,24 @@ TEST_F(EditorThreadTest, AnOpenWhileACloseIsHeldOpensNothingUntilTheCloseFinishe
     dispatch(effEditClose);
 }
 
+// The held runs have returned but the close finishes only at the thread's next turn: an open meanwhile waits
+// for it, and the editor opens after it.
+TEST_F(EditorThreadTest, AnOpenOnceTheHeldRunsReturnedComesAfterTheClose)
+{
+    dispatch(effEditOpen, window);
+    thread.runsToEnd = 1 << 20;
+    thread.runsHeld = true;
+    dispatch(effEditClose);
+    ASSERT_TRUE(thread.afterRuns);
+    thread.runsToEnd = 0;
+    std::future<VstIntPtr> opened =
+        std::async(std::launch::async, [this] { return dispatch(effEditOpen, window); });
+    thread.RunAndWait(thread.afterRuns);
+    EXPECT_EQ(opened.get(), 1);
+    EXPECT_EQ(editor->calls, (std::vector<std::string>{"open", "close", "open"}));
+    dispatch(effEditClose);
+}
+
 // Opened in another window without a close between, while the runs over the first are held so: the editor
 // closes once they returned, the open answers at once that no editor opened, and the next open works.
 TEST_F(EditorThreadTest, AnOpenElsewhereWhileTheEditorsRunsAreHeldClosesItOnceTheyReturn)
