@@ -61,12 +61,12 @@ bool HasProperty(Display* display, Window xwindow, Atom name)
     return read && type != 0;
 }
 
-// Whether the window shows on the screen (it and all its ancestors are mapped); false for one destroyed.
-bool ShowsOnScreen(Display* display, Window xwindow)
+// Whether the window is mapped (its ancestors may not be); false for one destroyed.
+bool Mapped(Display* display, Window xwindow)
 {
     XWindowAttributes attributes{};
     return xwindow && XGetWindowAttributes(display, xwindow, &attributes) &&
-           attributes.map_state == IsViewable;
+           attributes.map_state != IsUnmapped;
 }
 
 } // namespace
@@ -273,7 +273,7 @@ void CX11Presenter::WatchHostWindows()
             XFree(children);
         }
         // Whether it showed since its open is known from here on by the host's windows' events.
-        shown.showed = shown.showed || ShowsOnScreen(m_display, shown.xwindow);
+        shown.showed = shown.showed || ShowsWithHost(shown);
         const std::vector<Window> path = PathToTopLevel(shown.holder);
         const Window top = path.empty() ? 0 : path.back();
         if (!top && shown.holder && shown.holder != DefaultRootWindow(m_display))
@@ -498,7 +498,7 @@ void CX11Presenter::FollowHostShowing()
     {
         if (ours.hostWindow && ours.xwindow)
         {
-            const bool showing = ShowsOnScreen(m_display, ours.xwindow);
+            const bool showing = ShowsWithHost(ours);
             ours.showed = ours.showed || showing;
             if (ours.showed)
             {
@@ -619,9 +619,20 @@ bool CX11Presenter::HiddenByHost(id editor)
         return false;
     }
     Presented& ours = shown->second;
-    const bool showing = ShowsOnScreen(m_display, ours.xwindow);
+    const bool showing = ShowsWithHost(ours);
     ours.showed = ours.showed || showing;
     return ours.showed && !showing;
+}
+
+bool CX11Presenter::ShowsWithHost(const Presented& editor)
+{
+    if (!Mapped(m_display, editor.xwindow))
+    {
+        return false;
+    }
+    const std::vector<Window> path = PathToTopLevel(editor.holder);
+    return !path.empty() && std::all_of(path.begin(), path.end(),
+                                        [this](Window xwindow) { return Mapped(m_display, xwindow); });
 }
 
 void CX11Presenter::MarkModal(const Presented& shown)
@@ -632,7 +643,7 @@ void CX11Presenter::MarkModal(const Presented& shown)
     }
     Window owner = 0;
     const Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
-    if (XGetTransientForHint(m_display, shown.xwindow, &owner) && ShowsOnScreen(m_display, owner))
+    if (XGetTransientForHint(m_display, shown.xwindow, &owner) && Mapped(m_display, owner))
     {
         Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
         XChangeProperty(m_display, shown.xwindow, state, XA_ATOM, 32, PropModeReplace,

@@ -520,9 +520,8 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
         }
         // No window asks to stay above all others, whatever its level: a host's own prompt (save before
         // quitting) must never come up beneath one of ours; a window that belongs to another stays above
-        // that one alone. A modal window is modal for the one it belongs to: a window manager then hands it
-        // the focus whenever that window is activated, such as a host's plug-in window shown only after the
-        // editor in it opened an alert.
+        // that one alone. A modal window is modal for the one it belongs to (as it maps, if that one shows):
+        // a window manager then hands it the focus whenever that window is activated.
         shown.modal = owner && !menu && window == ModalWindow();
         if (id title = kWindowTitle(window))
         {

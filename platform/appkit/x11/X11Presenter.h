@@ -289,6 +289,10 @@ private:
     // Whether the editor's window, which showed since its open, is off the screen now: a window of it that
     // shows now waits for the host's window.
     bool HiddenByHost(id editor);
+    // Whether the editor's window is mapped, and every window of the host's holding it up to the host's
+    // top-level window: a window manager's frame of that window may map later (the frame's own mapping
+    // tells nothing here), and one iconified has its window unmapped.
+    bool ShowsWithHost(const Presented& editor);
     // As a modal window of ours maps: the window manager hears that it is modal only when the window it
     // belongs to shows (a window manager may keep an iconified window iconified for as long as a modal window
     // of it shows). One shown while that window is away is kept above it by its activations alone.
