@@ -2,19 +2,23 @@
 
 #include "platform/vst/AEffect.h"
 #include "platform/vst/VstEvents.h"
+#include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/HostRounding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
 // What a test host that plays the plug-in's automated values back late shares: what it heard through its
-// callback, how it keeps a value it heard, the values its audio thread sets between two blocks, and the event
-// list it sends them in.
+// callback, how it keeps a value it heard, the values its audio thread sets between two blocks, the event
+// list it sends them in, and its callback and audio thread.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -177,6 +181,147 @@ struct SOneEvent
     VstInt32 numEvents;
     VstIntPtr reserved;
     VstEvent* events[1];
+};
+
+// The callback and the audio thread of a test host THost (which derives from it): the callback answers the
+// version and hands all else to the host made last, THost::Heard(opcode, index, value); the audio thread
+// runs blocks of `blockFrames` frames, one every `blockTime`, and before each sets the values due to be
+// played back (Depth seen after each) and the host's own changes. THost may add to a block under the lock
+// once the values due were taken (BlockDue()), off the lock just before the block (BeforeProcess(seen), which
+// may add to the values of Depth seen) and under the lock after it (AfterProcess()). THost's destructor calls
+// End() first, so that its thread and callback are over before any of its own members goes.
+template <class THost> class CEchoingHost
+{
+public:
+    CEchoingHost(const CEchoingHost&) = delete;
+    CEchoingHost& operator=(const CEchoingHost&) = delete;
+
+    static VstIntPtr Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+    {
+        if (opcode == audioMasterVersion)
+            return 2400;
+        if (THost* host = s_host.load())
+            host->Heard(opcode, index, opt);
+        return 0;
+    }
+
+    void Start(AEffect* effect)
+    {
+        m_effect = effect;
+        m_thread = std::thread([this] { Loop(); });
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Waits until every value due to be played back so far was, and one block more ran.
+    bool AwaitEchoes()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const long queued = m_late.Queued();
+        const long after = m_blocks + 1;
+        return m_wake.wait_for(guard, kHangGuard,
+                               [&] { return m_late.Echoed() >= queued && m_blocks > after; });
+    }
+    // Waits until `blocks` more blocks ran: at this host's pace, a time that long.
+    bool AwaitBlocks(long blocks)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const long target = m_blocks + blocks;
+        return m_wake.wait_for(guard, kHangGuard, [&] { return m_blocks >= target; });
+    }
+    // Returns once the host's own change was made between two blocks.
+    void SetBetweenBlocks(VstInt32 index, float value)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const long target = m_late.Request(index, value);
+        m_wake.wait_for(guard, kHangGuard, [&] { return m_late.OwnMade() >= target; });
+    }
+    // Depth after every value played back, every value BeforeProcess() set and every block: from `from` on.
+    size_t DepthSeen() { return m_depthSeen.Count(); }
+    std::vector<float> DepthSeenFrom(size_t from) { return m_depthSeen.From(from); }
+
+protected:
+    CEchoingHost(int blockFrames, std::chrono::microseconds blockTime)
+        : m_blockFrames(blockFrames), m_blockTime(blockTime)
+    {
+        s_host.store(static_cast<THost*>(this));
+    }
+    ~CEchoingHost() { End(); }
+
+    // Stops the audio thread, and the callback hands nothing more to this host.
+    void End()
+    {
+        Stop();
+        s_host.store(nullptr);
+    }
+    bool OnAudioThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+
+    // What THost adds when it does not say otherwise.
+    void BlockDue() {}
+    void BeforeProcess(std::vector<float>&) {}
+    void AfterProcess() {}
+
+    AEffect* m_effect = nullptr;
+    // Guards all below, and THost's own state that the callback and the audio thread share.
+    std::mutex m_lock;
+    // Told at every block and at the stop, and whenever THost tells it (as when it heard a value).
+    std::condition_variable m_wake;
+    CLateValues m_late;
+    long m_blocks = 0;
+
+private:
+    void Loop()
+    {
+        THost& host = static_cast<THost&>(*this);
+        std::vector<float> in(static_cast<size_t>(m_blockFrames), 0.25f);
+        std::vector<float> out(static_cast<size_t>(m_blockFrames));
+        float* inputs[] = {in.data(), in.data()};
+        float* outputs[] = {out.data(), out.data()};
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_stop)
+        {
+            std::vector<CLateValues::Echo> due;
+            std::vector<CLateValues::Change> own;
+            m_late.Take(m_blocks, due, own);
+            host.BlockDue();
+            guard.unlock();
+            std::vector<float> seen;
+            for (const CLateValues::Echo& echo : due)
+            {
+                m_effect->setParameter(m_effect, echo.index, echo.value);
+                seen.push_back(m_effect->getParameter(m_effect, kDepth));
+            }
+            for (const auto& [index, value] : own)
+                m_effect->setParameter(m_effect, index, value);
+            host.BeforeProcess(seen);
+            m_effect->processReplacing(m_effect, inputs, outputs, m_blockFrames);
+            seen.push_back(m_effect->getParameter(m_effect, kDepth));
+            guard.lock();
+            m_depthSeen.Add(seen);
+            m_late.Made(due.size(), own.size());
+            host.AfterProcess();
+            ++m_blocks;
+            m_wake.notify_all();
+            // The pace of the blocks, not a condition: every wait on this thread waits on its counts.
+            m_wake.wait_for(guard, m_blockTime, [&] { return m_stop; });
+        }
+    }
+
+    static inline std::atomic<THost*> s_host{nullptr};
+
+    const int m_blockFrames;
+    const std::chrono::microseconds m_blockTime;
+    CValuesSeen m_depthSeen;
+    bool m_stop = false;
+    std::thread m_thread;
 };
 
 } // namespace Orvik::Audio::Plugin::Testing

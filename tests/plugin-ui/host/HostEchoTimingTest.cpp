@@ -7,10 +7,8 @@
 #include "tests/plugin-ui/HostEchoes.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <mutex>
@@ -49,52 +47,23 @@ constexpr int kControllerValue = 100;
 // Repeated acts stop at this budget, with at least the least count each test names.
 constexpr auto kBudget = std::chrono::seconds(50);
 
-class CLateEchoHost;
-std::atomic<CLateEchoHost*> s_echoHost{nullptr};
-
 // The host: its callback, the audio thread, and what it heard and saw.
-class CLateEchoHost
+class CLateEchoHost : public CEchoingHost<CLateEchoHost>
 {
 public:
     // lagMs: the least time from hearing a value to playing it back (a host whose busy thread plays its queue
     // late), beside the blocks.
     CLateEchoHost(int blockFrames, Playback playback, int lagMs = 0)
-        : m_blockFrames(blockFrames), m_playback(playback), m_lag(lagMs)
+        : CEchoingHost(blockFrames, std::chrono::microseconds(1000000L * blockFrames / 44100)),
+          m_playback(playback), m_lag(lagMs)
     {
-        s_echoHost.store(this);
+        m_change.type = kVstMidiType;
+        m_change.byteSize = kVstMidiEventByteSize;
+        m_change.midiData[0] = static_cast<char>(0xB0);
+        m_change.midiData[1] = static_cast<char>(kDepthController);
     }
-    ~CLateEchoHost()
-    {
-        Stop();
-        s_echoHost.store(nullptr);
-    }
-    CLateEchoHost(const CLateEchoHost&) = delete;
-    CLateEchoHost& operator=(const CLateEchoHost&) = delete;
+    ~CLateEchoHost() { End(); }
 
-    static VstIntPtr Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
-    {
-        if (opcode == audioMasterVersion)
-            return 2400;
-        if (CLateEchoHost* host = s_echoHost.load())
-            host->Heard(opcode, index, opt);
-        return 0;
-    }
-
-    void Start(AEffect* effect)
-    {
-        m_effect = effect;
-        m_thread = std::thread([this] { Loop(); });
-    }
-    void Stop()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
     // The control change, with the value, goes out in the first block after the host heard the next gesture
     // on Depth end.
     void SendControllerAfterTheNextGesture(int value = kControllerValue)
@@ -123,35 +92,9 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_controllerValue;
     }
-    // Waits until every value due to be played back so far was, and one block more ran.
-    bool AwaitEchoes()
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        const long queued = m_late.Queued();
-        const long after = m_blocks + 1;
-        return m_wake.wait_for(guard, kHangGuard,
-                               [&] { return m_late.Echoed() >= queued && m_blocks > after; });
-    }
-    // Waits until `blocks` more blocks ran: at this host's pace, a time that long.
-    bool AwaitBlocks(long blocks)
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        const long target = m_blocks + blocks;
-        return m_wake.wait_for(guard, kHangGuard, [&] { return m_blocks >= target; });
-    }
-    // Returns once the host's own change was made between two blocks.
-    void SetBetweenBlocks(VstInt32 index, float value)
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        const long target = m_late.Request(index, value);
-        m_wake.wait_for(guard, kHangGuard, [&] { return m_late.OwnMade() >= target; });
-    }
-    // Depth after every block and every value the host set: from `from` on.
-    size_t DepthSeen() { return m_depthSeen.Count(); }
-    std::vector<float> DepthSeenFrom(size_t from) { return m_depthSeen.From(from); }
 
 private:
-    using Echo = CLateValues::Echo;
+    friend class CEchoingHost<CLateEchoHost>;
 
     void Heard(VstInt32 opcode, VstInt32 index, float value)
     {
@@ -170,7 +113,7 @@ private:
             return;
         const bool editors = index >= 0 && index < kGestureSlots && m_inGesture[index];
         // The plug-in calls back on this host's audio thread only during the host's calls there.
-        const bool outside = std::this_thread::get_id() != m_thread.get_id();
+        const bool outside = !OnAudioThread();
         if (m_playback == Playback::kAll || (m_playback == Playback::kEditorValues && editors) ||
             (m_playback == Playback::kOutsideCallback && outside))
         {
@@ -180,80 +123,47 @@ private:
         }
     }
 
-    void Loop()
+    // The control change, once it is due, after the values played back and the host's own changes.
+    void BlockDue()
     {
-        std::vector<float> in(static_cast<size_t>(m_blockFrames), 0.25f);
-        std::vector<float> out(static_cast<size_t>(m_blockFrames));
-        float* inputs[] = {in.data(), in.data()};
-        float* outputs[] = {out.data(), out.data()};
-        VstMidiEvent change{};
-        change.type = kVstMidiType;
-        change.byteSize = kVstMidiEventByteSize;
-        change.midiData[0] = static_cast<char>(0xB0);
-        change.midiData[1] = static_cast<char>(kDepthController);
-        SOneEvent list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
-        const auto blockTime = std::chrono::microseconds(1000000L * m_blockFrames / 44100);
-        std::unique_lock<std::mutex> guard(m_lock);
-        while (!m_stop)
+        m_controllerNow = std::exchange(m_controllerDue, false);
+        m_change.midiData[2] = static_cast<char>(m_controllerValueSent);
+    }
+    void BeforeProcess(std::vector<float>&)
+    {
+        if (m_controllerNow)
         {
-            std::vector<Echo> due;
-            std::vector<CLateValues::Change> own;
-            m_late.Take(m_blocks, due, own);
-            const bool controller = std::exchange(m_controllerDue, false);
-            change.midiData[2] = static_cast<char>(m_controllerValueSent);
-            guard.unlock();
-            std::vector<float> seen;
-            for (const Echo& echo : due)
-            {
-                m_effect->setParameter(m_effect, echo.index, echo.value);
-                seen.push_back(m_effect->getParameter(m_effect, kDepth));
-            }
-            for (const auto& [index, value] : own)
-                m_effect->setParameter(m_effect, index, value);
-            float controllerValue = -1.0f;
-            if (controller)
-            {
-                m_effect->dispatcher(m_effect, effProcessEvents, 0, 0, &list, 0.0f);
-                controllerValue = m_effect->getParameter(m_effect, kDepth);
-            }
-            m_effect->processReplacing(m_effect, inputs, outputs, m_blockFrames);
-            seen.push_back(m_effect->getParameter(m_effect, kDepth));
-            guard.lock();
-            m_depthSeen.Add(seen);
-            m_late.Made(due.size(), own.size());
-            if (controller)
-            {
-                ++m_controllersSent;
-                m_controllerValue = controllerValue;
-            }
-            ++m_blocks;
-            m_wake.notify_all();
-            // The pace of the blocks, not a condition: every wait on this thread waits on its counts.
-            m_wake.wait_for(guard, blockTime, [&] { return m_stop; });
+            m_effect->dispatcher(m_effect, effProcessEvents, 0, 0, &m_list, 0.0f);
+            m_controllerValueNow = m_effect->getParameter(m_effect, kDepth);
+        }
+    }
+    void AfterProcess()
+    {
+        if (m_controllerNow)
+        {
+            ++m_controllersSent;
+            m_controllerValue = m_controllerValueNow;
         }
     }
 
     static constexpr int kGestureSlots = 64;
 
-    const int m_blockFrames;
     const Playback m_playback;
     const std::chrono::milliseconds m_lag;
-    AEffect* m_effect = nullptr;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
     bool m_inGesture[kGestureSlots] = {};
     CHostHeard m_heardLog;
-    CLateValues m_late;
-    CValuesSeen m_depthSeen;
     bool m_controllerArmed = false;
     bool m_controllerDue = false;
     int m_controllerValueSent = kControllerValue;
     float m_controllerValue = -1.0f;
     long m_controllersSent = 0;
-    long m_blocks = 0;
     long m_mostInFlight = 0;
-    bool m_stop = false;
-    std::thread m_thread;
+    // The control change and whether it goes out in the block at hand, and Depth just after it: the audio
+    // thread's alone.
+    VstMidiEvent m_change{};
+    SOneEvent m_list{1, 0, {reinterpret_cast<VstEvent*>(&m_change)}};
+    bool m_controllerNow = false;
+    float m_controllerValueNow = -1.0f;
 };
 
 struct EchoCase

@@ -7,10 +7,9 @@
 #include "tests/support/RepeatBudget.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -34,46 +33,12 @@ namespace
 constexpr int kLaneBlock = 512;
 constexpr auto kLaneBlockTime = std::chrono::microseconds(11610);
 
-class CLaneHost;
-std::atomic<CLaneHost*> s_laneHost{nullptr};
-
 // The host's callback and audio thread, and what it heard and saw.
-class CLaneHost
+class CLaneHost : public CEchoingHost<CLaneHost>
 {
 public:
-    explicit CLaneHost(bool echoes) : m_echoes(echoes) { s_laneHost.store(this); }
-    ~CLaneHost()
-    {
-        Stop();
-        s_laneHost.store(nullptr);
-    }
-    CLaneHost(const CLaneHost&) = delete;
-    CLaneHost& operator=(const CLaneHost&) = delete;
-
-    static VstIntPtr Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
-    {
-        if (opcode == audioMasterVersion)
-            return 2400;
-        if (CLaneHost* host = s_laneHost.load())
-            host->Heard(opcode, index, opt);
-        return 0;
-    }
-
-    void Start(AEffect* effect)
-    {
-        m_effect = effect;
-        m_thread = std::thread([this] { Loop(); });
-    }
-    void Stop()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    explicit CLaneHost(bool echoes) : CEchoingHost(kLaneBlock, kLaneBlockTime), m_echoes(echoes) {}
+    ~CLaneHost() { End(); }
 
     // What the host heard of Depth since the last call: beginEdit and endEdit counted, the automated values
     // in order.
@@ -95,30 +60,16 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_ends;
     }
-    // Waits until every value heard so far was played back, and one block more ran.
-    bool AwaitEchoes()
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        const long queued = m_late.Queued();
-        const long after = m_blocks + 1;
-        return m_wake.wait_for(guard, kHangGuard,
-                               [&] { return m_late.Echoed() >= queued && m_blocks > after; });
-    }
-    // The lane values set so far, and Depth as seen after each of them and after each block, taken out.
+    // The lane values set so far.
     std::set<float> LaneValues()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_laneValues;
     }
-    std::vector<float> TakeDepthSeen()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        std::vector<float> seen;
-        seen.swap(m_depthSeen);
-        return seen;
-    }
 
 private:
+    friend class CEchoingHost<CLaneHost>;
+
     void Heard(VstInt32 opcode, VstInt32 index, float value)
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -142,59 +93,29 @@ private:
         m_wake.notify_all();
     }
 
-    void Loop()
+    // The lane: a value of its own each block, far from the user's.
+    void BlockDue()
     {
-        std::vector<float> in(kLaneBlock, 0.25f);
-        std::vector<float> out(kLaneBlock);
-        float* inputs[] = {in.data(), in.data()};
-        float* outputs[] = {out.data(), out.data()};
-        std::unique_lock<std::mutex> guard(m_lock);
-        while (!m_stop)
+        m_lane = m_laneOn ? 0.2f + 0.001f * static_cast<float>(m_blocks % 100) : -1.0f;
+        if (m_lane >= 0.0f)
+            m_laneValues.insert(m_lane);
+    }
+    void BeforeProcess(std::vector<float>& seen)
+    {
+        if (m_lane >= 0.0f)
         {
-            std::vector<CLateValues::Echo> due;
-            std::vector<CLateValues::Change> own;
-            m_late.Take(m_blocks, due, own);
-            // The lane: a value of its own each block, far from the user's.
-            const float lane = m_laneOn ? 0.2f + 0.001f * static_cast<float>(m_blocks % 100) : -1.0f;
-            if (lane >= 0.0f)
-                m_laneValues.insert(lane);
-            guard.unlock();
-            std::vector<float> seen;
-            for (const CLateValues::Echo& echo : due)
-            {
-                m_effect->setParameter(m_effect, echo.index, echo.value);
-                seen.push_back(m_effect->getParameter(m_effect, kDepth));
-            }
-            if (lane >= 0.0f)
-            {
-                m_effect->setParameter(m_effect, kDepth, lane);
-                seen.push_back(m_effect->getParameter(m_effect, kDepth));
-            }
-            m_effect->processReplacing(m_effect, inputs, outputs, kLaneBlock);
+            m_effect->setParameter(m_effect, kDepth, m_lane);
             seen.push_back(m_effect->getParameter(m_effect, kDepth));
-            guard.lock();
-            m_depthSeen.insert(m_depthSeen.end(), seen.begin(), seen.end());
-            m_late.Made(due.size(), own.size());
-            ++m_blocks;
-            m_wake.notify_all();
-            // The pace of the blocks, not a condition: every wait on this thread waits on its counts.
-            m_wake.wait_for(guard, kLaneBlockTime, [&] { return m_stop; });
         }
     }
 
     const bool m_echoes;
-    AEffect* m_effect = nullptr;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
     bool m_laneOn = false;
     CGestureHeard m_heard;
     int m_ends = 0;
-    CLateValues m_late;
     std::set<float> m_laneValues;
-    std::vector<float> m_depthSeen;
-    long m_blocks = 0;
-    bool m_stop = false;
-    std::thread m_thread;
+    // The lane's value in the block at hand, or -1: the audio thread's alone.
+    float m_lane = -1.0f;
 };
 
 struct LaneCase
@@ -284,7 +205,7 @@ TEST_P(LaneDuringDragTest, TheDragIsTheUsersWhileTheHostReadsItsLane)
         const int drag = rounds.Done() - 1;
         const float before = Depth();
         m_lane->TakeHeard();
-        m_lane->TakeDepthSeen();
+        const size_t seenBefore = m_lane->DepthSeen();
         DragDepth(drag % 2 == 0 ? 1 : -1);
         ASSERT_TRUE(m_lane->AwaitEchoes());
         const float dragged = Depth();
@@ -301,7 +222,7 @@ TEST_P(LaneDuringDragTest, TheDragIsTheUsersWhileTheHostReadsItsLane)
             << ::testing::PrintToString(heard.automated);
         EXPECT_TRUE(Near(dragged, heard.automated.back()))
             << "Depth is not the drag's last value after drag " << drag;
-        const std::vector<float> seen = m_lane->TakeDepthSeen();
+        const std::vector<float> seen = m_lane->DepthSeenFrom(seenBefore);
         EXPECT_TRUE(std::none_of(seen.begin(), seen.end(), [&](float v) { return lane.count(v) != 0; }))
             << "Depth took lane values during drag " << drag << ": " << ::testing::PrintToString(seen);
 
