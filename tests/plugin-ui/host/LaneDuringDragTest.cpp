@@ -72,6 +72,7 @@ private:
 
     void Heard(VstInt32 opcode, VstInt32 index, float value)
     {
+        std::lock_guard<std::recursive_mutex> gesture(m_gestureLock);
         std::lock_guard<std::mutex> guard(m_lock);
         if (index == kDepth && opcode == audioMasterBeginEdit)
         {
@@ -102,7 +103,10 @@ private:
     }
     void BeforeProcess(std::vector<float>& seen)
     {
-        if (m_lane >= 0.0f)
+        // The lane is read only while the host has not heard the gesture end: a host that set its lane once
+        // it heard the end would set a value of its own, which the plug-in rightly takes.
+        std::lock_guard<std::recursive_mutex> gesture(m_gestureLock);
+        if (m_lane >= 0.0f && m_laneOn)
         {
             m_effect->setParameter(m_effect, kDepth, m_lane);
             seen.push_back(m_effect->getParameter(m_effect, kDepth));
@@ -110,6 +114,10 @@ private:
     }
 
     const bool m_echoes;
+    // Held while the lane is set and while the host hears a call, so that the lane is never set after the
+    // host heard the gesture end (recursive: the plug-in may call the host from within setParameter).
+    std::recursive_mutex m_gestureLock;
+    // Set under both locks, read under either.
     bool m_laneOn = false;
     CGestureHeard m_heard;
     int m_ends = 0;
