@@ -2,6 +2,9 @@
 
 // Reading what windows show, for tests and benchmarks alike (no test framework here). Include after gtest or
 // benchmark: Xlib defines None and Bool as macros.
+#include <unistd.h>
+
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -46,6 +49,40 @@ inline Window NewHostWindow(Display* display, int x, int y, unsigned width, unsi
     XMapRaised(display, window);
     XSync(display, False);
     return window;
+}
+
+// A host toolkit's top-level window, not mapped yet: at the place it asks for (which a window manager keeps),
+// named for this process, listening for clicks and keys.
+inline Window NewToolkitWindow(Display* display, int x, int y, unsigned width, unsigned height)
+{
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, 0);
+    XSizeHints place{};
+    place.flags = USPosition | USSize;
+    place.x = x;
+    place.y = y;
+    place.width = static_cast<int>(width);
+    place.height = static_cast<int>(height);
+    XSetWMNormalHints(display, window, &place);
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XSelectInput(display, window, ButtonPressMask | KeyPressMask);
+    return window;
+}
+
+// The class a window gives the window manager (a plug-in's windows name the library); empty without one.
+inline std::string WindowClassName(Display* display, Window window)
+{
+    XClassHint hint{};
+    std::string name;
+    if (XGetClassHint(display, window, &hint))
+    {
+        name = hint.res_class != nullptr ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return name;
 }
 
 // The first window that a host's window holds: the one an editor put there; 0 while it holds none.

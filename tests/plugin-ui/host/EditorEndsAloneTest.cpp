@@ -143,18 +143,7 @@ protected:
         Window owner = 0;
         return XGetTransientForHint(m_display, window, &owner) ? owner : 0;
     }
-    std::string ClassOf(Window window) const
-    {
-        XClassHint hint{};
-        std::string name;
-        if (XGetClassHint(m_display, window, &hint))
-        {
-            name = hint.res_class != nullptr ? hint.res_class : "";
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-        return name;
-    }
+    std::string ClassOf(Window window) const { return Orvik::Testing::WindowClassName(m_display, window); }
     // Every window of either library on the screen, shown or not, however deep a window manager keeps it.
     std::vector<Window> OursAnywhere() const
     {

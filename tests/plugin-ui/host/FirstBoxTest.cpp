@@ -121,19 +121,9 @@ protected:
     void AnswerChainsWithKeys(const std::function<std::string(Window)>& whose, SAnswered& answered);
     Window NewToolkitWindow(int x, int y, unsigned width, unsigned height)
     {
-        const Window window =
-            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, width, height, 0, 0, 0);
-        XSizeHints place{};
-        place.flags = USPosition | USSize;
-        place.x = x;
-        place.y = y;
-        place.width = static_cast<int>(width);
-        place.height = static_cast<int>(height);
-        XSetWMNormalHints(m_display, window, &place);
+        const Window window = Orvik::Testing::NewToolkitWindow(m_display, x, y, width, height);
         XMapRaised(m_display, window);
         m_windows.push_back(window);
-        MarkWithThisProcess(window, "_NET_WM_PID");
-        XSelectInput(m_display, window, ButtonPressMask | KeyPressMask);
         XSync(m_display, False);
         return window;
     }
@@ -225,18 +215,7 @@ protected:
         return box;
     }
     // The plug-in whose window it is, by the class it gives the window manager.
-    std::string LibraryOf(Window window) const
-    {
-        XClassHint hint{};
-        std::string name;
-        if (XGetClassHint(m_display, window, &hint))
-        {
-            name = hint.res_class != nullptr ? hint.res_class : "";
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-        return name;
-    }
+    std::string LibraryOf(Window window) const { return Orvik::Testing::WindowClassName(m_display, window); }
     // The host's toolkit names the window's group (WM_HINTS) and its client leader (WM_CLIENT_LEADER).
     void NameGroupAndLeader(Window window, Window group, Window leader) const
     {

@@ -96,19 +96,7 @@ protected:
     // window manager keeps), listening for clicks and keys; shown unless told otherwise.
     Window NewToolkitWindow(int x, int y, unsigned width, unsigned height, bool shown = true)
     {
-        const Window window =
-            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, width, height, 0, 0, 0);
-        XSizeHints place{};
-        place.flags = USPosition | USSize;
-        place.x = x;
-        place.y = y;
-        place.width = static_cast<int>(width);
-        place.height = static_cast<int>(height);
-        XSetWMNormalHints(m_display, window, &place);
-        const unsigned long pid = static_cast<unsigned long>(getpid());
-        XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-        XSelectInput(m_display, window, ButtonPressMask | KeyPressMask);
+        const Window window = Orvik::Testing::NewToolkitWindow(m_display, x, y, width, height);
         if (shown)
             XMapRaised(m_display, window);
         m_windows.push_back(window);
