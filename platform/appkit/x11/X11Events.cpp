@@ -184,12 +184,23 @@ void CX11Presenter::Handle(XEvent& event)
             EndEditorWindows(window);
         }
         break;
+    case PropertyNotify:
+        if (event.xproperty.atom == XInternAtom(m_display, "WM_STATE", False))
+        {
+            ManagerStateChanged(window, false);
+        }
+        break;
     case ReparentNotify:
         // The host moved the editor's window into another of its windows.
         if (m_windows[window].hostWindow && event.xreparent.window == event.xany.window)
         {
             m_windows[window].holder = event.xreparent.parent;
             WatchHostWindows();
+        }
+        else if (!m_windows[window].hostWindow && event.xreparent.window == event.xany.window &&
+                 event.xreparent.parent == DefaultRootWindow(m_display))
+        {
+            ManagerStateChanged(window, true);
         }
         break;
     case ButtonPress:
@@ -277,6 +288,10 @@ void CX11Presenter::Handle(XEvent& event)
         if (m_windows[window].hostWindow)
         {
             FollowHostShowing();
+        }
+        else
+        {
+            IconifiedByManager(window);
         }
         break;
     case KeyPress:

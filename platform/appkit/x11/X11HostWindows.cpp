@@ -69,6 +69,30 @@ bool Mapped(Display* display, Window xwindow)
            attributes.map_state != IsUnmapped;
 }
 
+// The window's state as the window manager keeps it (WM_STATE); WithdrawnState when it keeps none.
+long WindowManagerState(Display* display, Window xwindow)
+{
+    const Atom wmState = XInternAtom(display, "WM_STATE", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long state = WithdrawnState;
+    if (wmState != 0 &&
+        XGetWindowProperty(display, xwindow, wmState, 0, 1, False, wmState, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && format == 32 && items == 1)
+    {
+        state = reinterpret_cast<const long*>(data)[0];
+    }
+    if (data)
+    {
+        XFree(data);
+    }
+    return state;
+}
+
 } // namespace
 
 id CX11Presenter::Embed(unsigned long hostWindow)
@@ -543,7 +567,7 @@ void CX11Presenter::HideWithHost(id editor)
         }
         ours.awayWithHost = true;
         // Withdrawn, so that a window manager forgets it (an iconified one too) until it shows again.
-        XWithdrawWindow(m_display, ours.xwindow, DefaultScreen(m_display));
+        Withdraw(ours);
     }
     XFlush(m_display);
     for (id window : ended)
@@ -554,6 +578,85 @@ void CX11Presenter::HideWithHost(id editor)
     {
         KeyboardToAnotherEditorsModal(editor);
     }
+}
+
+void CX11Presenter::IconifiedByManager(id window)
+{
+    const auto ours = m_windows.find(window);
+    if (ours != m_windows.end() && !ours->second.hostWindow && ours->second.editor &&
+        IconifiedAlone(ours->second) && !HiddenByHost(ours->second.editor))
+    {
+        ShowWithHost(ours->second.editor);
+    }
+}
+
+bool CX11Presenter::IconifiedAlone(const Presented& ours)
+{
+    return !ours.hostWindow && ours.mapped && !ours.awayWithHost && !ours.withdrawing && ours.xwindow &&
+           !Mapped(m_display, ours.xwindow) && WindowManagerState(m_display, ours.xwindow) != WithdrawnState;
+}
+
+void CX11Presenter::Withdraw(Presented& ours)
+{
+    ours.withdrawing =
+        ManagedScreen() && (ours.mapAsked || WindowManagerState(m_display, ours.xwindow) != WithdrawnState);
+    ours.mapAsked = false;
+    // Told to the manager as well as unmapped: one it iconified is unmapped already.
+    XWithdrawWindow(m_display, ours.xwindow, DefaultScreen(m_display));
+}
+
+void CX11Presenter::MapWhenFree(Presented& ours)
+{
+    // A manager that ended meanwhile lets nothing go any more.
+    if (ours.withdrawing && ManagedScreen())
+    {
+        return;
+    }
+    ours.withdrawing = false;
+    XWindowAttributes attributes{};
+    ours.mapAsked = ManagedScreen() && XGetWindowAttributes(m_display, ours.xwindow, &attributes) &&
+                    !attributes.override_redirect;
+    MarkModal(ours);
+    XMapRaised(m_display, ours.xwindow);
+}
+
+void CX11Presenter::ManagerStateChanged(id window, bool backOnTheRoot)
+{
+    const auto ours = m_windows.find(window);
+    if (ours == m_windows.end() || !ours->second.xwindow)
+    {
+        return;
+    }
+    // A state the manager set, read as it is now: a later change may be on its way already.
+    const bool held = !backOnTheRoot && WindowManagerState(m_display, ours->second.xwindow) != WithdrawnState;
+    if (held)
+    {
+        ours->second.mapAsked = false;
+    }
+    if (held || !ours->second.withdrawing)
+    {
+        return;
+    }
+    Presented& shown = ours->second;
+    shown.withdrawing = false;
+    if (!shown.mapped)
+    {
+        return;
+    }
+    // The host may have hidden the editor again meanwhile: the window then waits for it to show.
+    if (shown.editor && HiddenByHost(shown.editor))
+    {
+        shown.awayWithHost = true;
+    }
+    else if (shown.awayWithHost)
+    {
+        ShowWithHost(shown.editor);
+    }
+    else
+    {
+        MapWhenFree(shown);
+    }
+    XFlush(m_display);
 }
 
 bool CX11Presenter::HasKeyboard(id editor)
@@ -601,11 +704,14 @@ void CX11Presenter::ShowWithHost(id editor)
         {
             continue;
         }
-        if (ours->second.awayWithHost && ours->second.mapped)
+        if (IconifiedAlone(ours->second))
+        {
+            XMapRaised(m_display, ours->second.xwindow);
+        }
+        else if (ours->second.awayWithHost && ours->second.mapped)
         {
             ours->second.awayWithHost = false;
-            MarkModal(ours->second);
-            XMapRaised(m_display, ours->second.xwindow);
+            MapWhenFree(ours->second);
         }
     }
     XFlush(m_display);
@@ -703,6 +809,14 @@ void CX11Presenter::TakeBackFirstBox()
     {
         return;
     }
+    // One off the screen, or over a window off it (the host iconifying its window), stays as it is: the
+    // keyboard given to it would have the window manager bring it back.
+    Window owner = 0;
+    if (!Mapped(m_display, box) || WindowManagerState(m_display, box) == IconicState ||
+        (XGetTransientForHint(m_display, box, &owner) && owner && !Mapped(m_display, owner)))
+    {
+        return;
+    }
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
@@ -718,8 +832,7 @@ void CX11Presenter::TakeBackFirstBox()
         return;
     }
     m_focus.Take(m_display, box);
-    Window owner = 0;
-    if (XGetTransientForHint(m_display, box, &owner) && owner)
+    if (owner)
     {
         RestackAbove(box, owner);
     }
@@ -876,6 +989,15 @@ void CX11Presenter::RestackAbove(Window ours, Window owner)
 {
     if (ManagedScreen())
     {
+        // A manager may take the request for an activation, which brings an iconified window back with its
+        // owner: one iconified, or over an owner off the screen, is left where it is (the owner's showing
+        // again raises it), and so is one above its owner already, which a request that reached the manager
+        // after the host iconified its window would bring back.
+        if (WindowManagerState(m_display, ours) == IconicState || !Mapped(m_display, owner) ||
+            StackedAbove(ours, owner))
+        {
+            return;
+        }
         // The sibling named must be a window the manager manages, never its frame nor a window inside one
         // (a window manager may even end on a frame named so): the client whose frame holds `owner`.
         const Window ownerFrame = RootChildOf(owner);

@@ -143,9 +143,12 @@ void CX11Presenter::Shown(id window)
         }
         if (!onScreen && !shown.hostWindow)
         {
-            MarkModal(shown);
+            MapWhenFree(shown);
         }
-        XMapRaised(m_display, shown.xwindow);
+        else
+        {
+            XMapRaised(m_display, shown.xwindow);
+        }
         XFlush(m_display);
     }
 }
@@ -167,7 +170,14 @@ void CX11Presenter::Hidden(id window)
             MarkChain(true);
         }
         m_focus.GiveBack(m_display, it->second.xwindow);
-        XUnmapWindow(m_display, it->second.xwindow);
+        if (it->second.hostWindow)
+        {
+            XUnmapWindow(m_display, it->second.xwindow);
+        }
+        else
+        {
+            Withdraw(it->second);
+        }
         XDeleteProperty(m_display, it->second.xwindow, XInternAtom(m_display, kFirstBoxProperty, False));
         // Another library's first box may take the keyboard it got back.
         if (!it->second.hostWindow)
@@ -484,7 +494,7 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
-                            KeyReleaseMask | FocusChangeMask;
+                            KeyReleaseMask | FocusChangeMask | (shown.hostWindow ? 0 : PropertyChangeMask);
     attributes.background_pixel = shown.format->Pixel(0, 0, 0);
     bool menu = kLevel(window) >= NSPopUpMenuWindowLevel && kLevel(window) < NSScreenSaverWindowLevel;
     attributes.override_redirect = menu ? True : False;

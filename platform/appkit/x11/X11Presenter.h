@@ -43,6 +43,8 @@ class CX11Presenter final : public IWindowPresenter
         id editor = nullptr;        // the editor's window it belongs to (itself for one in a host's window)
         bool mapped = false;        // shown, as last asked
         bool awayWithHost = false;  // shown as asked, but off the screen while the host hides its editor
+        bool mapAsked = false;      // mapped on a managed screen, and the window manager has not yet taken it
+        bool withdrawing = false;   // taken off the screen, and the window manager has not yet let it go
         bool modal = false;         // a modal window of a host's: the window manager hears so if that shows
         bool showed = false;        // an editor: it has been on the screen since it opened, as far as seen
         std::pair<int, int> size;   // the X window's size as last asked
@@ -238,6 +240,8 @@ private:
     // Puts our top-level window just above the host's top-level window `owner`, never above the rest: through
     // the window manager where one runs, else directly.
     void RestackAbove(Window ours, Window owner);
+    // Whether our top-level window (its frame) is stacked above that of `owner` now.
+    bool StackedAbove(Window ours, Window owner);
     // Whether a window manager manages the screen (it owns the screen's WM_Sn selection).
     bool ManagedScreen();
 
@@ -281,6 +285,24 @@ private:
     void FollowHostShowing();
     void HideWithHost(id editor);
     void ShowWithHost(id editor);
+    // A window manager iconifies the transients of a window with it, and brings them back with it, each when
+    // it comes to them: a host that iconifies its window and shows it again at once may find one of our
+    // windows iconified after its own came back, with nothing to bring it back. Ours go and come with the
+    // editor alone: one iconified while the editor shows is asked back (a map of an iconic window).
+    void IconifiedByManager(id window);
+    bool IconifiedAlone(const Presented& ours);
+    // Takes a top-level window of ours off the screen. A window manager that has it, or has yet to take it
+    // as mapped, lets it go once it reads that: it deletes or resets WM_STATE, and one that framed it puts it
+    // back on the root. A map asked before would reach the manager as a map of the window it still holds,
+    // which its late letting go then undoes, leaving the window off the screen: such a window maps once the
+    // manager has let it go.
+    void Withdraw(Presented& ours);
+    // Maps a window of ours now, or once the window manager has let it go.
+    void MapWhenFree(Presented& ours);
+    // The window's WM_STATE changed, or the window went back on the root: the manager took a window mapped,
+    // or let one go; one withdrawn and meant to show again (shown meanwhile, or its host's window back) maps
+    // now that the manager let it go.
+    void ManagerStateChanged(id window, bool backOnTheRoot);
     // Whether the keyboard is in one of the editor's windows.
     bool HasKeyboard(id editor);
     // The keyboard was in an editor's windows that leave the screen (hidden or ended with the host's

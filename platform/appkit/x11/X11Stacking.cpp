@@ -233,6 +233,14 @@ bool CX11Presenter::KeyboardIsTheOtherLibrarys(Window focus)
                        });
 }
 
+bool CX11Presenter::StackedAbove(Window ours, Window owner)
+{
+    const std::vector<Window> order = StackingOrder(m_display);
+    const auto ourPlace = std::find(order.begin(), order.end(), RootChildOf(ours));
+    const auto ownerPlace = std::find(order.begin(), order.end(), RootChildOf(owner));
+    return ourPlace != order.end() && ownerPlace != order.end() && ourPlace > ownerPlace;
+}
+
 void CX11Presenter::StackAboveOurOwn(Window xwindow)
 {
     XWindowAttributes attributes{};

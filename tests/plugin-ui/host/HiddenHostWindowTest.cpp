@@ -447,6 +447,39 @@ TEST_P(HiddenHostWindowTest, ABoxShownWhileTheHostsWindowIsAwayComesBackWithIt)
     }
 }
 
+// The host iconifies its plug-in window while the editor's first box waits and shows it again at once, before
+// the window manager is done iconifying the box with it: the window and the box come back, the box above it
+// with the keyboard. Several rounds, each with the showing at another moment of the iconifying.
+TEST_P(HiddenHostWindowTest, ABoxComesBackWhenTheHostsWindowIsIconifiedAndShownAtOnce)
+{
+    if (!Managed())
+        GTEST_SKIP() << "nothing iconifies without a window manager";
+    MissTheSkin();
+    MakePluginWindow();
+    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+    const Window box = AwaitFocusedWindow(kPluginName);
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(opened.get(), 1);
+    for (int round = 0; round < 8; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        XIconifyWindow(m_display, m_top, DefaultScreen(m_display));
+        // The later rounds wait for the window manager to take the window off the screen first.
+        if (round % 2 == 1)
+        {
+            XSync(m_display, False);
+            ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(m_top); })) << "the window did not iconify";
+        }
+        ShowThePluginWindow();
+        EXPECT_TRUE(WaitFor([&] { return WindowManagerState(m_top) == NormalState; }))
+            << "the host's window stays away: WM_STATE " << WindowManagerState(m_top);
+        ASSERT_TRUE(BackOnTopWithTheKeyboard(box));
+    }
+    ASSERT_TRUE(AnswerWithReturn(box));
+    const Window next = AwaitFocusedWindow(kPluginName);
+    EXPECT_NE(next, 0u) << "the chain did not go on";
+}
+
 // The user clicks another window of the host, which takes the keyboard, and types there; then clicks a box of
 // the editor (away from its buttons) and presses Return: the box has the keyboard and answers, and the host's
 // window hears no Return. A click whose press and release come together, and one held a moment.
