@@ -20,8 +20,9 @@ packages=(
   libcairo2-dev libpango1.0-dev libpixman-1-dev libpng-dev libfontconfig-dev
   libx11-dev libxtst-dev libxi-dev libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core
-  # window managers for the host tests whose case needs one (stacking, focus, frames)
-  openbox fluxbox
+  # window managers for the host tests whose case needs one (stacking, focus, frames); xfwm4 takes its
+  # settings over a message bus, which the tests start for it
+  openbox fluxbox xfwm4 dbus-daemon
   # a decimal-comma locale, to show numbers stay classic whatever the host's locale
   locales
   # third-party VST 2.4 plug-ins the host is checked against

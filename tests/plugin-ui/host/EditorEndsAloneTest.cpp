@@ -22,8 +22,8 @@
 // library's thread. The host then ends one of them: closes its editor (effEditClose), ends the instance
 // (effClose), or destroys the window that holds the editor. Only that editor's windows end: the other
 // editor's box stays up with the keyboard and its chain goes on as the user answers it, and nothing of the
-// ended editor shows again or names the host's destroyed window. Without a window manager, and under openbox
-// and fluxbox; one library's two editors, or one of each library. A user acts on the screen (Xvfb with
+// ended editor shows again or names the host's destroyed window. Without a window manager, and under openbox,
+// fluxbox and xfwm4; one library's two editors, or one of each library. A user acts on the screen (Xvfb with
 // XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
@@ -37,7 +37,8 @@ enum class EEndSetup
 {
     NoManager,
     Openbox,
-    Fluxbox
+    Fluxbox,
+    Xfwm4
 };
 
 enum class EHostEnds
@@ -65,11 +66,13 @@ struct SEndCase
     bool twoLibraries; // the waiting editor is the mono library's
 };
 
+// The setups' names in the cases' names.
+const char* const kEndSetupNames[] = {"NoManager", "Openbox", "Fluxbox", "Xfwm4"};
+
 std::ostream& operator<<(std::ostream& out, const SEndCase& c)
 {
-    static const char* const setups[] = {"NoManager", "Openbox", "Fluxbox"};
     static const char* const ends[] = {"EditorClose", "InstanceClose", "HolderWindowDestroyed"};
-    return out << setups[static_cast<int>(c.setup)] << "_" << ends[static_cast<int>(c.ends)] << "_"
+    return out << kEndSetupNames[static_cast<int>(c.setup)] << "_" << ends[static_cast<int>(c.ends)] << "_"
                << (c.front ? "Front" : "Waiting") << (c.twoLibraries ? "_TwoLibraries" : "");
 }
 
@@ -93,8 +96,9 @@ protected:
         if (const char* skip = StartScreenHost())
             return skip;
         if (setup != EEndSetup::NoManager)
-            m_manager.emplace(setup == EEndSetup::Openbox ? EWindowManager::Openbox
-                                                          : EWindowManager::Fluxbox);
+            m_manager.emplace(setup == EEndSetup::Openbox   ? EWindowManager::Openbox
+                              : setup == EEndSetup::Fluxbox ? EWindowManager::Fluxbox
+                                                            : EWindowManager::Xfwm4);
         return nullptr;
     }
     void StopEndedEditorHost()
@@ -325,7 +329,8 @@ protected:
     {
         if (const char* skip = StartEndedEditorHost(GetParam().setup))
             GTEST_SKIP() << skip;
-        ASSERT_FALSE(ManagerMissing()) << "no window manager (Debian: apt-get install openbox fluxbox)";
+        ASSERT_FALSE(ManagerMissing())
+            << "no window manager (Debian: apt-get install openbox fluxbox xfwm4 dbus-daemon)";
         ASSERT_NE(m_library, nullptr) << m_loadError;
         void* waitingLibrary = m_library;
         if (GetParam().twoLibraries)
@@ -439,6 +444,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SEndCase{EEndSetup::Fluxbox, EHostEnds::InstanceClose, true, false},
                       SEndCase{EEndSetup::Fluxbox, EHostEnds::HolderWindowDestroyed, false, false},
                       SEndCase{EEndSetup::Fluxbox, EHostEnds::HolderWindowDestroyed, true, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::EditorClose, false, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::EditorClose, true, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::InstanceClose, false, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::InstanceClose, true, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::HolderWindowDestroyed, false, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::HolderWindowDestroyed, true, false},
                       SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, false, true},
                       SEndCase{EEndSetup::Openbox, EHostEnds::HolderWindowDestroyed, false, true}),
     [](const ::testing::TestParamInfo<SEndCase>& info)
@@ -471,9 +482,8 @@ struct SHolderCase
 
 std::ostream& operator<<(std::ostream& out, const SHolderCase& c)
 {
-    static const char* const setups[] = {"NoManager", "Openbox", "Fluxbox"};
     static const char* const opens[] = {"ValueEntry", "Menu", "About", "Settings", "FilePanel"};
-    return out << setups[static_cast<int>(c.setup)] << "_" << opens[static_cast<int>(c.open)];
+    return out << kEndSetupNames[static_cast<int>(c.setup)] << "_" << opens[static_cast<int>(c.open)];
 }
 
 // One editor, its value entry, menu, a box or a dialog open, and the host destroys the window that holds it
@@ -491,7 +501,8 @@ protected:
         g_holderEnds.store(0);
         if (const char* skip = StartEndedEditorHost(GetParam().setup))
             GTEST_SKIP() << skip;
-        ASSERT_FALSE(ManagerMissing()) << "no window manager (Debian: apt-get install openbox fluxbox)";
+        ASSERT_FALSE(ManagerMissing())
+            << "no window manager (Debian: apt-get install openbox fluxbox xfwm4 dbus-daemon)";
         ASSERT_NE(m_library, nullptr) << m_loadError;
         m_effect = CreateEffect(&HolderHostCallback);
         ASSERT_NE(m_effect, nullptr);

@@ -538,6 +538,13 @@ TEST_F(FirstBoxTest, EachEditorsFirstBoxOfOneLibraryGetsTheKeyboardInTurnUnderFl
     AnswerTwoEditorsBoxesWithKeys();
 }
 
+TEST_F(FirstBoxTest, EachEditorsFirstBoxOfOneLibraryGetsTheKeyboardInTurnUnderXfwm4)
+{
+    COwnWindowManager manager(EWindowManager::Xfwm4);
+    ASSERT_TRUE(manager.Managing()) << "xfwm4 did not start (Debian: apt-get install xfwm4 dbus-daemon)";
+    AnswerTwoEditorsBoxesWithKeys();
+}
+
 // The window group and the client leader a window of ours names (WM_HINTS, WM_CLIENT_LEADER); 0 for none.
 Window WindowGroupOf(Display* display, Window window)
 {

@@ -22,7 +22,7 @@
 // again; the value entry and a menu end as cancelled at the hiding, the entry's gesture ended at once. A box
 // shown while the host's window is iconified or not mapped yet never keeps that window from coming back. And
 // a click on a box gives it the keyboard, with or without a window manager. Each under no window manager,
-// openbox and fluxbox. A user acts on the screen (Xvfb with XTest); skipped without one.
+// openbox, fluxbox and xfwm4. A user acts on the screen (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -48,7 +48,8 @@ enum class EManagerSetup
 {
     Unmanaged,
     Openbox,
-    Fluxbox
+    Fluxbox,
+    Xfwm4
 };
 
 class HiddenHostWindowTest : public ::testing::TestWithParam<EManagerSetup>, protected CScreenHost
@@ -64,10 +65,11 @@ protected:
         ASSERT_NE(m_library, nullptr) << m_loadError;
         if (GetParam() != EManagerSetup::Unmanaged)
         {
-            m_manager.emplace(GetParam() == EManagerSetup::Openbox ? EWindowManager::Openbox
-                                                                   : EWindowManager::Fluxbox);
+            m_manager.emplace(GetParam() == EManagerSetup::Openbox   ? EWindowManager::Openbox
+                              : GetParam() == EManagerSetup::Fluxbox ? EWindowManager::Fluxbox
+                                                                     : EWindowManager::Xfwm4);
             ASSERT_TRUE(m_manager->Managing()) << "the window manager did not start (Debian: apt-get install "
-                                                  "openbox fluxbox)";
+                                                  "openbox fluxbox xfwm4 dbus-daemon)";
         }
         m_effect = CreateEffect(&HiddenHostCallback);
         ASSERT_NE(m_effect, nullptr);
@@ -532,12 +534,13 @@ TEST_P(HiddenHostWindowTest, AClickOnABoxGivesItTheKeyboard)
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, HiddenHostWindowTest,
                          ::testing::Values(EManagerSetup::Unmanaged, EManagerSetup::Openbox,
-                                           EManagerSetup::Fluxbox),
+                                           EManagerSetup::Fluxbox, EManagerSetup::Xfwm4),
                          [](const ::testing::TestParamInfo<EManagerSetup>& info)
                          {
                              return info.param == EManagerSetup::Unmanaged ? "NoManager"
                                     : info.param == EManagerSetup::Openbox ? "Openbox"
-                                                                           : "Fluxbox";
+                                    : info.param == EManagerSetup::Fluxbox ? "Fluxbox"
+                                                                           : "Xfwm4";
                          });
 
 } // namespace

@@ -12,12 +12,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,24 +29,29 @@ extern char** environ;
 namespace Orvik::Audio::Plugin::Testing
 {
 
-// The window managers a test may start: openbox, with the system's configuration, and fluxbox, with its
-// built-in defaults (its files in a folder of its own, not the user's).
+// The window managers a test may start: openbox, with the system's configuration; fluxbox, with its built-in
+// defaults (its files in a folder of its own, not the user's); and xfwm4, with its packaged defaults (its
+// files in a folder of its own too), beside a message bus of its own.
 enum class EWindowManager
 {
     Openbox,
-    Fluxbox
+    Fluxbox,
+    Xfwm4
 };
 
 // A window manager on a display of the test's own, for the tests whose case needs one: it frames, places,
 // stacks and focuses the top-level windows as a desktop does, and shows no window of its own or of a helper
 // it starts (which would take the keyboard). The constructor returns once the manager
-// manages the screen: it names its check window on the root (openbox also owns the WM_Sn selection), and it
-// has started up all through. Its name on the root alone comes too early: a window mapped in the manager's
-// last steps of starting up is left unmanaged until some later event wakes it. Openbox runs a command of ours
-// just before it takes its first event, which tells us on a pipe; fluxbox, which has no such command, has
-// started up once it manages a window mapped for the purpose (and it owns no WM_Sn selection). Managing() is
-// false when it did not start (not installed, or it ended before managing the screen). Stopped with this
-// object, or by a signal when the thread that made it ends without stopping it (a test that crashes).
+// manages the screen: it names its check window on the root (openbox and xfwm4 also own the WM_Sn selection),
+// and it has started up all through. Its name on the root alone comes too early: a window mapped in the
+// manager's last steps of starting up is left unmanaged until some later event wakes it. Openbox runs a
+// command of ours just before it takes its first event, which tells us on a pipe; fluxbox, which has no such
+// command, has started up once it manages a window mapped for the purpose (and it owns no WM_Sn selection);
+// xfwm4, which has none either, once it manages a window mapped after it managed a first one: the first may
+// be one it found on the screen as it started, the second is one it was asked to manage while it takes its
+// events. Managing() is false when it did not start (not installed, or it ended before managing the screen).
+// Stopped with this object, or by a signal when the thread that made it ends without stopping it (a test that
+// crashes); so is xfwm4's message bus, and nothing else of either runs.
 class COwnWindowManager
 {
 public:
@@ -59,14 +66,17 @@ public:
             return;
         m_output = ready[0];
 
-        std::string display = std::string("DISPLAY=") + displayName;
-        std::string home;
+        std::vector<std::string> settings = {std::string("DISPLAY=") + displayName};
+        if (manager != EWindowManager::Openbox)
+        {
+            std::string folder =
+                manager == EWindowManager::Fluxbox ? "/tmp/orvik-fluxbox-XXXXXX" : "/tmp/orvik-xfwm4-XXXXXX";
+            if (mkdtemp(folder.data()) != nullptr)
+                m_home = folder;
+            settings.push_back("HOME=" + m_home);
+        }
         if (manager == EWindowManager::Fluxbox)
         {
-            char folder[] = "/tmp/orvik-fluxbox-XXXXXX";
-            if (mkdtemp(folder) != nullptr)
-                m_home = folder;
-            home = "HOME=" + m_home;
             // Its style's wallpaper is set by a helper that, without an image viewer on the machine, shows a
             // message window of its own a moment later: a window of another program that takes the keyboard
             // at a time of its choosing, in the middle of whatever the test does. The overlay keeps the
@@ -75,22 +85,33 @@ public:
             if (!m_home.empty() && std::filesystem::create_directory(m_home + "/.fluxbox", made))
                 std::ofstream(m_home + "/.fluxbox/overlay") << "background: none\n";
         }
-        std::vector<char*> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            if (std::string(*entry).rfind("DISPLAY=", 0) != 0 &&
-                (home.empty() || std::string(*entry).rfind("HOME=", 0) != 0))
-                environment.push_back(*entry);
-        environment.push_back(display.data());
-        if (!home.empty())
-            environment.push_back(home.data());
-        environment.push_back(nullptr);
-        // The manager's output is the pipe, which its command inherits. Its read end stays open while the
-        // manager runs: the manager ends on a write to a pipe without a reader, and writes a few lines at
-        // most. The system's configuration, whatever the test set XDG_CONFIG_HOME to: the focus on a click
-        // and the raise that come with it are bindings of that file, not of the manager's built-in defaults.
-        // Fluxbox answers a TERM with X calls from its signal handler, which never return when the signal
-        // came during one of its own: it is killed outright.
-        m_stopSignal = manager == EWindowManager::Fluxbox ? SIGKILL : SIGTERM;
+        if (manager == EWindowManager::Xfwm4)
+        {
+            // Every per-user folder in ours, whatever the test or the user set them to: the manager and its
+            // toolkit make files there as they start. Without the accessibility bridge, the toolkit asks for
+            // no accessibility bus.
+            settings.insert(settings.end(),
+                            {"XDG_CONFIG_HOME=" + m_home + "/.config", "XDG_CACHE_HOME=" + m_home + "/.cache",
+                             "XDG_DATA_HOME=" + m_home + "/.local/share",
+                             "XDG_STATE_HOME=" + m_home + "/.local/state", "XDG_RUNTIME_DIR=" + m_home,
+                             "NO_AT_BRIDGE=1"});
+            const std::string address = StartBus(settings, ready[1]);
+            if (address.empty())
+            {
+                close(ready[1]);
+                return;
+            }
+            settings.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+        }
+        // The manager's output is the pipe, which its command inherits (xfwm4's goes nowhere: its bus's
+        // address was all we read there). Its read end stays open while the manager runs: the manager ends on
+        // a write to a pipe without a reader, and writes a few lines at most. For openbox the system's
+        // configuration, whatever the test set XDG_CONFIG_HOME to: the focus on a click and the raise that
+        // come with it are bindings of that file, not of the manager's built-in defaults. Fluxbox answers a
+        // TERM with X calls from its signal handler, which never return when the signal came during one of
+        // its own: it is killed outright. So is xfwm4, which keeps nothing: the server gives the windows it
+        // framed back to the root, as it does for fluxbox's.
+        m_stopSignal = manager == EWindowManager::Openbox ? SIGTERM : SIGKILL;
         std::vector<std::string> words = {"setpriv", "--pdeathsig",
                                           m_stopSignal == SIGKILL ? "KILL" : "TERM"};
         if (manager == EWindowManager::Openbox)
@@ -103,40 +124,29 @@ public:
                 words.push_back(kConfiguration);
             }
         }
-        else
+        else if (manager == EWindowManager::Fluxbox)
             words.insert(words.end(), {"fluxbox", "-no-slit", "-no-toolbar"});
-        std::vector<char*> arguments;
-        for (std::string& word : words)
-            arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_manager, "setpriv", &actions, nullptr, arguments.data(), environment.data()) != 0)
-            m_manager = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        if (manager == EWindowManager::Fluxbox)
+        else
         {
-            m_managing = m_manager > 0 && FramesAWindow();
+            // No compositor: the windows draw straight to the screen the tests read back, as under the
+            // others; and no session manager to look for.
+            words.insert(words.end(), {"xfwm4", "--compositor=off", "--sm-client-disable"});
+        }
+        m_manager = Spawn(words, settings, manager == EWindowManager::Xfwm4 ? -1 : ready[1]);
+        close(ready[1]);
+        if (manager != EWindowManager::Openbox)
+        {
+            m_managing = m_manager > 0 && FramesAWindow() &&
+                         (manager == EWindowManager::Fluxbox || (FramesAWindow() && ScreenManaged()));
             if (!m_managing)
                 Stop();
             return;
         }
-        std::string line;
         bool told = false;
-        char c = 0;
-        pollfd wait{m_output, POLLIN, 0};
         // A hang guard only: the word comes at once, or the manager's end closes the pipe. The lines before
         // it are the manager's own messages.
-        while (!told && m_manager > 0 && poll(&wait, 1, 60000) > 0 && read(m_output, &c, 1) == 1)
-        {
-            if (c != '\n')
-                line += c;
-            else
-                told = std::exchange(line, std::string()) == kReady;
-        }
+        for (std::string line; !told && m_manager > 0 && NextLine(line);)
+            told = line == kReady;
         m_managing = told && ScreenManaged();
         if (!m_managing)
             Stop();
@@ -159,22 +169,115 @@ public:
 
     bool Managing() const { return m_managing; }
 
-    // Ends the manager (it gives its windows back to the root as it goes); returns once it is gone.
+    // Ends the manager (it gives its windows back to the root as it goes), then its bus; returns once they
+    // are gone.
     void Stop()
     {
-        if (m_manager <= 0)
-            return;
-        kill(m_manager, m_stopSignal);
-        while (waitpid(m_manager, nullptr, 0) < 0 && errno == EINTR)
-        {
-        }
-        m_manager = -1;
+        End(m_manager, m_stopSignal);
+        End(m_bus, SIGKILL);
         m_managing = false;
     }
 
 private:
     static constexpr const char* kConfiguration = "/etc/xdg/openbox/rc.xml";
     static constexpr const char* kReady = "managing";
+
+    // Starts the program under a signal that ends it with the thread that started it, in the environment
+    // with the settings given in place of the caller's; its output to `output` (-1: nowhere). -1 when it
+    // could not start.
+    static pid_t Spawn(std::vector<std::string> words, std::vector<std::string> settings, int output)
+    {
+        std::vector<char*> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+        {
+            const std::string_view kept(*entry);
+            const auto named = [&](const std::string& setting)
+            { return kept.substr(0, kept.find('=') + 1) == setting.substr(0, setting.find('=') + 1); };
+            if (std::none_of(settings.begin(), settings.end(), named))
+                environment.push_back(*entry);
+        }
+        for (std::string& setting : settings)
+            environment.push_back(setting.data());
+        environment.push_back(nullptr);
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (output >= 0)
+            posix_spawn_file_actions_adddup2(&actions, output, 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t process = -1;
+        const int failed =
+            posix_spawnp(&process, arguments[0], &actions, nullptr, arguments.data(), environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return failed == 0 ? process : -1;
+    }
+
+    // Xfwm4 takes its settings over a session bus, and ends without one. Its bus is one of its own, which
+    // can start no service: a settings daemon or an accessibility bus that the bus started would run apart
+    // from it, out of reach of the signal that ends our processes with the test. Without the settings
+    // daemon, xfwm4 keeps its packaged defaults, as on an account that has never changed them. The bus
+    // writes its address on the pipe once it takes connections; empty when it did not start.
+    std::string StartBus(const std::vector<std::string>& settings, int output)
+    {
+        const std::string configuration = m_home + "/bus.conf";
+        {
+            std::ofstream file(configuration);
+            file << "<busconfig>\n"
+                    "  <type>session</type>\n"
+                    "  <listen>unix:dir="
+                 << m_home
+                 << "</listen>\n"
+                    "  <auth>EXTERNAL</auth>\n"
+                    "  <policy context=\"default\">\n"
+                    "    <allow send_destination=\"*\"/>\n"
+                    "    <allow receive_sender=\"*\"/>\n"
+                    "    <allow own=\"*\"/>\n"
+                    "  </policy>\n"
+                    "</busconfig>\n";
+            if (m_home.empty() || !file.flush())
+                return std::string();
+        }
+        m_bus = Spawn({"setpriv", "--pdeathsig", "KILL", "dbus-daemon", "--nofork",
+                       "--config-file=" + configuration, "--print-address"},
+                      settings, output);
+        std::string address;
+        if (m_bus <= 0 || !NextLine(address))
+            address.clear();
+        return address;
+    }
+
+    // The next line on the pipe, without its end; false when the pipe ended first. A hang guard only: what
+    // is awaited comes at once, or the writer's end closes the pipe.
+    bool NextLine(std::string& line) const
+    {
+        line.clear();
+        char c = 0;
+        pollfd wait{m_output, POLLIN, 0};
+        while (poll(&wait, 1, 60000) > 0 && read(m_output, &c, 1) == 1)
+        {
+            if (c == '\n')
+                return true;
+            line += c;
+        }
+        return false;
+    }
+
+    // Ends a process of ours with the signal and waits until it is gone.
+    static void End(pid_t& process, int signal)
+    {
+        if (process <= 0)
+            return;
+        kill(process, signal);
+        while (waitpid(process, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+        process = -1;
+    }
 
     // Whether the screen's manager selection has an owner and the root names a check window that exists, as
     // a manager that manages the screen leaves them.
@@ -202,7 +305,7 @@ private:
     }
 
     // Whether the manager manages a window mapped for the purpose (one mapped before it started up is
-    // managed as it does); a hang guard only: it does at once, or it ended. Fluxbox owns no WM_Sn selection.
+    // managed as it does); a hang guard only: it does at once, or it ended.
     bool FramesAWindow() const
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -225,10 +328,11 @@ private:
     }
 
     Display* m_display = nullptr;
-    std::string m_home; // fluxbox's own files
+    std::string m_home; // the manager's own files (fluxbox's, xfwm4's and its bus's)
     pid_t m_manager = -1;
+    pid_t m_bus = -1; // xfwm4's message bus
     int m_stopSignal = SIGTERM;
-    int m_output = -1; // the read end of the manager's output
+    int m_output = -1; // the read end of the manager's output (of xfwm4's bus's)
     bool m_managing = false;
 };
 
