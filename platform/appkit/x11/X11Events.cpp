@@ -361,11 +361,16 @@ void CX11Presenter::Handle(XEvent& event)
             StackAboveOurOwn(event.xany.window);
         }
         RaiseModalOver(window);
-        // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows.
+        // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows,
+        // unless a window manager gave it the keyboard already and the user moved it on since (a click on
+        // another window before this showing was handled): the user's later choice stands.
         if (!m_windows[window].hostWindow &&
             (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
         {
-            m_focus.Take(m_display, event.xany.window);
+            if (!Private::LostInputFocusSince(m_display, event.xany.window))
+            {
+                m_focus.Take(m_display, event.xany.window);
+            }
             // The first box after an open keeps the keyboard from the host's plug-in windows until the user
             // acts; the root tells from now on of the window a window manager activates and of the user's
             // presses.

@@ -91,6 +91,9 @@ bool& HostedKeyUnused();
 
 // Whether the window has the X input focus now.
 bool HasInputFocus(Display* display, Window window);
+// Whether the window's losing the X input focus waits among the events not yet handled: it had the focus
+// since and lost it again (the user clicked another window, or the host moved it on).
+bool LostInputFocusSince(Display* display, Window window);
 
 class CFocusKeeper
 {

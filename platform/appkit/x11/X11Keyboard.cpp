@@ -230,6 +230,32 @@ bool HasInputFocus(Display* display, Window window)
     return current == window;
 }
 
+bool LostInputFocusSince(Display* display, Window window)
+{
+    struct SLooked
+    {
+        Window window;
+        bool lost;
+    } looked{window, false};
+    // The predicate keeps every event where it is: the queue is only read through.
+    XEvent unused{};
+    XCheckIfEvent(
+        display, &unused,
+        [](Display*, XEvent* event, XPointer argument) -> Bool
+        {
+            auto* looked = reinterpret_cast<SLooked*>(argument);
+            if (event->type == FocusOut && event->xfocus.window == looked->window &&
+                event->xfocus.mode == NotifyNormal && event->xfocus.detail != NotifyInferior &&
+                event->xfocus.detail != NotifyPointer)
+            {
+                looked->lost = true;
+            }
+            return False;
+        },
+        reinterpret_cast<XPointer>(&looked));
+    return looked.lost;
+}
+
 void CFocusKeeper::Take(Display* display, Window ours)
 {
     Window current = 0;
