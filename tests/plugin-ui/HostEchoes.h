@@ -230,6 +230,13 @@ public:
         return m_wake.wait_for(guard, kHangGuard,
                                [&] { return m_late.Echoed() >= queued && m_blocks > after; });
     }
+    // Waits until every value due to be played back so far was (those queued meanwhile come later, in order).
+    bool AwaitPlayedBack()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const long queued = m_late.Queued();
+        return m_wake.wait_for(guard, kHangGuard, [&] { return m_late.Echoed() >= queued; });
+    }
     // Waits until `blocks` more blocks ran: at this host's pace, a time that long.
     bool AwaitBlocks(long blocks)
     {
