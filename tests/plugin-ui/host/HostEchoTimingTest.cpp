@@ -57,10 +57,6 @@ public:
         : CEchoingHost(blockFrames, std::chrono::microseconds(1000000L * blockFrames / 44100)),
           m_playback(playback), m_lag(lagMs)
     {
-        m_change.type = kVstMidiType;
-        m_change.byteSize = kVstMidiEventByteSize;
-        m_change.midiData[0] = static_cast<char>(0xB0);
-        m_change.midiData[1] = static_cast<char>(kDepthController);
     }
     ~CLateEchoHost() { End(); }
 
@@ -127,13 +123,13 @@ private:
     void BlockDue()
     {
         m_controllerNow = std::exchange(m_controllerDue, false);
-        m_change.midiData[2] = static_cast<char>(m_controllerValueSent);
+        m_change.SetValue(m_controllerValueSent);
     }
     void BeforeProcess(std::vector<float>&)
     {
         if (m_controllerNow)
         {
-            m_effect->dispatcher(m_effect, effProcessEvents, 0, 0, &m_list, 0.0f);
+            m_change.Send(m_effect);
             m_controllerValueNow = m_effect->getParameter(m_effect, kDepth);
         }
     }
@@ -160,8 +156,7 @@ private:
     long m_mostInFlight = 0;
     // The control change and whether it goes out in the block at hand, and Depth just after it: the audio
     // thread's alone.
-    VstMidiEvent m_change{};
-    SOneEvent m_list{1, 0, {reinterpret_cast<VstEvent*>(&m_change)}};
+    CControlChange m_change{kDepthController};
     bool m_controllerNow = false;
     float m_controllerValueNow = -1.0f;
 };

@@ -133,12 +133,8 @@ public:
     // controller: the control change's number (any channel), -1 for none.
     CEchoingAudioThread(AEffect* effect, int controller, const EchoShape& shape = {})
         : CEchoingHost(shape.blockFrames, std::chrono::microseconds(1000000L * shape.blockFrames / 44100)),
-          m_controller(controller), m_shape(shape)
+          m_controller(controller), m_shape(shape), m_change(controller)
     {
-        m_change.type = kVstMidiType;
-        m_change.byteSize = kVstMidiEventByteSize;
-        m_change.midiData[0] = static_cast<char>(0xB0);
-        m_change.midiData[1] = static_cast<char>(controller);
         m_late.SetLatestOnly(shape.latestOnly);
         Start(effect);
     }
@@ -161,18 +157,17 @@ private:
     }
 
     // The control change, after the values played back and the host's own changes: its value is the block's.
-    void BlockDue() { m_change.midiData[2] = static_cast<char>(m_blocks % 128); }
+    void BlockDue() { m_change.SetValue(static_cast<int>(m_blocks % 128)); }
     void BeforeProcess(std::vector<float>&)
     {
         if (m_controller >= 0)
-            m_effect->dispatcher(m_effect, effProcessEvents, 0, 0, &m_list, 0.0f);
+            m_change.Send(m_effect);
     }
 
     const int m_controller;
     const EchoShape m_shape;
     // The control change: the audio thread's alone.
-    VstMidiEvent m_change{};
-    SOneEvent m_list{1, 0, {reinterpret_cast<VstEvent*>(&m_change)}};
+    CControlChange m_change;
 };
 
 // The host's callback: it keeps what it heard, and hands it to the host that plays the automated values back,
