@@ -184,31 +184,21 @@ protected:
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
         m_echo.emplace(GetParam().blockFrames, GetParam().playback, GetParam().lagMs);
-        m_effect = CreateEffect(&CLateEchoHost::Callback);
+        m_effect = CreatePlayingEffect(&CLateEchoHost::Callback, GetParam().blockFrames);
         ASSERT_NE(m_effect, nullptr);
-        m_effect->dispatcher(m_effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        m_effect->dispatcher(m_effect, effSetBlockSize, 0, GetParam().blockFrames, nullptr, 0.0f);
-        m_effect->dispatcher(m_effect, effMainsChanged, 0, 1, nullptr, 0.0f);
         m_echo->Start(m_effect);
         m_window = NewHostWindow(20, 20);
-        ASSERT_EQ(m_host->Dispatch(m_effect, effEditOpen, AsParent(m_window)), 1);
-        ASSERT_TRUE(WaitFor([&] { return !Orvik::Testing::ShownPixels(m_display, Editor()).empty(); }));
+        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
     }
     void TearDown() override
     {
         if (m_echo)
             m_echo->Stop();
-        if (m_effect != nullptr && m_host)
-        {
-            m_effect->dispatcher(m_effect, effMainsChanged, 0, 0, nullptr, 0.0f);
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        EndPlayingEffect(m_effect);
         m_echo.reset();
         StopScreenHost();
     }
 
-    Window Editor() const { return Orvik::Testing::FirstChildOf(m_display, m_window); }
     float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
     static bool Near(float a, float b) { return std::abs(a - b) < 1e-6f; }
 

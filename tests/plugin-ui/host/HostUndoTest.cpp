@@ -226,26 +226,17 @@ protected:
         if (const char* skip = StartScreenHost(Library()))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_effect = CreateEffect(&UndoHostCallback);
+        m_effect = CreatePlayingEffect(&UndoHostCallback, BlockSize());
         ASSERT_NE(m_effect, nullptr);
-        m_effect->dispatcher(m_effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        m_effect->dispatcher(m_effect, effSetBlockSize, 0, BlockSize(), nullptr, 0.0f);
-        m_effect->dispatcher(m_effect, effMainsChanged, 0, 1, nullptr, 0.0f);
         StartAudio();
         m_window = NewHostWindow(20, 20);
-        ASSERT_EQ(m_host->Dispatch(m_effect, effEditOpen, AsParent(m_window)), 1);
-        ASSERT_TRUE(WaitFor([&] { return !Orvik::Testing::ShownPixels(m_display, Editor()).empty(); }));
+        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
     }
     void TearDown() override
     {
         m_echo.reset();
         m_audio.reset();
-        if (m_effect != nullptr && m_host)
-        {
-            m_effect->dispatcher(m_effect, effMainsChanged, 0, 0, nullptr, 0.0f);
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        EndPlayingEffect(m_effect);
         StopScreenHost();
     }
 
