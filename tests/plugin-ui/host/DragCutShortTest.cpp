@@ -263,14 +263,8 @@ TEST(DragCutShortServerTest, ADragTheLostServerCutShortIsUndoneAndRedone)
 {
     if (const char* library = std::getenv("ORVIK_CUT_SHORT_LIBRARY"))
         CutServerLostHost(library);
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "Xlib unlocks a lost display's lock once more than it locked it when the loss's handlers "
-                    "return, which ThreadSanitizer reports";
-#endif
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        GTEST_SKIP() << "no display";
-    XCloseDisplay(display);
+    if (const char* skip = LostServerTestSkip())
+        GTEST_SKIP() << skip;
 
     for (const char* library : {"ChorusStereo", "ChorusMono"})
     {

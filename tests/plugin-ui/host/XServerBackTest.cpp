@@ -133,14 +133,8 @@ TEST(XServerBackTest, AHostsOwnXErrorReachesItsHandlerOnceAfterTheServerCameBack
 {
     if (const char* libraries = std::getenv("ORVIK_SERVER_BACK_LIBRARIES"))
         ServerBackHost(libraries, std::getenv("ORVIK_SERVER_BACK_CHAINING") != nullptr);
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "Xlib unlocks a lost display's lock once more than it locked it when the loss's handlers "
-                    "return, which ThreadSanitizer reports";
-#endif
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        GTEST_SKIP() << "no display";
-    XCloseDisplay(display);
+    if (const char* skip = LostServerTestSkip())
+        GTEST_SKIP() << skip;
 
     struct Case
     {
