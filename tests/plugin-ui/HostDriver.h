@@ -367,6 +367,29 @@ protected:
         m_host.reset();
         CloseHostedPlugin();
     }
+    // The effect with the host's callback, turned on at 44.1 kHz with blocks of `blockFrames`, as a host that
+    // plays it does; null where the library made none.
+    AEffect* CreatePlayingEffect(audioMasterCallback callback, int blockFrames) const
+    {
+        AEffect* effect = CreateEffect(callback);
+        if (effect != nullptr)
+        {
+            effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+            effect->dispatcher(effect, effSetBlockSize, 0, blockFrames, nullptr, 0.0f);
+            effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+        }
+        return effect;
+    }
+    // Turns the effect off, closes its editor and the effect from the host thread; nothing where no effect
+    // was made or the host never started.
+    void EndPlayingEffect(AEffect* effect)
+    {
+        if (effect == nullptr || !m_host)
+            return;
+        effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+        m_host->Dispatch(effect, effEditClose);
+        m_host->Dispatch(effect, effClose);
+    }
     // Opens the effect's editor in the host's window from the host thread; true once it shows there.
     bool OpenEditorShown(AEffect* effect, Window window)
     {

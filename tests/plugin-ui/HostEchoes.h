@@ -17,8 +17,8 @@
 #include <vector>
 
 // What a test host that plays the plug-in's automated values back late shares: what it heard through its
-// callback, how it keeps a value it heard, the values its audio thread sets between two blocks, the event
-// list it sends them in, and its callback and audio thread.
+// callback, how it keeps a value it heard, the values its audio thread sets between two blocks, the control
+// change it may send, and its callback and audio thread.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -175,12 +175,36 @@ private:
     long m_ownMade = 0;
 };
 
-// A list of one event, as effProcessEvents takes it.
-struct SOneEvent
+// A control change of one controller (channel 1), sent alone through effProcessEvents with the value set
+// last.
+class CControlChange
 {
-    VstInt32 numEvents;
-    VstIntPtr reserved;
-    VstEvent* events[1];
+public:
+    explicit CControlChange(int controller)
+    {
+        m_event.type = kVstMidiType;
+        m_event.byteSize = kVstMidiEventByteSize;
+        m_event.midiData[0] = static_cast<char>(0xB0);
+        m_event.midiData[1] = static_cast<char>(controller);
+    }
+    // The list points at the event.
+    CControlChange(const CControlChange&) = delete;
+    CControlChange& operator=(const CControlChange&) = delete;
+
+    void SetValue(int value) { m_event.midiData[2] = static_cast<char>(value); }
+    void Send(AEffect* effect) { effect->dispatcher(effect, effProcessEvents, 0, 0, &m_list, 0.0f); }
+
+private:
+    // A list of one event, as effProcessEvents takes it.
+    struct SOneEvent
+    {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[1];
+    };
+
+    VstMidiEvent m_event{};
+    SOneEvent m_list{1, 0, {reinterpret_cast<VstEvent*>(&m_event)}};
 };
 
 // The callback and the audio thread of a test host THost (which derives from it): the callback answers the
@@ -229,6 +253,13 @@ public:
         const long after = m_blocks + 1;
         return m_wake.wait_for(guard, kHangGuard,
                                [&] { return m_late.Echoed() >= queued && m_blocks > after; });
+    }
+    // Waits until every value due to be played back so far was (those queued meanwhile come later, in order).
+    bool AwaitPlayedBack()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const long queued = m_late.Queued();
+        return m_wake.wait_for(guard, kHangGuard, [&] { return m_late.Echoed() >= queued; });
     }
     // Waits until `blocks` more blocks ran: at this host's pace, a time that long.
     bool AwaitBlocks(long blocks)

@@ -74,6 +74,22 @@ inline void* AsParent(Window window)
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
 }
 
+// The built plug-in library `plugin` (as ChorusStereo) loaded and its effect made with the callback and
+// opened, as the host of a child process does; null where the library or its effect did not come. The library
+// stays loaded for the rest of the process.
+inline AEffect* OpenBuiltEffect(const std::string& plugin, audioMasterCallback callback)
+{
+    void* library =
+        dlopen((std::string(ORVIK_PLUGIN_DIR) + "/" + plugin + ".so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = library != nullptr
+                     ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"))
+                     : nullptr;
+    AEffect* effect = entry != nullptr ? entry(callback) : nullptr;
+    if (effect != nullptr)
+        effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    return effect;
+}
+
 // A host that idles the open editor from the calling thread (its GUI thread) until the condition holds (true)
 // or the hang guard is met (false).
 inline bool IdleUntil(AEffect* effect, const std::function<bool()>& done)

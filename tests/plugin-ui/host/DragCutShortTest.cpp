@@ -1,6 +1,5 @@
 #include "platform/vst/AEffect.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,15 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Libraries, DragCutShortTest, ::testing::Values("ChorusS
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr || !Orvik::Testing::HasXTest(display))
         std::_Exit(2);
-    const std::string path = std::string(ORVIK_PLUGIN_DIR) + "/" + library + ".so";
-    void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto entry = loaded != nullptr
-                     ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(loaded, "VSTPluginMain"))
-                     : nullptr;
-    AEffect* effect = entry != nullptr ? entry(&CutHostCallback) : nullptr;
+    AEffect* effect = OpenBuiltEffect(library, &CutHostCallback);
     if (effect == nullptr)
         std::_Exit(3);
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
     const CutWait wait = CutIdling(effect);
     auto open = [effect, &wait](Display* on)
     {
@@ -270,14 +263,8 @@ TEST(DragCutShortServerTest, ADragTheLostServerCutShortIsUndoneAndRedone)
 {
     if (const char* library = std::getenv("ORVIK_CUT_SHORT_LIBRARY"))
         CutServerLostHost(library);
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "Xlib unlocks a lost display's lock once more than it locked it when the loss's handlers "
-                    "return, which ThreadSanitizer reports";
-#endif
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        GTEST_SKIP() << "no display";
-    XCloseDisplay(display);
+    if (const char* skip = LostServerTestSkip())
+        GTEST_SKIP() << skip;
 
     for (const char* library : {"ChorusStereo", "ChorusMono"})
     {

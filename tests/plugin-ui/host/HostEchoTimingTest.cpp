@@ -57,10 +57,6 @@ public:
         : CEchoingHost(blockFrames, std::chrono::microseconds(1000000L * blockFrames / 44100)),
           m_playback(playback), m_lag(lagMs)
     {
-        m_change.type = kVstMidiType;
-        m_change.byteSize = kVstMidiEventByteSize;
-        m_change.midiData[0] = static_cast<char>(0xB0);
-        m_change.midiData[1] = static_cast<char>(kDepthController);
     }
     ~CLateEchoHost() { End(); }
 
@@ -127,13 +123,13 @@ private:
     void BlockDue()
     {
         m_controllerNow = std::exchange(m_controllerDue, false);
-        m_change.midiData[2] = static_cast<char>(m_controllerValueSent);
+        m_change.SetValue(m_controllerValueSent);
     }
     void BeforeProcess(std::vector<float>&)
     {
         if (m_controllerNow)
         {
-            m_effect->dispatcher(m_effect, effProcessEvents, 0, 0, &m_list, 0.0f);
+            m_change.Send(m_effect);
             m_controllerValueNow = m_effect->getParameter(m_effect, kDepth);
         }
     }
@@ -160,8 +156,7 @@ private:
     long m_mostInFlight = 0;
     // The control change and whether it goes out in the block at hand, and Depth just after it: the audio
     // thread's alone.
-    VstMidiEvent m_change{};
-    SOneEvent m_list{1, 0, {reinterpret_cast<VstEvent*>(&m_change)}};
+    CControlChange m_change{kDepthController};
     bool m_controllerNow = false;
     float m_controllerValueNow = -1.0f;
 };
@@ -189,31 +184,21 @@ protected:
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
         m_echo.emplace(GetParam().blockFrames, GetParam().playback, GetParam().lagMs);
-        m_effect = CreateEffect(&CLateEchoHost::Callback);
+        m_effect = CreatePlayingEffect(&CLateEchoHost::Callback, GetParam().blockFrames);
         ASSERT_NE(m_effect, nullptr);
-        m_effect->dispatcher(m_effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        m_effect->dispatcher(m_effect, effSetBlockSize, 0, GetParam().blockFrames, nullptr, 0.0f);
-        m_effect->dispatcher(m_effect, effMainsChanged, 0, 1, nullptr, 0.0f);
         m_echo->Start(m_effect);
         m_window = NewHostWindow(20, 20);
-        ASSERT_EQ(m_host->Dispatch(m_effect, effEditOpen, AsParent(m_window)), 1);
-        ASSERT_TRUE(WaitFor([&] { return !Orvik::Testing::ShownPixels(m_display, Editor()).empty(); }));
+        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
     }
     void TearDown() override
     {
         if (m_echo)
             m_echo->Stop();
-        if (m_effect != nullptr && m_host)
-        {
-            m_effect->dispatcher(m_effect, effMainsChanged, 0, 0, nullptr, 0.0f);
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        EndPlayingEffect(m_effect);
         m_echo.reset();
         StopScreenHost();
     }
 
-    Window Editor() const { return Orvik::Testing::FirstChildOf(m_display, m_window); }
     float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
     static bool Near(float a, float b) { return std::abs(a - b) < 1e-6f; }
 

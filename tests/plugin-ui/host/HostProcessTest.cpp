@@ -816,11 +816,7 @@ TEST(HostProcessTest, LosingTheXServerLeavesTheHostRunning)
 {
     if (std::getenv("ORVIK_HOST_PROCESS_LOSE_SERVER") != nullptr)
         LoseTheServer();
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "Xlib unlocks a lost display's lock once more than it locked it when the loss's handlers "
-                    "return, which ThreadSanitizer reports";
-#endif
-    if (const char* skip = HostProcessNoDisplay())
+    if (const char* skip = LostServerTestSkip())
         GTEST_SKIP() << skip;
     RunHostProcess("HostProcessTest.LosingTheXServerLeavesTheHostRunning",
                    {"ORVIK_HOST_PROCESS_LOSE_SERVER=1"});

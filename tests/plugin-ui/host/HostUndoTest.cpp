@@ -42,24 +42,6 @@ constexpr int kUndoBlock = 64;
 // What the host heard.
 CHostHeard s_undoHeard;
 
-class CEchoingAudioThread;
-// The host that plays the automated values back, while one runs.
-std::atomic<CEchoingAudioThread*> s_undoEcho{nullptr};
-void EchoLater(CEchoingAudioThread& echo, VstInt32 index, float value);
-
-VstIntPtr UndoHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
-{
-    if (opcode == audioMasterVersion)
-        return 2400;
-    s_undoHeard.Record(opcode, index, opt);
-    if (opcode == audioMasterAutomate)
-    {
-        if (CEchoingAudioThread* echo = s_undoEcho.load())
-            EchoLater(*echo, index, opt);
-    }
-    return 0;
-}
-
 // The host's audio thread: processes blocks one after the other and makes the parameter changes handed to it
 // between two blocks, as a host plays its automation.
 class CUndoAudioThread
@@ -140,40 +122,32 @@ struct EchoShape
     bool latestOnly = false;
 };
 
-// The audio thread of a host that queues controller changes: it processes blocks at the pace of 44.1 kHz and
-// plays every value it heard through audioMasterAutomate back through setParameter one to three blocks later
-// (and as late in time as its shape says), in order, as it kept them. Between blocks it also makes the host's
-// own changes handed to it, and before each block it may send a control change whose value moves from block
-// to block.
-class CEchoingAudioThread
+// The callback and audio thread of a host that queues controller changes: it processes blocks at the pace of
+// 44.1 kHz and plays every value it heard through audioMasterAutomate back through setParameter one to three
+// blocks later (and as late in time as its shape says), in order, as it kept them. Between blocks it also
+// makes the host's own changes handed to it, and before each block it may send a control change whose value
+// moves from block to block.
+class CEchoingAudioThread : public CEchoingHost<CEchoingAudioThread>
 {
 public:
     // controller: the control change's number (any channel), -1 for none.
     CEchoingAudioThread(AEffect* effect, int controller, const EchoShape& shape = {})
-        : m_effect(effect), m_controller(controller), m_shape(shape),
-          m_blockTime(1000000L * shape.blockFrames / 44100),
-          m_in(static_cast<size_t>(shape.blockFrames), 0.25f), m_out(static_cast<size_t>(shape.blockFrames))
+        : CEchoingHost(shape.blockFrames, std::chrono::microseconds(1000000L * shape.blockFrames / 44100)),
+          m_controller(controller), m_shape(shape), m_change(controller)
     {
         m_late.SetLatestOnly(shape.latestOnly);
-        m_thread = std::thread([this] { Loop(); });
-        s_undoEcho.store(this);
+        Start(effect);
     }
-    ~CEchoingAudioThread()
-    {
-        s_undoEcho.store(nullptr);
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-    CEchoingAudioThread(const CEchoingAudioThread&) = delete;
-    CEchoingAudioThread& operator=(const CEchoingAudioThread&) = delete;
+    ~CEchoingAudioThread() { End(); }
+
+private:
+    friend class CEchoingHost<CEchoingAudioThread>;
 
     // The host heard the value: it plays it back 1, 2 or 3 blocks on (by turns), never before an earlier one.
-    void Heard(VstInt32 index, float value)
+    void Heard(VstInt32 opcode, VstInt32 index, float value)
     {
+        if (opcode != audioMasterAutomate)
+            return;
         std::lock_guard<std::mutex> guard(m_lock);
         const long n = m_late.Queued();
         const auto lag = std::chrono::milliseconds(
@@ -181,88 +155,28 @@ public:
         m_late.Queue(index, KeptAs(m_shape.rounding, value), m_blocks + 1 + n % 3,
                      CLateValues::Clock::now() + lag);
     }
-    // Waits until every value heard so far was played back (values heard meanwhile come later, in order).
-    bool AwaitEchoes()
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        const long heard = m_late.Queued();
-        return m_wake.wait_for(guard, kHangGuard, [&] { return m_late.Echoed() >= heard; });
-    }
-    // Returns once the host's own change was made between two blocks.
-    void SetBetweenBlocks(VstInt32 index, float value)
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        const long target = m_late.Request(index, value);
-        m_wake.wait_for(guard, kHangGuard, [&] { return m_late.OwnMade() >= target; });
-    }
-    // Depth after every value played back and every block: from `from` on.
-    size_t DepthSeen() { return m_depthSeen.Count(); }
-    std::vector<float> DepthSeenFrom(size_t from) { return m_depthSeen.From(from); }
 
-private:
-    using Echo = CLateValues::Echo;
-
-    void Loop()
+    // The control change, after the values played back and the host's own changes: its value is the block's.
+    void BlockDue() { m_change.SetValue(static_cast<int>(m_blocks % 128)); }
+    void BeforeProcess(std::vector<float>&)
     {
-        float* inputs[] = {m_in.data(), m_in.data()};
-        float* outputs[] = {m_out.data(), m_out.data()};
-        VstMidiEvent change{};
-        change.type = kVstMidiType;
-        change.byteSize = kVstMidiEventByteSize;
-        SOneEvent list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
-        std::unique_lock<std::mutex> guard(m_lock);
-        while (!m_stop)
-        {
-            std::vector<Echo> due;
-            std::vector<CLateValues::Change> own;
-            m_late.Take(m_blocks, due, own);
-            const long block = m_blocks;
-            guard.unlock();
-            std::vector<float> seen;
-            for (const Echo& echo : due)
-            {
-                m_effect->setParameter(m_effect, echo.index, echo.value);
-                seen.push_back(m_effect->getParameter(m_effect, kDepth));
-            }
-            for (const auto& [index, value] : own)
-                m_effect->setParameter(m_effect, index, value);
-            if (m_controller >= 0)
-            {
-                change.midiData[0] = static_cast<char>(0xB0);
-                change.midiData[1] = static_cast<char>(m_controller);
-                change.midiData[2] = static_cast<char>(block % 128);
-                m_effect->dispatcher(m_effect, effProcessEvents, 0, 0, &list, 0.0f);
-            }
-            m_effect->processReplacing(m_effect, inputs, outputs, m_shape.blockFrames);
-            seen.push_back(m_effect->getParameter(m_effect, kDepth));
-            guard.lock();
-            m_depthSeen.Add(seen);
-            m_late.Made(due.size(), own.size());
-            ++m_blocks;
-            m_wake.notify_all();
-            // The pace of the blocks, not a condition: every wait on this thread waits on its counts.
-            m_wake.wait_for(guard, m_blockTime, [&] { return m_stop; });
-        }
+        if (m_controller >= 0)
+            m_change.Send(m_effect);
     }
 
-    AEffect* m_effect;
     const int m_controller;
     const EchoShape m_shape;
-    const std::chrono::microseconds m_blockTime;
-    std::vector<float> m_in;
-    std::vector<float> m_out;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    CLateValues m_late;
-    CValuesSeen m_depthSeen;
-    long m_blocks = 0;
-    bool m_stop = false;
-    std::thread m_thread;
+    // The control change: the audio thread's alone.
+    CControlChange m_change;
 };
 
-void EchoLater(CEchoingAudioThread& echo, VstInt32 index, float value)
+// The host's callback: it keeps what it heard, and hands it to the host that plays the automated values back,
+// while one runs.
+VstIntPtr UndoHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                           float opt)
 {
-    echo.Heard(index, value);
+    s_undoHeard.Record(opcode, index, opt);
+    return CEchoingAudioThread::Callback(effect, opcode, index, value, ptr, opt);
 }
 
 // A host thread that sets one parameter 10000 times a second, going through the values by turns, until it
@@ -312,26 +226,17 @@ protected:
         if (const char* skip = StartScreenHost(Library()))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_effect = CreateEffect(&UndoHostCallback);
+        m_effect = CreatePlayingEffect(&UndoHostCallback, BlockSize());
         ASSERT_NE(m_effect, nullptr);
-        m_effect->dispatcher(m_effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        m_effect->dispatcher(m_effect, effSetBlockSize, 0, BlockSize(), nullptr, 0.0f);
-        m_effect->dispatcher(m_effect, effMainsChanged, 0, 1, nullptr, 0.0f);
         StartAudio();
         m_window = NewHostWindow(20, 20);
-        ASSERT_EQ(m_host->Dispatch(m_effect, effEditOpen, AsParent(m_window)), 1);
-        ASSERT_TRUE(WaitFor([&] { return !Orvik::Testing::ShownPixels(m_display, Editor()).empty(); }));
+        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
     }
     void TearDown() override
     {
         m_echo.reset();
         m_audio.reset();
-        if (m_effect != nullptr && m_host)
-        {
-            m_effect->dispatcher(m_effect, effMainsChanged, 0, 0, nullptr, 0.0f);
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        EndPlayingEffect(m_effect);
         StopScreenHost();
     }
 
@@ -555,7 +460,7 @@ protected:
     void DragDepthAndAwaitEchoes(int direction)
     {
         DragKnob(kDepth, kDepthKnobX, {}, direction);
-        ASSERT_TRUE(m_echo->AwaitEchoes());
+        ASSERT_TRUE(m_echo->AwaitPlayedBack());
     }
     // A click on Redo while there is nothing to redo: the next press on a knob starts a click of its own, not
     // the double click that opens the knob's value entry.
@@ -572,7 +477,7 @@ protected:
         {
             EXPECT_TRUE(WaitFor([&] { return s_undoHeard.Automated(kDepth).size() > heard; }))
                 << "the host never heard the value restored";
-            EXPECT_TRUE(m_echo->AwaitEchoes());
+            EXPECT_TRUE(m_echo->AwaitPlayedBack());
         }
         return Parameter(kDepth);
     }
@@ -588,7 +493,7 @@ protected:
             DragKnob(kDepth, kDepthKnobX, {}, drag % 2 == 0 ? 1 : -1, 9 - 2 * (drag / 2 % 3), Fine());
             const float dragged = Parameter(kDepth);
             const size_t released = m_echo->DepthSeen();
-            EXPECT_TRUE(m_echo->AwaitEchoes());
+            EXPECT_TRUE(m_echo->AwaitPlayedBack());
             if (Near(dragged, before))
             {
                 ADD_FAILURE() << "drag " << drag << " did not move Depth";
@@ -752,7 +657,7 @@ TEST_P(HostRoundedHeldKeyTest, AHeldKeyPlayedBackRoundedIsOneStep)
     m_user->Click(m_window, kDepthKnobX, kGainKnobY);
     ASSERT_TRUE(WaitFor([&] { return s_undoHeard.Ends(kDepth) > clickEnds; }))
         << "the click began no gesture";
-    ASSERT_TRUE(m_echo->AwaitEchoes());
+    ASSERT_TRUE(m_echo->AwaitPlayedBack());
 
     const float before = Parameter(kDepth);
     const int ends = s_undoHeard.Ends(kDepth);
@@ -768,7 +673,7 @@ TEST_P(HostRoundedHeldKeyTest, AHeldKeyPlayedBackRoundedIsOneStep)
         << "the host never heard the hold end";
     const float held = Parameter(kDepth);
     const size_t released = m_echo->DepthSeen();
-    ASSERT_TRUE(m_echo->AwaitEchoes());
+    ASSERT_TRUE(m_echo->AwaitPlayedBack());
     ASSERT_FALSE(Near(held, before));
     EXPECT_EQ(s_undoHeard.Ends(kDepth), ends + 1) << "the hold was more than one gesture";
     const std::vector<float> seen = m_echo->DepthSeenFrom(released);

@@ -147,11 +147,8 @@ protected:
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
         m_lane.emplace(GetParam().echoes);
-        m_effect = CreateEffect(&CLaneHost::Callback);
+        m_effect = CreatePlayingEffect(&CLaneHost::Callback, kLaneBlock);
         ASSERT_NE(m_effect, nullptr);
-        m_effect->dispatcher(m_effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        m_effect->dispatcher(m_effect, effSetBlockSize, 0, kLaneBlock, nullptr, 0.0f);
-        m_effect->dispatcher(m_effect, effMainsChanged, 0, 1, nullptr, 0.0f);
         m_lane->Start(m_effect);
         m_window = NewHostWindow(20, 20);
         ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
@@ -160,12 +157,7 @@ protected:
     {
         if (m_lane)
             m_lane->Stop();
-        if (m_effect != nullptr && m_host)
-        {
-            m_effect->dispatcher(m_effect, effMainsChanged, 0, 0, nullptr, 0.0f);
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        EndPlayingEffect(m_effect);
         m_lane.reset();
         StopScreenHost();
     }

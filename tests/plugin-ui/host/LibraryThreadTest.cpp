@@ -1,6 +1,5 @@
 #include "platform/vst/AEffect.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -191,15 +190,9 @@ void ExitWithARunUp(LeftUp leftUp)
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr || !Orvik::Testing::HasXTest(display))
         std::_Exit(3);
-    void* library =
-        dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto entry = library != nullptr
-                     ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"))
-                     : nullptr;
-    AEffect* effect = entry != nullptr ? entry(&HostCallback) : nullptr;
+    AEffect* effect = OpenBuiltEffect("ChorusStereo", &HostCallback);
     if (effect == nullptr)
         std::_Exit(4);
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
     const Window host = Orvik::Testing::NewHostWindow(display, 20, 20, kSkinWidth, kSkinHeight);
     if (effect->dispatcher(effect, effEditOpen, 0, 0, AsParent(host), 0.0f) != 1)
         std::_Exit(5);

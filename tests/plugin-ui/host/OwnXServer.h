@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +110,21 @@ inline std::unique_ptr<COwnXServer> StartServerFarUp()
         own = std::make_unique<COwnXServer>(24, number);
     }
     return own;
+}
+
+// Null when a test whose host loses its X server can run here; otherwise why it is skipped.
+inline const char* LostServerTestSkip()
+{
+#if defined(__SANITIZE_THREAD__)
+    return "Xlib unlocks a lost display's lock once more than it locked it when the loss's handlers return, "
+           "which ThreadSanitizer reports";
+#else
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return "no display";
+    XCloseDisplay(display);
+    return nullptr;
+#endif
 }
 
 // Runs the current test again, alone, in a new process of this program on the display, with the variables set

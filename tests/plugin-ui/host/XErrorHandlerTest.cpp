@@ -172,15 +172,9 @@ int TrapCallHandler(Display*, XErrorEvent*)
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         std::_Exit(2);
-    void* library =
-        dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusStereo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto entry = library != nullptr
-                     ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"))
-                     : nullptr;
-    AEffect* effect = entry != nullptr ? entry(&HostCallback) : nullptr;
+    AEffect* effect = OpenBuiltEffect("ChorusStereo", &HostCallback);
     if (effect == nullptr)
         std::_Exit(3);
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
     const auto idleUntil = [effect](const std::function<bool()>& done) { return IdleUntil(effect, done); };
     for (const bool destroyUnderEditor : {true, false})
     {

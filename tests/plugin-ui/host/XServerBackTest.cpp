@@ -1,6 +1,5 @@
 #include "platform/vst/AEffect.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,18 +67,10 @@ int ServerBackChainingHandler(Display* display, XErrorEvent* error)
         size_t end = libraries.find(',', start);
         if (end == std::string::npos)
             end = libraries.size();
-        const std::string path =
-            std::string(ORVIK_PLUGIN_DIR) + "/" + libraries.substr(start, end - start) + ".so";
+        AEffect* effect = OpenBuiltEffect(libraries.substr(start, end - start), &HostCallback);
         start = end + 1;
-        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto entry =
-            library != nullptr
-                ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"))
-                : nullptr;
-        AEffect* effect = entry != nullptr ? entry(&HostCallback) : nullptr;
         if (effect == nullptr)
             std::_Exit(3);
-        effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
         effects.push_back(effect);
     }
     // The editors open in the order given, and again in the other order once the server is back: the last
@@ -142,14 +133,8 @@ TEST(XServerBackTest, AHostsOwnXErrorReachesItsHandlerOnceAfterTheServerCameBack
 {
     if (const char* libraries = std::getenv("ORVIK_SERVER_BACK_LIBRARIES"))
         ServerBackHost(libraries, std::getenv("ORVIK_SERVER_BACK_CHAINING") != nullptr);
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "Xlib unlocks a lost display's lock once more than it locked it when the loss's handlers "
-                    "return, which ThreadSanitizer reports";
-#endif
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        GTEST_SKIP() << "no display";
-    XCloseDisplay(display);
+    if (const char* skip = LostServerTestSkip())
+        GTEST_SKIP() << skip;
 
     struct Case
     {
