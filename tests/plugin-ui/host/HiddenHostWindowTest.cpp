@@ -131,6 +131,17 @@ protected:
             }))
             << "the editor did not draw";
     }
+    // The editor opened, its skin missing, in the slot of a shown plug-in window: its first box, once it has
+    // the keyboard; 0 when none came.
+    Window OpenOnItsFirstBox()
+    {
+        MissTheSkin();
+        MakePluginWindow();
+        std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
+        const Window box = AwaitFocusedWindow(kPluginName);
+        EXPECT_EQ(opened.get(), 1);
+        return box;
+    }
     // The window with the keyboard once it shows with a title beginning so; 0 when none came.
     Window AwaitFocusedWindow(const std::string& title) const
     {
@@ -300,12 +311,8 @@ protected:
 // each opened from the editor's menu.
 TEST_P(HiddenHostWindowTest, AModalWindowHidesAndComesBackWithTheHostsWindow)
 {
-    MissTheSkin();
-    MakePluginWindow();
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFocusedWindow(kPluginName);
+    const Window box = OpenOnItsFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -456,12 +463,8 @@ TEST_P(HiddenHostWindowTest, ABoxComesBackWhenTheHostsWindowIsIconifiedAndShownA
 {
     if (!Managed())
         GTEST_SKIP() << "nothing iconifies without a window manager";
-    MissTheSkin();
-    MakePluginWindow();
-    std::future<VstIntPtr> opened = m_host->DispatchLater(m_effect, effEditOpen, AsParent(m_slot));
-    const Window box = AwaitFocusedWindow(kPluginName);
+    const Window box = OpenOnItsFirstBox();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(opened.get(), 1);
     for (int round = 0; round < 8; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "tests/support/SpawnChild.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 // After gtest (which the including test has seen): Xlib defines None and Bool as macros.
@@ -12,19 +13,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -132,7 +129,8 @@ public:
             // others; and no session manager to look for.
             words.insert(words.end(), {"xfwm4", "--compositor=off", "--sm-client-disable"});
         }
-        m_manager = Spawn(words, settings, manager == EWindowManager::Xfwm4 ? -1 : ready[1]);
+        m_manager =
+            Orvik::Testing::SpawnChild(words, settings, manager == EWindowManager::Xfwm4 ? -1 : ready[1]);
         close(ready[1]);
         if (manager != EWindowManager::Openbox)
         {
@@ -182,41 +180,6 @@ private:
     static constexpr const char* kConfiguration = "/etc/xdg/openbox/rc.xml";
     static constexpr const char* kReady = "managing";
 
-    // Starts the program under a signal that ends it with the thread that started it, in the environment
-    // with the settings given in place of the caller's; its output to `output` (-1: nowhere). -1 when it
-    // could not start.
-    static pid_t Spawn(std::vector<std::string> words, std::vector<std::string> settings, int output)
-    {
-        std::vector<char*> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-        {
-            const std::string_view kept(*entry);
-            const auto named = [&](const std::string& setting)
-            { return kept.substr(0, kept.find('=') + 1) == setting.substr(0, setting.find('=') + 1); };
-            if (std::none_of(settings.begin(), settings.end(), named))
-                environment.push_back(*entry);
-        }
-        for (std::string& setting : settings)
-            environment.push_back(setting.data());
-        environment.push_back(nullptr);
-        std::vector<char*> arguments;
-        for (std::string& word : words)
-            arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (output >= 0)
-            posix_spawn_file_actions_adddup2(&actions, output, 1);
-        else
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t process = -1;
-        const int failed =
-            posix_spawnp(&process, arguments[0], &actions, nullptr, arguments.data(), environment.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return failed == 0 ? process : -1;
-    }
-
     // Xfwm4 takes its settings over a session bus, and ends without one. Its bus is one of its own, which
     // can start no service: a settings daemon or an accessibility bus that the bus started would run apart
     // from it, out of reach of the signal that ends our processes with the test. Without the settings
@@ -242,9 +205,9 @@ private:
             if (m_home.empty() || !file.flush())
                 return std::string();
         }
-        m_bus = Spawn({"setpriv", "--pdeathsig", "KILL", "dbus-daemon", "--nofork",
-                       "--config-file=" + configuration, "--print-address"},
-                      settings, output);
+        m_bus = Orvik::Testing::SpawnChild({"setpriv", "--pdeathsig", "KILL", "dbus-daemon", "--nofork",
+                                            "--config-file=" + configuration, "--print-address"},
+                                           settings, output);
         std::string address;
         if (m_bus <= 0 || !NextLine(address))
             address.clear();

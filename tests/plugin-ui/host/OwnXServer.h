@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/SpawnChild.h"
+
 #include <X11/Xlib.h>
 
 #include <cerrno>
@@ -45,17 +47,7 @@ public:
                                           "-nolisten", "tcp",         "-noreset"};
         if (number >= 0)
             words.insert(words.begin() + 4, ":" + std::to_string(number));
-        std::vector<char*> arguments;
-        for (std::string& word : words)
-            arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_server, "setpriv", &actions, nullptr, arguments.data(), environ) != 0)
-            m_server = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        m_server = Orvik::Testing::SpawnChild(words);
         close(ready[1]);
         std::string shown;
         char c = 0;
