@@ -166,6 +166,15 @@ public:
     COwnWindowManager& operator=(const COwnWindowManager&) = delete;
 
     bool Managing() const { return m_managing; }
+    // The processes started for the manager: the manager, and xfwm4's message bus; none once stopped.
+    std::vector<pid_t> Processes() const
+    {
+        std::vector<pid_t> started;
+        for (const pid_t process : {m_manager, m_bus})
+            if (process > 0)
+                started.push_back(process);
+        return started;
+    }
 
     // Ends the manager (it gives its windows back to the root as it goes), then its bus; returns once they
     // are gone.

@@ -2,15 +2,20 @@
 
 #include "tests/plugin-ui/HostDriver.h"
 #include "tests/plugin-ui/host/OwnWindowManager.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestInChild.h"
 
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
-// The window manager the host tests start on their own display where a case needs one: it manages the screen
-// once started (a window mapped then is framed), and it is gone once stopped or once the process that started
-// it is gone, so that no test's manager outlives it.
+// The window managers the host tests start on their own display where a case needs one: each manages the
+// screen once started (a window mapped then is framed), and it is gone, with whatever it started (xfwm4's
+// message bus), once stopped or once the process that started it is gone, so that nothing of a test's
+// manager outlives it.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -29,12 +34,18 @@ Window ParentOf(Display* display, Window window)
     return parent;
 }
 
-bool ManagerSelectionOwned(Display* display)
+// Whether a process of that id runs (one that ended, waiting for its parent to read its end, runs no more).
+bool Runs(pid_t process)
 {
-    return XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != 0;
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return false;
+    const char state = line.size() > line.rfind(')') + 2 ? line[line.rfind(')') + 2] : 'X';
+    return state != 'Z' && state != 'X';
 }
 
-class OwnWindowManagerTest : public ::testing::Test
+class OwnWindowManagerTest : public ::testing::TestWithParam<EWindowManager>
 {
 protected:
     void SetUp() override
@@ -49,44 +60,78 @@ protected:
         if (m_display != nullptr)
             XCloseDisplay(m_display);
     }
+    // Whether a window mapped now is framed by a manager within the hang guard.
+    bool Framed(Window window) const
+    {
+        return WaitFor([&] { return ParentOf(m_display, window) != DefaultRootWindow(m_display); });
+    }
 
     Display* m_display = nullptr;
 };
 
-TEST_F(OwnWindowManagerTest, ManagesTheScreenUntilStopped)
+TEST_P(OwnWindowManagerTest, ManagesTheScreenUntilStopped)
 {
-    ASSERT_FALSE(ManagerSelectionOwned(m_display)) << "a window manager runs on the test's display already";
-    COwnWindowManager manager;
-    ASSERT_TRUE(manager.Managing()) << "openbox did not start (Debian: apt-get install openbox)";
-    EXPECT_TRUE(ManagerSelectionOwned(m_display));
+    const Window before = Orvik::Testing::NewHostWindow(m_display, 40, 40, 200, 100);
+    EXPECT_EQ(ParentOf(m_display, before), DefaultRootWindow(m_display))
+        << "a window manager runs on the test's display already";
+    XDestroyWindow(m_display, before);
+    COwnWindowManager manager(GetParam());
+    ASSERT_TRUE(manager.Managing()) << "the window manager did not start (Debian: apt-get install openbox "
+                                       "fluxbox xfwm4 dbus-daemon)";
+    const std::vector<pid_t> processes = manager.Processes();
 
     const Window window = Orvik::Testing::NewHostWindow(m_display, 40, 40, 200, 100);
-    EXPECT_TRUE(WaitFor([&] { return ParentOf(m_display, window) != DefaultRootWindow(m_display); }))
-        << "the window was not framed";
+    EXPECT_TRUE(Framed(window)) << "the window was not framed";
 
     manager.Stop();
-    EXPECT_FALSE(ManagerSelectionOwned(m_display));
     EXPECT_EQ(ParentOf(m_display, window), DefaultRootWindow(m_display)) << "the frame outlived the manager";
+    for (const pid_t process : processes)
+        EXPECT_FALSE(Runs(process)) << "process " << process << " outlived the manager's stop";
     XDestroyWindow(m_display, window);
 }
 
-// A process that ends without stopping its manager (a test that crashes) takes the manager with it: the test
-// runs again in a process of its own, which starts a manager and ends at once.
-TEST_F(OwnWindowManagerTest, EndsWithTheProcessThatStartedIt)
+// A process that ends without stopping its manager (a test that crashes) takes the manager with it, and
+// whatever it started for it: the test runs again in a process of its own, which starts a manager, names
+// its processes in a file and ends at once.
+TEST_P(OwnWindowManagerTest, EndsWithTheProcessThatStartedIt)
 {
-    if (std::getenv("ORVIK_WM_LEFT_RUNNING") != nullptr)
+    const char* const list = std::getenv("ORVIK_WM_LEFT_RUNNING");
+    if (list != nullptr)
     {
-        COwnWindowManager manager;
-        std::_Exit(manager.Managing() ? 0 : 1);
+        COwnWindowManager manager(GetParam());
+        std::ofstream named(list);
+        for (const pid_t process : manager.Processes())
+            named << process << "\n";
+        named.close();
+        std::_Exit(manager.Managing() && named ? 0 : 1);
     }
-    ASSERT_FALSE(ManagerSelectionOwned(m_display));
-    const Orvik::Testing::CChildEnd child = Orvik::Testing::RunTestInChild(
-        "OwnWindowManagerTest.EndsWithTheProcessThatStartedIt", {"ORVIK_WM_LEFT_RUNNING=1"}, kHangGuard);
+    Orvik::Testing::CTemporaryFolder folder;
+    const std::string file = folder.Path() + "/processes";
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const Orvik::Testing::CChildEnd child =
+        Orvik::Testing::RunTestInChild(std::string(test->test_suite_name()) + "." + test->name(),
+                                       {"ORVIK_WM_LEFT_RUNNING=" + file}, kHangGuard);
     ASSERT_TRUE(child.ended && WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
         << "the manager did not start in the child";
-    EXPECT_TRUE(WaitFor([&] { return !ManagerSelectionOwned(m_display); }))
-        << "the manager outlived its process";
+    std::vector<pid_t> processes;
+    std::ifstream named(file);
+    for (pid_t process = 0; named >> process;)
+        processes.push_back(process);
+    EXPECT_FALSE(processes.empty());
+    for (const pid_t process : processes)
+        EXPECT_TRUE(WaitFor([&] { return !Runs(process); }))
+            << "process " << process << " outlived the process that started it";
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, OwnWindowManagerTest,
+                         ::testing::Values(EWindowManager::Openbox, EWindowManager::Fluxbox,
+                                           EWindowManager::Xfwm4),
+                         [](const ::testing::TestParamInfo<EWindowManager>& info)
+                         {
+                             return info.param == EWindowManager::Openbox   ? "Openbox"
+                                    : info.param == EWindowManager::Fluxbox ? "Fluxbox"
+                                                                            : "Xfwm4";
+                         });
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
