@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <cerrno>
 #include <chrono>
@@ -61,6 +62,19 @@ inline constexpr VstInt32 kPhase = 7;
 // The stereo and mono plug-ins' display names: the titles of their alerts, the classes of their windows.
 inline constexpr const char* kPluginName = "Dovrel's Chorus (Stereo)";
 inline constexpr const char* kMonoPluginName = "Dovrel's Chorus (Mono)";
+// A window the editor's menu opens, chosen by keys from the menu's top with the global skin in use and
+// nothing to undo (the factory presets, the preset's skin, Load Preset, Save Preset, Preset Settings; Up
+// selects the last entry, About): the arrow pressed so many times, then Return. Its title begins so.
+struct SMenuWindow
+{
+    const char* what;
+    const char* title;
+    KeySym arrow;
+    int presses;
+};
+inline constexpr SMenuWindow kAboutBox{"About box", kPluginName, XK_Up, 1};
+inline constexpr SMenuWindow kLoadPanel{"file panel", "Load Preset", XK_Down, 3};
+inline constexpr SMenuWindow kSettingsDialog{"settings dialog", kPresetSettingsTitle, XK_Down, 5};
 
 // A host that answers only the question of its version.
 inline VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)

@@ -60,13 +60,6 @@ protected:
     }
 };
 
-enum class Shown
-{
-    LoadPanel,
-    SettingsDialog,
-    AboutBox,
-};
-
 enum class Ending
 {
     CloseThenDelete,
@@ -80,24 +73,10 @@ enum class Ending
 // other editor goes on.
 TEST_F(EditorRunsTest, ClosingDeletingOrReopeningEndsWhatTheEditorShows)
 {
-    struct Case
-    {
-        Shown shown;
-        const char* title;
-        KeySym arrow;
-        int presses;
-    };
-    // The menu's entries from its top with the global skin in use and nothing to undo: the factory
-    // presets, the preset's skin, Load Preset, Save Preset, Preset Settings; Up selects the last, About.
-    const Case shownCases[] = {
-        {Shown::LoadPanel, "Load Preset", XK_Down, 3},
-        {Shown::SettingsDialog, "Current Preset Settings", XK_Down, 5},
-        {Shown::AboutBox, kPluginName, XK_Up, 1},
-    };
     const Window firstHost = NewHostWindow(20, 20);
     const Window secondHost = NewHostWindow(20, 20 + kSkinHeight + 300);
     const Window elsewhere = NewHostWindow(700, 20);
-    for (const Case& c : shownCases)
+    for (const SMenuWindow& c : {kLoadPanel, kSettingsDialog, kAboutBox})
     {
         for (Ending ending : {Ending::CloseThenDelete, Ending::DeleteOnly, Ending::OpenElsewhere})
         {

@@ -332,18 +332,7 @@ TEST_P(HiddenHostWindowTest, AModalWindowHidesAndComesBackWithTheHostsWindow)
     }
     m_host->Dispatch(m_effect, effEditClose);
 
-    const struct
-    {
-        const char* what;
-        const char* title;
-        KeySym arrow;
-        int presses;
-    } cases[] = {
-        {"About box", kPluginName, XK_Up, 1},
-        {"file panel", "Load Preset", XK_Down, 3},
-        {"settings dialog", kPresetSettingsTitle, XK_Down, 5},
-    };
-    for (const auto& c : cases)
+    for (const SMenuWindow& c : {kAboutBox, kLoadPanel, kSettingsDialog})
     {
         SCOPED_TRACE(c.what);
         OpenShown();

@@ -295,18 +295,7 @@ TEST_F(HostWindowsTest, TheValueEntryIsADialogOfTheHostsTopLevelWindow)
 // the window manager, and belong to the host's top-level window; the alert's title is the plug-in's name.
 TEST_F(HostWindowsTest, EveryKindOfWindowNamesThePlugin)
 {
-    const struct
-    {
-        const char* what;
-        const char* title;
-        KeySym arrow;
-        int presses;
-    } cases[] = {
-        {"alert", kPluginName, XK_Up, 1},
-        {"file panel", "Load Preset", XK_Down, 3},
-        {"settings dialog", "Current Preset Settings", XK_Down, 5},
-    };
-    for (const auto& c : cases)
+    for (const SMenuWindow& c : {kAboutBox, kLoadPanel, kSettingsDialog})
     {
         SCOPED_TRACE(c.what);
         // Each from a fresh editor: closing the one before ended whatever it ran.
@@ -340,17 +329,15 @@ TEST_F(HostWindowsTest, EveryWindowCarriesTheHostsGroupAndProcess)
     const struct
     {
         const char* what;
-        const char* title;
-        KeySym arrow;
-        int presses;
+        SMenuWindow window;
         bool grouped;
         bool led; // the host's window names a client leader
     } cases[] = {
-        {"alert", kPluginName, XK_Up, 1, true, true},
-        {"file panel", "Load Preset", XK_Down, 3, true, true},
-        {"settings dialog", "Current Preset Settings", XK_Down, 5, true, true},
-        {"alert of a host without a client leader", kPluginName, XK_Up, 1, true, false},
-        {"alert of a host without a group", kPluginName, XK_Up, 1, false, false},
+        {"alert", kAboutBox, true, true},
+        {"file panel", kLoadPanel, true, true},
+        {"settings dialog", kSettingsDialog, true, true},
+        {"alert of a host without a client leader", kAboutBox, true, false},
+        {"alert of a host without a group", kAboutBox, false, false},
     };
     for (const auto& c : cases)
     {
@@ -364,7 +351,7 @@ TEST_F(HostWindowsTest, EveryWindowCarriesTheHostsGroupAndProcess)
                             reinterpret_cast<const unsigned char*>(&clientLeader), 1);
         else
             XDeleteProperty(m_display, m_windows.top, clientLeaderAtom);
-        const Window shown = OpenFromTheMenu(c.arrow, c.presses, c.title);
+        const Window shown = OpenFromTheMenu(c.window.arrow, c.window.presses, c.window.title);
         ASSERT_NE(shown, 0u);
 
         XWMHints* hints = XGetWMHints(m_display, shown);
@@ -422,14 +409,7 @@ TEST_F(HostWindowsTest, NoWindowOfTheLibraryStaysAboveOthers)
     EXPECT_EQ(opened.get(), 1);
     m_host->Dispatch(m_effect, effEditClose);
 
-    const struct
-    {
-        const char* what;
-        const char* title;
-        KeySym arrow;
-        int presses;
-    } cases[] = {{"About box", kPluginName, XK_Up, 1}, {"file panel", "Load Preset", XK_Down, 3}};
-    for (const auto& c : cases)
+    for (const SMenuWindow& c : {kAboutBox, kLoadPanel})
     {
         SCOPED_TRACE(c.what);
         const Window shown = OpenFromTheMenu(c.arrow, c.presses, c.title);
