@@ -180,9 +180,16 @@ public:
     // are gone.
     void Stop()
     {
+        const bool started = m_manager > 0;
         End(m_manager, m_stopSignal);
         End(m_bus, SIGKILL);
         m_managing = false;
+        // A manager killed outright is gone before the server has read its end, which gives its frames'
+        // windows back to the root and destroys its check window: what comes next waits for that (a hang
+        // guard only: the server reads it at once).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (started && CheckWindowExists() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
 private:
@@ -256,7 +263,14 @@ private:
     bool ScreenManaged() const
     {
         const std::string selection = "WM_S" + std::to_string(DefaultScreen(m_display));
-        if (XGetSelectionOwner(m_display, XInternAtom(m_display, selection.c_str(), False)) == 0)
+        return XGetSelectionOwner(m_display, XInternAtom(m_display, selection.c_str(), False)) != 0 &&
+               CheckWindowExists();
+    }
+
+    // Whether the root names a manager's check window that exists.
+    bool CheckWindowExists() const
+    {
+        if (m_display == nullptr)
             return false;
         const std::vector<long> check = Orvik::Testing::PropertyLongs(m_display, DefaultRootWindow(m_display),
                                                                       "_NET_SUPPORTING_WM_CHECK");
