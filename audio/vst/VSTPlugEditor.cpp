@@ -10,10 +10,12 @@ namespace OrvikExt::VSTPlugin
 namespace
 {
 
-// The rectangle holds 16-bit sizes.
+// The rectangle holds 16-bit sizes. An editor without a size (no skin could be loaded) is one pixel across: a
+// host sizes its window to what it hears, and a window of no size is an error of the X server's, which a
+// toolkit's handler may take for a fatal one and end the host.
 VstInt16 RectSize(int32_t size)
 {
-    return static_cast<VstInt16>(std::clamp<int32_t>(size, 0, 32767));
+    return static_cast<VstInt16>(std::clamp<int32_t>(size, 1, 32767));
 }
 
 } // namespace

@@ -154,6 +154,16 @@ TEST_F(EntryTest, EditorForwardsToTheGUIAndResizesTheHostWindow)
     // Still open for resizing after close.
     gui.Resize(100, 100);
     EXPECT_EQ(host.Of(audioMasterSizeWindow).size(), 2u);
+    // An editor without a size (no skin loaded) is never of no size for the host, whose window an X server
+    // refuses to make so.
+    gui.Resize(0, 0);
+    ASSERT_EQ(host.Of(audioMasterSizeWindow).size(), 3u);
+    EXPECT_EQ(host.Of(audioMasterSizeWindow)[2].index, 1);
+    EXPECT_EQ(host.Of(audioMasterSizeWindow)[2].value, 1);
+    EXPECT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->bottom, 1);
+    EXPECT_EQ(rect->right, 1);
     const int destroyed = CFakeGUI::destroyed;
     Close(effect);
     EXPECT_EQ(CFakeGUI::destroyed, destroyed + 1);
