@@ -506,13 +506,32 @@ bool CX11Presenter::FramedByManager(const XReparentEvent& moved)
 
 void CX11Presenter::HostTopLevelShown(Window top)
 {
+    // A window manager gives the keyboard to a window of its own, or to none, while it has no window to give
+    // it to (the host iconified its window); the host's window back, the box over it takes it back, as it
+    // would from the host's window.
+    const bool nowhere = KeyboardInNoClient();
     for (const auto& [window, shown] : m_windows)
     {
         if (shown.hostTopLevel == top)
         {
-            RaiseModalOver(window);
+            RaiseModalOver(window, nowhere);
         }
     }
+}
+
+bool CX11Presenter::KeyboardInNoClient()
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(m_display))
+    {
+        return true;
+    }
+    const std::vector<unsigned long> check =
+        LongsOf(m_display, DefaultRootWindow(m_display),
+                XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW);
+    return check.size() == 1 && focus == static_cast<Window>(check[0]);
 }
 
 void CX11Presenter::FollowHostShowing()

@@ -325,6 +325,8 @@ private:
     // so the user sees what holds the input; with the keyboard when the user or the host turned to that
     // window.
     void RaiseModalOver(id window, bool withKeyboard = false);
+    // Whether the keyboard is in no client's window: none, the root, or the window manager's own.
+    bool KeyboardInNoClient();
     // The modal window shown over the window: one that blocks it, or one that belongs to the host's top-level
     // window holding it; 0 for none.
     Window ModalOver(id window);
