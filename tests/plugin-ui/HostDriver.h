@@ -214,6 +214,21 @@ public:
         WaitFor([&] { return (window = Titled(prefix)) != 0 && Focused() == window; });
         return Focused() == window ? window : 0;
     }
+    // Waits until the window with the keyboard shows with a title that begins so (a window manager's frame
+    // around it or not); 0 when none came. Of several windows so titled, the one with the keyboard.
+    Window AwaitFocusedTitled(const std::string& prefix) const
+    {
+        Window focused = 0;
+        if (!WaitFor(
+                [&]
+                {
+                    focused = Focused();
+                    return focused > PointerRoot && Viewable(focused) &&
+                           TitleOf(focused).rfind(prefix, 0) == 0;
+                }))
+            return 0;
+        return focused;
+    }
     void Key(KeySym sym) const
     {
         const KeyCode code = XKeysymToKeycode(m_display, sym);

@@ -267,21 +267,6 @@ protected:
         return titles;
     }
 
-    // The window that has the keyboard once it shows with a title that begins so (a window manager's frame
-    // around it or not); 0 when none came.
-    Window AwaitFocusedTitled(const std::string& prefix) const
-    {
-        Window focused = 0;
-        if (!WaitFor(
-                [&]
-                {
-                    focused = m_user->Focused();
-                    return focused > PointerRoot && m_user->Viewable(focused) &&
-                           m_user->TitleOf(focused).rfind(prefix, 0) == 0;
-                }))
-            return 0;
-        return focused;
-    }
     // The host's call returns while another editor's box is still up: it never waits for the user's answer.
     ::testing::AssertionResult ReturnsWhileTheOtherBoxIsUp(AEffect* effect, VstInt32 opcode, Window otherBox)
     {
@@ -299,15 +284,15 @@ protected:
         {
         case EOpenInEditor::About:
             Choose(window, XK_Up, 1);
-            return AwaitFocusedTitled(kPluginName);
+            return m_user->AwaitFocusedTitled(kPluginName);
         case EOpenInEditor::Settings:
             // From the menu's end: About, Get More Skins, the website, the manual, Global Settings.
             Choose(window, XK_Up, 5);
-            return AwaitFocusedTitled("Global Settings");
+            return m_user->AwaitFocusedTitled("Global Settings");
         case EOpenInEditor::FilePanel:
             // From the menu's top: the factory presets, the preset's skin, Load Preset.
             Choose(window, XK_Down, 3);
-            return AwaitFocusedTitled("Load Preset");
+            return m_user->AwaitFocusedTitled("Load Preset");
         default:
             return 0;
         }
@@ -533,7 +518,7 @@ TEST_P(EditorHolderDestroyedTest, WhatWasOpenEndsAndTheEditorWorksInANewWindow)
         ASSERT_TRUE(WaitFor([] { return g_holderEnds.load() > 0; })) << "the click began no gesture";
         const int begins = g_holderBegins.load();
         m_user->Key(XK_e);
-        ASSERT_NE(AwaitFocusedTitled("Depth"), 0u) << "no value entry; " << m_user->Screen();
+        ASSERT_NE(m_user->AwaitFocusedTitled("Depth"), 0u) << "no value entry; " << m_user->Screen();
         ASSERT_TRUE(WaitFor([&] { return g_holderBegins.load() > begins; })) << "the entry began no gesture";
         m_user->Key(XK_3);
         m_user->Key(XK_7);
@@ -565,7 +550,7 @@ TEST_P(EditorHolderDestroyedTest, WhatWasOpenEndsAndTheEditorWorksInANewWindow)
     // Its boxes show again: a preset the host sets whose skin is missing brings one, over the new window.
     std::string chunk = WithPresetSkin(ProgramChunk(m_effect), m_folder.Path() + "/gone.xml");
     m_host->Dispatch(m_effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1);
-    const Window box = AwaitFocusedTitled(kPluginName);
+    const Window box = m_user->AwaitFocusedTitled(kPluginName);
     ASSERT_NE(box, 0u) << "the editor opened again shows no box; " << m_user->Screen();
     EXPECT_EQ(OwnerOf(box), again);
 }

@@ -145,15 +145,7 @@ protected:
     // The window with the keyboard once it shows with a title beginning so; 0 when none came.
     Window AwaitFocusedWindow(const std::string& title) const
     {
-        Window shown = 0;
-        if (!WaitFor(
-                [&]
-                {
-                    shown = m_user->Focused();
-                    return shown > PointerRoot && m_user->Viewable(shown) &&
-                           m_user->TitleOf(shown).rfind(title, 0) == 0;
-                }))
-            shown = 0;
+        const Window shown = m_user->AwaitFocusedTitled(title);
         EXPECT_NE(shown, 0u) << "no \"" << title << "\" with the keyboard; " << m_user->Screen();
         return shown;
     }
