@@ -166,6 +166,8 @@ public:
     COwnWindowManager& operator=(const COwnWindowManager&) = delete;
 
     bool Managing() const { return m_managing; }
+    // The temporary folder that holds the manager's own files; empty for openbox, which makes none.
+    const std::string& Home() const { return m_home; }
     // The processes started for the manager: the manager, and xfwm4's message bus; none once stopped.
     std::vector<pid_t> Processes() const
     {

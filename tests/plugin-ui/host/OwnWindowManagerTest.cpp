@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ TEST_P(OwnWindowManagerTest, EndsWithTheProcessThatStartedIt)
     {
         COwnWindowManager manager(GetParam());
         std::ofstream named(list);
+        // Its folder first: nothing of this process removes it, so the test does once the manager is gone.
+        named << (manager.Home().empty() ? "-" : manager.Home()) << "\n";
         for (const pid_t process : manager.Processes())
             named << process << "\n";
         named.close();
@@ -113,14 +116,21 @@ TEST_P(OwnWindowManagerTest, EndsWithTheProcessThatStartedIt)
                                        {"ORVIK_WM_LEFT_RUNNING=" + file}, kHangGuard);
     ASSERT_TRUE(child.ended && WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
         << "the manager did not start in the child";
-    std::vector<pid_t> processes;
     std::ifstream named(file);
+    std::string home;
+    std::getline(named, home);
+    std::vector<pid_t> processes;
     for (pid_t process = 0; named >> process;)
         processes.push_back(process);
     EXPECT_FALSE(processes.empty());
     for (const pid_t process : processes)
         EXPECT_TRUE(WaitFor([&] { return !Runs(process); }))
             << "process " << process << " outlived the process that started it";
+    if (home.rfind("/tmp/orvik-", 0) == 0)
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, OwnWindowManagerTest,
