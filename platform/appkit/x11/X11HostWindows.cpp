@@ -636,6 +636,16 @@ void CX11Presenter::MapWhenFree(Presented& ours)
     ours.mapAsked = ManagedScreen() && XGetWindowAttributes(m_display, ours.xwindow, &attributes) &&
                     !attributes.override_redirect;
     MarkModal(ours);
+    MapStamped(ours);
+}
+
+void CX11Presenter::MapStamped(Presented& ours)
+{
+    // A change of a property of ours is the one request that tells the server's time: a zero-length append
+    // changes nothing, yet its PropertyNotify carries the time, and it reaches us before the MapNotify.
+    ours.mapStamp = CurrentTime;
+    XChangeProperty(m_display, ours.xwindow, XInternAtom(m_display, kMapStampProperty, False), XA_CARDINAL,
+                    32, PropModeAppend, nullptr, 0);
     XMapRaised(m_display, ours.xwindow);
 }
 
@@ -725,7 +735,7 @@ void CX11Presenter::ShowWithHost(id editor)
         }
         if (IconifiedAlone(ours->second))
         {
-            XMapRaised(m_display, ours->second.xwindow);
+            MapStamped(ours->second);
         }
         else if (ours->second.awayWithHost && ours->second.mapped)
         {
