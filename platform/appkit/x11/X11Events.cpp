@@ -360,6 +360,7 @@ void CX11Presenter::Handle(XEvent& event)
     {
         // The time we asked for it to show, if we did; the window manager may show it of its own.
         const Time asked = std::exchange(m_windows[window].mapStamp, CurrentTime);
+        m_windows[window].mapPending = false;
         if (m_windows[window].hostWindow)
         {
             FollowHostShowing();

@@ -48,6 +48,7 @@ class CX11Presenter final : public IWindowPresenter
         bool modal = false;         // a modal window of a host's: the window manager hears so if that shows
         bool showed = false;        // an editor: it has been on the screen since it opened, as far as seen
         Time mapStamp = 0;          // the server's time we last asked it to show at, until it shows; 0: none
+        bool mapPending = false;    // asked to show, and its MapNotify not read yet
         std::pair<int, int> size;   // the X window's size as last asked
         Private::CPixelFormat* format = nullptr; // the visual: the host window's, else the screen's
         GC gc = nullptr;
