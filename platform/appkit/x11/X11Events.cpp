@@ -189,6 +189,10 @@ void CX11Presenter::Handle(XEvent& event)
         {
             ManagerStateChanged(window, false);
         }
+        else if (event.xproperty.atom == XInternAtom(m_display, Private::kMapStampProperty, False))
+        {
+            m_windows[window].mapStamp = event.xproperty.time;
+        }
         break;
     case ReparentNotify:
         // The host moved the editor's window into another of its windows.
@@ -285,6 +289,7 @@ void CX11Presenter::Handle(XEvent& event)
         // An unmapped window (the host took it out, or moved it into another window) loses the pointer's
         // grab and the keyboard: the release of a press in it goes elsewhere.
         HeldCutShort(window, true, true);
+        m_windows[window].mapStamp = CurrentTime;
         if (m_windows[window].hostWindow)
         {
             FollowHostShowing();
@@ -352,6 +357,10 @@ void CX11Presenter::Handle(XEvent& event)
         }
         break;
     case MapNotify:
+    {
+        // The time we asked for it to show, if we did; the window manager may show it of its own.
+        const Time asked = std::exchange(m_windows[window].mapStamp, CurrentTime);
+        m_windows[window].mapPending = false;
         if (m_windows[window].hostWindow)
         {
             FollowHostShowing();
@@ -363,13 +372,16 @@ void CX11Presenter::Handle(XEvent& event)
         RaiseModalOver(window);
         // A window of our own made key (a dialog, an alert, a file panel) takes the keyboard as it shows,
         // unless a window manager gave it the keyboard already and the user moved it on since (a click on
-        // another window before this showing was handled): the user's later choice stands.
+        // another window before this showing was handled): the user's later choice stands. Only the queue
+        // read so far tells of such a move; one on its way yet, or made while the keyboard is being taken,
+        // is the server's to weigh: the take carries the time the window was asked to show, and the server
+        // drops it when the keyboard moved after that time.
         if (!m_windows[window].hostWindow &&
             (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
         {
             if (!Private::LostInputFocusSince(m_display, event.xany.window))
             {
-                m_focus.Take(m_display, event.xany.window);
+                m_focus.Take(m_display, event.xany.window, asked);
             }
             // The first box after an open keeps the keyboard from the host's plug-in windows until the user
             // acts; the root tells from now on of the window a window manager activates and of the user's
@@ -384,6 +396,7 @@ void CX11Presenter::Handle(XEvent& event)
             }
         }
         break;
+    }
     case FocusOut:
         // The window had the keyboard (or the pointer in it did) and lost it, to a grab too: the keys held
         // there are released elsewhere.

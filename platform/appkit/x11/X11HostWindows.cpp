@@ -611,8 +611,15 @@ void CX11Presenter::IconifiedByManager(id window)
 
 bool CX11Presenter::IconifiedAlone(const Presented& ours)
 {
-    return !ours.hostWindow && ours.mapped && !ours.awayWithHost && !ours.withdrawing && ours.xwindow &&
-           !Mapped(m_display, ours.xwindow) && WindowManagerState(m_display, ours.xwindow) != WithdrawnState;
+    if (ours.hostWindow || !ours.mapped || ours.awayWithHost || ours.withdrawing || !ours.xwindow ||
+        Mapped(m_display, ours.xwindow))
+    {
+        return false;
+    }
+    // A manager taking one we asked to show sets its state before it maps it: that one is on its way, and
+    // asked again it would be raised, which a manager may take for an activation after the user turned away.
+    const long state = WindowManagerState(m_display, ours.xwindow);
+    return state == IconicState || (state != WithdrawnState && !ours.mapPending);
 }
 
 void CX11Presenter::Withdraw(Presented& ours)
@@ -620,6 +627,7 @@ void CX11Presenter::Withdraw(Presented& ours)
     ours.withdrawing =
         ManagedScreen() && (ours.mapAsked || WindowManagerState(m_display, ours.xwindow) != WithdrawnState);
     ours.mapAsked = false;
+    ours.mapPending = false;
     // Told to the manager as well as unmapped: one it iconified is unmapped already.
     XWithdrawWindow(m_display, ours.xwindow, DefaultScreen(m_display));
 }
@@ -636,6 +644,17 @@ void CX11Presenter::MapWhenFree(Presented& ours)
     ours.mapAsked = ManagedScreen() && XGetWindowAttributes(m_display, ours.xwindow, &attributes) &&
                     !attributes.override_redirect;
     MarkModal(ours);
+    MapStamped(ours);
+}
+
+void CX11Presenter::MapStamped(Presented& ours)
+{
+    // A change of a property of ours is the one request that tells the server's time: a zero-length append
+    // changes nothing, yet its PropertyNotify carries the time, and it reaches us before the MapNotify.
+    ours.mapStamp = CurrentTime;
+    ours.mapPending = true;
+    XChangeProperty(m_display, ours.xwindow, XInternAtom(m_display, kMapStampProperty, False), XA_CARDINAL,
+                    32, PropModeAppend, nullptr, 0);
     XMapRaised(m_display, ours.xwindow);
 }
 
@@ -725,7 +744,7 @@ void CX11Presenter::ShowWithHost(id editor)
         }
         if (IconifiedAlone(ours->second))
         {
-            XMapRaised(m_display, ours->second.xwindow);
+            MapStamped(ours->second);
         }
         else if (ours->second.awayWithHost && ours->second.mapped)
         {

@@ -51,6 +51,8 @@ bool MarkedByThisProcess(Display* display, Window xwindow, Atom property);
 // Marks a library's first box after an editor opens while it shows: the other library's first box waits only
 // for that library's later windows (a chain under way), never for its first box.
 inline constexpr const char* kFirstBoxProperty = "_ORVIK_FIRST_BOX";
+// Appended to with nothing as a top-level window of ours is asked to show: the server's time of that request.
+inline constexpr const char* kMapStampProperty = "_ORVIK_MAP_STAMP";
 // Makes the top-level X window a dialog for the window manager (_NET_WM_WINDOW_TYPE_DIALOG) that offers
 // minimising and maximising only as told (_MOTIF_WM_HINTS); moving and closing it stay.
 void MarkAsDialog(Display* display, Window xwindow, bool minimisable, bool resizable);
@@ -98,8 +100,9 @@ bool LostInputFocusSince(Display* display, Window window);
 class CFocusKeeper
 {
 public:
-    // Gives the X input focus to our (viewable) window.
-    void Take(Display* display, Window ours);
+    // Gives the X input focus to our (viewable) window. With a server time (that of the event it answers),
+    // the server gives it only if no one moved the focus after that time.
+    void Take(Display* display, Window ours, Time since = CurrentTime);
     // When our window still has the focus, gives it back to the one that had it before; forgets the window.
     void GiveBack(Display* display, Window ours);
 

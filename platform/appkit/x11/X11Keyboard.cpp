@@ -256,7 +256,7 @@ bool LostInputFocusSince(Display* display, Window window)
     return looked.lost;
 }
 
-void CFocusKeeper::Take(Display* display, Window ours)
+void CFocusKeeper::Take(Display* display, Window ours, Time since)
 {
     Window current = 0;
     int revert = 0;
@@ -280,7 +280,7 @@ void CFocusKeeper::Take(Display* display, Window ours)
     {
         m_previous.emplace_back(ours, before);
     }
-    XSetInputFocus(display, ours, RevertToParent, CurrentTime);
+    XSetInputFocus(display, ours, RevertToParent, since);
     XFlush(display);
 }
 

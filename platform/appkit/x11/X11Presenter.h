@@ -47,6 +47,8 @@ class CX11Presenter final : public IWindowPresenter
         bool withdrawing = false;   // taken off the screen, and the window manager has not yet let it go
         bool modal = false;         // a modal window of a host's: the window manager hears so if that shows
         bool showed = false;        // an editor: it has been on the screen since it opened, as far as seen
+        Time mapStamp = 0;          // the server's time we last asked it to show at, until it shows; 0: none
+        bool mapPending = false;    // asked to show, and its MapNotify not read yet
         std::pair<int, int> size;   // the X window's size as last asked
         Private::CPixelFormat* format = nullptr; // the visual: the host window's, else the screen's
         GC gc = nullptr;
@@ -299,6 +301,10 @@ private:
     void Withdraw(Presented& ours);
     // Maps a window of ours now, or once the window manager has let it go.
     void MapWhenFree(Presented& ours);
+    // Asks for a top-level window of ours to show, its request stamped with the server's time (mapStamp,
+    // read back from the stamp's PropertyNotify before the MapNotify): the keyboard it takes as it shows
+    // then yields to whoever moved the keyboard on after that time.
+    void MapStamped(Presented& ours);
     // The window's WM_STATE changed, or the window went back on the root: the manager took a window mapped,
     // or let one go; one withdrawn and meant to show again (shown meanwhile, or its host's window back) maps
     // now that the manager let it go.
