@@ -180,6 +180,9 @@ private:
     void HostWindowMoved(const XReparentEvent& moved);
     // Our top-level windows that belonged to the host's window `before` belong to `after` (to none for 0).
     void ChangeOwner(Window before, Window after);
+    // The editor's top-level windows that name the window manager's frame of the host's top-level window
+    // `top` as their owner belong to `top`.
+    void KeepOwnersOffFrames(id editor, Window top);
     // The editor's windows end as its close ends them, the editor itself staying until the host closes it
     // or opens it elsewhere: its menus, modal windows, alerts and panels end as cancelled and leave the
     // screen, and those opened from now on end at once; its other windows (the value entry) close; what the
