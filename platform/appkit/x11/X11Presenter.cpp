@@ -164,6 +164,7 @@ void CX11Presenter::Hidden(id window)
         }
         it->second.mapped = false;
         it->second.awayWithHost = false;
+        it->second.keyboardOnShowing = false;
         // Another window of ours may follow before the main loop settles: the other libraries wait for it.
         if (!it->second.hostWindow)
         {

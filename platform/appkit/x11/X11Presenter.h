@@ -47,6 +47,8 @@ class CX11Presenter final : public IWindowPresenter
         bool withdrawing = false;   // taken off the screen, and the window manager has not yet let it go
         bool modal = false;         // a modal window of a host's: the window manager hears so if that shows
         bool showed = false;        // an editor: it has been on the screen since it opened, as far as seen
+        bool keyboardOnShowing = false; // mapped with the keyboard due inside a frame not shown yet
+        Window keyboardWasWith = 0;     // where the keyboard was then: it takes it only from there
         std::pair<int, int> size;   // the X window's size as last asked
         Private::CPixelFormat* format = nullptr; // the visual: the host window's, else the screen's
         GC gc = nullptr;
@@ -222,6 +224,9 @@ private:
     // The user clicked or typed in one of our windows at that server time: no box is the first after an open
     // any more. A press in a top-level window of ours is announced to the other libraries.
     void UserActed(const Presented& shown, Time time);
+    // A window of ours that was to take the keyboard as it mapped, but did not show yet (a window manager
+    // maps its frame after it), takes it now that it shows, if the keyboard is still where it was then.
+    void TakeKeyboardOnShowing(id window);
     // The root's record of the user's presses in the plug-ins' own top-level windows gets the press (kept
     // short); with no press, other libraries are only told to look at the keyboard again (a box of ours went
     // and gave it back).
