@@ -152,6 +152,7 @@ void CX11Presenter::Handle(XEvent& event)
         {
             Put(window, m_windows[window]);
         }
+        TakeKeyboardOnShowing(window);
         break;
     case ConfigureNotify:
     {
@@ -381,6 +382,16 @@ void CX11Presenter::Handle(XEvent& event)
         {
             if (!Private::LostInputFocusSince(m_display, event.xany.window))
             {
+                // A window manager may map the window inside its frame before the frame: the server gives no
+                // keyboard to a window that does not show, so it is taken again as the window shows (it is
+                // exposed), unless it moved on meanwhile.
+                Presented& shown = m_windows[window];
+                shown.keyboardOnShowing = !Viewable(m_display, event.xany.window);
+                if (shown.keyboardOnShowing)
+                {
+                    int revert = 0;
+                    XGetInputFocus(m_display, &shown.keyboardWasWith, &revert);
+                }
                 m_focus.Take(m_display, event.xany.window, asked);
             }
             // The first box after an open keeps the keyboard from the host's plug-in windows until the user
@@ -421,6 +432,26 @@ void CX11Presenter::Handle(XEvent& event)
         break;
     default:
         break;
+    }
+}
+
+void CX11Presenter::TakeKeyboardOnShowing(id window)
+{
+    Presented& shown = m_windows[window];
+    if (!shown.keyboardOnShowing || !shown.mapped || !Viewable(m_display, shown.xwindow))
+    {
+        return;
+    }
+    shown.keyboardOnShowing = false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    // Only from the editor's own windows (the value entry over its knob): a host's window that has it now
+    // may be the user's choice since, which the server cannot tell apart from where it was.
+    const id with = WindowFor(focus);
+    if (focus == shown.keyboardWasWith && with && m_windows[with].editor == shown.editor)
+    {
+        m_focus.Take(m_display, shown.xwindow);
     }
 }
 

@@ -93,6 +93,25 @@ long WindowManagerState(Display* display, Window xwindow)
     return state;
 }
 
+// Whether a window manager that follows the desktop's conventions runs: the root names its check window, which
+// names itself (one that ended leaves at most the root's name of a window gone). Some such managers (fluxbox)
+// hold no manager selection of the screen.
+bool ConventionalManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+    {
+        return false;
+    }
+    const std::vector<unsigned long> named = LongsOf(display, DefaultRootWindow(display), check, XA_WINDOW);
+    if (named.size() != 1 || named[0] == 0)
+    {
+        return false;
+    }
+    const std::vector<unsigned long> itself = LongsOf(display, named[0], check, XA_WINDOW);
+    return itself.size() == 1 && itself[0] == named[0];
+}
+
 } // namespace
 
 id CX11Presenter::Embed(unsigned long hostWindow)
@@ -218,7 +237,6 @@ Window CX11Presenter::TopLevelOf(Window xwindow)
 std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
 {
     std::vector<Window> path;
-    const bool managed = ManagedScreen();
     for (int depth = 0; xwindow && depth < 64; ++depth)
     {
         if (HasWMState(xwindow))
@@ -244,10 +262,14 @@ std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
         {
             // A child of the root that redirects its children's requests is a window manager's frame (a host
             // embedding a window redirects inside its own top-level, never in a child of the root): the
-            // manager has not marked the window it frames yet, which is the host's.
+            // manager has not marked the window it frames yet, which is the host's. A window of ours made
+            // then must never name the frame as its owner: the manager keeps no window above a frame of its
+            // own, and the window's owner would stay the frame once the host's window is marked. Not every
+            // manager holds the screen's selection.
             XWindowAttributes attributes{};
-            if (managed && path.size() > 1 && XGetWindowAttributes(m_display, xwindow, &attributes) &&
-                (attributes.all_event_masks & SubstructureRedirectMask) != 0)
+            if (path.size() > 1 && XGetWindowAttributes(m_display, xwindow, &attributes) &&
+                (attributes.all_event_masks & SubstructureRedirectMask) != 0 &&
+                (ManagedScreen() || ConventionalManagerRuns(m_display)))
             {
                 path.pop_back();
             }
@@ -324,6 +346,7 @@ void CX11Presenter::WatchHostWindows()
             ChangeOwner(shown.hostTopLevel, top);
         }
         shown.hostTopLevel = top;
+        KeepOwnersOffFrames(window, top);
     }
     for (const Window xwindow : m_watched)
     {
@@ -381,6 +404,31 @@ void CX11Presenter::HostWindowMoved(const XReparentEvent& moved)
     if (!FramedByManager(moved))
     {
         WatchHostWindows();
+    }
+}
+
+void CX11Presenter::KeepOwnersOffFrames(id editor, Window top)
+{
+    // A window of the editor's made while the window manager framed the host's window, before it marked that
+    // window as the one it manages, may have been given the frame as its owner: a manager keeps no window
+    // above a frame of its own, so such a window belongs to the top-level window in the frame.
+    Window frame = 0;
+    for (const auto& [owned, ours] : m_windows)
+    {
+        Window owner = 0;
+        if (ours.hostWindow || ours.editor != editor || !ours.xwindow ||
+            !XGetTransientForHint(m_display, ours.xwindow, &owner) || !owner || owner == top)
+        {
+            continue;
+        }
+        if (!frame)
+        {
+            frame = RootChildOf(top);
+        }
+        if (owner == frame)
+        {
+            BelongTo(ours.xwindow, top);
+        }
     }
 }
 

@@ -164,10 +164,20 @@ void CX11Presenter::Hidden(id window)
         }
         it->second.mapped = false;
         it->second.awayWithHost = false;
+        it->second.keyboardOnShowing = false;
         // Another window of ours may follow before the main loop settles: the other libraries wait for it.
         if (!it->second.hostWindow)
         {
             MarkChain(true);
+        }
+        // A window of an editor that is closing hands the keyboard to another editor's box still up, never
+        // back to the window it came from: that is the closing editor's host window, from which a window
+        // manager may hand it on to this window as to that window's modal one while it leaves the screen,
+        // after which no window has it. An editor that is not closing keeps it for its next window.
+        if (!it->second.hostWindow && it->second.editor && Private::IsClosingWindow(it->second.editor) &&
+            Private::HasInputFocus(m_display, it->second.xwindow))
+        {
+            KeyboardToAnotherEditorsModal(it->second.editor);
         }
         m_focus.GiveBack(m_display, it->second.xwindow);
         if (it->second.hostWindow)

@@ -49,6 +49,8 @@ class CX11Presenter final : public IWindowPresenter
         bool showed = false;        // an editor: it has been on the screen since it opened, as far as seen
         Time mapStamp = 0;          // the server's time we last asked it to show at, until it shows; 0: none
         bool mapPending = false;    // asked to show, and its MapNotify not read yet
+        bool keyboardOnShowing = false; // mapped with the keyboard due inside a frame not shown yet
+        Window keyboardWasWith = 0;     // where the keyboard was then: it takes it only from there
         std::pair<int, int> size;   // the X window's size as last asked
         Private::CPixelFormat* format = nullptr; // the visual: the host window's, else the screen's
         GC gc = nullptr;
@@ -182,6 +184,9 @@ private:
     void HostWindowMoved(const XReparentEvent& moved);
     // Our top-level windows that belonged to the host's window `before` belong to `after` (to none for 0).
     void ChangeOwner(Window before, Window after);
+    // The editor's top-level windows that name the window manager's frame of the host's top-level window
+    // `top` as their owner belong to `top`.
+    void KeepOwnersOffFrames(id editor, Window top);
     // The editor's windows end as its close ends them, the editor itself staying until the host closes it
     // or opens it elsewhere: its menus, modal windows, alerts and panels end as cancelled and leave the
     // screen, and those opened from now on end at once; its other windows (the value entry) close; what the
@@ -221,6 +226,9 @@ private:
     // The user clicked or typed in one of our windows at that server time: no box is the first after an open
     // any more. A press in a top-level window of ours is announced to the other libraries.
     void UserActed(const Presented& shown, Time time);
+    // A window of ours that was to take the keyboard as it mapped, but did not show yet (a window manager
+    // maps its frame after it), takes it now that it shows, if the keyboard is still where it was then.
+    void TakeKeyboardOnShowing(id window);
     // The root's record of the user's presses in the plug-ins' own top-level windows gets the press (kept
     // short); with no press, other libraries are only told to look at the keyboard again (a box of ours went
     // and gave it back).
