@@ -672,6 +672,14 @@ bool CX11Presenter::IconifiedAlone(const Presented& ours)
 
 void CX11Presenter::Withdraw(Presented& ours)
 {
+    // A manager that reads the withdrawal before it took the map drops the window without a word (it finds it
+    // unmapped already), and would then never let go of it: it is withdrawn once the manager has taken it.
+    if (ours.mapAsked && !Mapped(m_display, ours.xwindow) &&
+        WindowManagerState(m_display, ours.xwindow) == WithdrawnState)
+    {
+        ours.withdrawOnTake = true;
+        return;
+    }
     ours.withdrawing =
         ManagedScreen() && (ours.mapAsked || WindowManagerState(m_display, ours.xwindow) != WithdrawnState);
     ours.mapAsked = false;
@@ -682,8 +690,16 @@ void CX11Presenter::Withdraw(Presented& ours)
 
 void CX11Presenter::MapWhenFree(Presented& ours)
 {
-    // A manager that ended meanwhile lets nothing go any more.
-    if (ours.withdrawing && ManagedScreen())
+    // It waits for the manager to let it go, unless the manager ended meanwhile (it lets nothing go any more)
+    // or keeps it iconified: a withdrawal of a window it iconified (as it does a window made while its owner
+    // was iconic) may go unheeded, and asking it to map is then what brings it back.
+    if (ours.withdrawing && ManagedScreen() &&
+        (Mapped(m_display, ours.xwindow) || WindowManagerState(m_display, ours.xwindow) != IconicState))
+    {
+        return;
+    }
+    // Its map is on its way still.
+    if (std::exchange(ours.withdrawOnTake, false))
     {
         return;
     }
@@ -718,12 +734,21 @@ void CX11Presenter::ManagerStateChanged(id window, bool backOnTheRoot)
     if (held)
     {
         ours->second.mapAsked = false;
-    }
-    if (held || !ours->second.withdrawing)
-    {
+        if (std::exchange(ours->second.withdrawOnTake, false))
+        {
+            Withdraw(ours->second);
+            XFlush(m_display);
+        }
         return;
     }
     Presented& shown = ours->second;
+    // A manager that lets go of a window it was not asked to (late, after it had taken it back iconified)
+    // leaves it off the screen: one meant to show maps again.
+    if (!shown.withdrawing && (!shown.mapped || shown.awayWithHost || shown.hostWindow ||
+                               Mapped(m_display, shown.xwindow)))
+    {
+        return;
+    }
     shown.withdrawing = false;
     if (!shown.mapped)
     {

@@ -49,6 +49,7 @@ class CX11Presenter final : public IWindowPresenter
         bool showed = false;        // an editor: it has been on the screen since it opened, as far as seen
         Time mapStamp = 0;          // the server's time we last asked it to show at, until it shows; 0: none
         bool mapPending = false;    // asked to show, and its MapNotify not read yet
+        bool withdrawOnTake = false; // taken off before the window manager took its map: withdrawn once it does
         bool keyboardOnShowing = false; // mapped with the keyboard due inside a frame not shown yet
         Window keyboardWasWith = 0;     // where the keyboard was then: it takes it only from there
         std::pair<int, int> size;   // the X window's size as last asked
