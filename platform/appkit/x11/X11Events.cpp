@@ -376,7 +376,10 @@ void CX11Presenter::Handle(XEvent& event)
         // another window before this showing was handled): the user's later choice stands. Only the queue
         // read so far tells of such a move; one on its way yet, or made while the keyboard is being taken,
         // is the server's to weigh: the take carries the time the window was asked to show, and the server
-        // drops it when the keyboard moved after that time.
+        // drops it when the keyboard moved after that time, to the window itself too (the manager gave it).
+        // That is for a move to a window of the user's choice: where another of the plug-ins' windows has the
+        // keyboard (a first box of the other library's or of ours took it meanwhile, or the manager gave it
+        // to the window that holds an editor), the window takes it as it shows whatever happened since.
         if (!m_windows[window].hostWindow &&
             (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
         {
@@ -392,7 +395,8 @@ void CX11Presenter::Handle(XEvent& event)
                     int revert = 0;
                     XGetInputFocus(m_display, &shown.keyboardWasWith, &revert);
                 }
-                m_focus.Take(m_display, event.xany.window, asked);
+                m_focus.Take(m_display, event.xany.window,
+                             KeyboardWithAnotherPluginWindow(event.xany.window) ? CurrentTime : asked);
             }
             // The first box after an open keeps the keyboard from the host's plug-in windows until the user
             // acts; the root tells from now on of the window a window manager activates and of the user's

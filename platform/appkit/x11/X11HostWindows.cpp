@@ -567,6 +567,15 @@ void CX11Presenter::HostTopLevelShown(Window top)
     }
 }
 
+bool CX11Presenter::KeyboardWithAnotherPluginWindow(Window xwindow)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    return focus != xwindow && (KeyboardInNoClient() || WindowFor(focus) || IsLibraryWindow(TopLevelOf(focus)) ||
+                                HoldsPluginEditor(focus));
+}
+
 bool CX11Presenter::KeyboardInNoClient()
 {
     Window focus = 0;

@@ -342,6 +342,9 @@ private:
     void RaiseModalOver(id window, bool withKeyboard = false);
     // Whether the keyboard is in no client's window: none, the root, or the window manager's own.
     bool KeyboardInNoClient();
+    // Whether the keyboard is in a window of the plug-ins' other than `xwindow` (ours, the other library's, or
+    // a host's window that holds an editor), or in no client's: in no window of the user's choice.
+    bool KeyboardWithAnotherPluginWindow(Window xwindow);
     // The modal window shown over the window: one that blocks it, or one that belongs to the host's top-level
     // window holding it; 0 for none.
     Window ModalOver(id window);
