@@ -93,23 +93,23 @@ long WindowManagerState(Display* display, Window xwindow)
     return state;
 }
 
-// Whether a window manager that follows the desktop's conventions runs: the root names its check window, which
-// names itself (one that ended leaves at most the root's name of a window gone). Some such managers (fluxbox)
-// hold no manager selection of the screen.
-bool ConventionalManagerRuns(Display* display)
+// The window a window manager that follows the desktop's conventions names on the root as its own (its check
+// window), once that window names itself: one that ended leaves at most the root's name of a window gone. 0 when
+// none runs. Some such managers (fluxbox) hold no manager selection of the screen.
+Window ManagersCheckWindow(Display* display)
 {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == 0)
     {
-        return false;
+        return 0;
     }
     const std::vector<unsigned long> named = LongsOf(display, DefaultRootWindow(display), check, XA_WINDOW);
     if (named.size() != 1 || named[0] == 0)
     {
-        return false;
+        return 0;
     }
     const std::vector<unsigned long> itself = LongsOf(display, named[0], check, XA_WINDOW);
-    return itself.size() == 1 && itself[0] == named[0];
+    return itself.size() == 1 && itself[0] == named[0] ? static_cast<Window>(named[0]) : 0;
 }
 
 } // namespace
@@ -269,7 +269,7 @@ std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
             XWindowAttributes attributes{};
             if (path.size() > 1 && XGetWindowAttributes(m_display, xwindow, &attributes) &&
                 (attributes.all_event_masks & SubstructureRedirectMask) != 0 &&
-                (ManagedScreen() || ConventionalManagerRuns(m_display)))
+                (ManagedScreen() || ManagersCheckWindow(m_display) != 0))
             {
                 path.pop_back();
             }
@@ -572,7 +572,7 @@ bool CX11Presenter::KeyboardWithAnotherPluginWindow(Window xwindow)
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
-    return focus != xwindow && (KeyboardInNoClient() || WindowFor(focus) || IsLibraryWindow(TopLevelOf(focus)) ||
+    return focus != xwindow && (InNoClient(focus) || WindowFor(focus) || IsLibraryWindow(TopLevelOf(focus)) ||
                                 HoldsPluginEditor(focus));
 }
 
@@ -581,14 +581,13 @@ bool CX11Presenter::KeyboardInNoClient()
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(m_display))
-    {
-        return true;
-    }
-    const std::vector<unsigned long> check =
-        LongsOf(m_display, DefaultRootWindow(m_display),
-                XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW);
-    return check.size() == 1 && focus == static_cast<Window>(check[0]);
+    return InNoClient(focus);
+}
+
+bool CX11Presenter::InNoClient(Window focus)
+{
+    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(m_display) ||
+           focus == ManagersCheckWindow(m_display);
 }
 
 void CX11Presenter::FollowHostShowing()

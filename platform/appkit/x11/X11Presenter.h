@@ -342,6 +342,8 @@ private:
     void RaiseModalOver(id window, bool withKeyboard = false);
     // Whether the keyboard is in no client's window: none, the root, or the window manager's own.
     bool KeyboardInNoClient();
+    // Whether the focus named is in no client's window, as above.
+    bool InNoClient(Window focus);
     // Whether the keyboard is in a window of the plug-ins' other than `xwindow` (ours, the other library's, or
     // a host's window that holds an editor), or in no client's: in no window of the user's choice.
     bool KeyboardWithAnotherPluginWindow(Window xwindow);
