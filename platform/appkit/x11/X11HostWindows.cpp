@@ -751,10 +751,16 @@ void CX11Presenter::ManagerStateChanged(id window, bool backOnTheRoot)
     }
     Presented& shown = ours->second;
     // A manager that lets go of a window it was not asked to (late, after it had taken it back iconified)
-    // leaves it off the screen: one meant to show maps again.
-    if (!shown.withdrawing && (!shown.mapped || shown.awayWithHost || shown.hostWindow ||
-                               Mapped(m_display, shown.xwindow)))
+    // leaves it off the screen: one meant to show maps again. One whose host's window is hidden meanwhile is
+    // left to the hiding, which takes it off as it takes the editor's other windows.
+    if (!shown.withdrawing)
     {
+        if (shown.mapped && !shown.awayWithHost && !shown.hostWindow && !Mapped(m_display, shown.xwindow) &&
+            !(shown.editor && HiddenByHost(shown.editor)))
+        {
+            MapWhenFree(shown);
+            XFlush(m_display);
+        }
         return;
     }
     shown.withdrawing = false;
