@@ -3,6 +3,11 @@
 namespace Orvik::Core
 {
 
+// The types of a message.
+inline constexpr int kError = 0;
+inline constexpr int kWarning = 1;
+inline constexpr int kInformation = 2;
+
 // Receives typed text messages: type 0 error, 1 warning, 2 info; the level lets a log filter messages.
 class IMessageLog
 {

@@ -19,4 +19,10 @@ constexpr int32_t FloatToInt(double value)
     return static_cast<int32_t>(value);
 }
 
+// Narrows a 64-bit integer with the same saturation: values beyond int32_t's range give its nearest end.
+constexpr int32_t Int64ToInt(int64_t value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
+}
+
 } // namespace Orvik::Core

@@ -3,14 +3,7 @@
 namespace Orvik::Runtime
 {
 
-namespace
-{
-
-const std::size_t kRequestedBuckets = 100;
-
-} // namespace
-
-CDynamicObject::CDynamicObject() : m_holders(kRequestedBuckets) {}
+CDynamicObject::CDynamicObject() : m_holders(CoreUtilities::kCharStringMapBuckets) {}
 
 CDynamicObject::~CDynamicObject()
 {

@@ -3,14 +3,7 @@
 namespace Orvik::Runtime
 {
 
-namespace
-{
-
-const std::size_t kRequestedBuckets = 100;
-
-} // namespace
-
-CObjectsFactory::CObjectsFactory() : m_factories(kRequestedBuckets) {}
+CObjectsFactory::CObjectsFactory() : m_factories(CoreUtilities::kCharStringMapBuckets) {}
 
 CObjectsFactory::~CObjectsFactory() = default;
 

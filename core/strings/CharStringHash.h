@@ -2,6 +2,7 @@
 
 #include "core/strings/CharString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -43,6 +44,10 @@ public:
         return hash;
     }
 };
+
+// The buckets a string-keyed hash map of the framework asks for up front: its tables hold names of a class's
+// interfaces, registered classes or stored items, seldom more than a few dozen.
+inline constexpr std::size_t kCharStringMapBuckets = 100;
 
 // Key equality of hash maps keyed by strings.
 class CCharStringEquals

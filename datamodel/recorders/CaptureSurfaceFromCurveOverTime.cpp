@@ -8,8 +8,8 @@ namespace Orvik::DataModel::Objects
 namespace
 {
 
-constexpr int kInitialRefreshTime = 100;
-constexpr int kInitialDuration = 10000;
+constexpr int kInitialSurfaceRefreshTime = 100;
+constexpr int kInitialSurfaceDuration = 10000;
 
 } // namespace
 
@@ -20,8 +20,8 @@ CCaptureSurfaceFromCurveOverTime::CCaptureSurfaceFromCurveOverTime(CSource& sour
                   this, &CCaptureSurfaceFromCurveOverTime::OnTimer))
 {
     Connect(source);
-    SetRefreshTime(kInitialRefreshTime);
-    SetDuration(kInitialDuration);
+    SetRefreshTime(kInitialSurfaceRefreshTime);
+    SetDuration(kInitialSurfaceDuration);
     m_clock.Start();
 }
 

@@ -7,8 +7,8 @@ namespace Orvik::DataModel::Objects
 namespace
 {
 
-constexpr int kInitialRefreshTime = 50;
-constexpr int kInitialDuration = 10000;
+constexpr int kInitialCurveRefreshTime = 50;
+constexpr int kInitialCurveDuration = 10000;
 
 } // namespace
 
@@ -17,8 +17,8 @@ CCurveFromParamOverTime::CCurveFromParamOverTime(CSource& source, System::ITimer
               new Core::TCommand<CCurveFromParamOverTime>(this, &CCurveFromParamOverTime::OnTimer))
 {
     Connect(source);
-    SetRefreshTime(kInitialRefreshTime);
-    SetDuration(kInitialDuration);
+    SetRefreshTime(kInitialCurveRefreshTime);
+    SetDuration(kInitialCurveDuration);
     m_clock.Start();
 }
 

@@ -1,6 +1,7 @@
 #include "math/composites/BinaryFunctionComposition.h"
 
 #include "core/runtime/FactoryRegistrar.h"
+#include "math/composites/FunctionsCombination.h"
 #include "math/composites/TypedMember.h"
 
 namespace Orvik::Math
@@ -11,19 +12,11 @@ namespace
 
 const Runtime::TFactoryRegistrar<CBinaryFunctionComposition, IBinaryFunction> s_binaryCompositionRegistrar;
 
-const IFunction* SharedIdentity()
-{
-    return TFunction<&FunctionsLibrary::Identity>::GetInstance();
-}
-const IBinaryFunction* SharedAverage()
-{
-    return TBinaryFunction<&FunctionsLibrary::Average>::GetInstance();
-}
-
 } // namespace
 
 CBinaryFunctionComposition::CBinaryFunctionComposition()
-    : m_function(SharedIdentity(), 0), m_binaryFunction(SharedAverage(), 0)
+    : m_function(TCombinationDefaults<IFunction>::Shared(0), 0),
+      m_binaryFunction(TCombinationDefaults<IBinaryFunction>::Shared(0), 0)
 {
 }
 
@@ -71,7 +64,7 @@ void CBinaryFunctionComposition::HoldFunction(const IFunction* function, bool ow
     if (function)
         m_function.Set(function, owned ? 1 : 0);
     else
-        m_function.Set(SharedIdentity(), 0);
+        m_function.Set(TCombinationDefaults<IFunction>::Shared(0), 0);
 }
 
 void CBinaryFunctionComposition::HoldBinaryFunction(const IBinaryFunction* binaryFunction, bool owned)
@@ -79,7 +72,7 @@ void CBinaryFunctionComposition::HoldBinaryFunction(const IBinaryFunction* binar
     if (binaryFunction)
         m_binaryFunction.Set(binaryFunction, owned ? 1 : 0);
     else
-        m_binaryFunction.Set(SharedAverage(), 0);
+        m_binaryFunction.Set(TCombinationDefaults<IBinaryFunction>::Shared(0), 0);
 }
 
 } // namespace Orvik::Math

@@ -1,6 +1,7 @@
 #include "math/composites/ConstantComposition.h"
 
 #include "core/runtime/FactoryRegistrar.h"
+#include "math/composites/FunctionsCombination.h"
 #include "math/composites/TypedMember.h"
 
 namespace Orvik::Math
@@ -11,15 +12,11 @@ namespace
 
 const Runtime::TFactoryRegistrar<CConstantComposition, IConstant> s_constantCompositionRegistrar;
 
-const IFunction* SharedIdentity()
-{
-    return TFunction<&FunctionsLibrary::Identity>::GetInstance();
-}
-
 } // namespace
 
 CConstantComposition::CConstantComposition()
-    : m_function(SharedIdentity()->Clone(), 1), m_constFunction(new CConstant(0.0f), 1)
+    : m_function(TCombinationDefaults<IFunction>::Shared(0)->Clone(), 1),
+      m_constFunction(new CConstant(0.0f), 1)
 {
 }
 
@@ -66,7 +63,7 @@ void CConstantComposition::HoldFunction(const IFunction* function, bool owned)
     if (function)
         m_function.Set(function, owned ? 1 : 0);
     else
-        m_function.Set(SharedIdentity(), 0);
+        m_function.Set(TCombinationDefaults<IFunction>::Shared(0), 0);
 }
 
 void CConstantComposition::HoldConstFunction(const IConstant* constFunction, bool owned)

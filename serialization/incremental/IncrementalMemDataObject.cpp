@@ -3,15 +3,8 @@
 namespace Orvik::Serialization
 {
 
-namespace
-{
-
-const std::size_t kRequestedBuckets = 100;
-
-} // namespace
-
 CIncrementalMemDataObject::CIncrementalMemDataObject(const CIncrementalMemDataObject* base)
-    : m_base(base), m_items(kRequestedBuckets), m_unchanged(base != nullptr)
+    : m_base(base), m_items(CoreUtilities::kCharStringMapBuckets), m_unchanged(base != nullptr)
 {
 }
 

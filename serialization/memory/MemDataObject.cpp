@@ -10,8 +10,6 @@ namespace Orvik::Serialization
 namespace
 {
 
-const std::size_t kRequestedBuckets = 100;
-
 // The stored form's name for item i: the prefix followed by the decimal digits of i.
 Core::CCharString NumberedName(const char* prefix, int index)
 {
@@ -24,7 +22,7 @@ Core::CCharString NumberedName(const char* prefix, int index)
 
 } // namespace
 
-CMemDataObject::CMemDataObject() : m_items(kRequestedBuckets) {}
+CMemDataObject::CMemDataObject() : m_items(CoreUtilities::kCharStringMapBuckets) {}
 
 CMemDataObject::~CMemDataObject()
 {

@@ -1,5 +1,6 @@
 #include "skin/ui/GUISkinWindow.h"
 
+#include "core/log/MessageLog.h"
 #include "core/memory/Ownership.h"
 #include "core/runtime/DynamicObject.h"
 #include "core/runtime/TypeIds.h"
@@ -16,8 +17,8 @@ namespace Orvik::SkinEngine
 namespace
 {
 
-constexpr int kError = 0;
-constexpr int kWarning = 1;
+using Core::kError;
+using Core::kWarning;
 constexpr int kStateVersion = 2;
 constexpr int kCommandPeriodMs = 50;
 

@@ -1,5 +1,6 @@
 #include "skin/ui/ParseReport.h"
 
+#include "core/log/MessageLog.h"
 #include "gui/osx/SystemServices.h"
 
 namespace Orvik::SkinEngine
@@ -7,9 +8,9 @@ namespace Orvik::SkinEngine
 namespace
 {
 
-constexpr int kError = 0;
-constexpr int kWarning = 1;
-constexpr int kInformation = 2;
+using Core::kError;
+using Core::kInformation;
+using Core::kWarning;
 
 // The header, then one line per message of the listed types, each with its prefix, in log order.
 Core::CCharString ListMessages(const CoreUtilities::CMemMessageLog& log, const char* header,

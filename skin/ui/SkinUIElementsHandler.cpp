@@ -1,6 +1,7 @@
 #include "skin/ui/SkinUIElementsHandler.h"
 
 #include "core/attributes/AttributeHelpers.h"
+#include "core/log/MessageLog.h"
 #include "datamodel/skinwrappers/LayoutWrappers.h"
 #include "datamodel/skinwrappers/WidgetWrappers.h"
 #include "graphics/fonts/FontManager.h"
@@ -22,9 +23,9 @@ using Containers::IConstNamedAttributes;
 namespace
 {
 
-constexpr int kError = 0;
+using Core::kError;
 CSkinUIElementsHandler::CTableExtension s_tableExtension = nullptr;
-constexpr int kInformation = 2;
+using Core::kInformation;
 
 // Pixel sizes, margins and spacings read from a skin keep to the layout's bounds, whatever a file says.
 int ReadPixels(const IConstNamedAttributes& attributes, const char* name, int defaultValue)

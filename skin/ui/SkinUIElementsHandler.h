@@ -122,6 +122,8 @@ public:
 
     CSkinModelFactory& GetModelFactory() { return m_modelFactory; }
     ISkinUI* GetSkinUI() { return m_skinUI; }
+    // The skin model's parameter placeholder, which a control is made with until a binding links it.
+    ModelTypes::ParamCapture& ParamPlaceholder() { return *m_skinUI->GetSkinModel().GetParamPlaceholder(); }
     CSkinParser* GetParser() { return m_parser; }
     int GetQueuedOpenCount() const { return static_cast<int>(m_openQueue.size()); }
 

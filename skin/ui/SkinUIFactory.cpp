@@ -1,6 +1,7 @@
 #include "skin/ui/SkinUIFactory.h"
 
 #include "core/attributes/AttributeHelpers.h"
+#include "core/log/MessageLog.h"
 #include "datamodel/skinwrappers/WindowWrappers.h"
 #include "graphics/drawers/ImageGraphics.h"
 #include "graphics/elements/ColorDrawer.h"
@@ -17,8 +18,8 @@ using Containers::IConstNamedAttributes;
 namespace
 {
 
-constexpr int kError = 0;
-constexpr int kInformation = 2;
+using Core::kError;
+using Core::kInformation;
 
 // "window.opacity": a number, or with a "%" anywhere a percentage, kept within 0..1.
 float ReadOpacity(const IConstNamedAttributes& attributes, const char* name)

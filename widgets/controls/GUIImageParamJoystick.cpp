@@ -11,11 +11,6 @@ namespace Orvik::DataModel::GUIWidgets
 namespace
 {
 
-int32_t ToInt(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // int(share x travel + 0.5), the product in single precision.
 int64_t Along(float share, int64_t travel)
 {
@@ -87,8 +82,8 @@ Core::C2DPoint CImageJoystickGraphics::GetThumbPosition() const
     const Core::C2DSize size = GetSize();
     const int64_t travelX = int64_t{size.width} - 2 * int64_t{m_hMargin};
     const int64_t travelY = int64_t{size.height} - 2 * int64_t{m_vMargin};
-    return Core::C2DPoint(ToInt(m_hMargin - cx + Along(m_x->GetPosition(), travelX)),
-                          ToInt(m_vMargin - cy + Along(1.0f - m_y->GetPosition(), travelY)));
+    return Core::C2DPoint(Core::Int64ToInt(m_hMargin - cx + Along(m_x->GetPosition(), travelX)),
+                          Core::Int64ToInt(m_vMargin - cy + Along(1.0f - m_y->GetPosition(), travelY)));
 }
 
 Core::C2DRectangle CImageJoystickGraphics::ThumbRect(const Core::C2DPoint& position) const
@@ -153,8 +148,10 @@ void CGUIImageParamJoystick::UpdatePixelRanges()
 {
     // Margins wider than the size would invert the drags: such an axis stays still instead.
     const Core::C2DSize size = m_graphics.GetSize();
-    const int x = ToInt(std::max<int64_t>(0, int64_t{size.width} - 2 * int64_t{m_graphics.GetHMargin()}));
-    const int y = ToInt(std::max<int64_t>(0, int64_t{size.height} - 2 * int64_t{m_graphics.GetVMargin()}));
+    const int x =
+        Core::Int64ToInt(std::max<int64_t>(0, int64_t{size.width} - 2 * int64_t{m_graphics.GetHMargin()}));
+    const int y =
+        Core::Int64ToInt(std::max<int64_t>(0, int64_t{size.height} - 2 * int64_t{m_graphics.GetVMargin()}));
     m_mouseControl.SetXPixelRange(x);
     m_keyboardControl.SetXPixelRange(x);
     m_mouseControl.SetYPixelRange(y);

@@ -11,11 +11,6 @@ namespace Orvik::DataModel::GUIWidgets
 namespace
 {
 
-bool IsShiftDown(const GUI::IMouseEvent& event)
-{
-    return event.IsModifierDown(GUI::kShiftModifier);
-}
-
 int RoundedRange(float range)
 {
     return Core::FloatToInt(static_cast<double>(range) + 0.5);
@@ -66,7 +61,7 @@ void CScratchPadMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
         m_startY = m_y->GetPosition();
         m_anchor = event.GetPosition();
         m_lastPoint = m_anchor;
-        m_fineAtAnchor = UpdateFineMode(IsShiftDown(event));
+        m_fineAtAnchor = UpdateFineMode(event.IsModifierDown(GUI::kShiftModifier));
     }
     CMouseTarget::OnLeftButtonDown(event);
 }
@@ -75,7 +70,7 @@ void CScratchPadMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
 {
     if (m_dragging)
     {
-        const bool fine = UpdateFineMode(IsShiftDown(event));
+        const bool fine = UpdateFineMode(event.IsModifierDown(GUI::kShiftModifier));
         if (fine != m_fineAtAnchor)
         {
             m_anchor = m_lastPoint;
@@ -103,7 +98,7 @@ void CScratchPadMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
         m_x->EndCapture();
         m_y->EndCapture();
     }
-    UpdateFineMode(IsShiftDown(event));
+    UpdateFineMode(event.IsModifierDown(GUI::kShiftModifier));
     CMouseTarget::OnLeftButtonUp(event);
 }
 

@@ -15,16 +15,6 @@ namespace Orvik::DataModel::GUIWidgets
 namespace
 {
 
-int32_t ToInt(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-int64_t Centre(int32_t given, int32_t extent)
-{
-    return given == -1 ? (int64_t{extent} - 1) / 2 : given;
-}
-
 // The thumb's step along the travel: int((L - 1) x share + 0.5), the product in single precision.
 int64_t TravelStep(int64_t length, float share)
 {
@@ -109,39 +99,40 @@ template <int kStates> void TGUISkinParamLinearMeterGraphics<kStates>::UpdatePos
 
 template <int kStates> int64_t TGUISkinParamLinearMeterGraphics<kStates>::TrackCenterX() const
 {
-    return Centre(m_trackCenter.x, m_track.GetSize().width);
+    return ImageCentre(m_trackCenter.x, m_track.GetSize().width);
 }
 
 template <int kStates> int64_t TGUISkinParamLinearMeterGraphics<kStates>::TrackCenterY() const
 {
-    return Centre(m_trackCenter.y, m_track.GetSize().height);
+    return ImageCentre(m_trackCenter.y, m_track.GetSize().height);
 }
 
 template <int kStates> int64_t TGUISkinParamLinearMeterGraphics<kStates>::ThumbCenterX() const
 {
-    return Centre(m_thumbCenter.x, m_thumb.GetMaxImageSize().width);
+    return ImageCentre(m_thumbCenter.x, m_thumb.GetMaxImageSize().width);
 }
 
 template <int kStates> int64_t TGUISkinParamLinearMeterGraphics<kStates>::ThumbCenterY() const
 {
-    return Centre(m_thumbCenter.y, m_thumb.GetMaxImageSize().height);
+    return ImageCentre(m_thumbCenter.y, m_thumb.GetMaxImageSize().height);
 }
 
 template <int kStates> int TGUISkinParamLinearMeterGraphics<kStates>::GetTravelLength() const
 {
     const Core::C2DSize track = m_track.GetSize();
     const int64_t length = m_track.IsHorizontal() ? track.width : track.height;
-    return ToInt(length - m_track.GetMarginBefore() - m_track.GetMarginAfter());
+    return Core::Int64ToInt(length - m_track.GetMarginBefore() - m_track.GetMarginAfter());
 }
 
 template <int kStates> Core::C2DPoint TGUISkinParamLinearMeterGraphics<kStates>::GetTrackOrigin() const
 {
     // A vertical track has its margin after at the top.
     if (m_track.IsHorizontal())
-        return Core::C2DPoint(ToInt(std::max<int64_t>(0, ThumbCenterX() - m_track.GetMarginBefore())),
-                              ToInt(std::max(TrackCenterY(), ThumbCenterY()) - TrackCenterY()));
-    return Core::C2DPoint(ToInt(std::max(TrackCenterX(), ThumbCenterX()) - TrackCenterX()),
-                          ToInt(std::max<int64_t>(0, ThumbCenterY() - m_track.GetMarginAfter())));
+        return Core::C2DPoint(
+            Core::Int64ToInt(std::max<int64_t>(0, ThumbCenterX() - m_track.GetMarginBefore())),
+            Core::Int64ToInt(std::max(TrackCenterY(), ThumbCenterY()) - TrackCenterY()));
+    return Core::C2DPoint(Core::Int64ToInt(std::max(TrackCenterX(), ThumbCenterX()) - TrackCenterX()),
+                          Core::Int64ToInt(std::max<int64_t>(0, ThumbCenterY() - m_track.GetMarginAfter())));
 }
 
 template <int kStates> Core::C2DPoint TGUISkinParamLinearMeterGraphics<kStates>::GetThumbOrigin() const
@@ -150,12 +141,12 @@ template <int kStates> Core::C2DPoint TGUISkinParamLinearMeterGraphics<kStates>:
     const int64_t length = GetTravelLength();
     const float position = m_track.GetPosition();
     if (m_track.IsHorizontal())
-        return Core::C2DPoint(ToInt(int64_t{track.x} + m_track.GetMarginBefore() - ThumbCenterX() +
-                                    TravelStep(length, position)),
-                              ToInt(std::max(TrackCenterY(), ThumbCenterY()) - ThumbCenterY()));
-    return Core::C2DPoint(ToInt(std::max(TrackCenterX(), ThumbCenterX()) - ThumbCenterX()),
-                          ToInt(int64_t{track.y} + m_track.GetMarginAfter() - ThumbCenterY() +
-                                TravelStep(length, 1.0f - position)));
+        return Core::C2DPoint(Core::Int64ToInt(int64_t{track.x} + m_track.GetMarginBefore() - ThumbCenterX() +
+                                               TravelStep(length, position)),
+                              Core::Int64ToInt(std::max(TrackCenterY(), ThumbCenterY()) - ThumbCenterY()));
+    return Core::C2DPoint(Core::Int64ToInt(std::max(TrackCenterX(), ThumbCenterX()) - ThumbCenterX()),
+                          Core::Int64ToInt(int64_t{track.y} + m_track.GetMarginAfter() - ThumbCenterY() +
+                                           TravelStep(length, 1.0f - position)));
 }
 
 template <int kStates> Core::C2DSize TGUISkinParamLinearMeterGraphics<kStates>::ComputeSize() const
@@ -213,7 +204,7 @@ template <int kStates> void TGUISkinParamLinearMeterGraphics<kStates>::SetSize(c
     // The track keeps what the thumb does not overhang, by the rule that gives the natural size.
     const int64_t length = given - ComputeThumbOverhang(m_track, thumb, centre);
     Core::C2DSize track = m_track.GetSize();
-    (horizontal ? track.width : track.height) = ToInt(std::max<int64_t>(0, length));
+    (horizontal ? track.width : track.height) = Core::Int64ToInt(std::max<int64_t>(0, length));
     m_track.SetSize(track);
 }
 

@@ -9,12 +9,6 @@ namespace Orvik::DataModel::GUIWidgets
 namespace
 {
 
-// A centre coordinate, -1 standing for the middle of the extent (integer division truncating toward zero).
-int64_t Centre(int32_t given, int32_t extent)
-{
-    return given == -1 ? (int64_t{extent} - 1) / 2 : given;
-}
-
 int32_t Limited(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX));
@@ -43,10 +37,10 @@ Core::C2DSize ComputeLinearMeterSize(const CMultiBitmapLinearDrawer& track, cons
                                      const Core::C2DPoint& trackCenter, const Core::C2DPoint& thumbCenter)
 {
     const Core::C2DSize trackSize = track.GetSize();
-    const int64_t tcx = Centre(trackCenter.x, trackSize.width);
-    const int64_t tcy = Centre(trackCenter.y, trackSize.height);
-    const int64_t kcx = Centre(thumbCenter.x, thumbSize.width);
-    const int64_t kcy = Centre(thumbCenter.y, thumbSize.height);
+    const int64_t tcx = ImageCentre(trackCenter.x, trackSize.width);
+    const int64_t tcy = ImageCentre(trackCenter.y, trackSize.height);
+    const int64_t kcx = ImageCentre(thumbCenter.x, thumbSize.width);
+    const int64_t kcy = ImageCentre(thumbCenter.y, thumbSize.height);
     if (track.IsHorizontal())
         return Core::C2DSize(Limited(trackSize.width + ComputeThumbOverhang(track, thumbSize.width, kcx)),
                              Limited(Across(trackSize.height, tcy, thumbSize.height, kcy)));

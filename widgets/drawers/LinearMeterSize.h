@@ -9,6 +9,13 @@
 namespace Orvik::DataModel::GUIWidgets
 {
 
+// A centre coordinate of an image, -1 standing for the middle of its extent (integer division truncating
+// toward zero).
+inline int64_t ImageCentre(int32_t given, int32_t extent)
+{
+    return given == -1 ? (int64_t{extent} - 1) / 2 : given;
+}
+
 // What a thumb of the given length and centre (both along the track) overhangs the track's two ends together
 // when its centre sits on either end of the fill range. The leading part faces the margin at the track's
 // left or top end, the trailing part the other: margin before and after on a horizontal track, margin after

@@ -1,6 +1,7 @@
 #include "skin/ui/elements/GraphElements.h"
 
 #include "core/attributes/AttributeHelpers.h"
+#include "core/log/MessageLog.h"
 #include "datamodel/skinwrappers/GraphWrappers.h"
 #include "datamodel/skinwrappers/PropertyExposer.h"
 #include "gui/layout/LayoutCell.h"
@@ -25,7 +26,7 @@ namespace Widgets = DataModel::GUIWidgets;
 namespace
 {
 
-constexpr int kWarning = 1;
+using Core::kWarning;
 
 ISkinModel& Model(CSkinUIElementsHandler& handler)
 {

@@ -1,6 +1,7 @@
 #include "skin/ui/elements/PadElements.h"
 
 #include "core/attributes/AttributeHelpers.h"
+#include "core/log/MessageLog.h"
 #include "datamodel/skinwrappers/ControlWrappers.h"
 #include "datamodel/skinwrappers/PropertyExposer.h"
 #include "skin/ui/SkinUIElementsHandler.h"
@@ -18,7 +19,7 @@ using Containers::IConstNamedAttributes;
 namespace
 {
 
-constexpr int kWarning = 1;
+using Core::kWarning;
 
 struct CAxis
 {
@@ -77,19 +78,14 @@ bool PlacePad(CSkinUIElementsHandler& handler, GUI::ILightWidget* widget, Graphi
     return handler.AddWidgetElement(widget, attributes, true, size, width == -1, height == -1, true);
 }
 
-ModelTypes::ParamCapture& Placeholder(CSkinUIElementsHandler& handler)
-{
-    return *handler.GetSkinUI()->GetSkinModel().GetParamPlaceholder();
-}
-
 } // namespace
 
 bool OnXYParamPad(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
 {
     handler.BeginElement();
     handler.PushTextStyle(attributes);
-    auto* pad =
-        new DataModel::GUIWidgets::CGUIParamMouseCoordinates(Placeholder(handler), Placeholder(handler));
+    auto* pad = new DataModel::GUIWidgets::CGUIParamMouseCoordinates(handler.ParamPlaceholder(),
+                                                                     handler.ParamPlaceholder());
     const CAxis axes[] = {{"x_", &pad->GetXControl()}, {"y_", &pad->GetYControl()}};
     BindAxes(handler, attributes, axes, "x or y");
     const bool read = ReadAxes(handler, attributes, axes);
@@ -101,7 +97,7 @@ bool OnXYZoomSelectPad(CSkinUIElementsHandler& handler, const IConstNamedAttribu
 {
     handler.BeginElement();
     handler.PushTextStyle(attributes);
-    ModelTypes::ParamCapture& placeholder = Placeholder(handler);
+    ModelTypes::ParamCapture& placeholder = handler.ParamPlaceholder();
     auto* pad = new DataModel::GUIWidgets::CGUIXYZoomSelector(placeholder, placeholder, placeholder,
                                                               placeholder, placeholder, placeholder);
     const CAxis axes[] = {
@@ -124,8 +120,8 @@ bool OnXYZParamScratchPad(CSkinUIElementsHandler& handler, const IConstNamedAttr
 {
     handler.BeginElement();
     handler.PushTextStyle(attributes);
-    auto* pad = new DataModel::GUIWidgets::CParamScratchPad(Placeholder(handler), Placeholder(handler),
-                                                            Placeholder(handler));
+    auto* pad = new DataModel::GUIWidgets::CParamScratchPad(
+        handler.ParamPlaceholder(), handler.ParamPlaceholder(), handler.ParamPlaceholder());
     const CAxis axes[] = {
         {"x_", &pad->GetXControl()}, {"y_", &pad->GetYControl()}, {"z_", &pad->GetZControl()}};
     if (!HasBinding(attributes, "z_"))
@@ -158,7 +154,7 @@ bool OnXYZImageParamJoystick(CSkinUIElementsHandler& handler, const IConstNamedA
     handler.BeginElement();
     handler.PushTextStyle(attributes);
     auto* joystick = new DataModel::GUIWidgets::CGUIImageParamJoystick(
-        Placeholder(handler), Placeholder(handler), Placeholder(handler));
+        handler.ParamPlaceholder(), handler.ParamPlaceholder(), handler.ParamPlaceholder());
     const CAxis axes[] = {
         {"x_", &joystick->GetXControl()}, {"y_", &joystick->GetYControl()}, {"z_", &joystick->GetZControl()}};
     // An axis without an id is switched off; a bound one may be by its "enabled".

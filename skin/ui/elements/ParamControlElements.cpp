@@ -77,11 +77,6 @@ bool PlaceImage(CSkinUIElementsHandler& handler, GUI::ILightWidget* widget, Grap
     return handler.AddWidgetElement(widget, attributes, true, graphics.GetSize(), false, false, true);
 }
 
-ModelTypes::ParamCapture& Placeholder(CSkinUIElementsHandler& handler)
-{
-    return *handler.GetSkinUI()->GetSkinModel().GetParamPlaceholder();
-}
-
 void BeginControl(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
 {
     handler.BeginElement();
@@ -92,7 +87,7 @@ template <class Button>
 Button* NewParamButton(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
 {
     BeginControl(handler, attributes);
-    auto* button = new Button(Placeholder(handler));
+    auto* button = new Button(handler.ParamPlaceholder());
     handler.ConnectParam(button->GetControl(), attributes, nullptr);
     return button;
 }
@@ -104,7 +99,7 @@ Widget* NewReadFirstControl(CSkinUIElementsHandler& handler, const IConstNamedAt
                             bool& read)
 {
     BeginControl(handler, attributes);
-    auto* widget = new Widget(Placeholder(handler));
+    auto* widget = new Widget(handler.ParamPlaceholder());
     read = handler.ReadParamControlAttributes(widget->GetControl(), attributes, nullptr);
     if constexpr (requires { widget->GetAction().GetTextViewer().GetConverter(); })
         read = handler.GetModelFactory().ReadValueFormat(widget->GetAction().GetTextViewer().GetConverter(),
@@ -239,7 +234,7 @@ bool OnImageParamSlider(CSkinUIElementsHandler& handler, const IConstNamedAttrib
 bool OnImageParamMeter(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
 {
     BeginControl(handler, attributes);
-    auto* meter = new DataModel::GUIWidgets::CGUIImageParamMeter(Placeholder(handler));
+    auto* meter = new DataModel::GUIWidgets::CGUIImageParamMeter(handler.ParamPlaceholder());
     handler.ConnectConstParam(meter->GetViewer(), attributes);
     auto& graphics = meter->GetMeterGraphics();
     graphics.SetImagesCount(Containers::GetIntAttribute(attributes, "images_count", 2));
@@ -255,7 +250,7 @@ bool OnImageParamMeter(CSkinUIElementsHandler& handler, const IConstNamedAttribu
 bool OnImageParamLinearMeter(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes)
 {
     BeginControl(handler, attributes);
-    auto* meter = new DataModel::GUIWidgets::CGUIImageParamLinearMeter(Placeholder(handler));
+    auto* meter = new DataModel::GUIWidgets::CGUIImageParamLinearMeter(handler.ParamPlaceholder());
     handler.ConnectConstParam(meter->GetViewer(), attributes);
     auto& graphics = meter->GetMeterGraphics();
     graphics.GetTrackDrawer().SetHorizontal(

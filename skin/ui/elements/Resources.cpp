@@ -1,6 +1,7 @@
 #include "skin/ui/elements/Resources.h"
 
 #include "core/attributes/AttributeHelpers.h"
+#include "core/log/MessageLog.h"
 #include "graphics/fonts/FontManager.h"
 #include "graphics/images/Image.h"
 #include "skin/language/ParserTexts.h"
@@ -20,8 +21,8 @@ using Containers::IConstNamedAttributes;
 namespace
 {
 
-constexpr int kError = 0;
-constexpr int kWarning = 1;
+using Core::kError;
+using Core::kWarning;
 
 // A font dimension: "v" sets it, "v%" scales the current one, a signed "+v"/"-v" adds to it.
 bool ReadFontDimension(const IConstNamedAttributes& attributes, const char* name, int current, int& value)

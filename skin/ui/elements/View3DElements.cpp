@@ -1,6 +1,7 @@
 #include "skin/ui/elements/View3DElements.h"
 
 #include "core/attributes/AttributeHelpers.h"
+#include "core/log/MessageLog.h"
 #include "datamodel/skinwrappers/View3DWrappers.h"
 #include "gui/opengl/GUI3DObjectViewer.h"
 #include "skin/ui/SkinUIElementsHandler.h"
@@ -18,7 +19,7 @@ using GUI::OpenGL::I3DObject;
 namespace
 {
 
-constexpr int kError = 0;
+using Core::kError;
 
 float ReadFloat(const IConstNamedAttributes& attributes, const char* name, float defaultValue)
 {

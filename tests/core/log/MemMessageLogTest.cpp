@@ -13,9 +13,9 @@ using Orvik::CoreUtilities::CMemMessageLog;
 namespace
 {
 
-constexpr int kError = 0;
-constexpr int kWarning = 1;
-constexpr int kInfo = 2;
+using Orvik::Core::kError;
+using Orvik::Core::kInformation;
+using Orvik::Core::kWarning;
 
 std::vector<std::pair<int, std::string>> Messages(const CMemMessageLog& log)
 {
@@ -34,7 +34,7 @@ TEST(MemMessageLogTest, FreshLogCountsNothing)
 {
     const CMemMessageLog log;
     EXPECT_EQ(log.GetCount(), 0);
-    for (int type : {kError, kWarning, kInfo})
+    for (int type : {kError, kWarning, kInformation})
     {
         EXPECT_EQ(log.GetCountOfType(type), 0);
     }
@@ -47,37 +47,38 @@ TEST(MemMessageLogTest, CountsByTypeAndRemovesOneTypeKeepingTheOrder)
     sink.AddMessage(kWarning, "first warning", 0);
     sink.AddMessage(kError, "an error", 0);
     sink.AddMessage(kWarning, "second warning", 0);
-    sink.AddMessage(kInfo, "a note", 0);
+    sink.AddMessage(kInformation, "a note", 0);
 
     EXPECT_EQ(sink.GetCount(), 4);
     EXPECT_EQ(sink.GetCountOfType(kError), 1);
     EXPECT_EQ(sink.GetCountOfType(kWarning), 2);
-    EXPECT_EQ(sink.GetCountOfType(kInfo), 1);
+    EXPECT_EQ(sink.GetCountOfType(kInformation), 1);
     EXPECT_EQ(sink.GetCountOfType(7), 0);
 
     sink.RemoveMessagesOfType(kWarning);
     EXPECT_EQ(sink.GetCount(), 2);
     EXPECT_EQ(sink.GetCountOfType(kWarning), 0);
     EXPECT_EQ(Messages(log),
-              (std::vector<std::pair<int, std::string>>{{kError, "an error"}, {kInfo, "a note"}}));
+              (std::vector<std::pair<int, std::string>>{{kError, "an error"}, {kInformation, "a note"}}));
 
     // Messages added after a removal come after the survivors.
     sink.AddMessage(kWarning, "late warning", 0);
-    EXPECT_EQ(Messages(log), (std::vector<std::pair<int, std::string>>{
-                                 {kError, "an error"}, {kInfo, "a note"}, {kWarning, "late warning"}}));
+    EXPECT_EQ(Messages(log),
+              (std::vector<std::pair<int, std::string>>{
+                  {kError, "an error"}, {kInformation, "a note"}, {kWarning, "late warning"}}));
 }
 
 TEST(MemMessageLogTest, AcceptsEveryLevelAndCopiesTheText)
 {
     CMemMessageLog log;
     char text[] = "original";
-    log.AddMessage(kInfo, text, 0);
-    log.AddMessage(kInfo, text, 7);
+    log.AddMessage(kInformation, text, 0);
+    log.AddMessage(kInformation, text, 7);
     log.AddMessage(kError, nullptr, UINT_MAX);
     text[0] = 'X';
     EXPECT_EQ(log.GetCount(), 3);
     EXPECT_EQ(Messages(log), (std::vector<std::pair<int, std::string>>{
-                                 {kInfo, "original"}, {kInfo, "original"}, {kError, ""}}));
+                                 {kInformation, "original"}, {kInformation, "original"}, {kError, ""}}));
     EXPECT_EQ(log.GetMessages()[2].level, UINT_MAX);
 }
 
@@ -95,7 +96,7 @@ TEST(MemMessageLogTest, ClearEmptiesAndTheLogStaysUsable)
     ASSERT_EQ(log.GetCount(), 66);
     const auto survivors = Messages(log);
     EXPECT_EQ(survivors.front(), (std::pair<int, std::string>{kWarning, "message 1"}));
-    EXPECT_EQ(survivors.back(), (std::pair<int, std::string>{kInfo, "message 98"}));
+    EXPECT_EQ(survivors.back(), (std::pair<int, std::string>{kInformation, "message 98"}));
 
     log.Clear();
     EXPECT_EQ(log.GetCount(), 0);
