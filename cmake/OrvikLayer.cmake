@@ -1,4 +1,4 @@
-# orvik_layer(NAME [WHOLE_ARCHIVE] [DEPS layer...] [LIBS lib...])
+# orvik_layer(NAME [WHOLE_ARCHIVE] [SEPARATE_UNITS] [DEPS layer...] [LIBS lib...])
 #
 # Declares one layer of the framework as a static library named after its folder.
 # Every .cpp below the folder belongs to it, so adding a source needs no CMake edit, except those below a
@@ -9,8 +9,19 @@
 # WHOLE_ARCHIVE: the layer holds creatable classes whose factory registrars nothing else refers to,
 # so a plain archive link would drop them and stored objects of those classes would not read back.
 # Whoever links such a layer takes all of it.
+#
+# A layer's sources are compiled several to a unit (ORVIK_UNITY_LAYERS, ORVIK_UNITY_BATCH below), as the test
+# files are: each reads much the same headers, and reading them was most of a build, which CI makes three
+# times. So the files of a layer share a scope: their file-local helpers need names of their own, and one
+# that serves several files belongs in a header. A source whose calls only some programs can resolve (the
+# plug-in's entry) is kept out of the units (SKIP_UNITY_BUILD_INCLUSION), so that it stays an archive member
+# of its own.
+# SEPARATE_UNITS: the layer compiles each source on its own. The stand-ins of the Cocoa runtime and the layer
+# above them give every class its own file-local method entries of the same names (Dealloc, Install...), and
+# the X headers define macros no other file expects.
+option(ORVIK_UNITY_LAYERS "Compile the sources of a layer several to a unit" ON)
 function(orvik_layer name)
-  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE_ARCHIVE;SEPARATE_UNITS" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   orvik_remove_claimed_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
@@ -25,6 +36,10 @@ function(orvik_layer name)
   target_link_libraries(${name} ${scope} ${ARG_DEPS} ${ARG_LIBS})
   if(sources)
     orvik_warnings(${name})
+    if(ORVIK_UNITY_LAYERS AND NOT ARG_SEPARATE_UNITS)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVIK_UNITY_BATCH})
+      target_compile_options(${name} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+    endif()
   endif()
   if(ARG_WHOLE_ARCHIVE)
     # One option per layer: separate "--whole-archive" options of several layers would be merged into one,
