@@ -432,6 +432,10 @@ void CX11Presenter::Handle(XEvent& event)
             {
                 TakeBackFirstBox();
             }
+            if (event.xany.window == m_handedTo && event.xfocus.mode != NotifyUngrab)
+            {
+                KeepHandedKeyboard();
+            }
         }
         break;
     default:

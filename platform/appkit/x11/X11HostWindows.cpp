@@ -357,7 +357,7 @@ void CX11Presenter::WatchHostWindows()
         }
     }
     m_watched = std::move(watched);
-    WatchRoot(m_firstBoxes.Any());
+    WatchRoot(m_firstBoxes.Any() || m_handedTo);
     XFlush(m_display);
 }
 
@@ -812,7 +812,34 @@ void CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
             XRaiseWindow(m_display, ours->second.xwindow);
         }
         m_focus.Take(m_display, ours->second.xwindow);
+        // It keeps the keyboard from a window manager that gives it back late (as it reads the leaving) until
+        // the user presses a key or button, which the root's raw input tells of.
+        const auto left = m_windows.find(editor);
+        m_handedTo = ours->second.xwindow;
+        m_handedFrom = left != m_windows.end() && left->second.hostWindow && left->second.hostTopLevel
+                           ? RootChildOf(left->second.hostTopLevel)
+                           : 0;
+        WatchRoot(true);
         return;
+    }
+}
+
+void CX11Presenter::KeepHandedKeyboard()
+{
+    const id box = WindowFor(m_handedTo);
+    if (!box || !m_windows[box].mapped || m_windows[box].awayWithHost || !Mapped(m_display, m_handedTo) ||
+        WindowManagerState(m_display, m_handedTo) == IconicState)
+    {
+        m_handedTo = 0;
+        WatchHostWindows();
+        return;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus != m_handedTo && (InNoClient(focus) || (m_handedFrom && RootChildOf(focus) == m_handedFrom)))
+    {
+        m_focus.Take(m_display, m_handedTo);
     }
 }
 
@@ -1009,8 +1036,13 @@ void CX11Presenter::NoteRawInput(XEvent& event)
     {
         return;
     }
-    if (m_firstBoxes.Any() &&
-        (event.xcookie.evtype == XI_RawKeyPress || event.xcookie.evtype == XI_RawButtonPress))
+    const bool press = event.xcookie.evtype == XI_RawKeyPress || event.xcookie.evtype == XI_RawButtonPress;
+    if (press && m_handedTo)
+    {
+        m_handedTo = 0;
+        WatchRoot(m_firstBoxes.Any());
+    }
+    if (m_firstBoxes.Any() && press)
     {
         m_presses.push_back(static_cast<const XIRawEvent*>(event.xcookie.data)->time);
         // The list is kept short: with many presses that no plug-in announced, the user works elsewhere and

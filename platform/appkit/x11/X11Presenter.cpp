@@ -162,6 +162,10 @@ void CX11Presenter::Hidden(id window)
         {
             m_firstBoxes.WindowGone(it->second.editor, it->second.xwindow);
         }
+        if (it->second.xwindow == m_handedTo)
+        {
+            m_handedTo = 0;
+        }
         it->second.mapped = false;
         it->second.awayWithHost = false;
         it->second.keyboardOnShowing = false;
@@ -559,6 +563,10 @@ void CX11Presenter::Destroy(Presented& shown)
     if (shown.xwindow)
     {
         m_focus.GiveBack(m_display, shown.xwindow);
+    }
+    if (shown.xwindow && shown.xwindow == m_handedTo)
+    {
+        m_handedTo = 0;
     }
     if (shown.hostWindow)
     {

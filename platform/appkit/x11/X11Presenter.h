@@ -323,6 +323,10 @@ private:
     // The keyboard was in an editor's windows that leave the screen (hidden or ended with the host's
     // window): another editor's modal window still up takes it, as it does when that editor's own boxes end.
     void KeyboardToAnotherEditorsModal(id editor);
+    // The box that took the keyboard so lost it: a window manager that reads the leaving late may give it back
+    // to the window the leaving ones belonged to (the left editor's host window), or to no client's, which
+    // the box undoes until the user presses a key or button or the box itself leaves the screen.
+    void KeepHandedKeyboard();
     // Whether the editor's window, which showed since its open, is off the screen now: a window of it that
     // shows now waits for the host's window.
     bool HiddenByHost(id editor);
@@ -398,6 +402,8 @@ private:
     bool m_repeatReleases = false; // the server sends a release before each repeated press of a held key
     Private::CFirstBoxes m_firstBoxes;
     std::vector<Time> m_presses;   // the user's presses since the first box appeared, not announced yet
+    Window m_handedTo = 0;   // the box the keyboard was handed to by an editor's windows leaving the screen
+    Window m_handedFrom = 0; // the root's child (frame) holding that editor's host window then, 0 for none
     std::vector<Window> m_watched; // the host's windows our masks are on
     bool m_rootWatched = false;
     Window m_chainWindow = 0; // carries the mark of a chain under way, made the first time one is

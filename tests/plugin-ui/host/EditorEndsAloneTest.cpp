@@ -388,6 +388,15 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
     // The other editor's box has the keyboard (again), and its chain goes on to its end.
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other.box && m_user->Viewable(other.box); }))
         << "the other editor's box is not up with the keyboard; " << m_user->Screen();
+    if (c.front && c.ends != EHostEnds::HolderWindowDestroyed)
+    {
+        // A window manager that reads the ended box's going late gives the keyboard back to the window that
+        // box belonged to, the user having pressed nothing: the other editor's box takes it back.
+        XSetInputFocus(m_display, endedWindow, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other.box; }))
+            << "the keyboard stayed where the window manager put it; " << m_user->Screen();
+    }
     const std::string name = other.library;
     EXPECT_EQ(AnswerChainOf(other), (std::vector<std::string>{name, name, kEndedChooserTitle, name}));
 
