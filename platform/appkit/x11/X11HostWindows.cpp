@@ -999,6 +999,32 @@ void CX11Presenter::RootPropertyChanged(const XPropertyEvent& changed)
     {
         TakeBackFirstBox();
     }
+    else if (changed.window == DefaultRootWindow(m_display) &&
+             changed.atom == XInternAtom(m_display, "_NET_CLIENT_LIST_STACKING", False))
+    {
+        ModalsBackAboveTheirHosts();
+    }
+}
+
+void CX11Presenter::ModalsBackAboveTheirHosts()
+{
+    for (const auto& [window, shown] : m_windows)
+    {
+        if (!shown.hostWindow || !shown.hostTopLevel)
+        {
+            continue;
+        }
+        // Only one left beneath: a request for one above its window already is one a manager may take for an
+        // activation after the user turned away.
+        const Window modal = ModalOver(window);
+        Window owner = 0;
+        if (modal && XGetTransientForHint(m_display, modal, &owner) && owner == shown.hostTopLevel &&
+            Mapped(m_display, modal) && !StackedAbove(modal, owner))
+        {
+            RestackAbove(modal, owner);
+        }
+    }
+    XFlush(m_display);
 }
 
 void CX11Presenter::Announce(const Time* press)

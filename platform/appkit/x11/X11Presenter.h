@@ -222,8 +222,13 @@ private:
     // Called when the box loses the keyboard, when a watched host window gains it, and when the root tells
     // of another window activated or of another library's boxes.
     void TakeBackFirstBox();
-    // The root's property changed: another window activated, or another library's boxes pressed or gone.
+    // The root's property changed: another window activated, another library's boxes pressed or gone, or the
+    // window manager restacked windows.
     void RootPropertyChanged(const XPropertyEvent& changed);
+    // A modal window of ours that the window manager left beneath the host's window it belongs to goes above
+    // it again: a manager raises a host's window as it takes it in or activates it, without a box of ours
+    // that it took in while that window was away, and that may come after we last placed the box.
+    void ModalsBackAboveTheirHosts();
     // The user clicked or typed in one of our windows at that server time: no box is the first after an open
     // any more. A press in a top-level window of ours is announced to the other libraries.
     void UserActed(const Presented& shown, Time time);
