@@ -969,6 +969,11 @@ void CX11Presenter::TakeBackFirstBox()
     {
         return;
     }
+    // The keyboard is read, and taken, as of the server's time now: where it moved after that time (the
+    // window manager gave it to the other library's box that showed meanwhile, or that box took it), the
+    // server drops this take, made on a stale reading, rather than let it steal the keyboard from that box,
+    // which would not take it back from a box.
+    const Time now = ServerTimeNow(m_display, box);
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
@@ -983,7 +988,7 @@ void CX11Presenter::TakeBackFirstBox()
     {
         return;
     }
-    m_focus.Take(m_display, box);
+    m_focus.Take(m_display, box, now);
     if (owner)
     {
         RestackAbove(box, owner);

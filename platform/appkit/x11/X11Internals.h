@@ -96,6 +96,9 @@ bool HasInputFocus(Display* display, Window window);
 // Whether the window's losing the X input focus waits among the events not yet handled: it had the focus
 // since and lost it again (the user clicked another window, or the host moved it on).
 bool LostInputFocusSince(Display* display, Window window);
+// The server's time now, read through a change of a property of `ours` (a top-level window of ours, which
+// hears of its own property changes); CurrentTime where none could be read (the window gone).
+Time ServerTimeNow(Display* display, Window ours);
 
 class CFocusKeeper
 {
