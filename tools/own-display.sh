@@ -27,6 +27,18 @@ server=
 stop() {
   if [ -n "$server" ]; then
     kill -TERM "$server" 2>/dev/null
+    # The server can miss a TERM that comes as it settles down to wait for clients (seen on a busy machine: it
+    # then waited for ever, and so did the test's entry): it is asked again each second, and killed after ten.
+    local tick=0 state=
+    while read -r _ _ state _ 2>/dev/null <"/proc/$server/stat" && [ "$state" != Z ]; do
+      tick=$((tick + 1))
+      if [ "$tick" -ge 200 ]; then
+        kill -KILL "$server" 2>/dev/null
+      elif [ $((tick % 20)) = 0 ]; then
+        kill -TERM "$server" 2>/dev/null
+      fi
+      sleep 0.05
+    done
     wait "$server" 2>/dev/null
     server=
   fi

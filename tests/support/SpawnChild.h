@@ -1,10 +1,13 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +52,26 @@ inline pid_t SpawnChild(std::vector<std::string> words, std::vector<std::string>
         posix_spawnp(&process, arguments[0], &actions, nullptr, arguments.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     return failed == 0 ? process : -1;
+}
+
+// Ends a child started above with the signal and waits until it is gone. An X server can miss a TERM that
+// comes as it settles down to wait for its clients (seen on a busy machine: it then waited for ever, and so did
+// the test); the signal is sent again each second, and after ten the child is killed.
+inline void EndChild(pid_t& process, int signal)
+{
+    if (process <= 0)
+        return;
+    kill(process, signal);
+    for (int waited = 0;; ++waited)
+    {
+        const pid_t ended = waitpid(process, nullptr, WNOHANG);
+        if (ended == process || (ended < 0 && errno != EINTR))
+            break;
+        if (waited > 0 && waited % 100 == 0)
+            kill(process, waited >= 1000 ? SIGKILL : signal);
+        usleep(10000);
+    }
+    process = -1;
 }
 
 } // namespace Orvik::Testing

@@ -249,16 +249,7 @@ private:
     }
 
     // Ends a process of ours with the signal and waits until it is gone.
-    static void End(pid_t& process, int signal)
-    {
-        if (process <= 0)
-            return;
-        kill(process, signal);
-        while (waitpid(process, nullptr, 0) < 0 && errno == EINTR)
-        {
-        }
-        process = -1;
-    }
+    static void End(pid_t& process, int signal) { Orvik::Testing::EndChild(process, signal); }
 
     // Whether the screen's manager selection has an owner and the root names a check window that exists, as
     // a manager that manages the screen leaves them.

@@ -73,16 +73,7 @@ public:
     void Kill() { Stop(SIGKILL); }
 
 private:
-    void Stop(int signal)
-    {
-        if (m_server <= 0)
-            return;
-        kill(m_server, signal);
-        while (waitpid(m_server, nullptr, 0) < 0 && errno == EINTR)
-        {
-        }
-        m_server = -1;
-    }
+    void Stop(int signal) { Orvik::Testing::EndChild(m_server, signal); }
 
     pid_t m_server = -1;
     std::string m_name;
