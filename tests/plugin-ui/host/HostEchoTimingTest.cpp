@@ -465,5 +465,50 @@ INSTANTIATE_TEST_SUITE_P(
                       EchoCase{"ChorusMono", 512, Playback::kNone, "ChorusMono_NoEcho"},
                       EchoCase{"ChorusMono", 512, Playback::kAll, "ChorusMono_EchoOver"}));
 
+// The user drags Depth; once the host played back what it heard (a host that echoes nothing: at once) it sets
+// Depth to a value of its own, and 25 blocks (290 ms) later back to the drag's last value. Then the same with
+// Rate after a program change the host heard value by value: its own value, then the program's again. Each
+// value the host sets is obeyed at once: its own value ended the awaiting of every echo before it.
+class HostValueSetBackTest : public HostEchoTimingTest
+{
+};
+
+TEST_P(HostValueSetBackTest, AValueSetBackAfterOneOfTheHostsOwnIsObeyed)
+{
+    constexpr float kHostsOwn = 0.2f;
+    DragDepth(4, 1, 10, true);
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+    const float dragged = Parameter(kDepth);
+    ASSERT_NE(dragged, kHostsOwn);
+    m_echo->SetBetweenBlocks(kDepth, kHostsOwn);
+    ASSERT_EQ(Parameter(kDepth), kHostsOwn) << "the host's own value was not obeyed";
+    ASSERT_TRUE(m_echo->AwaitBlocks(25));
+    m_echo->SetBetweenBlocks(kDepth, dragged);
+    EXPECT_EQ(Parameter(kDepth), dragged) << "the value set back was taken for an echo";
+
+    const float rate = Parameter(kRate);
+    const size_t heard = m_echo->HeardOf(kRate).size();
+    for (int program = 1; program < 16 && Parameter(kRate) == rate; ++program)
+        m_host->Dispatch(m_effect, effSetProgram, nullptr, program);
+    const float programs = Parameter(kRate);
+    ASSERT_NE(programs, rate) << "no program changes Rate";
+    ASSERT_NE(programs, kHostsOwn);
+    ASSERT_TRUE(WaitFor([&] { return m_echo->HeardOf(kRate).size() > heard; }))
+        << "the host never heard the program's Rate";
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+    m_echo->SetBetweenBlocks(kRate, kHostsOwn);
+    ASSERT_EQ(Parameter(kRate), kHostsOwn) << "the host's own value was not obeyed";
+    ASSERT_TRUE(m_echo->AwaitBlocks(25));
+    m_echo->SetBetweenBlocks(kRate, programs);
+    EXPECT_EQ(Parameter(kRate), programs) << "the program's value set back was taken for an echo";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, HostValueSetBackTest,
+    ::testing::Values(EchoCase{"ChorusStereo", 512, Playback::kAll, "ChorusStereo_Echoes"},
+                      EchoCase{"ChorusStereo", 512, Playback::kNone, "ChorusStereo_NoEcho"},
+                      EchoCase{"ChorusMono", 512, Playback::kAll, "ChorusMono_Echoes"},
+                      EchoCase{"ChorusMono", 512, Playback::kNone, "ChorusMono_NoEcho"}));
+
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
