@@ -327,6 +327,13 @@ void CVSTPlug::OnEditBegins(VstInt32 index)
         m_internals->FoldHostChangesIfFree();
 }
 
+void CVSTPlug::OnEditEnds(VstInt32 index, float lastValue)
+{
+    if (lastValue >= 0.0f && index >= 0 && index <= m_nIn && !InheritedByFork())
+        callHost(audioMasterAutomate, index, 0, nullptr, lastValue);
+    endEdit(index);
+}
+
 void CVSTPlug::RefreshHost()
 {
     for (int i = 0; i <= m_nIn; ++i)
