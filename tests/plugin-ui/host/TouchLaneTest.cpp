@@ -43,6 +43,8 @@ struct TouchCase
     const char* library;
     int blockFrames;
     const char* name;
+    // How far the held lane is, once the touch is over, from its value before (a lane that moves a little).
+    float heldMoves = 0.0f;
 };
 
 void PrintTo(const TouchCase& c, std::ostream* out)
@@ -58,8 +60,9 @@ std::chrono::microseconds BlockTime(int blockFrames)
 class CTouchHost : public CEchoingHost<CTouchHost>
 {
 public:
-    CTouchHost(int blockFrames, Lane lane, float laneValue)
-        : CEchoingHost(blockFrames, BlockTime(blockFrames)), m_mode(lane), m_lane{laneValue}
+    CTouchHost(int blockFrames, Lane lane, float laneValue, float heldMoves)
+        : CEchoingHost(blockFrames, BlockTime(blockFrames)), m_mode(lane),
+          m_heldMoves(heldMoves), m_lane{laneValue}
     {
     }
     ~CTouchHost() { End(); }
@@ -109,6 +112,8 @@ private:
                 m_lane = m_recorded;
                 m_next = 0;
             }
+            else
+                m_lane = {m_recorded.front() + m_heldMoves};
         }
         m_wake.notify_all();
     }
@@ -136,6 +141,7 @@ private:
     }
 
     const Lane m_mode;
+    const float m_heldMoves;
     CHostHeard m_heardLog;
     bool m_touched = false;
     int m_ends = 0;
@@ -162,7 +168,8 @@ protected:
         if (const char* skip = StartScreenHost(GetParam().library))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_touch.emplace(GetParam().blockFrames, m_lane, m_lane == Lane::kHeld ? kHeldLane : kReplayedStart);
+        m_touch.emplace(GetParam().blockFrames, m_lane, m_lane == Lane::kHeld ? kHeldLane : kReplayedStart,
+                        GetParam().heldMoves);
         m_effect = CreatePlayingEffect(&CTouchHost::Callback, GetParam().blockFrames);
         ASSERT_NE(m_effect, nullptr);
         m_touch->Start(m_effect);
@@ -216,22 +223,24 @@ protected:
     TouchLaneReadBackTest() : TouchLaneTest(Lane::kReplayed) {}
 };
 
-// The lane holds 0.5; the user drags Depth up from it, down through it and on below, and lets go. The lane
-// is obeyed once the echo window after the drag's last value is over, and stays so: at most the blocks of
-// that window's second and a few more (a block never comes sooner than its time, so a busy machine runs
-// fewer of them) take the lane for an echo.
+// The lane holds 0.5 (once the touch is over, that or a value near it); the user drags Depth up from it, down
+// through it and on below, and lets go. The lane is obeyed once the echo window after the drag's last value
+// is over, and stays so: at most the blocks of that window's second and a few more (a block never comes
+// sooner than its time, so a busy machine runs fewer of them) take the lane for an echo.
 TEST_P(TouchLaneHeldTest, TheLaneIsObeyedOnceTheGestureIsOver)
 {
+    const float lane = kHeldLane + GetParam().heldMoves;
     ASSERT_TRUE(WaitFor([&] { return Depth() == kHeldLane; })) << "the lane was not read before the drag";
     DragDepthThrough({5, 10, 15, 10, 5, 0, -5, -10, -15});
     const float dragged = Depth();
     const std::vector<float> heard = m_touch->HeardOf(kDepth);
-    ASSERT_NE(dragged, kHeldLane);
-    ASSERT_TRUE(std::any_of(heard.begin(), heard.end(),
-                            [](float v) { return std::abs(v - kHeldLane) < 0.5f / 127.0f; }))
-        << "the drag did not pass through the lane's value: " << ::testing::PrintToString(heard);
+    ASSERT_NE(dragged, lane);
+    ASSERT_TRUE(
+        std::any_of(heard.begin(), heard.end(), [&](float v) { return std::abs(v - lane) < 0.5f / 127.0f; }))
+        << "the drag did not pass within a host's rounding of the lane's value: "
+        << ::testing::PrintToString(heard);
 
-    ASSERT_TRUE(WaitFor([&] { return Depth() == kHeldLane; }))
+    ASSERT_TRUE(WaitFor([&] { return Depth() == lane; }))
         << "the lane was not obeyed after the drag; Depth stays " << Depth();
     ASSERT_TRUE(m_touch->AwaitBlocks(20));
     const std::vector<std::pair<float, float>> set = m_touch->SetSinceTheEnd();
@@ -276,7 +285,10 @@ TEST_P(TouchLaneReadBackTest, TheRangeReadBackAtOnceIsObeyed)
 const TouchCase kTouchHosts[] = {{"ChorusStereo", 512, "ChorusStereo"},
                                  {"ChorusMono", 64, "ChorusMono_64Frames"}};
 
-INSTANTIATE_TEST_SUITE_P(Hosts, TouchLaneHeldTest, ::testing::ValuesIn(kTouchHosts));
+INSTANTIATE_TEST_SUITE_P(Hosts, TouchLaneHeldTest,
+                         ::testing::Values(kTouchHosts[0], kTouchHosts[1],
+                                           TouchCase{"ChorusStereo", 512, "ChorusStereo_NearADragValue",
+                                                     0.002f}));
 INSTANTIATE_TEST_SUITE_P(Hosts, TouchLaneReadBackTest, ::testing::ValuesIn(kTouchHosts));
 
 } // namespace
