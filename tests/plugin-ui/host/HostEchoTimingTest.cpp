@@ -22,9 +22,9 @@
 // The built plug-ins with their editor open in a host whose audio thread runs blocks at the pace of 44.1 kHz
 // and plays the automated values it heard back two to four blocks late, in order (all of them, only those
 // heard during the editor's gestures, or none): a fast drag at large blocks, a mapped control change between
-// the drag and its echoes, and a host value equal to one of the drag's after the drag. Each drag stays the
-// user's step, the value the host or the controller set last stands, and no echo takes Depth back through
-// the drag's values. A user acts on the screen (Xvfb with XTest); skipped without one.
+// the drag and its echoes, a host value equal to one of the drag's after the drag, and a value set back after
+// one of the host's own. Each drag stays the user's step, the value the host or the controller set last
+// stands, and no echo takes Depth back through the drag's values. A user acts on the screen (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -476,31 +476,30 @@ class HostValueSetBackTest : public HostEchoTimingTest
 TEST_P(HostValueSetBackTest, AValueSetBackAfterOneOfTheHostsOwnIsObeyed)
 {
     constexpr float kHostsOwn = 0.2f;
+    // The host sets its own value, then the parameter's value again.
+    const auto setOwnThenBack = [&](VstInt32 index)
+    {
+        const float back = Parameter(index);
+        ASSERT_NE(back, kHostsOwn);
+        m_echo->SetBetweenBlocks(index, kHostsOwn);
+        ASSERT_EQ(Parameter(index), kHostsOwn) << index << ": the host's own value was not obeyed";
+        ASSERT_TRUE(m_echo->AwaitBlocks(25));
+        m_echo->SetBetweenBlocks(index, back);
+        EXPECT_EQ(Parameter(index), back) << index << ": the value set back was taken for an echo";
+    };
     DragDepth(4, 1, 10, true);
     ASSERT_TRUE(m_echo->AwaitEchoes());
-    const float dragged = Parameter(kDepth);
-    ASSERT_NE(dragged, kHostsOwn);
-    m_echo->SetBetweenBlocks(kDepth, kHostsOwn);
-    ASSERT_EQ(Parameter(kDepth), kHostsOwn) << "the host's own value was not obeyed";
-    ASSERT_TRUE(m_echo->AwaitBlocks(25));
-    m_echo->SetBetweenBlocks(kDepth, dragged);
-    EXPECT_EQ(Parameter(kDepth), dragged) << "the value set back was taken for an echo";
+    setOwnThenBack(kDepth);
 
     const float rate = Parameter(kRate);
     const size_t heard = m_echo->HeardOf(kRate).size();
     for (int program = 1; program < 16 && Parameter(kRate) == rate; ++program)
         m_host->Dispatch(m_effect, effSetProgram, nullptr, program);
-    const float programs = Parameter(kRate);
-    ASSERT_NE(programs, rate) << "no program changes Rate";
-    ASSERT_NE(programs, kHostsOwn);
+    ASSERT_NE(Parameter(kRate), rate) << "no program changes Rate";
     ASSERT_TRUE(WaitFor([&] { return m_echo->HeardOf(kRate).size() > heard; }))
         << "the host never heard the program's Rate";
     ASSERT_TRUE(m_echo->AwaitEchoes());
-    m_echo->SetBetweenBlocks(kRate, kHostsOwn);
-    ASSERT_EQ(Parameter(kRate), kHostsOwn) << "the host's own value was not obeyed";
-    ASSERT_TRUE(m_echo->AwaitBlocks(25));
-    m_echo->SetBetweenBlocks(kRate, programs);
-    EXPECT_EQ(Parameter(kRate), programs) << "the program's value set back was taken for an echo";
+    setOwnThenBack(kRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(
