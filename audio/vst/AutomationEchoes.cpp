@@ -55,7 +55,7 @@ void CAutomationEchoes::Sent(int index, float value, CEchoClock now) noexcept
                                    std::memory_order_release);
 }
 
-bool CAutomationEchoes::IsEcho(int index, float value, CEchoClock now) noexcept
+bool CAutomationEchoes::IsEcho(int index, float value, CEchoClock now, bool gestureOpen) noexcept
 {
     if (index < 0 || index >= m_count)
         return false;
@@ -68,7 +68,7 @@ bool CAutomationEchoes::IsEcho(int index, float value, CEchoClock now) noexcept
         return false;
     if (WindowIsOver(record, now))
     {
-        // The host played nothing back for the whole window: it does not echo these; the value is its own.
+        // Whatever the host played back, it had the window's time for it: the value is its own.
         record.awaited.store(sent, std::memory_order_release);
         return false;
     }
@@ -79,11 +79,18 @@ bool CAutomationEchoes::IsEcho(int index, float value, CEchoClock now) noexcept
         const std::uint64_t slot = record.slots[n % kSlots].load(std::memory_order_acquire);
         if (static_cast<std::uint32_t>(slot >> 32) == n && std::fabs(ValueOf(slot) - value) <= kHostRounding)
         {
-            record.windowMs.store(now.ms, std::memory_order_relaxed);
-            record.windowBlocks.store(now.blocks, std::memory_order_relaxed);
             record.awaited.store(kRepeatFlag | (n + 1), std::memory_order_release);
             return true;
         }
+    }
+    if (gestureOpen)
+        return false;
+    // The host's own value: it played back what it heard before (in order), and what was sent before this
+    // call is awaited no more. A value sent since, or an echo of it another thread took, stands.
+    std::uint64_t expected = awaited;
+    while (expected != sent && static_cast<std::int32_t>(sent - static_cast<std::uint32_t>(expected)) >= 0 &&
+           !record.awaited.compare_exchange_weak(expected, sent, std::memory_order_acq_rel))
+    {
     }
     return false;
 }

@@ -30,13 +30,18 @@ struct CEchoClock
 // played back so differs from the value sent by less than the host can show, and a value of the host's own
 // that near to one awaited cannot be told from it.
 //
-// A value that is no echo (the host's own) ends nothing: the echoes still on their way are older than it and
-// are still told apart, so that none of them takes its place. The values are awaited for the echo window
-// after the later of the last value sent and the last echo taken: kEchoMs and kEchoBlocks audio blocks (a
-// starved audio thread plays its echoes late in time, never in blocks), kEchoMs alone while no block runs,
-// kMaxEchoMs at most. Once a window passed with nothing played back, the host has shown that it does not
-// echo those values: what was sent before is awaited no more, and the host's values, near to earlier ones
-// sent or not, are obeyed.
+// The values are awaited for the echo window after the last value sent, whatever comes back meanwhile: an
+// echo taken begins no window, so that a host that sets one value every block (its lane, read again once the
+// user's gesture is over) is taken for the echo of a value the gesture passed through no longer than that.
+// The window is kEchoMs and kEchoBlocks audio blocks (a starved audio thread plays its echoes late in time,
+// never in blocks), kEchoMs alone while no block runs, kMaxEchoMs at most. Once it is over, what was sent
+// before is awaited no more, and the host's values, near to values sent or not, are obeyed.
+//
+// A value that is no echo is the host's own once the user's gesture is over for the host: a host plays back
+// in order and then follows its own lane, so the awaiting of every value sent before it ends, and a value the
+// host sets afterwards, equal to one sent or not, is obeyed (a range the host recorded and reads back at
+// once, a value it sets back). While the gesture is open for the host, what it sets belongs to the gesture
+// (its lane read during the drag) and ends nothing.
 //
 // Capacity: the newest kSlots values sent are awaited, older ones no more (a second of values at four
 // thousand a second, far above any pointer's or controller's pace while the host's echo lags).
@@ -60,8 +65,9 @@ public:
     // The host is about to be told that the parameter has the value. An index outside the records does
     // nothing.
     void Sent(int index, float value, CEchoClock now) noexcept;
-    // Whether the value the host sets now is its playback of one sent; see the class comment.
-    bool IsEcho(int index, float value, CEchoClock now) noexcept;
+    // Whether the value the host sets now is its playback of one sent; see the class comment. gestureOpen:
+    // the user's gesture on the parameter is open for the host (it has not heard its end yet).
+    bool IsEcho(int index, float value, CEchoClock now, bool gestureOpen = false) noexcept;
 
     // Milliseconds of the monotonic clock.
     static std::int64_t NowMs() noexcept;
@@ -71,9 +77,9 @@ private:
     {
         std::atomic<std::uint32_t> sent{0}; // values sent so far
         // The first value an echo may still be, in the low half; the high half is 1 when the value before
-        // it was the last echo taken (it may come again).
+        // it was the last echo taken (it may come again within the window).
         std::atomic<std::uint64_t> awaited{0};
-        // Where the echo window began: the later of the last value sent and the last echo taken.
+        // Where the echo window began: the last value sent.
         std::atomic<std::int64_t> windowMs{0};
         std::atomic<std::uint64_t> windowBlocks{0};
         // Value n at n % kSlots: n in the high half, the float's bits in the low one, so that a value
@@ -81,8 +87,7 @@ private:
         std::atomic<std::uint64_t> slots[kSlots];
     };
 
-    // Nothing was sent and no echo came within the window that began at the record's last value sent or
-    // echo taken.
+    // The window that began at the record's last value sent is over.
     static bool WindowIsOver(const CRecord& record, CEchoClock now) noexcept;
 
     int m_count;

@@ -38,7 +38,10 @@ void CVSTParamAdapter::SetValue(float value)
         return;
     const float normalised = Normalise(value);
     if (m_hostForwarding && m_capturing)
+    {
         m_effect->setParameterAutomated(m_hostIndex, normalised);
+        m_gestureValue.store(normalised);
+    }
     else
         m_effect->ApplyParameter(m_hostIndex, normalised);
     m_valueChanged.Notify();
@@ -63,6 +66,7 @@ void CVSTParamAdapter::BeginCapture()
 {
     if (m_capturing.exchange(true))
         return;
+    m_gestureValue.store(-1.0f);
     m_effect->OnEditBegins(m_hostIndex);
     m_effect->beginEdit(m_hostIndex);
     m_beginCapture.Notify();
@@ -72,7 +76,7 @@ void CVSTParamAdapter::EndCapture()
 {
     if (!m_capturing.exchange(false))
         return;
-    m_effect->endEdit(m_hostIndex);
+    m_effect->OnEditEnds(m_hostIndex, m_gestureValue.exchange(-1.0f));
     m_endCapture.Notify();
 }
 

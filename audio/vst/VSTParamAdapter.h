@@ -14,7 +14,8 @@ class CVSTPlug;
 // Joins one host parameter of the effect to one capture object as the editor, the model and the undo
 // history see it: a plain value set by the user interface goes to the effect as a parameter change
 // (automated inside an edit gesture, else announced by the effect's next host refresh), a change made by the
-// host comes back with SetFromHost, and gestures become the host's beginEdit / endEdit. The effect and the
+// host comes back with SetFromHost, and gestures become the host's beginEdit / endEdit (with the gesture's
+// last value automated once more just before the end). The effect and the
 // description list are borrowed.
 //
 // Threads: SetValue and the gestures come from the user-interface thread or from state loading;
@@ -66,6 +67,8 @@ private:
     Orvik::System::CWaitFreeEventProvider m_endCapture;
     std::atomic<bool> m_capturing{false};
     std::atomic<float> m_value{0.0f};
+    // The normalised value the open gesture last told the host, -1 while it told none.
+    std::atomic<float> m_gestureValue{-1.0f};
 };
 
 // The adapters of consecutive host parameters, one per description, owned; built once and never resized.

@@ -294,14 +294,14 @@ void CVSTPlug::setParameter(VstInt32 index, float value)
     // A forked child's copy of the instance stays as the parent left it.
     if (InheritedByFork())
         return;
-    // The host playing back a value it heard from the effect: the effect had it already, and it is older
-    // than the parameter's value of the moment.
-    if (m_sentToHost.IsEcho(index, ClampHostValue(value), EchoNow()))
-        return;
     // The user's gesture on a settable parameter lasts, for the host, until it heard its end: what the host
     // sets before then (its automation read while the user drags, a late echo) is no value of the host's
     // own, and the user's value stands.
-    if (index >= 0 && index <= m_nIn && isGestureOpenForHost(index))
+    const bool gestureOpen = index >= 0 && index <= m_nIn && isGestureOpenForHost(index);
+    // The host playing back a value it heard from the effect: the effect had it already, and it is older
+    // than the parameter's value of the moment. Any other value after the gesture is the host's own, and
+    // ends the awaiting of what was sent before it.
+    if (m_sentToHost.IsEcho(index, ClampHostValue(value), EchoNow(), gestureOpen) || gestureOpen)
         return;
     TakeValue(index, value);
 }
@@ -325,6 +325,13 @@ void CVSTPlug::OnEditBegins(VstInt32 index)
 {
     if (index >= 0 && index <= m_nIn)
         m_internals->FoldHostChangesIfFree();
+}
+
+void CVSTPlug::OnEditEnds(VstInt32 index, float lastValue)
+{
+    if (lastValue >= 0.0f && index >= 0 && index <= m_nIn && !InheritedByFork())
+        callHost(audioMasterAutomate, index, 0, nullptr, lastValue);
+    endEdit(index);
 }
 
 void CVSTPlug::RefreshHost()

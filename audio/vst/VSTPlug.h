@@ -42,14 +42,14 @@ namespace OrvikExt::VSTPlugin
 // (in blocks or in time) and in order, rounded as it keeps it. A value the effect sent the host (during the
 // user's gesture, with a host refresh, or from a mapped control change), coming back so, was the effect's
 // already and is older than the value of the moment: setParameter ignores it (it never becomes the host's
-// change in the undo history, nor replaces a newer value). Any other value is the host's; it leaves the
-// echoes still on their way told apart (CAutomationEchoes).
+// change in the undo history, nor replaces a newer value). Any other value, once the host heard the user's
+// gesture end, is the host's, and the values sent before it are awaited as echoes no more (CAutomationEchoes).
 //
 // The user's gesture: from the editor's beginEdit until the host heard the matching endEdit (which waits for
 // the host's next editor call), the host's setParameter on that parameter is ignored: a host in Touch or
 // Write reads its automation until it hears the gesture begin and end, and its values then are neither the
 // user's nor a change of the host's own for the undo history. The host hears the user's values as the user
-// set them.
+// set them, and the last one again as the gesture ends.
 //
 // Threads: processReplacing / process run on the host's audio thread and never allocate or lock in the
 // steady state (the processing flag's lock is only tried: by the first block after resume, and by a
@@ -135,6 +135,11 @@ public:
     // before it goes into the history now, so that the edit is a step of its own from the host's values. The
     // outputs' gestures, which the audio thread begins, do nothing here.
     void OnEditBegins(VstInt32 index);
+    // The edit gesture on the host parameter ends: the host hears the gesture's last value once more (a host
+    // that keeps at most one point in a short time may have dropped it, and its lane would end short of where
+    // the user left the control), then endEdit. lastValue: normalised, negative when the gesture sent none.
+    // The outputs' gestures only end.
+    void OnEditEnds(VstInt32 index, float lastValue);
 
     Orvik::Audio::Plugin::CAudioPluginInternalsBase& GetInternals() { return *m_internals; }
     CVSTParamsAdapter& GetInputAdapters() { return *m_inputAdapters; }

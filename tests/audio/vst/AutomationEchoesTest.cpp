@@ -8,8 +8,9 @@
 #include <vector>
 
 // What counts as a host's playback of the values an effect sent it: in order (the last one taken again, too),
-// within the host's rounding, whatever the host sets between them, however many are on their way, until the
-// host plays nothing back for the echo window after the last value sent.
+// within the host's rounding, however many are on their way, until the echo window after the last value sent
+// is over or a value of the host's own comes after them. What the host sets while the user's gesture is open
+// for it ends nothing.
 
 namespace OrvikExt::VSTPlugin
 {
@@ -25,7 +26,8 @@ CEchoClock At(std::int64_t ms, std::uint64_t blocks)
 }
 
 // What the effect sends and what the host sets, in order: `sent` a value the effect sent, else one the host
-// sets and whether it is an echo; when: milliseconds and audio blocks after the case began.
+// sets and whether it is an echo, and whether the user's gesture is open for the host then; when:
+// milliseconds and audio blocks after the case began.
 struct EchoStep
 {
     bool sent;
@@ -33,6 +35,7 @@ struct EchoStep
     bool echo = false;
     std::int64_t ms = 0;
     std::uint64_t blocks = 0;
+    bool gestureOpen = false;
 };
 
 EchoStep Send(float value, std::int64_t ms = 0, std::uint64_t blocks = 0)
@@ -43,6 +46,12 @@ EchoStep Send(float value, std::int64_t ms = 0, std::uint64_t blocks = 0)
 EchoStep Arrive(float value, bool echo, std::int64_t ms = 10, std::uint64_t blocks = 1)
 {
     return {false, value, echo, ms, blocks};
+}
+
+// A value the host sets before it heard the end of the user's gesture.
+EchoStep DuringGesture(float value, bool echo, std::int64_t ms = 10, std::uint64_t blocks = 1)
+{
+    return {false, value, echo, ms, blocks, true};
 }
 
 struct EchoCase
@@ -62,7 +71,7 @@ void RunEchoCases(const std::vector<EchoCase>& cases)
             if (step.sent)
                 echoes.Sent(1, step.value, At(step.ms, step.blocks));
             else
-                EXPECT_EQ(echoes.IsEcho(1, step.value, At(step.ms, step.blocks)), step.echo)
+                EXPECT_EQ(echoes.IsEcho(1, step.value, At(step.ms, step.blocks), step.gestureOpen), step.echo)
                     << c.name << ": step " << i << ", " << step.value;
         }
     }
@@ -84,14 +93,27 @@ TEST(AutomationEchoes, TakesTheValuesSentInOrderWhileTheHostKeepsPlayingThemBack
          {Send(0.1f), Send(0.2f), Send(0.1f), Arrive(0.1f, true), Arrive(0.2f, true), Arrive(0.1f, true)}},
         {"an earlier value after a later echo is the host's",
          {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.2f, true), Arrive(0.1f, false)}},
-        {"the echoes after the host's own value are still echoes",
-         {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.1f, true), Arrive(0.25f, false), Arrive(0.2f, true),
-          Arrive(0.3f, true)}},
+        // A host plays back in order, then follows its own lane: what comes after its own value is its own.
+        {"a value of the host's own ends the awaiting of every value sent before it",
+         {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.1f, true), Arrive(0.25f, false), Arrive(0.2f, false),
+          Arrive(0.3f, false), Send(0.4f), Arrive(0.4f, true)}},
+        {"what the host sets during the gesture ends nothing",
+         {Send(0.1f), Send(0.2f), DuringGesture(0.25f, false), Send(0.3f), DuringGesture(0.7f, false),
+          Arrive(0.1f, true), Arrive(0.2f, true), Arrive(0.3f, true)}},
         {"a value farther from one sent than a host rounds is not that one",
-         {Send(0.5f), Arrive(0.5f + 2.0f * CAutomationEchoes::kHostRounding, false), Arrive(0.5f, true)}},
-        {"after the last echo, an earlier value is the host's",
+         {Send(0.5f), DuringGesture(0.5f + 2.0f * CAutomationEchoes::kHostRounding, false),
+          Arrive(0.5f, true)}},
+        {"a value set back after one of the host's own is the host's",
          {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.2f, true), Arrive(0.3f, true), Arrive(0.2f, false),
-          Arrive(0.3f, true)}},
+          Arrive(0.3f, false)}},
+        {"a value set back after one of the host's own, with no echo",
+         {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.9f, false, 300, 30), Arrive(0.3f, false, 600, 60)}},
+        // A host that records the user's pass (from the value it held when the gesture began) and plays the
+        // touched range back at once: its first value is its own, and so is all that follows.
+        {"a recorded range played back at once",
+         {Send(0.675f), Send(0.65f), Send(0.625f), Send(0.6f), Arrive(0.7f, false, 20, 2),
+          Arrive(0.675f, false, 30, 3), Arrive(0.65f, false, 40, 4), Arrive(0.625f, false, 50, 5),
+          Arrive(0.6f, false, 60, 6)}},
         // Drags back and forth over one range, with Undo and Redo after each: a drag's echo that repeats a
         // value of an earlier drag, and one that comes after the next drag began, are in order.
         {"drags back and forth over one range",
@@ -141,11 +163,13 @@ TEST(AutomationEchoes, TakesTheValuesSentInOrderWhileTheHostKeepsPlayingThemBack
          {Send(0.1f), Send(0.2f), Arrive(0.1f, false, CAutomationEchoes::kMaxEchoMs + 1, 1)}},
         {"no block for longer than the window",
          {Send(0.1f), Send(0.2f), Arrive(0.1f, false, kWindowMs + 1, 0)}},
-        {"each echo begins the window again",
+        {"an echo taken begins no window",
          {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.1f, true, kWindowMs - 1, kWindowBlocks - 1),
-          Arrive(0.2f, true, 2 * kWindowMs - 2, 2 * kWindowBlocks - 2),
-          Arrive(0.3f, true, 3 * kWindowMs - 3, 3 * kWindowBlocks - 3),
-          Arrive(0.3f, false, 4 * kWindowMs, 4 * kWindowBlocks)}},
+          Arrive(0.2f, false, kWindowMs + 1, kWindowBlocks),
+          Arrive(0.3f, false, kWindowMs + 2, kWindowBlocks)}},
+        {"a stalled audio thread is waited for no longer than the most, whatever came back",
+         {Send(0.1f), Send(0.2f), Send(0.3f), Arrive(0.1f, true, CAutomationEchoes::kMaxEchoMs - 1, 1),
+          Arrive(0.2f, false, CAutomationEchoes::kMaxEchoMs + 1, 2)}},
         {"nothing sent", {Arrive(0.0f, false)}},
     });
 }
@@ -194,7 +218,7 @@ TEST(AutomationEchoes, TakesAValuePlayedBackRoundedByTheHost)
 }
 
 // A value sent after the echo was over is awaited for a window of its own, and the old echo's last value is
-// no echo then.
+// no echo then (here set while the new gesture is open for the host, so that it ends nothing).
 TEST(AutomationEchoes, AValueSentAfterTheEchoBeginsAWindowOfItsOwn)
 {
     constexpr std::int64_t kLater = 5000;
@@ -202,7 +226,7 @@ TEST(AutomationEchoes, AValueSentAfterTheEchoBeginsAWindowOfItsOwn)
     echoes.Sent(0, 0.1f, At(0, 0));
     EXPECT_TRUE(echoes.IsEcho(0, 0.1f, At(20, 2)));
     echoes.Sent(0, 0.2f, At(kLater, 5000));
-    EXPECT_FALSE(echoes.IsEcho(0, 0.1f, At(kLater + 20, 5002)));
+    EXPECT_FALSE(echoes.IsEcho(0, 0.1f, At(kLater + 20, 5002), true));
     EXPECT_TRUE(echoes.IsEcho(0, 0.2f, At(kLater + 20, 5002)));
 }
 
@@ -222,9 +246,46 @@ TEST(AutomationEchoes, EachParameterHasItsOwnRecord)
     EXPECT_FALSE(echoes.IsEcho(-1, 0.5f, At(1, 1)));
 }
 
+// A host that sets one value every block, a value the drag passed through: a Touch host back on its lane
+// after the gesture, or an echo that comes again and again. It is taken for the echo for the window after
+// the last value sent (a second and 8 blocks), never longer, and is the host's from then on.
+TEST(AutomationEchoes, AValueSetEveryBlockIsAwaitedNoLongerThanTheWindow)
+{
+    for (const std::int64_t msPerBlock :
+         {std::int64_t{1}, std::int64_t{12}, std::int64_t{46}, std::int64_t{400}})
+    {
+        CAutomationEchoes echoes(1);
+        // Through 0.5 and on, the last value sent at block 10.
+        for (int n = 0; n <= 10; ++n)
+            echoes.Sent(0, 0.55f - 0.01f * static_cast<float>(n),
+                        At(msPerBlock * n, static_cast<std::uint64_t>(n)));
+        int taken = 0;
+        std::uint64_t firstObeyed = 0;
+        for (std::uint64_t block = 11; block < 3000 && firstObeyed == 0; ++block)
+        {
+            const auto ms = msPerBlock * static_cast<std::int64_t>(block);
+            if (echoes.IsEcho(0, 0.5f, At(ms, block)))
+                ++taken;
+            else
+                firstObeyed = block;
+        }
+        ASSERT_NE(firstObeyed, 0u) << msPerBlock << " ms a block: the lane was never obeyed";
+        const std::int64_t after = msPerBlock * static_cast<std::int64_t>(firstObeyed - 10);
+        EXPECT_GT(after, CAutomationEchoes::kEchoMs) << msPerBlock << " ms a block";
+        EXPECT_GE(firstObeyed - 10, CAutomationEchoes::kEchoBlocks) << msPerBlock << " ms a block";
+        EXPECT_LE(after, CAutomationEchoes::kEchoMs +
+                             std::max<std::int64_t>(msPerBlock, msPerBlock * CAutomationEchoes::kEchoBlocks))
+            << msPerBlock << " ms a block: obeyed " << after << " ms after the last value sent";
+        EXPECT_GT(taken, 0) << msPerBlock << " ms a block";
+        // Once obeyed, the lane stays the host's.
+        for (std::uint64_t block = firstObeyed + 1; block < firstObeyed + 20; ++block)
+            EXPECT_FALSE(echoes.IsEcho(0, 0.5f, At(msPerBlock * static_cast<std::int64_t>(block), block)));
+    }
+}
+
 // A pointer of a thousand moves a second dragging for a second, a host that plays back every value a few
-// blocks late and sets its own value now and then: every value sent is told apart, in order, the host's
-// never.
+// blocks late and sets its own value now and then while the gesture is open for it: every value sent is told
+// apart, in order, the host's never.
 TEST(AutomationEchoes, EveryValueOfASecondsFastDragIsToldApart)
 {
     constexpr int kMoves = 1000;
@@ -234,6 +295,7 @@ TEST(AutomationEchoes, EveryValueOfASecondsFastDragIsToldApart)
     CAutomationEchoes echoes(1);
     int echoed = 0;
     int hosts = 0;
+    int hostsSet = 0;
     for (int n = 0; n < kMoves + kLateBlocks * kMovesPerBlock; ++n)
     {
         const auto block = static_cast<std::uint64_t>(n / kMovesPerBlock);
@@ -243,14 +305,19 @@ TEST(AutomationEchoes, EveryValueOfASecondsFastDragIsToldApart)
         if (late < 0)
             continue;
         echoed += echoes.IsEcho(0, value(late), At(n, block)) ? 1 : 0;
-        if (late % 100 == 0)
-            hosts += echoes.IsEcho(0, 0.9f, At(n, block)) ? 0 : 1;
+        if (late % 100 == 0 && n < kMoves)
+        {
+            ++hostsSet;
+            hosts += echoes.IsEcho(0, 0.9f, At(n, block), true) ? 0 : 1;
+        }
     }
     EXPECT_EQ(echoed, kMoves);
-    EXPECT_EQ(hosts, kMoves / 100);
+    EXPECT_EQ(hosts, hostsSet);
+    EXPECT_GT(hostsSet, 0);
 }
 
-// More values on their way than the record holds: the newest kSlots are echoes, older ones the host's.
+// More values on their way than the record holds: the newest kSlots are echoes, older ones not (here set while
+// the gesture is open for the host, so that they end nothing).
 TEST(AutomationEchoes, KeepsTheNewestValuesOnly)
 {
     CAutomationEchoes echoes(1);
@@ -260,7 +327,7 @@ TEST(AutomationEchoes, KeepsTheNewestValuesOnly)
     { return n < slots ? 0.1f : 0.5f + static_cast<float>(n - slots) / 65536.0f; };
     for (int n = 0; n < 2 * slots; ++n)
         echoes.Sent(0, value(n), At(0, 0));
-    EXPECT_FALSE(echoes.IsEcho(0, value(slots - 1), At(1, 1)));
+    EXPECT_FALSE(echoes.IsEcho(0, value(slots - 1), At(1, 1), true));
     EXPECT_TRUE(echoes.IsEcho(0, value(slots), At(1, 1)));
     EXPECT_TRUE(echoes.IsEcho(0, value(2 * slots - 1), At(1, 1)));
 }

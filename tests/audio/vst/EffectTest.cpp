@@ -104,14 +104,25 @@ TEST(VSTEffect, AdaptersForwardChangesAndGestures)
     EXPECT_FLOAT_EQ(f.plug->getParameter(1), 0.75f);
     f.host.requests.clear();
 
+    // A gesture's last value reaches the host once more just before its end, so that a host that keeps one
+    // point in a short time keeps where the user left the control; a gesture that set nothing sends nothing.
     gain.BeginCapture();
     gain.BeginCapture();
+    gain.SetValue(-10.0f);
     gain.SetValue(-20.0f);
     gain.EndCapture();
     EXPECT_EQ(f.host.Opcodes(),
-              (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit}));
-    EXPECT_EQ(f.host.Of(audioMasterAutomate)[0].index, 1);
-    EXPECT_EQ(f.host.Of(audioMasterAutomate)[0].opt, 0.0f);
+              (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterAutomate, audioMasterAutomate,
+                                     audioMasterAutomate, audioMasterEndEdit}));
+    ASSERT_EQ(f.host.Of(audioMasterAutomate).size(), 3u);
+    EXPECT_EQ(f.host.Of(audioMasterAutomate)[1].index, 1);
+    EXPECT_EQ(f.host.Of(audioMasterAutomate)[1].opt, 0.0f);
+    EXPECT_EQ(f.host.Of(audioMasterAutomate)[2].index, 1);
+    EXPECT_EQ(f.host.Of(audioMasterAutomate)[2].opt, 0.0f);
+    f.host.requests.clear();
+    gain.BeginCapture();
+    gain.EndCapture();
+    EXPECT_EQ(f.host.Opcodes(), (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterEndEdit}));
 
     // With forwarding off (a state being read) a change inside a gesture is not automated.
     f.host.requests.clear();
@@ -174,8 +185,9 @@ TEST(VSTEffect, TheHostsLateEchoOfAGestureIsTheUsersStep)
             gain.SetValue(plain);
         gain.EndCapture();
         history.SaveState();
+        // The last value is heard twice: as it was set and as the gesture ends.
         const std::vector<HostRecorder::Request> heard = f.host.Of(audioMasterAutomate);
-        ASSERT_EQ(heard.size(), 4u);
+        ASSERT_EQ(heard.size(), 5u);
         for (const HostRecorder::Request& request : heard)
             effect->setParameter(effect, request.index, request.opt);
         EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), 0.75f);

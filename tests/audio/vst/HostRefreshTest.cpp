@@ -242,7 +242,7 @@ TEST(VSTHostRefresh, AValueTheHostSetsBeforeItHeardTheGestureEndBelongsToTheGest
     EXPECT_EQ(rate.GetValue(), user);
 
     f.Dispatch(effEditIdle);
-    EXPECT_EQ(Automated(f.host), (CAutomated{{1, 0.0f}, {1, 0.25f}}));
+    EXPECT_EQ(Automated(f.host), (CAutomated{{1, 0.0f}, {1, 0.25f}, {1, 0.25f}}));
     EXPECT_EQ(f.host.Of(audioMasterEndEdit).size(), 1u);
     f.plug->setParameter(1, 0.8f);
     EXPECT_EQ(f.plug->getParameter(1), 0.8f);
@@ -271,7 +271,7 @@ TEST(VSTHostRefresh, AValueTheHostHeardLateIsStillEchoedAsTheUsers)
     // A host whose editor thread is late: the time it takes, not a condition.
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * CAutomationEchoes::kEchoMs));
     f.Dispatch(effEditIdle);
-    ASSERT_EQ(Automated(f.host), (CAutomated{{1, 0.25f}, {1, 0.5f}}));
+    ASSERT_EQ(Automated(f.host), (CAutomated{{1, 0.25f}, {1, 0.5f}, {1, 0.5f}}));
     f.Process(block);
     f.plug->setParameter(1, 0.25f);
     EXPECT_EQ(f.plug->getParameter(1), 0.5f) << "the echo was taken as the host's value";
@@ -299,7 +299,8 @@ TEST(VSTHostRefresh, OnlyWhatTheHostHasNotHeardIsAutomated)
     f.InEditor([&] { rate.SetValue(rate.GetInfo().GetMin()); });
     EXPECT_EQ(Automated(f.host), (CAutomated{{1, 0.0f}}));
 
-    // A gesture is announced as automation when it is made; nothing is announced again afterwards.
+    // A gesture is announced as automation when it is made (its last value again as it ends); nothing is
+    // announced again afterwards.
     f.host.requests.clear();
     f.InEditor(
         [&]
@@ -308,7 +309,7 @@ TEST(VSTHostRefresh, OnlyWhatTheHostHasNotHeardIsAutomated)
             delay.SetValue(delay.GetInfo().GetMin());
             delay.EndCapture();
         });
-    EXPECT_EQ(Automated(f.host), (CAutomated{{kDelay, 0.0f}}));
+    EXPECT_EQ(Automated(f.host), (CAutomated{{kDelay, 0.0f}, {kDelay, 0.0f}}));
     EXPECT_TRUE(f.host.Of(audioMasterUpdateDisplay).empty());
     f.host.requests.clear();
     f.InEditor([&] { rate.SetValue(rate.GetInfo().GetMax()); });

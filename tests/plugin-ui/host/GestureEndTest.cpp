@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@
 // the hold (the host hears the end at once); a drag ends when the editor's window goes away under the held
 // button (the host hides it, unmaps it, destroys it or moves it elsewhere) with the host told at once, and
 // stays one step; the value entry open with text typed when the host closes the editor ends its gesture, as
-// cancelled. The user acts on the screen (Xvfb with XTest); skipped without one.
+// cancelled; a host that records at most one point in 67 ms keeps a quick drag's last value, which the host
+// hears again as the drag ends. The user acts on the screen (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -29,12 +31,56 @@ std::array<std::atomic<int>, kPhase + 1> g_endBegins{};
 std::array<std::atomic<int>, kPhase + 1> g_endEnds{};
 std::array<std::atomic<int>, kPhase + 1> g_endAutomated{};
 
-VstIntPtr GestureEndHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+// A host that records the automated values of Depth as points of its lane, never two closer than 67 ms of its
+// own clock; the test sets the clock (milliseconds).
+class CThinningRecorder
+{
+public:
+    static constexpr long kLeastApartMs = 67;
+
+    void SetTime(long ms)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_nowMs = ms;
+    }
+    void Heard(float value)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_points.empty() && m_nowMs - m_lastMs < kLeastApartMs)
+            return;
+        m_points.push_back(value);
+        m_lastMs = m_nowMs;
+    }
+    std::vector<float> Points()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_points;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_points.clear();
+        m_nowMs = 0;
+        m_lastMs = 0;
+    }
+
+private:
+    std::mutex m_lock;
+    long m_nowMs = 0;
+    long m_lastMs = 0;
+    std::vector<float> m_points;
+};
+
+CThinningRecorder g_thinning;
+
+VstIntPtr GestureEndHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
 {
     if (opcode == audioMasterVersion)
         return 2400;
     if (index < 0 || index > kPhase)
         return 0;
+    if (opcode == audioMasterAutomate && index == kDepth)
+        g_thinning.Heard(opt);
     if (opcode == audioMasterBeginEdit)
         g_endBegins[index].fetch_add(1);
     if (opcode == audioMasterEndEdit)
@@ -49,6 +95,7 @@ void ForgetGestureEndHeard()
     for (auto* counts : {&g_endBegins, &g_endEnds, &g_endAutomated})
         for (std::atomic<int>& count : *counts)
             count.store(0);
+    g_thinning.Clear();
 }
 
 class GestureEndTest : public ::testing::TestWithParam<const char*>, protected CScreenHost
@@ -340,6 +387,34 @@ TEST_P(GestureEndTest, TheValueEntryTheHostsCloseMeetsEndsItsGesture)
     }
     std::printf("%d runs of the value entry at the host's close\n", runs);
     EXPECT_GE(runs, kLeastRuns);
+}
+
+// The host records at most one point in 67 ms: the user drags Depth in 10 moves 20 ms apart (by the host's
+// clock), holds it still 100 ms and lets go. The last point the host recorded is where the drag left Depth.
+TEST_P(GestureEndTest, AHostThatThinsItsPointsKeepsTheDragsLastValue)
+{
+    constexpr int kMoves = 10;
+    constexpr long kMoveMs = 20;
+    constexpr long kHeldMs = 100;
+    ForgetGestureEndHeard();
+    Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX, kGainKnobY);
+    Orvik::Testing::PressLeftButton(m_display, true);
+    for (int move = 1; move <= kMoves; ++move)
+    {
+        g_thinning.SetTime((move - 1) * kMoveMs);
+        const int heard = g_endAutomated[kDepth].load();
+        Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX, kGainKnobY - 3 * move);
+        ASSERT_TRUE(WaitFor([&] { return g_endAutomated[kDepth].load() > heard; }))
+            << "the host heard no value of move " << move;
+    }
+    g_thinning.SetTime((kMoves - 1) * kMoveMs + kHeldMs);
+    Orvik::Testing::PressLeftButton(m_display, false);
+    ASSERT_TRUE(WaitFor([] { return g_endEnds[kDepth].load() == 1; })) << "the drag never ended";
+    const std::vector<float> points = g_thinning.Points();
+    ASSERT_FALSE(points.empty());
+    EXPECT_LT(points.size(), static_cast<size_t>(kMoves)) << "the host thinned nothing";
+    EXPECT_EQ(points.back(), Parameter(kDepth))
+        << "the host's lane ends short of the drag: " << ::testing::PrintToString(points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, GestureEndTest, ::testing::Values("ChorusStereo", "ChorusMono"));

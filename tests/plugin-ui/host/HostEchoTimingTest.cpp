@@ -22,9 +22,9 @@
 // The built plug-ins with their editor open in a host whose audio thread runs blocks at the pace of 44.1 kHz
 // and plays the automated values it heard back two to four blocks late, in order (all of them, only those
 // heard during the editor's gestures, or none): a fast drag at large blocks, a mapped control change between
-// the drag and its echoes, and a host value equal to one of the drag's after the drag. Each drag stays the
-// user's step, the value the host or the controller set last stands, and no echo takes Depth back through
-// the drag's values. A user acts on the screen (Xvfb with XTest); skipped without one.
+// the drag and its echoes, a host value equal to one of the drag's after the drag, and a value set back after
+// one of the host's own. Each drag stays the user's step, the value the host or the controller set last
+// stands, and no echo takes Depth back through the drag's values. A user acts on the screen (Xvfb with XTest); skipped without one.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -464,6 +464,50 @@ INSTANTIATE_TEST_SUITE_P(
                       EchoCase{"ChorusStereo", 512, Playback::kAll, "ChorusStereo_EchoOver"},
                       EchoCase{"ChorusMono", 512, Playback::kNone, "ChorusMono_NoEcho"},
                       EchoCase{"ChorusMono", 512, Playback::kAll, "ChorusMono_EchoOver"}));
+
+// The user drags Depth; once the host played back what it heard (a host that echoes nothing: at once) it sets
+// Depth to a value of its own, and 25 blocks (290 ms) later back to the drag's last value. Then the same with
+// Rate after a program change the host heard value by value: its own value, then the program's again. Each
+// value the host sets is obeyed at once: its own value ended the awaiting of every echo before it.
+class HostValueSetBackTest : public HostEchoTimingTest
+{
+};
+
+TEST_P(HostValueSetBackTest, AValueSetBackAfterOneOfTheHostsOwnIsObeyed)
+{
+    constexpr float kHostsOwn = 0.2f;
+    // The host sets its own value, then the parameter's value again.
+    const auto setOwnThenBack = [&](VstInt32 index)
+    {
+        const float back = Parameter(index);
+        ASSERT_NE(back, kHostsOwn);
+        m_echo->SetBetweenBlocks(index, kHostsOwn);
+        ASSERT_EQ(Parameter(index), kHostsOwn) << index << ": the host's own value was not obeyed";
+        ASSERT_TRUE(m_echo->AwaitBlocks(25));
+        m_echo->SetBetweenBlocks(index, back);
+        EXPECT_EQ(Parameter(index), back) << index << ": the value set back was taken for an echo";
+    };
+    DragDepth(4, 1, 10, true);
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+    setOwnThenBack(kDepth);
+
+    const float rate = Parameter(kRate);
+    const size_t heard = m_echo->HeardOf(kRate).size();
+    for (int program = 1; program < 16 && Parameter(kRate) == rate; ++program)
+        m_host->Dispatch(m_effect, effSetProgram, nullptr, program);
+    ASSERT_NE(Parameter(kRate), rate) << "no program changes Rate";
+    ASSERT_TRUE(WaitFor([&] { return m_echo->HeardOf(kRate).size() > heard; }))
+        << "the host never heard the program's Rate";
+    ASSERT_TRUE(m_echo->AwaitEchoes());
+    setOwnThenBack(kRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, HostValueSetBackTest,
+    ::testing::Values(EchoCase{"ChorusStereo", 512, Playback::kAll, "ChorusStereo_Echoes"},
+                      EchoCase{"ChorusStereo", 512, Playback::kNone, "ChorusStereo_NoEcho"},
+                      EchoCase{"ChorusMono", 512, Playback::kAll, "ChorusMono_Echoes"},
+                      EchoCase{"ChorusMono", 512, Playback::kNone, "ChorusMono_NoEcho"}));
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing

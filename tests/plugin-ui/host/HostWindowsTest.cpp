@@ -606,7 +606,7 @@ TEST_F(HostWindowsTest, TheResetKeyBetweenUndoAndRedoIsAnUndoStepAndAGesture)
     ASSERT_TRUE(WaitFor([&] { return Parameter(kDepth) == kDepthDefault; }));
     EXPECT_TRUE(WaitFor([&] { return SquareAt(kRedoButtonX, kUndoRedoY, kUndoRedoSide) == nothingToRedo; }))
         << "Redo is still offered after the reset";
-    ASSERT_TRUE(WaitFor([&] { return CHeardLog::Active().Heard().size() >= before + 3; }));
+    ASSERT_TRUE(WaitFor([&] { return CHeardLog::Active().Heard().size() >= before + 4; }));
 
     std::vector<SHeard> heard = CHeardLog::Active().Heard();
     heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(before));
@@ -619,9 +619,10 @@ TEST_F(HostWindowsTest, TheResetKeyBetweenUndoAndRedoIsAnUndoStepAndAGesture)
         seen.push_back(std::string(kind) + " " + std::to_string(h.index) +
                        (h.opcode == audioMasterAutomate ? " " + std::to_string(h.value) : ""));
     }
+    // The gesture's value, and once more as it ends.
     const std::string depth = std::to_string(kDepth);
-    const std::vector<std::string> reset{
-        "begin " + depth, "value " + depth + " " + std::to_string(kDepthDefault), "end " + depth};
+    const std::string value = "value " + depth + " " + std::to_string(kDepthDefault);
+    const std::vector<std::string> reset{"begin " + depth, value, value, "end " + depth};
     EXPECT_EQ(seen, reset);
 
     m_user->Click(m_windows.slot, kUndoButtonX, kUndoRedoY);
