@@ -277,6 +277,10 @@ void CX11Presenter::Handle(XEvent& event)
                                 Private::ModifierFlagsOf(event.xcrossing.state), 0, window));
         if (m_windows[window].hostWindow && !OwnsInputFocus() && event.xcrossing.detail != NotifyInferior)
         {
+            // The keys reached the editor only through the pointer (the host's window or PointerRoot has the
+            // keyboard): from here on their releases go to the window the pointer is over, so a key held is
+            // let go here, as when a window loses the keyboard.
+            HeldCutShort(window, false, true);
             Private::WindowResignKey(window);
         }
         // The grab ended without a release (the window went away under the pointer: hidden, destroyed).
