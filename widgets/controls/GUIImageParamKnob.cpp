@@ -170,12 +170,8 @@ void CParamKnobMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
     const float increment =
         static_cast<float>(event.GetDelta()) * ParamStepSize(*m_control, m_pixelRange, factor);
     // A notch is a gesture of its own, never a step inside another input's (a drag, a key held).
-    Controls::CGestureHold notch;
-    if (notch.Take(*m_control))
-    {
-        m_control->SetPosition(m_control->GetPosition() + increment);
-        notch.Let();
-    }
+    Controls::ChangeInOwnGesture(*m_control,
+                                 [&] { m_control->SetPosition(m_control->GetPosition() + increment); });
     m_control->SetFineMode(false);
     CMouseTarget::OnMouseWheel(event);
 }

@@ -2,6 +2,9 @@
 
 #include "core/values/Capture.h"
 
+#include <array>
+#include <cstddef>
+
 namespace Orvik::DataModel::Controls
 {
 
@@ -43,5 +46,38 @@ public:
 private:
     Core::ICapture* m_capture = nullptr;
 };
+
+// Opens the gestures of several controls for one input, all or none: false, with nothing opened, when
+// another input's gesture of any of them is open.
+template <std::size_t N>
+bool TakeAll(std::array<CGestureHold, N>& holds, const std::array<Core::ICapture*, N>& captures)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (!holds[i].Holds() && captures[i]->IsCapturing())
+            return false;
+    for (std::size_t i = 0; i < N; ++i)
+        holds[i].Take(*captures[i]);
+    return true;
+}
+
+template <std::size_t N>
+void LetAll(std::array<CGestureHold, N>& holds)
+{
+    for (CGestureHold& hold : holds)
+        hold.Let();
+}
+
+// Makes a change as a gesture of its own, begun and ended at once (a reset, a wheel notch, a menu's choice):
+// only while no other input's gesture is open, which it would otherwise end or step inside. True when made.
+template <class TChange>
+bool ChangeInOwnGesture(Core::ICapture& capture, TChange&& change)
+{
+    CGestureHold hold;
+    if (!hold.Take(capture))
+        return false;
+    change();
+    hold.Let();
+    return true;
+}
 
 } // namespace Orvik::DataModel::Controls
