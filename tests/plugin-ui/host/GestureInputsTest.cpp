@@ -160,7 +160,11 @@ protected:
         EXPECT_TRUE(StepTo(kRedoButtonX, m_redoDisabled, kDepth, released));
         EXPECT_TRUE(StepTo(kUndoButtonX, m_undoDisabled, kDepth, before));
         EXPECT_TRUE(StepTo(kRedoButtonX, m_redoDisabled, kDepth, released));
-
+        ExpectALaterDragOneStep(released);
+    }
+    // A drag of Rate is undone and redone exactly, Depth staying where it is.
+    void ExpectALaterDragOneStep(float depth)
+    {
         const float rate = Parameter(kRate);
         const int rateEnds = g_inputEnds[kRate].load();
         PressAndDrag(kRate, kRateKnobX, -1);
@@ -169,9 +173,9 @@ protected:
         const float dragged = Parameter(kRate);
         ASSERT_NE(dragged, rate);
         EXPECT_TRUE(StepTo(kUndoButtonX, m_undoDisabled, kRate, rate));
-        EXPECT_EQ(Parameter(kDepth), released);
+        EXPECT_EQ(Parameter(kDepth), depth);
         EXPECT_TRUE(StepTo(kRedoButtonX, m_redoDisabled, kRate, dragged));
-        EXPECT_EQ(Parameter(kDepth), released);
+        EXPECT_EQ(Parameter(kDepth), depth);
         EXPECT_EQ(g_inputBegins[kDepth].load(), g_inputEnds[kDepth].load());
         EXPECT_EQ(g_inputBegins[kRate].load(), g_inputEnds[kRate].load());
     }
@@ -286,6 +290,85 @@ TEST_P(GestureInputsTest, WheelNotchesDuringADragLeaveItOneStep)
             MoveHeard(kDepth, kDepthKnobX, kOffEditorY);
             Orvik::Testing::PressLeftButton(m_display, false);
         });
+}
+
+// The right button's reset of Depth (a gesture held until its release), a left click on the knob during it,
+// and the right button let go off the editor.
+TEST_P(GestureInputsTest, ALeftClickDuringTheRightButtonsResetLeavesItOneStep)
+{
+    // Away from the default first, so that the reset moves.
+    PressAndDrag(kDepth, kDepthKnobX);
+    if (HasFatalFailure())
+        return;
+    Orvik::Testing::PressLeftButton(m_display, false);
+    ASSERT_TRUE(GestureOver(kDepth));
+    for (auto* counts : {&g_inputBegins, &g_inputEnds})
+        (*counts)[kDepth].store(0);
+    const float before = Parameter(kDepth);
+    const int heard = g_inputAutomated[kDepth].load();
+    FakeButton(m_display, 3, true);
+    XSync(m_display, False);
+    ASSERT_TRUE(WaitFor([&] { return g_inputAutomated[kDepth].load() > heard; })) << "the right button reset nothing";
+    FakeButton(m_display, 1, true);
+    FakeButton(m_display, 1, false);
+    XSync(m_display, False);
+    MoveTo(kDepthKnobX, kOffEditorY);
+    FakeButton(m_display, 3, false);
+    XSync(m_display, False);
+    ASSERT_TRUE(GestureOver(kDepth)) << "the reset never ended: " << g_inputBegins[kDepth].load() << " begun, "
+                                     << g_inputEnds[kDepth].load() << " ended";
+    ExpectOneStepAndAfter(before, Parameter(kDepth));
+}
+
+// Wheel notches over Depth, a double click among them (which opens the value entry over the knob), more
+// notches (over the entry), and the entry cancelled: every gesture of Depth ended, Undo walks back to the
+// value before the notches and Redo forward to the value after them, one notch a step.
+TEST_P(GestureInputsTest, TheValueEntryOpenedDuringAWheelTurnLeavesEveryNotchAStep)
+{
+    const float before = Parameter(kDepth);
+    MoveTo(kDepthKnobX, kGainKnobY);
+    const int heard = g_inputAutomated[kDepth].load();
+    for (unsigned button : {4u, 4u})
+    {
+        FakeButton(m_display, button, true);
+        FakeButton(m_display, button, false);
+    }
+    for (int click = 0; click < 2; ++click)
+    {
+        FakeButton(m_display, 1, true);
+        FakeButton(m_display, 1, false);
+    }
+    for (unsigned button : {4u, 5u, 4u})
+    {
+        FakeButton(m_display, button, true);
+        FakeButton(m_display, button, false);
+    }
+    XSync(m_display, False);
+    ASSERT_TRUE(WaitFor([&] { return g_inputAutomated[kDepth].load() >= heard + 2; })) << "the wheel moved nothing";
+    const Window entry = m_user->AwaitFocusedTitled("Depth");
+    ASSERT_NE(entry, 0u) << "no value entry; " << m_user->Screen();
+    m_user->Key(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(entry); })) << "the entry stayed";
+    ASSERT_TRUE(GestureOver(kDepth)) << g_inputBegins[kDepth].load() << " begun, " << g_inputEnds[kDepth].load()
+                                     << " ended";
+    const float turned = Parameter(kDepth);
+    ASSERT_NE(turned, before);
+    // One Undo per notch that moved Depth, each a value of its own, back to the value before.
+    std::vector<float> walked{turned};
+    while (walked.size() < 8 && Parameter(kDepth) != before)
+    {
+        const float now = Parameter(kDepth);
+        ASSERT_TRUE(WaitFor([&] { return Button(kUndoButtonX) != m_undoDisabled; })) << "Undo shows disabled";
+        m_user->Click(m_window, kUndoButtonX, kUndoRedoY);
+        ASSERT_TRUE(WaitFor([&] { return Parameter(kDepth) != now; })) << "Undo did nothing";
+        walked.push_back(Parameter(kDepth));
+    }
+    EXPECT_EQ(Parameter(kDepth), before);
+    // And forward again to the value after the notches.
+    for (size_t step = walked.size() - 1; step-- > 0;)
+        ASSERT_TRUE(StepTo(kRedoButtonX, m_redoDisabled, kDepth, walked[step]));
+    EXPECT_EQ(g_inputBegins[kDepth].load(), g_inputEnds[kDepth].load());
+    ExpectALaterDragOneStep(turned);
 }
 
 // Two clicks on Depth sent together (a double click, which opens the value entry), then at once a press and a
