@@ -69,8 +69,8 @@ private:
 // The pad's keys, which the joystick reuses: the arrows step x and y, the page keys five steps of y, '+' and
 // '-' step z along its shown direction, 'd' resets all three inside one gesture and 'e' opens the fine edit
 // dialog for z at the owner's centre while z is enabled. The keys' gestures end at the release of the key
-// that began them; another input's gesture goes on untouched. Borrows the owner and the controls; owns the dialog
-// it opened. User-interface thread only.
+// that began them; another input's gesture goes on untouched. Borrows the owner and the controls; owns the
+// dialog it opened. User-interface thread only.
 class CScratchPadKeyboardControl : public GUI::CKeyboardTarget
 {
 public:
@@ -109,7 +109,8 @@ private:
     float m_yRange = 40.0f;
     float m_zRange = 40.0f;
     bool m_zEnabled = true;
-    std::array<Controls::CGestureHold, 3> m_keyHolds; // x, y and z
+    // The keys' gestures of x, y and z.
+    std::array<Controls::CGestureHold, 3> m_keyHolds;
     int m_holdingKey = 0; // the key whose release ends the keys' gestures
     std::unique_ptr<IParamFineEditDialog> m_editDialog;
 };

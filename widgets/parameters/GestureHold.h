@@ -60,8 +60,8 @@ bool TakeAll(std::array<CGestureHold, N>& holds, const std::array<Core::ICapture
     return true;
 }
 
-template <std::size_t N>
-void LetAll(std::array<CGestureHold, N>& holds)
+// Ends the gestures the holds hold.
+template <std::size_t N> void LetAll(std::array<CGestureHold, N>& holds)
 {
     for (CGestureHold& hold : holds)
         hold.Let();
@@ -69,8 +69,7 @@ void LetAll(std::array<CGestureHold, N>& holds)
 
 // Makes a change as a gesture of its own, begun and ended at once (a reset, a wheel notch, a menu's choice):
 // only while no other input's gesture is open, which it would otherwise end or step inside. True when made.
-template <class TChange>
-bool ChangeInOwnGesture(Core::ICapture& capture, TChange&& change)
+template <class TChange> bool ChangeInOwnGesture(Core::ICapture& capture, TChange&& change)
 {
     CGestureHold hold;
     if (!hold.Take(capture))

@@ -57,7 +57,8 @@ void FakeButton(Display* display, unsigned button, bool down)
     XTestFakeButtonEvent(display, button, down ? True : False, CurrentTime);
 }
 
-class GestureInputsTest : public ::testing::TestWithParam<std::tuple<const char*, bool>>, protected CScreenHost
+class GestureInputsTest : public ::testing::TestWithParam<std::tuple<const char*, bool>>,
+                          protected CScreenHost
 {
 protected:
     void SetUp() override
@@ -77,13 +78,7 @@ protected:
         ASSERT_NE(m_effect, nullptr);
         m_window = NewHostWindow(20, 20);
         ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                m_undoDisabled = Button(kUndoButtonX);
-                m_redoDisabled = Button(kRedoButtonX);
-                return !m_undoDisabled.empty() && !m_redoDisabled.empty();
-            }))
+        ASSERT_TRUE(UndoAndRedoShown(m_window, m_undoDisabled, m_redoDisabled))
             << "the editor drew no Undo and Redo";
     }
     void TearDown() override
@@ -99,11 +94,7 @@ protected:
 
     bool Managed() const { return std::get<1>(GetParam()); }
     float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
-    std::vector<unsigned long> Button(int x) const
-    {
-        return Orvik::Testing::DrawnSquare(m_display, Orvik::Testing::FirstChildOf(m_display, m_window), x,
-                                           kUndoRedoY, 20);
-    }
+    std::vector<unsigned long> Button(int x) const { return UndoRowButton(m_window, x); }
     void MoveTo(int x, int y) const { Orvik::Testing::MovePointerTo(m_display, m_window, x, y); }
     // The pointer moves (in the host window's pixels); over once the host heard a new value of the knob.
     void MoveHeard(VstInt32 index, int x, int y)
@@ -129,7 +120,8 @@ protected:
     // Waits until the host heard as many ends of the knob's gestures as beginnings, at least one.
     bool GestureOver(VstInt32 index) const
     {
-        return WaitFor([&] { return g_inputEnds[index].load() >= 1 && g_inputEnds[index] == g_inputBegins[index]; });
+        return WaitFor(
+            [&] { return g_inputEnds[index].load() >= 1 && g_inputEnds[index] == g_inputBegins[index]; });
     }
     // The user clicks Undo or Redo once the editor shows it enabled; true when the parameter then shows the
     // value.
@@ -143,8 +135,8 @@ protected:
         m_user->Click(m_window, buttonX, kUndoRedoY);
         if (!WaitFor([&] { return Parameter(index) == value; }))
         {
-            ADD_FAILURE() << (buttonX == kUndoButtonX ? "Undo" : "Redo") << " left parameter " << index << " at "
-                          << Parameter(index) << ", not " << value;
+            ADD_FAILURE() << (buttonX == kUndoButtonX ? "Undo" : "Redo") << " left parameter " << index
+                          << " at " << Parameter(index) << ", not " << value;
             return false;
         }
         return true;
@@ -169,7 +161,8 @@ protected:
         const int rateEnds = g_inputEnds[kRate].load();
         PressAndDrag(kRate, kRateKnobX, -1);
         Orvik::Testing::PressLeftButton(m_display, false);
-        ASSERT_TRUE(WaitFor([&] { return g_inputEnds[kRate].load() > rateEnds; })) << "the drag of Rate never ended";
+        ASSERT_TRUE(WaitFor([&] { return g_inputEnds[kRate].load() > rateEnds; }))
+            << "the drag of Rate never ended";
         const float dragged = Parameter(kRate);
         ASSERT_NE(dragged, rate);
         EXPECT_TRUE(StepTo(kUndoButtonX, m_undoDisabled, kRate, rate));
@@ -215,8 +208,8 @@ TEST_P(GestureInputsTest, AKeyHeldThroughThePointerEndsWhenThePointerLeaves)
         MoveTo(kDepthKnobX, kOffEditorY);
         XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Up), False, CurrentTime);
         XSync(m_display, False);
-        ASSERT_TRUE(GestureOver(kDepth)) << "the hold never ended: " << g_inputBegins[kDepth].load() << " begun, "
-                                         << g_inputEnds[kDepth].load() << " ended";
+        ASSERT_TRUE(GestureOver(kDepth)) << "the hold never ended: " << g_inputBegins[kDepth].load()
+                                         << " begun, " << g_inputEnds[kDepth].load() << " ended";
         const float released = Parameter(kDepth);
         ExpectOneStepAndAfter(before, released);
         if (HasFailure())
@@ -308,15 +301,16 @@ TEST_P(GestureInputsTest, ALeftClickDuringTheRightButtonsResetLeavesItOneStep)
     const int heard = g_inputAutomated[kDepth].load();
     FakeButton(m_display, 3, true);
     XSync(m_display, False);
-    ASSERT_TRUE(WaitFor([&] { return g_inputAutomated[kDepth].load() > heard; })) << "the right button reset nothing";
+    ASSERT_TRUE(WaitFor([&] { return g_inputAutomated[kDepth].load() > heard; }))
+        << "the right button reset nothing";
     FakeButton(m_display, 1, true);
     FakeButton(m_display, 1, false);
     XSync(m_display, False);
     MoveTo(kDepthKnobX, kOffEditorY);
     FakeButton(m_display, 3, false);
     XSync(m_display, False);
-    ASSERT_TRUE(GestureOver(kDepth)) << "the reset never ended: " << g_inputBegins[kDepth].load() << " begun, "
-                                     << g_inputEnds[kDepth].load() << " ended";
+    ASSERT_TRUE(GestureOver(kDepth)) << "the reset never ended: " << g_inputBegins[kDepth].load()
+                                     << " begun, " << g_inputEnds[kDepth].load() << " ended";
     ExpectOneStepAndAfter(before, Parameter(kDepth));
 }
 
@@ -344,13 +338,14 @@ TEST_P(GestureInputsTest, TheValueEntryOpenedDuringAWheelTurnLeavesEveryNotchASt
         FakeButton(m_display, button, false);
     }
     XSync(m_display, False);
-    ASSERT_TRUE(WaitFor([&] { return g_inputAutomated[kDepth].load() >= heard + 2; })) << "the wheel moved nothing";
+    ASSERT_TRUE(WaitFor([&] { return g_inputAutomated[kDepth].load() >= heard + 2; }))
+        << "the wheel moved nothing";
     const Window entry = m_user->AwaitFocusedTitled("Depth");
     ASSERT_NE(entry, 0u) << "no value entry; " << m_user->Screen();
     m_user->Key(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(entry); })) << "the entry stayed";
-    ASSERT_TRUE(GestureOver(kDepth)) << g_inputBegins[kDepth].load() << " begun, " << g_inputEnds[kDepth].load()
-                                     << " ended";
+    ASSERT_TRUE(GestureOver(kDepth)) << g_inputBegins[kDepth].load() << " begun, "
+                                     << g_inputEnds[kDepth].load() << " ended";
     const float turned = Parameter(kDepth);
     ASSERT_NE(turned, before);
     // One Undo per notch that moved Depth, each a value of its own, back to the value before.
@@ -403,7 +398,8 @@ std::string InputsSetupName(const ::testing::TestParamInfo<InputsSetup>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(LibrariesAndManagers, GestureInputsTest,
-                         ::testing::Combine(::testing::Values("ChorusStereo", "ChorusMono"), ::testing::Values(false, true)),
+                         ::testing::Combine(::testing::Values("ChorusStereo", "ChorusMono"),
+                                            ::testing::Values(false, true)),
                          InputsSetupName);
 
 } // namespace
