@@ -416,6 +416,26 @@ protected:
                                    .empty();
                    });
     }
+    // A 20 x 20 square of the editor's pixels in the host's window, on the Undo and Redo buttons' row: how
+    // the button at x shows (enabled or not); nothing before the editor's first picture.
+    std::vector<unsigned long> UndoRowButton(Window host, int x) const
+    {
+        return Orvik::Testing::DrawnSquare(m_display, Orvik::Testing::FirstChildOf(m_display, host), x,
+                                           kUndoRedoY, 20);
+    }
+    // How the editor in the host's window shows its Undo and Redo buttons once it drew them (disabled, with
+    // nothing done yet); false when it never drew them.
+    bool UndoAndRedoShown(Window host, std::vector<unsigned long>& undo,
+                          std::vector<unsigned long>& redo) const
+    {
+        return WaitFor(
+            [&]
+            {
+                undo = UndoRowButton(host, kUndoButtonX);
+                redo = UndoRowButton(host, kRedoButtonX);
+                return !undo.empty() && !redo.empty();
+            });
+    }
 
     std::optional<CScreenUser> m_user;
     std::optional<CHostThread> m_host;

@@ -27,21 +27,25 @@ void CButtonUserControl::StepToNext()
         m_control->SetPosition(0.0f);
 }
 
-void CButtonUserControl::SetPushed(bool pushed, bool step)
+void CButtonUserControl::SetPushed(bool pushed, bool step, EInput by)
 {
     if (pushed == m_pressed)
         return;
-    m_pressed = pushed;
     if (pushed)
     {
-        m_control->BeginCapture();
+        if (!m_pressHold.Take(*m_control))
+            return;
+        m_pressedBy = by;
     }
     else
     {
+        if (by != m_pressedBy)
+            return;
         if (step)
             StepToNext();
-        m_control->EndCapture();
+        m_pressHold.Let();
     }
+    m_pressed = pushed;
     m_state->SetPushed(pushed);
 }
 
@@ -49,22 +53,16 @@ void CButtonUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
 {
     m_control->SetFineMode(event.IsModifierDown(GUI::kShiftModifier));
     if (event.IsModifierDown(GUI::kOptionModifier))
-    {
-        m_control->BeginCapture();
-        m_control->ResetToDefault();
-        m_control->EndCapture();
-    }
+        Controls::ChangeInOwnGesture(*m_control, [this] { m_control->ResetToDefault(); });
     else
-    {
-        SetPushed(true, true);
-    }
+        SetPushed(true, true, EInput::kMouse);
     CMouseTarget::OnLeftButtonDown(event);
 }
 
 void CButtonUserControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 {
     m_control->SetFineMode(event.IsModifierDown(GUI::kShiftModifier));
-    SetPushed(false, m_widget->IsMouseOver());
+    SetPushed(false, m_widget->IsMouseOver(), EInput::kMouse);
     m_leftWhilePushed = false;
     CMouseTarget::OnLeftButtonUp(event);
 }
@@ -78,27 +76,27 @@ void CButtonUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 
 void CButtonUserControl::OnRightButtonDown(const GUI::IMouseEvent& event)
 {
-    m_control->BeginCapture();
-    m_control->ResetToDefault();
+    if (m_rightHold.Take(*m_control))
+        m_control->ResetToDefault();
     CMouseTarget::OnRightButtonDown(event);
 }
 
 void CButtonUserControl::OnRightButtonUp(const GUI::IMouseEvent& event)
 {
-    m_control->EndCapture();
+    m_rightHold.Let();
     CMouseTarget::OnRightButtonUp(event);
 }
 
 void CButtonUserControl::OnMouseEnter(const GUI::IMouseEvent& event)
 {
-    SetPushed(m_leftWhilePushed, false);
+    SetPushed(m_leftWhilePushed, false, EInput::kMouse);
     CMouseTarget::OnMouseEnter(event);
 }
 
 void CButtonUserControl::OnMouseLeave(const GUI::IEvent& event)
 {
-    m_leftWhilePushed = m_pressed;
-    SetPushed(false, false);
+    m_leftWhilePushed = m_pressed && m_pressedBy == EInput::kMouse;
+    SetPushed(false, false, EInput::kMouse);
     CMouseTarget::OnMouseLeave(event);
 }
 
@@ -117,13 +115,11 @@ bool CButtonUserControl::AcceptsKey(const GUI::IKeyEvent& event)
 void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
     if (IsStepKey(event.GetKey()))
-        SetPushed(true, true);
+        SetPushed(true, true, EInput::kKeys);
     else if (event.GetKey() == GUI::kCharacter && event.GetChar() == 'd')
     {
         // As the right click's reset: one gesture for the host, one undo step.
-        m_control->BeginCapture();
-        m_control->ResetToDefault();
-        m_control->EndCapture();
+        Controls::ChangeInOwnGesture(*m_control, [this] { m_control->ResetToDefault(); });
     }
     CKeyboardTarget::OnKeyDown(event);
 }
@@ -131,7 +127,7 @@ void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 void CButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
     if (IsStepKey(event.GetKey()))
-        SetPushed(false, true);
+        SetPushed(false, true, EInput::kKeys);
     CKeyboardTarget::OnKeyUp(event);
 }
 

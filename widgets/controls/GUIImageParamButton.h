@@ -5,6 +5,7 @@
 #include "widgets/controls/GUIImageParamKnob.h"
 #include "widgets/controls/InvisibleGraphics.h"
 #include "widgets/controls/ParamUserControlWidget.h"
+#include "widgets/parameters/GestureHold.h"
 #include "widgets/parameters/ParamControl.h"
 #include "widgets/state/PushableWidgetState.h"
 
@@ -15,8 +16,9 @@ namespace Orvik::DataModel::GUIWidgets
 // steps the parameter to its next position (wrapping to the first when looping) and closes it; leaving the
 // widget while pressed closes the gesture without a step and entering again reopens it. Return, the arrows
 // and the page keys press and release like the mouse; 'd', Option-click and the right button reset inside a
-// gesture. Every gesture it opens it closes, whatever the widget's enabled
-// state shows. Borrows the widget, control and state. User-interface thread only.
+// gesture. Every gesture it opens it closes, whatever the widget's enabled state shows, and only the input
+// that opened it closes it: a press of the other input (mouse or keys) or the right button meanwhile does
+// nothing. Borrows the widget, control and state. User-interface thread only.
 class CButtonUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget
 {
 public:
@@ -26,8 +28,6 @@ public:
 
     void SetLoop(bool loop) { m_loop = loop; }
     bool GetLoop() const { return m_loop; }
-    // Presses or releases the button; a release with step moves to the next position.
-    void SetPushed(bool pushed, bool step);
 
     void OnLeftButtonDown(const GUI::IMouseEvent& event) override;
     void OnLeftButtonUp(const GUI::IMouseEvent& event) override;
@@ -42,16 +42,28 @@ public:
     void OnKillFocus(const GUI::IEvent& event) override { CKeyboardTarget::OnKillFocus(event); }
 
 private:
+    enum class EInput
+    {
+        kMouse,
+        kKeys
+    };
     static bool IsStepKey(int key);
     void StepToNext();
+    // Presses or releases the button for the input; a release with step moves to the next position. A press
+    // while another input's gesture goes on, and a release of another input's press, do nothing.
+    void SetPushed(bool pushed, bool step, EInput by);
 
     GUI::ILightWidget* m_widget;
     bool m_leftWhilePushed = false;
     Controls::IParamControl* m_control;
     CPushableWidgetState* m_state;
     bool m_loop = true;
-    // Whether this control's press holds a gesture open (the displayed state hides it while disabled).
+    // Whether this control's press holds a gesture open (the displayed state hides it while disabled), and
+    // for which input.
     bool m_pressed = false;
+    EInput m_pressedBy = EInput::kMouse;
+    Controls::CGestureHold m_pressHold;
+    Controls::CGestureHold m_rightHold;
 };
 
 // A skin button over a parameter: each click steps the parameter to its next position. The image button

@@ -3,6 +3,7 @@
 #include "core/numbers/FloatToInt.h"
 #include "gui/menus/Menu.h"
 #include "gui/osx/OSXGUIUtils.h"
+#include "widgets/parameters/GestureHold.h"
 
 namespace Orvik::DataModel::GUIWidgets
 {
@@ -20,7 +21,8 @@ void CDropDownListButtonAction::Execute()
     if (host == nullptr)
         return;
     const int count = m_control.GetEffectivePositionsCount();
-    if (count <= 0 || count > kMaxItems)
+    // The menu's choice is a gesture of its own: none while another input's goes on.
+    if (count <= 0 || count > kMaxItems || m_control.IsCapturing())
         return;
     GUI::CPopupMenu menu;
     // Captions use the real parameter's name, unit, range and converter.
@@ -58,9 +60,7 @@ CSkinParamDropDownUserControl::CSkinParamDropDownUserControl(GUI::IMouseTarget* 
 void CSkinParamDropDownUserControl::OnRightClick(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnRightClick(event);
-    m_control->BeginCapture();
-    m_control->ResetToDefault();
-    m_control->EndCapture();
+    Controls::ChangeInOwnGesture(*m_control, [this] { m_control->ResetToDefault(); });
 }
 
 bool CSkinParamDropDownUserControl::IsResetKey(const GUI::IKeyEvent& event)
@@ -78,9 +78,7 @@ void CSkinParamDropDownUserControl::OnKeyDown(const GUI::IKeyEvent& event)
     if (IsResetKey(event))
     {
         // As the right click's reset: one gesture for the host, one undo step.
-        m_control->BeginCapture();
-        m_control->ResetToDefault();
-        m_control->EndCapture();
+        Controls::ChangeInOwnGesture(*m_control, [this] { m_control->ResetToDefault(); });
     }
     CKeyboardTarget::OnKeyDown(event);
 }

@@ -73,19 +73,29 @@ CParamKnobMouseControl::CParamKnobMouseControl(GUI::IMouseTarget* next, GUI::ILi
 {
 }
 
+bool CParamKnobMouseControl::TakeLeftGesture()
+{
+    // A press on the control ends the value entry its double click opened, as cancelled: what the press
+    // begins is a gesture of its own.
+    m_editDialog.reset();
+    return m_leftHold.Take(*m_control);
+}
+
 void CParamKnobMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
 {
     UpdateFineFactor(*m_control, IsShiftDown(event));
-    if (event.IsModifierDown(GUI::kOptionModifier))
+    if (!TakeLeftGesture())
     {
-        m_control->BeginCapture();
+        // Another input's gesture goes on (the right button or a key held): the press takes no part in it.
+    }
+    else if (event.IsModifierDown(GUI::kOptionModifier))
+    {
         m_control->ResetToDefault();
-        m_control->EndCapture();
+        m_leftHold.Let();
     }
     else
     {
         m_dragging = true;
-        m_control->BeginCapture();
         m_startPosition = m_control->GetPosition();
         m_anchor = event.GetPosition();
         m_lastPoint = m_anchor;
@@ -99,7 +109,7 @@ void CParamKnobMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 {
     UpdateFineFactor(*m_control, IsShiftDown(event));
     m_dragging = false;
-    m_control->EndCapture();
+    m_leftHold.Let();
     m_state->SetPushed(false);
     CMouseTarget::OnLeftButtonUp(event);
 }
@@ -109,22 +119,24 @@ void CParamKnobMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
     UpdateFineFactor(*m_control, IsShiftDown(event));
     Core::C2DPoint point = event.GetPosition();
     GUI::LightWidgetToScreen(*m_owner, point);
-    OpenFineEditDialog(m_editDialog, *m_control, *m_owner, point);
+    // The entry's gesture is its own: none opens while another input's goes on.
+    if (!m_control->IsCapturing())
+        OpenFineEditDialog(m_editDialog, *m_control, *m_owner, point);
     CMouseTarget::OnLeftDoubleClick(event);
 }
 
 void CParamKnobMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)
 {
     UpdateFineFactor(*m_control, IsShiftDown(event));
-    m_control->BeginCapture();
-    m_control->ResetToDefault();
+    if (m_rightHold.Take(*m_control))
+        m_control->ResetToDefault();
     CMouseTarget::OnRightButtonDown(event);
 }
 
 void CParamKnobMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
 {
     UpdateFineFactor(*m_control, IsShiftDown(event));
-    m_control->EndCapture();
+    m_rightHold.Let();
     CMouseTarget::OnRightButtonUp(event);
 }
 
@@ -157,9 +169,9 @@ void CParamKnobMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
     const float factor = UpdateFineFactor(*m_control, event.IsModifierDown(GUI::kShiftModifier));
     const float increment =
         static_cast<float>(event.GetDelta()) * ParamStepSize(*m_control, m_pixelRange, factor);
-    m_control->BeginCapture();
-    m_control->SetPosition(m_control->GetPosition() + increment);
-    m_control->EndCapture();
+    // A notch is a gesture of its own, never a step inside another input's (a drag, a key held).
+    Controls::ChangeInOwnGesture(*m_control,
+                                 [&] { m_control->SetPosition(m_control->GetPosition() + increment); });
     m_control->SetFineMode(false);
     CMouseTarget::OnMouseWheel(event);
 }
@@ -177,16 +189,21 @@ float CParamKnobKeyboardControl::GetStep() const
     return ParamStepSize(*m_control, m_pixelRange, FineFactor(*m_control));
 }
 
-void CParamKnobKeyboardControl::Step(float steps)
+void CParamKnobKeyboardControl::Step(float steps, const GUI::IKeyEvent& key)
 {
-    m_control->BeginCapture();
-    m_stepping = true;
+    const bool held = m_keyHold.Holds();
+    if (!m_keyHold.Take(*m_control))
+        return;
+    // The key that opened the gesture ends it at its release. Characters are told apart by kind only: the
+    // release of '+' reads '=' when Shift was let go first.
+    if (!held)
+        m_holdingKey = key.GetKey();
     m_control->SetPosition(m_control->GetPosition() + steps * GetStep());
 }
 
-void CParamKnobKeyboardControl::StepPages(int pages)
+void CParamKnobKeyboardControl::StepPages(int pages, const GUI::IKeyEvent& key)
 {
-    Step(static_cast<float>(pages) * m_control->GetPageFactor());
+    Step(static_cast<float>(pages) * m_control->GetPageFactor(), key);
 }
 
 void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
@@ -200,24 +217,35 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
         switch (event.GetChar())
         {
         case '+':
-            Step(reverse * static_cast<float>(count));
+            Step(reverse * static_cast<float>(count), event);
             break;
         case '-':
-            Step(-reverse * static_cast<float>(count));
+            Step(-reverse * static_cast<float>(count), event);
             break;
         case 'd':
         case 'D':
-            // As the right click's reset: one gesture for the host, one undo step.
-            m_control->BeginCapture();
-            m_control->ResetToDefault();
-            m_control->EndCapture();
+        {
+            // As the right click's reset: one gesture for the host, one undo step (inside the keys' own
+            // gesture when a stepping key is held).
+            const bool held = m_keyHold.Holds();
+            if (m_keyHold.Take(*m_control))
+            {
+                m_control->ResetToDefault();
+                if (!held)
+                    m_keyHold.Let();
+            }
             break;
+        }
         case 'e':
         case 'E':
-            // The entry's gesture is its own from here on (it continues a step still held).
-            m_stepping = false;
-            OpenFineEditDialog(m_editDialog, *m_control, *m_owner,
-                               GUI::GetLightWidgetScreenPosition(*m_owner));
+            // The entry's gesture is its own from here on (it continues a step still held); none opens
+            // while another input's gesture goes on (a drag).
+            if (m_keyHold.Holds() || !m_control->IsCapturing())
+            {
+                m_keyHold.HandOver();
+                OpenFineEditDialog(m_editDialog, *m_control, *m_owner,
+                                   GUI::GetLightWidgetScreenPosition(*m_owner));
+            }
             break;
         default:
             break;
@@ -225,17 +253,17 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
         break;
     case GUI::kUp:
     case GUI::kRight:
-        Step(static_cast<float>(count));
+        Step(static_cast<float>(count), event);
         break;
     case GUI::kDown:
     case GUI::kLeft:
-        Step(-static_cast<float>(count));
+        Step(-static_cast<float>(count), event);
         break;
     case GUI::kPageUp:
-        StepPages(count);
+        StepPages(count, event);
         break;
     case GUI::kPageDown:
-        StepPages(-count);
+        StepPages(-count, event);
         break;
     default:
         break;
@@ -246,10 +274,10 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
 void CParamKnobKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
     UpdateFineFactor(*m_control, event.IsModifierDown(GUI::kShiftModifier));
-    // A release ends only the gesture that the keys' steps began: never the value entry's, which the release
-    // of the key that opened it reaches before the entry has the keyboard.
-    if (AcceptsKey(event) && std::exchange(m_stepping, false))
-        m_control->EndCapture();
+    // Only the release of the key that began the keys' gesture ends it: never the value entry's, which the
+    // release of the key that opened it reaches before the entry has the keyboard, nor another input's.
+    if (m_keyHold.Holds() && event.GetKey() == m_holdingKey)
+        m_keyHold.Let();
     CKeyboardTarget::OnKeyUp(event);
 }
 

@@ -6,6 +6,7 @@
 #include "gui/lightwidgets/LightWidget.h"
 #include "widgets/controls/FineEditDialog.h"
 #include "widgets/controls/ParamFilmStripGraphics.h"
+#include "widgets/parameters/GestureHold.h"
 #include "widgets/parameters/ParamControl.h"
 #include "widgets/state/PushableWidgetState.h"
 
@@ -30,7 +31,8 @@ protected:
 // the pointer's travel over the pixel range (vertical upward or horizontal rightward), Shift divides it by
 // the fine ratio and may be pressed mid-drag without a jump, a wheel notch moves one visible position (or
 // one pixel's worth on a continuous axis), Option-click and the right button reset to the default, and a
-// double click opens the fine edit dialog. Each gesture is bracketed by BeginCapture and EndCapture. Borrows
+// double click opens the fine edit dialog. Each gesture is bracketed by BeginCapture and EndCapture, held by
+// the button that began it: other buttons, wheel notches and double clicks meanwhile take no part. Borrows
 // the owner, the state and the control; owns the dialog it opened. User-interface thread only.
 class CParamKnobMouseControl : public GUI::CMouseTarget
 {
@@ -55,12 +57,17 @@ public:
 
 protected:
     Controls::IParamControl& GetControl() const { return *m_control; }
+    // Opens the left button's gesture (ending the value entry this control opened); false when another
+    // input's gesture goes on, in which the press takes no part.
+    bool TakeLeftGesture();
 
 private:
     GUI::ILightWidget* m_owner;
     Controls::IParamControl* m_control;
     CPushableWidgetState* m_state;
     bool m_dragging = false;
+    Controls::CGestureHold m_leftHold;
+    Controls::CGestureHold m_rightHold;
     bool m_fineAtAnchor = false;
     Core::C2DPoint m_anchor;
     Core::C2DPoint m_lastPoint;
@@ -74,7 +81,7 @@ private:
 // (reversed axes step the other way), the arrows step up or down, the page keys five steps, 'd' resets
 // inside a gesture of its own (one undo step) and 'e' opens the fine edit dialog. Shift switches fine mode. A
 // step is one visible position, or 1 / pixel range of the range on a continuous axis. Stepping keys open a
-// gesture at key down that the key up of any accepted key ends. Borrows the owner and the control; owns the
+// gesture at key down that the key up of the same key ends. Borrows the owner and the control; owns the
 // dialog it opened.
 class CParamKnobKeyboardControl : public GUI::CKeyboardTarget
 {
@@ -86,8 +93,6 @@ public:
     float GetPixelRange() const { return m_pixelRange; }
     // One keyboard step in position units.
     float GetStep() const;
-    // Opens a gesture and moves k pages.
-    void StepPages(int pages);
     IParamFineEditDialog* GetEditDialog() const { return m_editDialog.get(); }
 
     void OnKeyDown(const GUI::IKeyEvent& event) override;
@@ -95,11 +100,14 @@ public:
     bool AcceptsKey(const GUI::IKeyEvent& event) override;
 
 private:
-    // Opens a gesture and moves the position by steps.
-    void Step(float steps);
+    // Opens the keys' gesture (or goes on with it) and moves the position by steps; nothing while another
+    // input's gesture goes on.
+    void Step(float steps, const GUI::IKeyEvent& key);
+    void StepPages(int pages, const GUI::IKeyEvent& key);
 
     Controls::IParamControl* m_control;
-    bool m_stepping = false; // a gesture that the keys' steps began is open
+    Controls::CGestureHold m_keyHold;
+    int m_holdingKey = 0; // the key whose release ends the keys' gesture
     float m_pixelRange = 60.0f;
     std::unique_ptr<IParamFineEditDialog> m_editDialog;
     GUI::ILightWidget* m_owner;

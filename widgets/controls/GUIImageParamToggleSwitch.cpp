@@ -12,33 +12,37 @@ CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse,
 {
 }
 
-void CToggleSwitchUserControl::SetOn(bool on)
+void CToggleSwitchUserControl::SetOn(bool on, EInput by)
 {
     if (on == m_on)
         return;
-    m_on = on;
     if (on)
     {
-        m_control->BeginCapture();
+        if (!m_hold.Take(*m_control))
+            return;
+        m_onBy = by;
         m_control->SetPosition(1.0f);
     }
     else
     {
+        if (by != m_onBy)
+            return;
         m_control->SetPosition(0.0f);
-        m_control->EndCapture();
+        m_hold.Let();
     }
+    m_on = on;
     m_state->SetPushed(on);
 }
 
 void CToggleSwitchUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
 {
-    SetOn(true);
+    SetOn(true, EInput::kMouse);
     CMouseTarget::OnLeftButtonDown(event);
 }
 
 void CToggleSwitchUserControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 {
-    SetOn(false);
+    SetOn(false, EInput::kMouse);
     m_leftWhileOn = false;
     CMouseTarget::OnLeftButtonUp(event);
 }
@@ -52,14 +56,14 @@ void CToggleSwitchUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 
 void CToggleSwitchUserControl::OnMouseEnter(const GUI::IMouseEvent& event)
 {
-    SetOn(m_leftWhileOn);
+    SetOn(m_leftWhileOn, EInput::kMouse);
     CMouseTarget::OnMouseEnter(event);
 }
 
 void CToggleSwitchUserControl::OnMouseLeave(const GUI::IEvent& event)
 {
-    m_leftWhileOn = m_on;
-    SetOn(false);
+    m_leftWhileOn = m_on && m_onBy == EInput::kMouse;
+    SetOn(false, EInput::kMouse);
     CMouseTarget::OnMouseLeave(event);
 }
 
@@ -76,14 +80,14 @@ bool CToggleSwitchUserControl::AcceptsKey(const GUI::IKeyEvent& event)
 void CToggleSwitchUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
     if (IsSwitchKey(event.GetKey()))
-        SetOn(true);
+        SetOn(true, EInput::kKeys);
     CKeyboardTarget::OnKeyDown(event);
 }
 
 void CToggleSwitchUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
     if (IsSwitchKey(event.GetKey()))
-        SetOn(false);
+        SetOn(false, EInput::kKeys);
     CKeyboardTarget::OnKeyUp(event);
 }
 

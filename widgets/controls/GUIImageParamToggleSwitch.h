@@ -5,6 +5,7 @@
 #include "widgets/controls/InvisibleGraphics.h"
 #include "widgets/controls/ParamUserControlWidget.h"
 #include "widgets/drawers/PushableImageWidgetGraphics.h"
+#include "widgets/parameters/GestureHold.h"
 #include "widgets/parameters/ParamControl.h"
 #include "widgets/state/PushableWidgetState.h"
 
@@ -13,7 +14,8 @@ namespace Orvik::DataModel::GUIWidgets
 
 // The input of the toggle switches: holding the left button or an accepted key (Return, arrows, page keys)
 // puts the parameter at position 1 inside one gesture; releasing, or leaving the widget, puts it back to 0
-// and closes the gesture; entering again while the button is still held switches on again. Modifiers, the
+// and closes the gesture; entering again while the button is still held switches on again. Only the input
+// that switched on (the mouse or the keys) switches off. Modifiers, the
 // right button, the wheel and characters do nothing. Borrows the widget, control and state. User-interface
 // thread only.
 class CToggleSwitchUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget
@@ -23,8 +25,6 @@ public:
                              GUI::ILightWidget& widget, Controls::IParamControl& control,
                              CPushableWidgetState& state);
 
-    // The one state change of the switch: on opens a gesture at position 1, off returns to 0 and closes it.
-    void SetOn(bool on);
     bool IsOn() const { return m_on; }
 
     void OnLeftButtonDown(const GUI::IMouseEvent& event) override;
@@ -38,9 +38,19 @@ public:
     void OnKillFocus(const GUI::IEvent& event) override { CKeyboardTarget::OnKillFocus(event); }
 
 private:
+    enum class EInput
+    {
+        kMouse,
+        kKeys
+    };
     static bool IsSwitchKey(int key);
+    // The one state change of the switch: on opens a gesture at position 1 for the input (nothing while
+    // another input's gesture goes on), off by the same input returns to 0 and closes it.
+    void SetOn(bool on, EInput by);
 
     bool m_on = false;
+    EInput m_onBy = EInput::kMouse;
+    Controls::CGestureHold m_hold;
     bool m_leftWhileOn = false;
     Controls::IParamControl* m_control;
     CPushableWidgetState* m_state;

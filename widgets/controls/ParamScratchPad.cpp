@@ -3,6 +3,7 @@
 #include "core/numbers/FloatToInt.h"
 #include "widgets/controls/GUIImageParamKnob.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Orvik::DataModel::GUIWidgets
@@ -43,20 +44,21 @@ bool CScratchPadMouseControl::UpdateFineMode(bool shiftDown)
 
 void CScratchPadMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
 {
+    // A press ends the value entry the double click opened, as cancelled: what it begins is its own.
+    m_editDialog.reset();
     if (event.IsModifierDown(GUI::kOptionModifier))
     {
-        for (Controls::IParamControl* control : {m_x, m_y, m_z})
-            control->BeginCapture();
-        for (Controls::IParamControl* control : {m_x, m_y, m_z})
-            control->ResetToDefault();
-        for (Controls::IParamControl* control : {m_x, m_y, m_z})
-            control->EndCapture();
+        std::array<Controls::CGestureHold, 3> holds;
+        if (Controls::TakeAll(holds, All()))
+        {
+            for (Controls::IParamControl* control : {m_x, m_y, m_z})
+                control->ResetToDefault();
+            Controls::LetAll(holds);
+        }
     }
-    else
+    else if (Controls::TakeAll(m_dragHolds, std::array<Core::ICapture*, 2>{m_x, m_y}))
     {
         m_dragging = true;
-        m_x->BeginCapture();
-        m_y->BeginCapture();
         m_startX = m_x->GetPosition();
         m_startY = m_y->GetPosition();
         m_anchor = event.GetPosition();
@@ -95,8 +97,7 @@ void CScratchPadMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
     if (m_dragging)
     {
         m_dragging = false;
-        m_x->EndCapture();
-        m_y->EndCapture();
+        Controls::LetAll(m_dragHolds);
     }
     UpdateFineMode(event.IsModifierDown(GUI::kShiftModifier));
     CMouseTarget::OnLeftButtonUp(event);
@@ -104,7 +105,8 @@ void CScratchPadMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 
 void CScratchPadMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 {
-    if (m_zEnabled)
+    // The entry's gesture is its own: none opens while another input's goes on.
+    if (m_zEnabled && !m_z->IsCapturing())
     {
         Core::C2DPoint point = event.GetPosition();
         GUI::LightWidgetToScreen(*m_owner, point);
@@ -115,29 +117,27 @@ void CScratchPadMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 
 void CScratchPadMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)
 {
-    for (Controls::IParamControl* control : {m_x, m_y, m_z})
+    if (Controls::TakeAll(m_resetHolds, All()))
     {
-        control->BeginCapture();
-        control->ResetToDefault();
+        for (Controls::IParamControl* control : {m_x, m_y, m_z})
+            control->ResetToDefault();
     }
     CMouseTarget::OnRightButtonDown(event);
 }
 
 void CScratchPadMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
 {
-    for (Controls::IParamControl* control : {m_x, m_y, m_z})
-        control->EndCapture();
+    Controls::LetAll(m_resetHolds);
     CMouseTarget::OnRightButtonUp(event);
 }
 
 void CScratchPadMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
 {
-    m_z->BeginCapture();
     const float factor = UpdateFineFactor(*m_z, event.IsModifierDown(GUI::kShiftModifier));
     const float increment = static_cast<float>(event.GetDelta()) * ParamStepSize(*m_z, m_zRange, factor);
-    m_z->SetPosition(m_z->GetPosition() + increment);
+    // A notch is a gesture of its own, never a step inside another input's.
+    Controls::ChangeInOwnGesture(*m_z, [&] { m_z->SetPosition(m_z->GetPosition() + increment); });
     m_z->SetFineMode(false);
-    m_z->EndCapture();
     CMouseTarget::OnMouseWheel(event);
 }
 
@@ -155,21 +155,25 @@ float CScratchPadKeyboardControl::GetStep(Controls::IParamControl& control, floa
     return ParamStepSize(control, pixelRange, FineFactor(control));
 }
 
-namespace
+void CScratchPadKeyboardControl::Step(std::size_t axis, float steps, const GUI::IKeyEvent& key)
 {
-
-void StepBy(Controls::IParamControl& control, float steps, float pixelRange)
-{
-    control.BeginCapture();
-    control.SetPosition(control.GetPosition() +
-                        steps * CScratchPadKeyboardControl::GetStep(control, pixelRange));
+    Controls::IParamControl& control = *std::array<Controls::IParamControl*, 3>{m_x, m_y, m_z}[axis];
+    const float range = std::array<float, 3>{m_xRange, m_yRange, m_zRange}[axis];
+    const bool held = std::any_of(m_keyHolds.begin(), m_keyHolds.end(),
+                                  [](const Controls::CGestureHold& hold) { return hold.Holds(); });
+    if (!m_keyHolds[axis].Take(control))
+        return;
+    // The key that opened the keys' gestures ends them at its release; characters are told apart by kind
+    // only (the release of '+' reads '=' when Shift was let go first).
+    if (!held)
+        m_holdingKey = key.GetKey();
+    control.SetPosition(control.GetPosition() + steps * GetStep(control, range));
 }
 
-} // namespace
-
-void CScratchPadKeyboardControl::StepPages(Controls::IParamControl& control, int pages, float pixelRange)
+void CScratchPadKeyboardControl::StepPages(std::size_t axis, int pages, const GUI::IKeyEvent& key)
 {
-    StepBy(control, static_cast<float>(pages) * control.GetPageFactor(), pixelRange);
+    Controls::IParamControl& control = axis == 0 ? *m_x : axis == 1 ? *m_y : *m_z;
+    Step(axis, static_cast<float>(pages) * control.GetPageFactor(), key);
 }
 
 void CScratchPadKeyboardControl::SetFineMode(bool shiftDown)
@@ -183,55 +187,60 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
     SetFineMode(event.IsModifierDown(GUI::kShiftModifier));
     const float count = static_cast<float>(event.GetRepeatCount());
     const float zDirection = m_z->IsReverse() ? -1.0f : 1.0f;
-    const int key = event.GetKey();
-    if ((key >= GUI::kUp && key <= GUI::kPageDown) ||
-        (key == GUI::kCharacter && (event.GetChar() == '+' || event.GetChar() == '-')))
-        m_stepping = true;
-    switch (key)
+    switch (event.GetKey())
     {
     case GUI::kUp:
-        StepBy(*m_y, count, m_yRange);
+        Step(1, count, event);
         break;
     case GUI::kDown:
-        StepBy(*m_y, -count, m_yRange);
+        Step(1, -count, event);
         break;
     case GUI::kLeft:
-        StepBy(*m_x, -count, m_xRange);
+        Step(0, -count, event);
         break;
     case GUI::kRight:
-        StepBy(*m_x, count, m_xRange);
+        Step(0, count, event);
         break;
     case GUI::kPageUp:
-        StepPages(*m_y, event.GetRepeatCount(), m_yRange);
+        StepPages(1, event.GetRepeatCount(), event);
         break;
     case GUI::kPageDown:
-        StepPages(*m_y, -event.GetRepeatCount(), m_yRange);
+        StepPages(1, -event.GetRepeatCount(), event);
         break;
     case GUI::kCharacter:
         switch (event.GetChar())
         {
         case '+':
-            StepBy(*m_z, zDirection * count, m_zRange);
+            Step(2, zDirection * count, event);
             break;
         case '-':
-            StepBy(*m_z, -zDirection * count, m_zRange);
+            Step(2, -zDirection * count, event);
             break;
         case 'd':
         case 'D':
-            // As the right click's reset: one gesture for the host, one undo step.
-            for (Controls::IParamControl* control : {m_x, m_y, m_z})
-                control->BeginCapture();
-            for (Controls::IParamControl* control : {m_x, m_y, m_z})
-                control->ResetToDefault();
-            for (Controls::IParamControl* control : {m_x, m_y, m_z})
-                control->EndCapture();
+        {
+            // As the right click's reset: one gesture for the host, one undo step (inside the keys' own
+            // gestures when a stepping key is held).
+            const bool held = std::any_of(m_keyHolds.begin(), m_keyHolds.end(),
+                                          [](const Controls::CGestureHold& hold) { return hold.Holds(); });
+            std::array<Controls::CGestureHold, 3> own;
+            std::array<Controls::CGestureHold, 3>& holds = held ? m_keyHolds : own;
+            if (Controls::TakeAll(holds, All()))
+            {
+                for (Controls::IParamControl* control : {m_x, m_y, m_z})
+                    control->ResetToDefault();
+                if (!held)
+                    Controls::LetAll(own);
+            }
             break;
+        }
         case 'e':
         case 'E':
-            if (m_zEnabled)
+            // The entry's gesture is its own from here on (it continues a step of z still held); none opens
+            // while another input's gesture of z goes on.
+            if (m_zEnabled && (m_keyHolds[2].Holds() || !m_z->IsCapturing()))
             {
-                // The entry's gesture is its own from here on (it continues a step still held).
-                m_stepping = false;
+                m_keyHolds[2].HandOver();
                 Core::C2DPoint point = GUI::GetLightWidgetScreenPosition(*m_owner);
                 const Core::C2DSize size = m_owner->GetGraphics()->GetSize();
                 point.Offset(Core::C2DPoint(size.width / 2, size.height / 2));
@@ -250,13 +259,10 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
 
 void CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
-    // A release ends only the gestures that the keys' steps began: never the value entry's, which the
-    // release of the key that opened it reaches before the entry has the keyboard.
-    if (AcceptsKey(event) && std::exchange(m_stepping, false))
-    {
-        for (Controls::IParamControl* control : {m_x, m_y, m_z})
-            control->EndCapture();
-    }
+    // Only the release of the key that began the keys' gestures ends them: never the value entry's, which
+    // the release of the key that opened it reaches before the entry has the keyboard, nor another input's.
+    if (event.GetKey() == m_holdingKey)
+        Controls::LetAll(m_keyHolds);
     SetFineMode(event.IsModifierDown(GUI::kShiftModifier));
     CKeyboardTarget::OnKeyUp(event);
 }

@@ -4,8 +4,10 @@
 #include "gui/lightwidgets/LightWidget.h"
 #include "widgets/controls/FineEditDialog.h"
 #include "widgets/controls/InvisibleGraphics.h"
+#include "widgets/parameters/GestureHold.h"
 #include "widgets/parameters/ParamControl.h"
 
+#include <array>
 #include <memory>
 
 namespace Orvik::DataModel::GUIWidgets
@@ -14,8 +16,9 @@ namespace Orvik::DataModel::GUIWidgets
 // The pad's mouse handling, which the joystick reuses: a left drag moves x with horizontal and y with
 // upward pointer travel over each axis' pixel range (Shift for fine mode, re-anchored without a jump when it
 // changes), the wheel moves z one notch at a time, Option-click and the right button reset all three, and a
-// double click opens the fine edit dialog for z while z is enabled. Borrows the owner and the controls; owns
-// the dialog it opened. User-interface thread only.
+// double click opens the fine edit dialog for z while z is enabled. Each gesture is the button's that began
+// it: other buttons, wheel notches and double clicks meanwhile take no part. Borrows the owner and the
+// controls; owns the dialog it opened. User-interface thread only.
 class CScratchPadMouseControl : public GUI::CMouseTarget
 {
 public:
@@ -42,12 +45,15 @@ public:
 private:
     // Sets fine mode on x and y; whether either is in fine mode.
     bool UpdateFineMode(bool shiftDown);
+    std::array<Core::ICapture*, 3> All() const { return {m_x, m_y, m_z}; }
 
     GUI::ILightWidget* m_owner;
     Controls::IParamControl* m_x;
     Controls::IParamControl* m_y;
     Controls::IParamControl* m_z;
     bool m_dragging = false;
+    std::array<Controls::CGestureHold, 2> m_dragHolds; // x and y
+    std::array<Controls::CGestureHold, 3> m_resetHolds;
     bool m_fineAtAnchor = false;
     Core::C2DPoint m_anchor;
     Core::C2DPoint m_lastPoint;
@@ -62,8 +68,9 @@ private:
 
 // The pad's keys, which the joystick reuses: the arrows step x and y, the page keys five steps of y, '+' and
 // '-' step z along its shown direction, 'd' resets all three inside one gesture and 'e' opens the fine edit
-// dialog for z at the owner's centre while z is enabled. Borrows the owner and the controls; owns the dialog
-// it opened. User-interface thread only.
+// dialog for z at the owner's centre while z is enabled. The keys' gestures end at the release of the key
+// that began them; another input's gesture goes on untouched. Borrows the owner and the controls; owns the
+// dialog it opened. User-interface thread only.
 class CScratchPadKeyboardControl : public GUI::CKeyboardTarget
 {
 public:
@@ -81,8 +88,6 @@ public:
 
     // One keyboard step of the control with its pixel range.
     static float GetStep(Controls::IParamControl& control, float pixelRange);
-    // Opens a gesture on the control and moves it by k pages.
-    static void StepPages(Controls::IParamControl& control, int pages, float pixelRange);
 
     void OnKeyDown(const GUI::IKeyEvent& event) override;
     void OnKeyUp(const GUI::IKeyEvent& event) override;
@@ -90,6 +95,11 @@ public:
 
 private:
     void SetFineMode(bool shiftDown);
+    // Opens the keys' gesture of the axis (0 x, 1 y, 2 z; or goes on with it) and moves it by steps; nothing
+    // while another input's gesture of it goes on.
+    void Step(std::size_t axis, float steps, const GUI::IKeyEvent& key);
+    void StepPages(std::size_t axis, int pages, const GUI::IKeyEvent& key);
+    std::array<Core::ICapture*, 3> All() const { return {m_x, m_y, m_z}; }
 
     GUI::ILightWidget* m_owner;
     Controls::IParamControl* m_x;
@@ -99,7 +109,9 @@ private:
     float m_yRange = 40.0f;
     float m_zRange = 40.0f;
     bool m_zEnabled = true;
-    bool m_stepping = false; // gestures that the keys' steps began are open
+    // The keys' gestures of x, y and z.
+    std::array<Controls::CGestureHold, 3> m_keyHolds;
+    int m_holdingKey = 0; // the key whose release ends the keys' gestures
     std::unique_ptr<IParamFineEditDialog> m_editDialog;
 };
 

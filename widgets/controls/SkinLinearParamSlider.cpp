@@ -221,8 +221,13 @@ void CParamSliderMouseTarget::OnLeftButtonDown(const GUI::IMouseEvent& event)
     const bool onThumbImage = Inside(onThumb, thumb.GetSize()) && thumb.HitTest(onThumb);
     if (!onThumbImage && !event.IsModifierDown(GUI::kOptionModifier))
     {
+        if (!TakeLeftGesture())
+        {
+            // Another input's gesture goes on: the press takes no part in it.
+            CParamKnobMouseControl::OnLeftButtonDown(event);
+            return;
+        }
         Controls::IParamControl& control = GetControl();
-        control.BeginCapture();
         const int length = m_graphics->GetTravelLength();
         const CMultiBitmapLinearDrawer& track = m_graphics->GetTrackDrawer();
         const Core::C2DPoint origin = m_graphics->GetTrackOrigin();

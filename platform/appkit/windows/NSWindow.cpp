@@ -27,6 +27,7 @@ struct WindowBody
     id contentView = nullptr;    // retained
     id firstResponder = nullptr; // null: the window itself
     id mouseDownView = nullptr;  // the view that gets the drags and the up of the current click
+    unsigned heldButtons = 0;    // the buttons (ButtonBit) pressed in the window and not let go yet
     bool visible = false;
     bool releasedWhenClosed = true;
     bool closed = false;
@@ -657,6 +658,22 @@ void SendMouse(id target, NSEventType type, id event)
 
 // Mouse downs go to the view under the mouse, which keeps the drags and the up; keys go to the first
 // responder; the wheel goes to the view under the mouse; moves and drags drive the tracking areas.
+// One bit per button kind: the left, the right and the others (the middle).
+unsigned ButtonBit(NSEventType type)
+{
+    switch (type)
+    {
+    case NSEventTypeLeftMouseDown:
+    case NSEventTypeLeftMouseUp:
+        return 1u;
+    case NSEventTypeRightMouseDown:
+    case NSEventTypeRightMouseUp:
+        return 2u;
+    default:
+        return 4u;
+    }
+}
+
 void WindowSendEvent(id self, SEL, id event)
 {
     if (!event)
@@ -676,6 +693,21 @@ void WindowSendEvent(id self, SEL, id event)
     case NSEventTypeOtherMouseDown:
     {
         NSEventSetMouseLocation(WindowBaseToScreen(self, nullptr, p));
+        const unsigned bit = ButtonBit(type);
+        // A press while other buttons are held is part of the click they began: the view that took the first
+        // press gets it, and keeps every button's drags and releases until the last is let go. A second
+        // press of a button held is the start of a new click whose release never came here.
+        if (body.mouseDownView && body.heldButtons != 0 && (body.heldButtons & bit) == 0)
+        {
+            body.heldButtons |= bit;
+            id owner = body.mouseDownView;
+            Retain(owner);
+            SendMouse(owner, type, event);
+            Release(owner);
+            break;
+        }
+        body.heldButtons = 0;
+        body.mouseDownView = nullptr;
         id hit = content ? Private::kHitTest(content, p) : nullptr;
         if (!hit)
         {
@@ -688,6 +720,7 @@ void WindowSendEvent(id self, SEL, id event)
             WindowMakeFirstResponder(self, nullptr, hit);
         }
         body.mouseDownView = hit;
+        body.heldButtons = bit;
         SendMouse(hit, type, event);
         Release(hit);
         break;
@@ -709,7 +742,11 @@ void WindowSendEvent(id self, SEL, id event)
                   type == NSEventTypeOtherMouseUp;
         if (up)
         {
-            body.mouseDownView = nullptr;
+            body.heldButtons &= ~ButtonBit(type);
+            if (body.heldButtons == 0)
+            {
+                body.mouseDownView = nullptr;
+            }
         }
         if (target)
         {
@@ -934,6 +971,7 @@ void ForgetViewInWindow(id window, id view)
     if (body.mouseDownView && IsInside(view, body.mouseDownView))
     {
         body.mouseDownView = nullptr;
+        body.heldButtons = 0;
     }
 }
 

@@ -34,6 +34,12 @@ constexpr int kMultiClickDistance = 4;
 // The buttons whose press the pointer's grab follows until their release (the wheel's are over at once).
 constexpr unsigned kHeldButtons = Button1Mask | Button2Mask | Button3Mask;
 
+// Buttons 4 to 7 are the wheel's notches, up, down and sideways.
+bool IsWheelButton(unsigned button)
+{
+    return button >= 4 && button <= 7;
+}
+
 // Whether a held key is let go for the user when its window loses the keyboard: not a modifier, nor a key
 // that activates a button on its release (Return, Enter, space), whose release let go would act for a user
 // who never finished the press.
@@ -215,12 +221,14 @@ void CX11Presenter::Handle(XEvent& event)
         {
             UserActed(m_windows[window], event.xbutton.time);
         }
-        if (event.type == ButtonPress && !ModalOver(window) &&
+        if (event.type == ButtonPress && !IsWheelButton(event.xbutton.button) && !ModalOver(window) &&
             (m_windows[window].hostWindow || !ManagedScreen()))
         {
             // A click in the editor takes the keyboard from the host, so keys reach its controls; those
             // they do not use go on to the host's window. Where no window manager gives a window clicked the
-            // keyboard, a click on a box or dialog of ours takes it too.
+            // keyboard, a click on a box or dialog of ours takes it too. A wheel notch is no click: the
+            // control under the pointer takes it without the keyboard, which stays where it is (with the
+            // value entry a double click just opened, on its way to the screen).
             m_focus.Take(m_display, event.xany.window);
         }
         if (event.type == ButtonPress)
@@ -277,6 +285,10 @@ void CX11Presenter::Handle(XEvent& event)
                                 Private::ModifierFlagsOf(event.xcrossing.state), 0, window));
         if (m_windows[window].hostWindow && !OwnsInputFocus() && event.xcrossing.detail != NotifyInferior)
         {
+            // The keys reached the editor only through the pointer (the host's window or PointerRoot has the
+            // keyboard): from here on their releases go to the window the pointer is over, so a key held is
+            // let go here, as when a window loses the keyboard.
+            HeldCutShort(window, false, true);
             Private::WindowResignKey(window);
         }
         // The grab ended without a release (the window went away under the pointer: hidden, destroyed).

@@ -126,7 +126,8 @@ inline Class MakeClass(Class super, const char* name, bool flipped, bool draws, 
     if (records)
     {
         for (const char* sel : {"mouseDown:", "mouseDragged:", "mouseUp:", "rightMouseDown:", "rightMouseUp:",
-                                "mouseEntered:", "mouseExited:", "mouseMoved:", "scrollWheel:", "keyDown:"})
+                                "otherMouseDown:", "otherMouseUp:", "mouseEntered:", "mouseExited:",
+                                "mouseMoved:", "scrollWheel:", "keyDown:"})
         {
             class_addMethod(cls, sel_registerName(sel), imp_implementationWithFunction(RecordInput), "v@:@");
         }

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace AppKitFixtures;
 using Cocoa::Testing::CMessageRecorder;
@@ -95,6 +98,60 @@ TEST_F(WindowTest, TheViewUnderAMouseDownKeepsTheDragsAndTheUpAtWholePositions)
         ASSERT_EQ(Inputs().size(), 2u) << row;
         EXPECT_EQ(Inputs()[0].receiver, flipped) << row;
         EXPECT_EQ(Inputs()[0].local.y, row - 90) << row;
+    }
+    kClose(window);
+    Release(window);
+}
+
+// A press while another button is held goes to the view that took the first press, which keeps every button's
+// releases wherever the pointer is, until the last button is let go: then the view under a press takes it.
+TEST_F(WindowTest, TheViewUnderTheFirstPressKeepsEveryButtonUntilTheLastIsLetGo)
+{
+    using EButton = CWindowDriver::EButton;
+    id window = NewWindow(120, 100);
+    id view = AddTo(kContentView(window), NewView(InputView(), NSMakeRect(10, 20, 50, 40)));
+    id other = AddTo(kContentView(window), NewView(InputView(), NSMakeRect(70, 20, 40, 40)));
+    CWindowDriver driver(window);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act; // begins with a left press on the view, ends with every button up
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"the right button pressed and let go after the left, over the other view and outside",
+         [&]
+         {
+             driver.MouseDown(15, 70);
+             driver.MouseDown(80, 50, EButton::kRight);
+             driver.MouseUp(80, 50);
+             driver.MouseUp(200, 5, EButton::kRight);
+         },
+         {"mouseDown:", "rightMouseDown:", "mouseUp:", "rightMouseUp:"}},
+        {"a middle click over the other view, the left let go outside",
+         [&]
+         {
+             driver.MouseDown(15, 70);
+             driver.MouseDown(80, 50, EButton::kOther);
+             driver.MouseUp(80, 50, EButton::kOther);
+             driver.MouseUp(200, 5);
+         },
+         {"mouseDown:", "otherMouseDown:", "otherMouseUp:", "mouseUp:"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Reset();
+        c.act();
+        EXPECT_EQ(Selectors(), c.heard);
+        for (const InputRecord& record : Inputs())
+            EXPECT_EQ(record.receiver, view) << record.selector;
+        // All let go: the next click is the other view's.
+        Reset();
+        driver.Click(80, 50);
+        ASSERT_EQ(Inputs().size(), 2u);
+        EXPECT_EQ(Inputs()[0].receiver, other);
+        EXPECT_EQ(Inputs()[1].receiver, other);
     }
     kClose(window);
     Release(window);

@@ -211,13 +211,7 @@ protected:
         ASSERT_NE(m_effect, nullptr);
         m_window = NewHostWindow(20, 20);
         ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                m_undoDisabled = Button(kUndoButtonX);
-                m_redoDisabled = Button(kRedoButtonX);
-                return !m_undoDisabled.empty() && !m_redoDisabled.empty();
-            }))
+        ASSERT_TRUE(UndoAndRedoShown(m_window, m_undoDisabled, m_redoDisabled))
             << "the editor drew no Undo and Redo";
     }
     void TearDown() override
@@ -231,11 +225,7 @@ protected:
     }
 
     float Depth() const { return m_effect->getParameter(m_effect, kDepth); }
-    std::vector<unsigned long> Button(int x) const
-    {
-        return Orvik::Testing::DrawnSquare(m_display, Orvik::Testing::FirstChildOf(m_display, m_window), x,
-                                           kUndoRedoY, 20);
-    }
+    std::vector<unsigned long> Button(int x) const { return UndoRowButton(m_window, x); }
     // Moves the held pointer `moves` times 10 pixels up (or down, with a negative direction) from the knob's
     // centre, and lets go; over once the host heard the gesture end.
     void DragFromPress(int moves, int direction, int ends)

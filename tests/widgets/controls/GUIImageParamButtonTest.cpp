@@ -273,5 +273,39 @@ TEST(GUIImageParamButtonTest, ImageButtonShowsOneFramePerPositionAndThePushedStr
     EXPECT_EQ(seen, "AbBcCa");
 }
 
+// A press is ended only by the input that began it: the keys' press during the mouse's (and the mouse's
+// during the keys') takes no part, nor does the right button's reset; the one step comes at the release of
+// the input that pressed.
+TEST(GUIImageParamButtonTest, APressIsEndedOnlyByTheInputThatBeganIt)
+{
+    using Log = std::vector<std::string>;
+    {
+        ParamButton b(3);
+        b.drive.Enter(5, 5);
+        b.drive.Press(5, 5);
+        b.drive.KeyDown(CKey(GUI::kReturn));
+        b.drive.KeyUp(CKey(GUI::kReturn));
+        b.drive.Mouse().OnRightButtonDown(CMouse(5, 5));
+        b.drive.Mouse().OnRightButtonUp(CMouse(5, 5));
+        EXPECT_TRUE(b.counted.param.IsCapturing());
+        EXPECT_EQ(b.Value(), 0.0f);
+        b.drive.Release(5, 5);
+        EXPECT_EQ(b.Value(), 0.5f);
+        EXPECT_EQ(b.counted.Log(), (Log{"begin", "end"}));
+    }
+    {
+        ParamButton b(3);
+        b.drive.Enter(5, 5);
+        b.drive.KeyDown(CKey(GUI::kReturn));
+        b.drive.Press(5, 5);
+        b.drive.Release(5, 5);
+        b.drive.Leave();
+        EXPECT_TRUE(b.counted.param.IsCapturing());
+        b.drive.KeyUp(CKey(GUI::kReturn));
+        EXPECT_EQ(b.Value(), 0.5f);
+        EXPECT_EQ(b.counted.Log(), (Log{"begin", "end"}));
+    }
+}
+
 } // namespace
 } // namespace Orvik::DataModel::GUIWidgets

@@ -348,6 +348,112 @@ TEST(GUIImageParamKnobTest, DoubleClickEndsTheDragAndOpensTheDialogAtTheClick)
     SetFineEditDialogCreator(creator);
 }
 
+// A gesture is ended only by the input that began it: other buttons, wheel notches, keys and double clicks
+// meanwhile neither end it nor move the value inside it, and a press after a double click closes the entry
+// the double click opened before its drag begins.
+TEST(GUIImageParamKnobTest, AGestureIsEndedOnlyByTheInputThatBeganIt)
+{
+    GestureDialogs dialogs;
+    using Log = std::vector<std::string>;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Knob&)> act;
+        float expected; // from 0.5
+        Log log;
+    };
+    auto right = [](Knob& k, bool down)
+    {
+        if (down)
+            k.drive.Mouse().OnRightButtonDown(CMouse(5, 50));
+        else
+            k.drive.Mouse().OnRightButtonUp(CMouse(5, 50));
+    };
+    const Case cases[] = {
+        {"the right button pressed during a drag and let go after the left",
+         [&](Knob& k)
+         {
+             k.drive.Press(5, 50);
+             k.drive.Drag(5, 44);
+             right(k, true);
+             k.drive.Drag(5, 38);
+             k.drive.Release(5, 38);
+             EXPECT_FALSE(k.counted.param.IsCapturing());
+             right(k, false);
+         },
+         0.7f, Log{"begin", "end"}},
+        {"a left click during the right button's reset, let go after it",
+         [&](Knob& k)
+         {
+             k.counted.param.SetValue(0.9f);
+             right(k, true);
+             k.drive.Press(5, 50);
+             k.drive.Drag(5, 20);
+             k.drive.Release(5, 20);
+             EXPECT_TRUE(k.counted.param.IsCapturing());
+             right(k, false);
+         },
+         0.5f, Log{"begin", "end"}},
+        {"wheel notches during a drag",
+         [&](Knob& k)
+         {
+             k.drive.Press(5, 50);
+             k.drive.Drag(5, 44);
+             k.drive.Wheel(1);
+             k.drive.Wheel(-3);
+             EXPECT_NEAR(k.Value(), 0.6f, 1e-5);
+             k.drive.Drag(5, 32);
+             k.drive.Release(5, 32);
+         },
+         0.8f, Log{"begin", "end"}},
+        {"a key stepping during a drag",
+         [&](Knob& k)
+         {
+             k.drive.Press(5, 50);
+             k.drive.Drag(5, 44);
+             k.drive.Type(CKey(GUI::kUp));
+             EXPECT_TRUE(k.counted.param.IsCapturing());
+             k.drive.Release(5, 44);
+         },
+         0.6f, Log{"begin", "end"}},
+        {"a drag while a key is held, then another key pressed and let go",
+         [&](Knob& k)
+         {
+             k.drive.KeyDown(CKey(GUI::kUp));
+             k.drive.Press(5, 50);
+             k.drive.Drag(5, 20);
+             k.drive.Release(5, 20);
+             k.drive.Wheel(1);
+             k.drive.Type(CKey(GUI::kDown));
+             EXPECT_TRUE(k.counted.param.IsCapturing());
+             k.drive.KeyUp(CKey(GUI::kUp));
+         },
+         0.5f, Log{"begin", "end"}},
+        {"a double click, then at once a press and a drag",
+         [&](Knob& k)
+         {
+             k.drive.Press(5, 50);
+             k.drive.Release(5, 50);
+             k.drive.SecondRelease(5, 50);
+             EXPECT_EQ(GestureDialogs::Shown().size(), 1u);
+             k.drive.Press(5, 50);
+             EXPECT_TRUE(GestureDialogs::Shown().empty()) << "the entry stayed open";
+             k.drive.Drag(5, 44);
+             k.drive.Release(5, 44);
+         },
+         0.6f, Log{"begin", "end", "begin", "end", "begin", "end"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Knob k(0.5f);
+        c.act(k);
+        EXPECT_NEAR(k.Value(), c.expected, 1e-5);
+        EXPECT_EQ(k.counted.Log(), c.log);
+        EXPECT_FALSE(k.counted.param.IsCapturing());
+    }
+}
+
 // Frame colours: strip per state, frame f of state s shaded from the state's hue.
 CRGBColor KnobFrameColour(int state, int frame)
 {

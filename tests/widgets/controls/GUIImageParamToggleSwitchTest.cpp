@@ -143,5 +143,30 @@ TEST(GUIImageParamToggleSwitchTest, ADisabledSwitchStillPairsItsGesturesAndShows
     EXPECT_EQ(counted.Log(), (Log{"begin", "end"}));
 }
 
+// The switch is switched off only by the input that switched it on: a key pressed and let go while the
+// button holds it on (or a click while a key does) takes no part.
+TEST(GUIImageParamToggleSwitchTest, OnlyTheInputThatSwitchedOnSwitchesOff)
+{
+    {
+        Switch s;
+        s.drive.Press(1, 1);
+        s.drive.Type(CKey(GUI::kReturn));
+        EXPECT_EQ(s.counted.param.GetValue(), 10.0f);
+        s.drive.Release(1, 1);
+        EXPECT_EQ(s.seen, (std::vector<float>{10.0f, 0.0f}));
+        EXPECT_EQ(s.counted.Log(), (std::vector<std::string>{"begin", "end"}));
+    }
+    {
+        Switch s;
+        s.drive.KeyDown(CKey(GUI::kUp));
+        s.drive.Press(1, 1);
+        s.drive.Release(1, 1);
+        EXPECT_EQ(s.counted.param.GetValue(), 10.0f);
+        s.drive.KeyUp(CKey(GUI::kUp));
+        EXPECT_EQ(s.seen, (std::vector<float>{10.0f, 0.0f}));
+        EXPECT_EQ(s.counted.Log(), (std::vector<std::string>{"begin", "end"}));
+    }
+}
+
 } // namespace
 } // namespace Orvik::DataModel::GUIWidgets

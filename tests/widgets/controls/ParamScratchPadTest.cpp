@@ -253,5 +253,41 @@ TEST(ParamScratchPadTest, PixelRangesAreKeptPerAxisAndReadBackRounded)
     ExpectValues(p.Values(), 0.51f, 0.5f, 0.5f);
 }
 
+// A drag of x and y is ended only by its own release: the right button's reset during it takes no part, nor
+// does a key's step (the wheel's notch moves z, which the drag does not hold, as a gesture of its own); a
+// key's steps end at that key's release only.
+TEST(ParamScratchPadTest, AGestureIsEndedOnlyByTheInputThatBeganIt)
+{
+    using Log = std::vector<std::string>;
+    {
+        Pad p(0.5f, 0.5f, 0.5f);
+        p.drive.Press(40, 30);
+        p.drive.Drag(44, 26);
+        p.drive.Wheel(1);
+        p.drive.Mouse().OnRightButtonDown(CMouse(44, 26));
+        p.drive.Mouse().OnRightButtonUp(CMouse(44, 26));
+        p.drive.Type(CKey(GUI::kUp));
+        EXPECT_TRUE(p.x.param.IsCapturing());
+        EXPECT_TRUE(p.y.param.IsCapturing());
+        p.drive.Drag(48, 22);
+        p.drive.Release(48, 22);
+        ExpectValues(p.Values(), 0.7f, 0.7f, 0.525f);
+        EXPECT_EQ(p.x.Log(), (Log{"begin", "end"}));
+        EXPECT_EQ(p.y.Log(), (Log{"begin", "end"}));
+        EXPECT_EQ(p.z.Log(), (Log{"begin", "end"}));
+    }
+    {
+        Pad p(0.5f, 0.5f, 0.5f);
+        p.drive.KeyDown(CKey(GUI::kUp));
+        p.drive.Type(CKey(GUI::kRight));
+        EXPECT_TRUE(p.y.param.IsCapturing());
+        p.drive.KeyUp(CKey(GUI::kUp));
+        EXPECT_FALSE(p.x.param.IsCapturing());
+        EXPECT_FALSE(p.y.param.IsCapturing());
+        EXPECT_EQ(p.x.Log(), (Log{"begin", "end"}));
+        EXPECT_EQ(p.y.Log(), (Log{"begin", "end"}));
+    }
+}
+
 } // namespace
 } // namespace Orvik::DataModel::GUIWidgets
