@@ -132,36 +132,26 @@ void CIncrementalHistoryManager::AmendAllStates(const std::function<void(IReadWr
 
 void CIncrementalHistoryManager::Undo()
 {
-    if (m_inStep)
-        return;
-    const auto target = UndoTarget();
-    if (target == m_states.end())
-    {
-        Refresh(false);
-        return;
-    }
-    m_current = target;
-    m_inStep = true;
-    m_target->DeSerialize(**m_current);
-    m_inStep = false;
-    Refresh(false);
+    if (!m_inStep)
+        MoveTo(UndoTarget(), false);
 }
 
 void CIncrementalHistoryManager::Redo()
 {
-    if (m_inStep)
-        return;
-    const auto target = RedoTarget();
-    if (target == m_states.end())
+    if (!m_inStep)
+        MoveTo(RedoTarget(), true);
+}
+
+void CIncrementalHistoryManager::MoveTo(CStates::iterator state, bool redo)
+{
+    if (state != m_states.end())
     {
-        Refresh(true);
-        return;
+        m_current = state;
+        m_inStep = true;
+        m_target->DeSerialize(**m_current);
+        m_inStep = false;
     }
-    m_current = target;
-    m_inStep = true;
-    m_target->DeSerialize(**m_current);
-    m_inStep = false;
-    Refresh(true);
+    Refresh(redo);
 }
 
 void CIncrementalHistoryManager::Clear()

@@ -61,6 +61,9 @@ private:
     // The nearest snapshot before (or after) the current one that would change the target, or the end.
     CStates::iterator UndoTarget();
     CStates::iterator RedoTarget();
+    // Lets the target read the snapshot back (none at the end), then works out the availability again, the
+    // redo event first for a redo.
+    void MoveTo(CStates::iterator state, bool redo);
     // Works out the availability again from the target as it is and tells what changed: the redo event
     // first when redoFirst, else the undo event first. Does nothing inside a step of the history's own.
     void Refresh(bool redoFirst);

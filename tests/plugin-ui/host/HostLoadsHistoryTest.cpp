@@ -22,23 +22,14 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// What the host heard, by parameter: gestures begun and ended, and automated values.
-std::array<std::atomic<int>, kPhase + 1> g_loadsBegins{};
-std::array<std::atomic<int>, kPhase + 1> g_loadsEnds{};
-std::array<std::atomic<int>, kPhase + 1> g_loadsAutomated{};
+// What the host heard.
+CHeardGestures g_loadsHeard;
 
 VstIntPtr LoadsHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
 {
     if (opcode == audioMasterVersion)
         return 2400;
-    if (index < 0 || index > kPhase)
-        return 0;
-    if (opcode == audioMasterBeginEdit)
-        g_loadsBegins[index].fetch_add(1);
-    if (opcode == audioMasterEndEdit)
-        g_loadsEnds[index].fetch_add(1);
-    if (opcode == audioMasterAutomate)
-        g_loadsAutomated[index].fetch_add(1);
+    g_loadsHeard.Record(opcode, index);
     return 0;
 }
 
@@ -78,9 +69,7 @@ class HostLoadsHistoryTest : public ::testing::Test, protected CScreenHost
 protected:
     void SetUp() override
     {
-        for (auto* counts : {&g_loadsBegins, &g_loadsEnds, &g_loadsAutomated})
-            for (std::atomic<int>& count : *counts)
-                count.store(0);
+        g_loadsHeard.Clear();
         if (const char* skip = StartScreenHost("ChorusStereo"))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
@@ -160,49 +149,49 @@ protected:
     // The user clicks the knob, which takes the keyboard; over once the host heard the click's gesture end.
     void ClickKnob(VstInt32 index, int knobX)
     {
-        const int ends = g_loadsEnds[index].load();
+        const int ends = g_loadsHeard.ends[index].load();
         m_user->Click(m_window, knobX, kGainKnobY);
-        ASSERT_TRUE(WaitFor([&] { return g_loadsEnds[index].load() > ends; })) << "the click began no gesture";
+        ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.ends[index].load() > ends; })) << "the click began no gesture";
     }
     // The user drags the knob up in four moves, each heard by the host, and lets go; `meanwhile` runs after
     // the second move, inside the gesture. Over once the host heard the gesture end.
     void Drag(VstInt32 index, int knobX, const std::function<void()>& meanwhile = {})
     {
-        const int ends = g_loadsEnds[index].load();
+        const int ends = g_loadsHeard.ends[index].load();
         Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY);
         Orvik::Testing::PressLeftButton(m_display, true);
         for (int move = 1; move <= 4; ++move)
         {
-            const int heard = g_loadsAutomated[index].load();
+            const int heard = g_loadsHeard.automated[index].load();
             Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY - 10 * move);
-            ASSERT_TRUE(WaitFor([&] { return g_loadsAutomated[index].load() > heard; }))
+            ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.automated[index].load() > heard; }))
                 << "the host heard no value of move " << move;
             if (move == 2 && meanwhile)
                 meanwhile();
         }
         Orvik::Testing::PressLeftButton(m_display, false);
-        ASSERT_TRUE(WaitFor([&] { return g_loadsEnds[index].load() > ends; })) << "the drag never ended";
+        ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.ends[index].load() > ends; })) << "the drag never ended";
     }
     // The user holds Up over Depth (clicked first) until the server repeated it, `meanwhile` runs, and the
     // user lets go after two more repeats; over once the host heard the hold end.
     void HoldUp(const std::function<void()>& meanwhile)
     {
         ClickKnob(kDepth, kDepthKnobX);
-        const int ends = g_loadsEnds[kDepth].load();
-        const int heard = g_loadsAutomated[kDepth].load();
+        const int ends = g_loadsHeard.ends[kDepth].load();
+        const int heard = g_loadsHeard.automated[kDepth].load();
         const KeyCode up = XKeysymToKeycode(m_display, XK_Up);
         XTestFakeKeyEvent(m_display, up, True, CurrentTime);
         XSync(m_display, False);
-        ASSERT_TRUE(WaitFor([&] { return g_loadsAutomated[kDepth].load() >= heard + 4; }))
+        ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.automated[kDepth].load() >= heard + 4; }))
             << "the held key was not repeated";
         meanwhile();
         // The hold goes on past what ran meanwhile.
-        const int after = g_loadsAutomated[kDepth].load();
-        EXPECT_TRUE(WaitFor([&] { return g_loadsAutomated[kDepth].load() >= after + 2; }))
+        const int after = g_loadsHeard.automated[kDepth].load();
+        EXPECT_TRUE(WaitFor([&] { return g_loadsHeard.automated[kDepth].load() >= after + 2; }))
             << "the hold ended with what ran meanwhile";
         XTestFakeKeyEvent(m_display, up, False, CurrentTime);
         XSync(m_display, False);
-        ASSERT_TRUE(WaitFor([&] { return g_loadsEnds[kDepth].load() > ends; })) << "the hold never ended";
+        ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.ends[kDepth].load() > ends; })) << "the hold never ended";
     }
     // 'e' over Depth opens its value entry, and the user types the digit; over once the entry drew anew after
     // the key.
@@ -232,7 +221,7 @@ protected:
         m_user->Key(digit);
         m_user->Key(XK_Return);
         EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) != depth; })) << "Return set no value";
-        EXPECT_TRUE(WaitFor([&] { return g_loadsEnds[kDepth].load() == g_loadsBegins[kDepth].load(); }))
+        EXPECT_TRUE(WaitFor([&] { return g_loadsHeard.ends[kDepth].load() == g_loadsHeard.begins[kDepth].load(); }))
             << "the entry's gesture did not end";
     }
     // Clicks Undo once it shows enabled, and waits until the parameter moved from `now`.
@@ -317,7 +306,7 @@ TEST_F(HostLoadsHistoryTest, ABankLoadedIntoTheRunningEffectIsAStepOfItsOwn)
         EXPECT_TRUE(Near(Parameter(kRate), m_loadedRate)) << "Undo took the load back: Rate " << Parameter(kRate);
         EXPECT_TRUE(Near(Parameter(kPhase), m_loadedPhase))
             << "Undo took the load back: Phase " << Parameter(kPhase);
-        EXPECT_EQ(g_loadsBegins[kDepth].load(), g_loadsEnds[kDepth].load());
+        EXPECT_EQ(g_loadsHeard.begins[kDepth].load(), g_loadsHeard.ends[kDepth].load());
     }
 }
 
@@ -364,13 +353,13 @@ TEST_F(HostLoadsHistoryTest, AfterTheHostsResetOfEveryParameterUndoAndRedoShowDi
     HostResetsEveryParameter();
     EXPECT_TRUE(WaitFor([&] { return Button(kUndoButtonX) == m_undoDisabled; })) << "Undo still shows enabled";
     EXPECT_TRUE(WaitFor([&] { return Button(kRedoButtonX) == m_redoDisabled; })) << "Redo still shows enabled";
-    const int automated = g_loadsAutomated[kDepth].load() + g_loadsAutomated[kRate].load() +
-                          g_loadsAutomated[kPhase].load();
+    const int automated = g_loadsHeard.automated[kDepth].load() + g_loadsHeard.automated[kRate].load() +
+                          g_loadsHeard.automated[kPhase].load();
     m_user->Click(m_window, kUndoButtonX, kUndoRedoY);
     m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
     // A click that went through would be told to the host: a drag after them shows they were handled.
     Drag(kGain, kGainKnobX);
-    EXPECT_EQ(g_loadsAutomated[kDepth].load() + g_loadsAutomated[kRate].load() + g_loadsAutomated[kPhase].load(),
+    EXPECT_EQ(g_loadsHeard.automated[kDepth].load() + g_loadsHeard.automated[kRate].load() + g_loadsHeard.automated[kPhase].load(),
               automated);
     for (VstInt32 index = kDepth; index <= kPhase; ++index)
         EXPECT_TRUE(Near(Parameter(index), m_defaults[static_cast<size_t>(index)])) << "parameter " << index;
