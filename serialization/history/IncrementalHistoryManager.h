@@ -42,7 +42,7 @@ public:
     void Undo() override;
     void SaveState() override;
     // Rewrites the current snapshot from the target, or saves a first one into an empty history. No event:
-    // the availability it changes is told with the next change that notifies.
+    // availability is worked out against the target, which this leaves as it is.
     void UpdateCurrentState() override;
     // Lets amend rewrite items of every kept state, oldest first, on both sides of the current one: for a
     // change that belongs to no step and must survive any undo or redo. A snapshot read afterwards holds
