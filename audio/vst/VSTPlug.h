@@ -207,6 +207,9 @@ private:
     void RefreshHostAfterRestore();
     // Runs state work where the editor's part of the state lives, and waits for it.
     static void RunStateWork(const std::function<void()>& work);
+    // Runs the host's load (a program, a chunk) as state work under the state lock; a load that answers true
+    // took place and is kept as a step of the history. Answers the load's answer.
+    bool LoadAsStep(const std::function<bool()>& load);
 
     // The host's calls, in whatever process: in a forked child of the host no editor opens, and an instance
     // made in the parent (whose editor, and the threads that hold its locks, stay there) answers at once:

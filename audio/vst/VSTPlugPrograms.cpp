@@ -61,6 +61,22 @@ void CVSTPlug::RunStateWork(const std::function<void()>& work)
         });
 }
 
+bool CVSTPlug::LoadAsStep(const std::function<bool()>& load)
+{
+    bool loaded = false;
+    RunStateWork(
+        [&]
+        {
+            const CStateGuard guard(m_internals->GetStateLock());
+            loaded = load();
+            // The host's load is a step of its own, whatever it loaded: the user's next Undo goes back to it,
+            // never to what the host had set before it.
+            if (loaded)
+                m_internals->GetHistory().SaveState();
+        });
+    return loaded;
+}
+
 void CVSTPlug::SetInputFromProgram(int index, float plain)
 {
     m_inputPlain.SetValue(index, plain);
@@ -155,18 +171,15 @@ void CVSTPlug::setProgram(VstInt32 program)
 {
     if (program < 0 || program >= cEffect.numPrograms)
         program = 0;
-    bool changed = false;
-    RunStateWork(
+    const bool changed = LoadAsStep(
         [&]
         {
-            const CStateGuard guard(m_internals->GetStateLock());
             if (program == curProgram)
-                return;
+                return false;
             SaveProgram(curProgram);
             curProgram = program;
             LoadProgram(program);
-            m_internals->GetHistory().SaveState();
-            changed = true;
+            return true;
         });
     if (changed)
         RefreshHost();
@@ -245,15 +258,7 @@ VstInt32 CVSTPlug::setChunk(void* data, VstInt32 byteSize, bool isPreset)
         Serialization::CXmlDataObject program(kProgramRoot, 0);
         if (!program.Parse(text, byteSize) || std::strcmp(program.GetElementName(), kProgramRoot) != 0)
             return 0;
-        bool read = false;
-        RunStateWork(
-            [&]
-            {
-                const CStateGuard guard(m_internals->GetStateLock());
-                read = DeserializeState(program);
-                if (read)
-                    m_internals->GetHistory().SaveState();
-            });
+        const bool read = LoadAsStep([&] { return DeserializeState(program); });
         if (read)
             RefreshHostAfterRestore();
         return read ? 1 : 0;
@@ -262,17 +267,15 @@ VstInt32 CVSTPlug::setChunk(void* data, VstInt32 byteSize, bool isPreset)
     auto bank = std::make_unique<Serialization::CXmlDataObject>(kDefaultBankRoot, 0);
     if (!bank->Parse(text, byteSize))
         return 0;
-    bool taken = false;
-    RunStateWork(
+    const bool taken = LoadAsStep(
         [&]
         {
-            const CStateGuard guard(m_internals->GetStateLock());
             const char* root = bank->GetElementName();
             if (std::strcmp(root, kDefaultBankRoot) != 0 && std::strcmp(root, m_bank->GetElementName()) != 0)
-                return;
+                return false;
             m_bank = std::move(bank);
             LoadProgram(curProgram);
-            taken = true;
+            return true;
         });
     if (taken)
         RefreshHostAfterRestore();

@@ -143,8 +143,10 @@ void CTextEditBoxBase::ProcessNativeEvent(Private::COSXNativeNSEvent& event)
 void CTextEditBoxBase::Invalidate()
 {
     CWidget::Invalidate();
-    // A value change reached while the field is being rewritten changes nothing more.
-    if (m_updating)
+    // A value change reached while the field is being rewritten changes nothing more; one that comes while
+    // the user is typing (a program the host loads) leaves the typed text and the caret where they are, for
+    // the end of the session to set.
+    if (m_updating || m_editing)
     {
         return;
     }

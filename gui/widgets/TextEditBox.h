@@ -28,7 +28,8 @@ public:
     bool CreateNative(IWidget& parent) override;
     Cocoa::Class CreateClass(Cocoa::Class superclass, const char* name) override;
     void ProcessNativeEvent(Private::COSXNativeNSEvent& event) override;
-    // Redraws, and shows the value's text when the field shows another one.
+    // Redraws, and shows the value's text when the field shows another one, unless an editing session runs:
+    // the user's typed text stands until the session ends.
     void Invalidate() override;
 
     DataModel::TICaptureValue<const char*>* GetTextValue() const { return m_pTextValue; }

@@ -44,6 +44,9 @@ namespace
 // Placeholders until the maker's real addresses are supplied.
 constexpr const char* kUpdatesAddress = "https://example.org/chorus/updates";
 constexpr const char* kSkinsAddress = "https://example.org/chorus/skins";
+// How often the editor folds the host's values into the history, so that Undo and Redo show whether they
+// can still change anything.
+constexpr int kHistoryTickMs = 50;
 constexpr const char* kSkinLoadError = "Could not load skin. Please choose a valid skin file.";
 constinit const Cocoa::TMessage<void(Cocoa::NSSize)> kSetContentSize("setContentSize:");
 constinit const Cocoa::TMessage<void()> kUpdateWindows("updateWindows");
@@ -170,6 +173,8 @@ CAudioPluginSkinGUI::CAudioPluginSkinGUI()
 
 CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
 {
+    Core::ICommand* historyTick = &m_historyTick;
+    m_valueTimers.RemoveTimer(historyTick, false);
     m_skinWindow.GetStateChangedEvent()->RemoveListener(&m_stateForwarder);
     m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
     m_isolationWidget.DestroyNative();
@@ -598,6 +603,8 @@ bool CAudioPluginSkinGUI::LoadSkin()
 
     SkinEngine::ISkinModel& model = m_skinWindow.GetSkinData().GetSkinModel();
     m_valueTimers.SetRunLoop(Cocoa::CFRunLoopGetCurrent());
+    // Undo and Redo follow the host's values as the controls do, also while a box or menu runs.
+    m_valueTimers.AddTimer(kHistoryTickMs, &m_historyTick);
     ExposePluginObjects(m_connections, model, filter, m_skinWindow.GetStateChangeListener(),
                         m_skinWindow.GetModificationListener(), &m_inputCCEditedCommand,
                         &m_outputCCEditedCommand, &m_valueTimers);
@@ -767,6 +774,19 @@ bool CAudioPluginSkinGUI::ChooseSkin(const char* start, bool forGlobal, Core::CC
         ownChoiceFailed = true;
         ShowError(kSkinLoadError, "Error");
     }
+}
+
+void CAudioPluginSkinGUI::AskHistory()
+{
+    // A host thread may hold the lock while it waits for this thread: the next tick asks instead.
+    if (!m_lock.TryLock())
+        return;
+    if (Serialization::IHistoryManager* history = m_connections.historyManager)
+    {
+        history->CanUndo();
+        history->CanRedo();
+    }
+    m_lock.Unlock();
 }
 
 void CAudioPluginSkinGUI::SaveUndoCheckpoint()

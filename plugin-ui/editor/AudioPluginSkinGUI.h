@@ -121,6 +121,9 @@ public:
     GUI::CIsolationWidget& GetIsolationWidget() { return m_isolationWidget; }
     // An undo checkpoint when a history manager is connected.
     void SaveUndoCheckpoint();
+    // Asks the history whether Undo and Redo can act: what the host set since is folded into it first, and
+    // the actions hear when that left them nothing to change. Never waits for the editor's lock.
+    void AskHistory();
 
 private:
     // Changes the skin settings as a confirmed preset settings dialog does: the global skin when useDefault
@@ -169,6 +172,7 @@ private:
     Core::CEventProvider m_sizeChangedEvent;
     Core::CEventProvider m_stateChangedEvent;
     Core::TCommand<CAudioPluginSkinGUI> m_stateForwarder{this, &CAudioPluginSkinGUI::ForwardStateChanged};
+    Core::TCommand<CAudioPluginSkinGUI> m_historyTick{this, &CAudioPluginSkinGUI::AskHistory};
     // The timers of the parameters' proxies: on the window's thread, in every mode of its loop, so that the
     // controls follow the host and MIDI while a box, dialog or menu of the editor runs. Declared before the
     // skin window, whose model holds the proxies, so that it outlives them.

@@ -1,6 +1,7 @@
 #include "serialization/history/IncrementalHistoryManager.h"
 
 #include <iterator>
+#include <utility>
 
 namespace Orvik::Serialization
 {
@@ -17,18 +18,65 @@ CIncrementalHistoryManager::~CIncrementalHistoryManager()
 
 bool CIncrementalHistoryManager::CanUndo() const
 {
-    return m_current != m_states.end() && m_current != m_states.begin();
+    return m_canUndo;
 }
 
 bool CIncrementalHistoryManager::CanRedo() const
 {
-    return m_current != m_states.end() && std::next(m_current) != m_states.end();
+    return m_canRedo;
+}
+
+bool CIncrementalHistoryManager::ChangesNothing(const CIncrementalMemDataObject& state) const
+{
+    // The target written over the snapshot shares every value with it exactly when the two hold the same.
+    CIncrementalMemDataObject probe(&state);
+    m_target->Serialize(probe);
+    return probe.IsUnchanged();
+}
+
+CIncrementalHistoryManager::CStates::iterator CIncrementalHistoryManager::UndoTarget()
+{
+    if (m_target == nullptr || m_current == m_states.end())
+        return m_states.end();
+    for (auto state = m_current; state != m_states.begin();)
+    {
+        --state;
+        if (!ChangesNothing(**state))
+            return state;
+    }
+    return m_states.end();
+}
+
+CIncrementalHistoryManager::CStates::iterator CIncrementalHistoryManager::RedoTarget()
+{
+    if (m_target == nullptr || m_current == m_states.end())
+        return m_states.end();
+    for (auto state = std::next(m_current); state != m_states.end(); ++state)
+    {
+        if (!ChangesNothing(**state))
+            return state;
+    }
+    return m_states.end();
+}
+
+void CIncrementalHistoryManager::Refresh(bool redoFirst)
+{
+    if (m_inStep)
+        return;
+    const bool undoBefore = std::exchange(m_canUndo, UndoTarget() != m_states.end());
+    const bool redoBefore = std::exchange(m_canRedo, RedoTarget() != m_states.end());
+    const bool undoChanged = undoBefore != m_canUndo;
+    const bool redoChanged = redoBefore != m_canRedo;
+    if (redoFirst && redoChanged)
+        m_redoChanged.Notify();
+    if (undoChanged)
+        m_undoChanged.Notify();
+    if (!redoFirst && redoChanged)
+        m_redoChanged.Notify();
 }
 
 void CIncrementalHistoryManager::SaveState()
 {
-    const bool redoBefore = CanRedo();
-    const bool undoBefore = CanUndo();
     if (m_target == nullptr)
         return;
     const CIncrementalMemDataObject* base = m_current != m_states.end() ? m_current->get() : nullptr;
@@ -56,11 +104,7 @@ void CIncrementalHistoryManager::SaveState()
         if (droppingCurrent)
             m_current = m_states.end();
     }
-
-    if (!undoBefore && CanUndo())
-        m_undoChanged.Notify();
-    if (redoBefore)
-        m_redoChanged.Notify();
+    Refresh(false);
 }
 
 void CIncrementalHistoryManager::UpdateCurrentState()
@@ -83,45 +127,39 @@ void CIncrementalHistoryManager::AmendAllStates(const std::function<void(IReadWr
     // Oldest first: a rewritten item shares what the state before it already holds.
     for (const auto& state : m_states)
         amend(*state);
+    Refresh(false);
 }
 
 void CIncrementalHistoryManager::Undo()
 {
-    if (!CanUndo() || m_target == nullptr)
-        return;
-    const bool redoBefore = CanRedo();
-    --m_current;
-    m_target->DeSerialize(**m_current);
-    if (!CanUndo())
-        m_undoChanged.Notify();
-    if (!redoBefore)
-        m_redoChanged.Notify();
+    if (!m_inStep)
+        MoveTo(UndoTarget(), false);
 }
 
 void CIncrementalHistoryManager::Redo()
 {
-    if (!CanRedo() || m_target == nullptr)
-        return;
-    const bool undoBefore = CanUndo();
-    ++m_current;
-    m_target->DeSerialize(**m_current);
-    if (!CanRedo())
-        m_redoChanged.Notify();
-    if (!undoBefore)
-        m_undoChanged.Notify();
+    if (!m_inStep)
+        MoveTo(RedoTarget(), true);
+}
+
+void CIncrementalHistoryManager::MoveTo(CStates::iterator state, bool redo)
+{
+    if (state != m_states.end())
+    {
+        m_current = state;
+        m_inStep = true;
+        m_target->DeSerialize(**m_current);
+        m_inStep = false;
+    }
+    Refresh(redo);
 }
 
 void CIncrementalHistoryManager::Clear()
 {
-    const bool redoBefore = CanRedo();
-    const bool undoBefore = CanUndo();
     m_states.clear();
     m_current = m_states.end();
     m_count = 0;
-    if (redoBefore)
-        m_redoChanged.Notify();
-    if (undoBefore)
-        m_undoChanged.Notify();
+    Refresh(true);
 }
 
 } // namespace Orvik::Serialization

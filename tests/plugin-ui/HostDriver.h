@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -45,6 +46,33 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
     }
     return true;
 }
+
+// What a host heard of the gestures of the settable parameters up to Phase, by parameter: gestures begun and
+// ended, and automated values. Written by the host's callback on any thread.
+struct CHeardGestures
+{
+    std::array<std::atomic<int>, kPhase + 1> begins{};
+    std::array<std::atomic<int>, kPhase + 1> ends{};
+    std::array<std::atomic<int>, kPhase + 1> automated{};
+
+    void Clear()
+    {
+        for (auto* counts : {&begins, &ends, &automated})
+            for (std::atomic<int>& count : *counts)
+                count.store(0);
+    }
+    void Record(VstInt32 opcode, VstInt32 index)
+    {
+        if (index < 0 || index > kPhase)
+            return;
+        if (opcode == audioMasterBeginEdit)
+            begins[index].fetch_add(1);
+        if (opcode == audioMasterEndEdit)
+            ends[index].fetch_add(1);
+        if (opcode == audioMasterAutomate)
+            automated[index].fetch_add(1);
+    }
+};
 
 // The host's editor thread: runs the calls handed to it, in order, and idles every open editor between them.
 class CHostThread

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace OrvikExt::VSTPlugin::Testing
 {
 namespace
@@ -92,6 +94,49 @@ TEST(VSTChunks, BadChunksAreRefusedAndChangeNothing)
     }
     EXPECT_EQ(f.Dispatch(effSetChunk, 0, 0, const_cast<char*>("<Presets/>")), 0);
     EXPECT_EQ(f.Chunk(), bank);
+}
+
+// The host sets two parameters, then loads a chunk (a bank, or one program) whose current program holds other
+// values for them; the user then drags Gain, also with the load coming in the middle of the drag. The load is
+// a step of its own: one Undo leaves the loaded values, never the host's from before the load.
+TEST(VSTChunks, AChunkLoadedIntoARunningInstanceIsAStepOfItsOwn)
+{
+    for (const bool program : {false, true})
+    {
+        for (const bool duringDrag : {false, true})
+        {
+            SCOPED_TRACE(std::string(program ? "program chunk" : "bank chunk") +
+                         (duringDrag ? ", loaded during the drag" : ""));
+            CEffectFixture source;
+            source.plug->setParameter(2, 0.15f);
+            source.plug->setParameter(3, 0.8f);
+            const float loaded2 = source.plug->getParameter(2);
+            const float loaded3 = source.plug->getParameter(3);
+            const std::string chunk = source.Chunk(program);
+
+            CEffectFixture f;
+            auto& history = f.plug->GetInternals().GetHistory();
+            CVSTParamAdapter& gain = f.plug->GetInputAdapters().At(1);
+            history.SaveState();
+            f.plug->setParameter(2, 0.6f);
+            f.plug->setParameter(3, 0.3f);
+            const auto load = [&] { EXPECT_EQ(f.SetChunk(chunk, program), 1); };
+            if (!duringDrag)
+                load();
+            gain.BeginCapture();
+            gain.SetValue(0.0f);
+            if (duringDrag)
+                load();
+            gain.SetValue(5.0f);
+            gain.EndCapture();
+            history.SaveState();
+
+            ASSERT_TRUE(history.CanUndo());
+            history.Undo();
+            EXPECT_FLOAT_EQ(f.plug->getParameter(2), loaded2);
+            EXPECT_FLOAT_EQ(f.plug->getParameter(3), loaded3);
+        }
+    }
 }
 
 TEST(VSTChunks, OddValuesAreReadInPart)

@@ -167,7 +167,8 @@ TEST(VSTEffect, WhatTheHostSendsDuringAGestureBelongsToTheUsersStep)
 
 // The user drags Gain in four moves; the host plays each automated value back after the gesture ended, in
 // order, then (in the second case) sets Gain itself. The drag stays a step of its own: Undo returns Gain to
-// its value before the drag and Redo to the dragged one; the host's own value stands through both.
+// its value before the drag and Redo to the dragged one. The host's own value stands through both, which
+// leaves the step nothing to change: Undo is then unavailable and changes nothing.
 TEST(VSTEffect, TheHostsLateEchoOfAGestureIsTheUsersStep)
 {
     for (const bool hostAfterEcho : {false, true})
@@ -195,9 +196,10 @@ TEST(VSTEffect, TheHostsLateEchoOfAGestureIsTheUsersStep)
         if (hostAfterEcho)
             effect->setParameter(effect, 1, 0.4f);
 
-        ASSERT_TRUE(history.CanUndo()) << "the drag left no step";
+        ASSERT_EQ(history.CanUndo(), !hostAfterEcho) << "the drag left no step, or one that changes nothing";
         history.Undo();
         EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), expected) << hostAfterEcho;
+        EXPECT_EQ(history.CanRedo(), !hostAfterEcho);
         history.Redo();
         EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), hostAfterEcho ? 0.4f : 0.75f) << hostAfterEcho;
     }

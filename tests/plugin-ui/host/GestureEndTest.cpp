@@ -26,10 +26,8 @@ namespace Orvik::Audio::Plugin::Testing
 namespace
 {
 
-// What the host heard, by parameter: gestures begun and ended, and automated values.
-std::array<std::atomic<int>, kPhase + 1> g_endBegins{};
-std::array<std::atomic<int>, kPhase + 1> g_endEnds{};
-std::array<std::atomic<int>, kPhase + 1> g_endAutomated{};
+// What the host heard.
+CHeardGestures g_endHeard;
 
 // A host that records the automated values of Depth as points of its lane, never two closer than 67 ms of its
 // own clock; the test sets the clock (milliseconds).
@@ -77,24 +75,15 @@ VstIntPtr GestureEndHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstI
 {
     if (opcode == audioMasterVersion)
         return 2400;
-    if (index < 0 || index > kPhase)
-        return 0;
     if (opcode == audioMasterAutomate && index == kDepth)
         g_thinning.Heard(opt);
-    if (opcode == audioMasterBeginEdit)
-        g_endBegins[index].fetch_add(1);
-    if (opcode == audioMasterEndEdit)
-        g_endEnds[index].fetch_add(1);
-    if (opcode == audioMasterAutomate)
-        g_endAutomated[index].fetch_add(1);
+    g_endHeard.Record(opcode, index);
     return 0;
 }
 
 void ForgetGestureEndHeard()
 {
-    for (auto* counts : {&g_endBegins, &g_endEnds, &g_endAutomated})
-        for (std::atomic<int>& count : *counts)
-            count.store(0);
+    g_endHeard.Clear();
     g_thinning.Clear();
 }
 
@@ -103,7 +92,7 @@ class GestureEndTest : public ::testing::TestWithParam<const char*>, protected C
 protected:
     void SetUp() override
     {
-        ForgetGestureEndHeard();
+        g_endHeard.Clear();
         if (const char* skip = StartScreenHost(GetParam()))
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
@@ -139,9 +128,9 @@ protected:
     // The user clicks the knob, which takes the keyboard; over once the host heard the click's gesture end.
     void ClickKnob(VstInt32 index, int knobX)
     {
-        const int ends = g_endEnds[index].load();
+        const int ends = g_endHeard.ends[index].load();
         m_user->Click(m_window, knobX, kGainKnobY);
-        ASSERT_TRUE(WaitFor([&] { return g_endEnds[index].load() > ends; })) << "the click began no gesture";
+        ASSERT_TRUE(WaitFor([&] { return g_endHeard.ends[index].load() > ends; })) << "the click began no gesture";
     }
     // The user presses on the knob and drags it in four moves (down, or up for -1), keeping the button held;
     // over once the host heard a value of each move.
@@ -151,11 +140,11 @@ protected:
         Orvik::Testing::PressLeftButton(m_display, true);
         for (int move = 1; move <= 4; ++move)
         {
-            const int heard = g_endAutomated[index].load();
+            const int heard = g_endHeard.automated[index].load();
             Orvik::Testing::MovePointerTo(m_display, m_window, knobX, kGainKnobY + 10 * move * direction);
-            ASSERT_TRUE(WaitFor([&] { return g_endAutomated[index].load() > heard; }))
+            ASSERT_TRUE(WaitFor([&] { return g_endHeard.automated[index].load() > heard; }))
                 << "the host heard no value of move " << move << " (gestures begun "
-                << g_endBegins[index].load() << ", ended " << g_endEnds[index].load() << ", value "
+                << g_endHeard.begins[index].load() << ", ended " << g_endHeard.ends[index].load() << ", value "
                 << Parameter(index) << ")";
         }
     }
@@ -163,11 +152,11 @@ protected:
     // and the server's repeats'.
     void HoldKeyFor(KeySym key, VstInt32 index, int values)
     {
-        const int heard = g_endAutomated[index].load();
+        const int heard = g_endHeard.automated[index].load();
         XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), True, CurrentTime);
         XSync(m_display, False);
-        ASSERT_TRUE(WaitFor([&] { return g_endAutomated[index].load() >= heard + values; }))
-            << "the held key was not repeated: " << g_endAutomated[index].load() - heard << " values";
+        ASSERT_TRUE(WaitFor([&] { return g_endHeard.automated[index].load() >= heard + values; }))
+            << "the held key was not repeated: " << g_endHeard.automated[index].load() - heard << " values";
     }
     void ReleaseKey(KeySym key)
     {
@@ -207,17 +196,17 @@ protected:
 TEST_P(GestureEndTest, AHeldKeyIsOneGestureAndOneStep)
 {
     ClickKnob(kDepth, kDepthKnobX);
-    ForgetGestureEndHeard();
+    g_endHeard.Clear();
     const float before = Parameter(kDepth);
     HoldKeyFor(XK_Up, kDepth, 6);
     ReleaseKey(XK_Up);
-    ASSERT_TRUE(WaitFor([] { return g_endEnds[kDepth].load() >= 1; })) << "the host never heard the hold end";
+    ASSERT_TRUE(WaitFor([] { return g_endHeard.ends[kDepth].load() >= 1; })) << "the host never heard the hold end";
     const float held = Parameter(kDepth);
     ASSERT_NE(held, before);
-    EXPECT_EQ(g_endBegins[kDepth].load(), 1);
-    EXPECT_EQ(g_endEnds[kDepth].load(), 1);
+    EXPECT_EQ(g_endHeard.begins[kDepth].load(), 1);
+    EXPECT_EQ(g_endHeard.ends[kDepth].load(), 1);
     EXPECT_TRUE(OneUndoReturns(m_window, kDepth, held, before));
-    EXPECT_EQ(g_endBegins[kDepth].load(), g_endEnds[kDepth].load());
+    EXPECT_EQ(g_endHeard.begins[kDepth].load(), g_endHeard.ends[kDepth].load());
 }
 
 // The host closes the editor while the key is held and repeated; the user lets go, and the host opens the
@@ -225,18 +214,18 @@ TEST_P(GestureEndTest, AHeldKeyIsOneGestureAndOneStep)
 TEST_P(GestureEndTest, AHeldKeyTheHostsCloseCutShortIsOneStep)
 {
     ClickKnob(kDepth, kDepthKnobX);
-    ForgetGestureEndHeard();
+    g_endHeard.Clear();
     const float before = Parameter(kDepth);
     HoldKeyFor(XK_Up, kDepth, 4);
     m_host->Dispatch(m_effect, effEditClose);
     ReleaseKey(XK_Up);
     const float held = Parameter(kDepth);
     ASSERT_NE(held, before);
-    EXPECT_EQ(g_endBegins[kDepth].load(), 1);
-    EXPECT_EQ(g_endEnds[kDepth].load(), 1);
+    EXPECT_EQ(g_endHeard.begins[kDepth].load(), 1);
+    EXPECT_EQ(g_endHeard.ends[kDepth].load(), 1);
     ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
     EXPECT_TRUE(OneUndoReturns(m_window, kDepth, held, before));
-    EXPECT_EQ(g_endBegins[kDepth].load(), g_endEnds[kDepth].load());
+    EXPECT_EQ(g_endHeard.begins[kDepth].load(), g_endHeard.ends[kDepth].load());
 }
 
 // The host hides its window while Up is held and repeated: the host hears the hold end at once, with the key
@@ -245,12 +234,12 @@ TEST_P(GestureEndTest, AHeldKeyTheHostsCloseCutShortIsOneStep)
 TEST_P(GestureEndTest, AHeldKeyEndsWhenTheHostHidesItsWindow)
 {
     ClickKnob(kDepth, kDepthKnobX);
-    ForgetGestureEndHeard();
+    g_endHeard.Clear();
     const float before = Parameter(kDepth);
     HoldKeyFor(XK_Up, kDepth, 2);
     XUnmapWindow(m_display, m_window);
     XSync(m_display, False);
-    EXPECT_TRUE(WaitFor([] { return g_endEnds[kDepth].load() == 1; }))
+    EXPECT_TRUE(WaitFor([] { return g_endHeard.ends[kDepth].load() == 1; }))
         << "the host heard no end while the key is held";
     ReleaseKey(XK_Up);
     const float held = Parameter(kDepth);
@@ -258,8 +247,8 @@ TEST_P(GestureEndTest, AHeldKeyEndsWhenTheHostHidesItsWindow)
     XMapWindow(m_display, m_window);
     XSync(m_display, False);
     EXPECT_TRUE(OneUndoReturns(m_window, kDepth, held, before));
-    EXPECT_EQ(g_endBegins[kDepth].load(), 1);
-    EXPECT_EQ(g_endEnds[kDepth].load(), 1);
+    EXPECT_EQ(g_endHeard.begins[kDepth].load(), 1);
+    EXPECT_EQ(g_endHeard.ends[kDepth].load(), 1);
 }
 
 // The editor's window goes away under the held button in each way a host takes it: the host hears the drag
@@ -311,7 +300,7 @@ TEST_P(GestureEndTest, ADragEndsWhenTheWindowGoesAwayUnderTheButton)
         SCOPED_TRACE(each.name);
         // The knob starts a drag from the value it shows.
         ASSERT_TRUE(WaitFor([&] { return Knob(kDepthKnobX) == depthKnob; })) << "Depth shows another value";
-        ForgetGestureEndHeard();
+        g_endHeard.Clear();
         const Window editor = Orvik::Testing::FirstChildOf(m_display, m_window);
         const float before = Parameter(kDepth);
         PressAndDrag(kDepth, kDepthKnobX);
@@ -319,7 +308,7 @@ TEST_P(GestureEndTest, ADragEndsWhenTheWindowGoesAwayUnderTheButton)
             return;
         each.takeAway(editor);
         XSync(m_display, False);
-        EXPECT_TRUE(WaitFor([] { return g_endEnds[kDepth].load() == 1; }))
+        EXPECT_TRUE(WaitFor([] { return g_endHeard.ends[kDepth].load() == 1; }))
             << "the host heard no end while the button is held";
         Orvik::Testing::PressLeftButton(m_display, false);
         XSync(m_display, False);
@@ -328,8 +317,8 @@ TEST_P(GestureEndTest, ADragEndsWhenTheWindowGoesAwayUnderTheButton)
         const Window shownIn = each.showAgain(editor);
         ASSERT_NE(shownIn, 0u) << "the editor did not show again";
         EXPECT_TRUE(OneUndoReturns(shownIn, kDepth, dragged, before));
-        EXPECT_EQ(g_endBegins[kDepth].load(), 1);
-        EXPECT_EQ(g_endEnds[kDepth].load(), 1);
+        EXPECT_EQ(g_endHeard.begins[kDepth].load(), 1);
+        EXPECT_EQ(g_endHeard.ends[kDepth].load(), 1);
         // The next case starts from the editor in the first place, in the host's first window.
         if (shownIn != m_window)
         {
@@ -360,21 +349,21 @@ TEST_P(GestureEndTest, TheValueEntryTheHostsCloseMeetsEndsItsGesture)
         // The knob starts a drag from the value it shows.
         ASSERT_TRUE(WaitFor([&] { return Knob(kRateKnobX) == rateKnob; })) << "Rate shows another value";
         const float rate = Parameter(kRate);
-        const int rateEnds = g_endEnds[kRate].load();
+        const int rateEnds = g_endHeard.ends[kRate].load();
         PressAndDrag(kRate, kRateKnobX, -1);
         if (HasFatalFailure())
             return;
         Orvik::Testing::PressLeftButton(m_display, false);
-        ASSERT_TRUE(WaitFor([&] { return g_endEnds[kRate].load() > rateEnds; })) << "the drag never ended";
+        ASSERT_TRUE(WaitFor([&] { return g_endHeard.ends[kRate].load() > rateEnds; })) << "the drag never ended";
         const float dragged = Parameter(kRate);
         ASSERT_NE(dragged, rate);
 
         ClickKnob(kDepth, kDepthKnobX);
         const float depth = Parameter(kDepth);
-        const int depthBegins = g_endBegins[kDepth].load();
+        const int depthBegins = g_endHeard.begins[kDepth].load();
         m_user->Key(XK_e);
         ASSERT_NE(m_user->AwaitFocused("Depth"), 0u) << "no value entry; " << m_user->Screen();
-        ASSERT_TRUE(WaitFor([&] { return g_endBegins[kDepth].load() > depthBegins; }))
+        ASSERT_TRUE(WaitFor([&] { return g_endHeard.begins[kDepth].load() > depthBegins; }))
             << "the entry began no gesture";
         m_user->Key(XK_3);
         m_user->Key(XK_7);
@@ -383,7 +372,7 @@ TEST_P(GestureEndTest, TheValueEntryTheHostsCloseMeetsEndsItsGesture)
 
         ASSERT_TRUE(OneUndoReturns(m_window, kRate, dragged, rate));
         EXPECT_EQ(Parameter(kDepth), depth) << "the unanswered entry set Depth";
-        ASSERT_EQ(g_endBegins[kDepth].load(), g_endEnds[kDepth].load()) << "a gesture of Depth is left open";
+        ASSERT_EQ(g_endHeard.begins[kDepth].load(), g_endHeard.ends[kDepth].load()) << "a gesture of Depth is left open";
     }
     std::printf("%d runs of the value entry at the host's close\n", runs);
     EXPECT_GE(runs, kLeastRuns);
@@ -402,14 +391,14 @@ TEST_P(GestureEndTest, AHostThatThinsItsPointsKeepsTheDragsLastValue)
     for (int move = 1; move <= kMoves; ++move)
     {
         g_thinning.SetTime((move - 1) * kMoveMs);
-        const int heard = g_endAutomated[kDepth].load();
+        const int heard = g_endHeard.automated[kDepth].load();
         Orvik::Testing::MovePointerTo(m_display, m_window, kDepthKnobX, kGainKnobY - 3 * move);
-        ASSERT_TRUE(WaitFor([&] { return g_endAutomated[kDepth].load() > heard; }))
+        ASSERT_TRUE(WaitFor([&] { return g_endHeard.automated[kDepth].load() > heard; }))
             << "the host heard no value of move " << move;
     }
     g_thinning.SetTime((kMoves - 1) * kMoveMs + kHeldMs);
     Orvik::Testing::PressLeftButton(m_display, false);
-    ASSERT_TRUE(WaitFor([] { return g_endEnds[kDepth].load() == 1; })) << "the drag never ended";
+    ASSERT_TRUE(WaitFor([] { return g_endHeard.ends[kDepth].load() == 1; })) << "the drag never ended";
     const std::vector<float> points = g_thinning.Points();
     ASSERT_FALSE(points.empty());
     EXPECT_LT(points.size(), static_cast<size_t>(kMoves)) << "the host thinned nothing";

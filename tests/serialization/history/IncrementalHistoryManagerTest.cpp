@@ -329,6 +329,75 @@ TEST_F(IncrementalHistoryManagerTest, AnAmendmentReachesEveryKeptStateWithoutASt
     EXPECT_FALSE(history.CanUndo());
 }
 
+// Amending the steps' value to the one the target holds leaves snapshots that would change nothing: undo and
+// redo pass over them to the next one that changes the target, and become unavailable, with their events,
+// when only such snapshots are left on their side.
+TEST_F(IncrementalHistoryManagerTest, UndoAndRedoPassOverStatesThatWouldChangeNothing)
+{
+    const auto save = [&](int value, const std::string& text)
+    {
+        target.value = value;
+        target.settings.text = text;
+        history.SaveState();
+    };
+    const auto amendValue = [&](int value)
+    {
+        target.value = value;
+        history.AmendAllStates([&](IReadWriteDataStream& state) { state.WriteInt("value", value); });
+    };
+    // Steps of the text between steps of the value: once every state holds the value, each step of the value
+    // is the state before it again.
+    save(0, "a");
+    save(1, "a");
+    save(1, "b");
+    save(2, "b");
+    log.Take();
+    amendValue(5);
+    EXPECT_EQ(log.Take(), Events{});
+    history.Undo();
+    EXPECT_EQ(target.settings.text, "a");
+    EXPECT_EQ(target.value, 5);
+    EXPECT_EQ(log.Take(), (Events{"undo off", "redo on"}));
+    EXPECT_EQ(target.deSerializeCount, 1);
+    history.Redo();
+    EXPECT_EQ(target.settings.text, "b");
+    // The newest state holds what the one before it holds: nothing is left to redo.
+    EXPECT_EQ(log.Take(), (Events{"redo off", "undo on"}));
+    EXPECT_FALSE(history.CanRedo());
+    history.Redo();
+    EXPECT_EQ(target.deSerializeCount, 2);
+
+    // Steps of the value alone: all of them would change nothing on either side.
+    for (const bool undone : {false, true})
+    {
+        SCOPED_TRACE(undone ? "redo side" : "undo side");
+        history.Clear();
+        save(0, "c");
+        save(1, "c");
+        save(2, "c");
+        if (undone)
+        {
+            history.Undo();
+            history.Undo();
+        }
+        log.Take();
+        const int reads = target.deSerializeCount;
+        amendValue(7);
+        EXPECT_EQ(log.Take(), undone ? Events{"redo off"} : Events{"undo off"});
+        EXPECT_FALSE(history.CanUndo());
+        EXPECT_FALSE(history.CanRedo());
+        history.Undo();
+        history.Redo();
+        EXPECT_EQ(target.deSerializeCount, reads);
+        EXPECT_EQ(target.value, 7);
+        // A new step of the value makes the one before it count again.
+        save(8, "c");
+        EXPECT_EQ(log.Take(), Events{"undo on"});
+        history.Undo();
+        EXPECT_EQ(target.value, 7);
+    }
+}
+
 TEST_F(IncrementalHistoryManagerTest, ClearNotifiesRedoThenUndo)
 {
     SaveValue(1);

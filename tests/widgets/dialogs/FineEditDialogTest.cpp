@@ -164,6 +164,30 @@ TEST_F(FineEditDialogTest, ReturnSetsTheTypedValueAndClosesEscapeLeavesIt)
     }
 }
 
+// The parameter changes while the dialog is open (a program the host loads): before the user types, the
+// field follows it; once the user typed, the typed text stands, caret after it, and Return sets what the user
+// typed in all.
+TEST_F(FineEditDialogTest, AValueChangeWhileTheUserTypesLeavesTheTypedText)
+{
+    CCaptureParam param;
+    Configure(param, "Depth", Objects::kParamTypeFloat, 100, 55, "%");
+    Controls::CParamControl control(param);
+    CGUISysParamFineEditDialog dialog(control);
+    dialog.Open(m_window, Core::C2DPoint(10, 10));
+    ASSERT_TRUE(dialog.IsCreated());
+    param.SetValue(60);
+    EXPECT_EQ(FieldText(dialog.GetParamEditBox().GetNativeView()), "60.00");
+
+    Type(dialog, "3");
+    param.SetValue(70);
+    EXPECT_EQ(FieldText(dialog.GetParamEditBox().GetNativeView()), "3");
+    Type(dialog, "7");
+    EXPECT_EQ(FieldText(dialog.GetParamEditBox().GetNativeView()), "37");
+    Press(dialog, "\r");
+    EXPECT_EQ(param.GetValue(), 37.0f);
+    EXPECT_FALSE(control.IsCapturing());
+}
+
 TEST_F(FineEditDialogTest, ANumberWithAPointOrACommaSetsTheValueAnyOtherTextNothing)
 {
     // The parameter's own text: whole percents.
