@@ -99,7 +99,8 @@ TEST_F(EditorTest, TheSizeBeforeTheOpenIsTheSizeItOpensAt)
 {
     const std::string skins = m_data + "/Skins/";
     std::ofstream(skins + "backed.xml") << R"(<SKIN background_image="knob.png"/>)";
-    std::ofstream(skins + "tiled.xml") << R"(<SKIN background_image="knob.png" repeat="true" width="40" height="50"/>)";
+    std::ofstream(skins + "tiled.xml")
+        << R"(<SKIN background_image="knob.png" repeat="true" width="40" height="50"/>)";
     const struct
     {
         const char* name;
@@ -107,10 +108,11 @@ TEST_F(EditorTest, TheSizeBeforeTheOpenIsTheSizeItOpensAt)
         int width;
         int height;
     } cases[] = {
-        {"width and height given", Write("sized.xml", R"(<SKIN width="30" height="20"><CELL/></SKIN>)"), 30, 20},
         {"a background image's own size", skins + "backed.xml", 64, 4160},
         {"a tiled background, its size given", skins + "tiled.xml", 40, 50},
         {"a missing preset skin", m_folder.Path() + "/gone.xml", 652, 240},
+        {"width and height given", Write("sized.xml", R"(<SKIN width="30" height="20"><CELL/></SKIN>)"), 30,
+         20},
         {"a file that is no skin", Write("text.xml", "not a skin"), 652, 240},
         {"another root", Write("model.xml", "<MODEL/>"), 652, 240},
         {"an empty file", Write("empty.xml", ""), 652, 240},
@@ -118,6 +120,8 @@ TEST_F(EditorTest, TheSizeBeforeTheOpenIsTheSizeItOpensAt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        m_editor = std::make_unique<CAudioPluginSkinGUI>();
+        Connect();
         SetPresetSkin(c.path);
         int32_t width = 0;
         int32_t height = 0;

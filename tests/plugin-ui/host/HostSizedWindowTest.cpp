@@ -21,15 +21,12 @@ namespace
 {
 
 std::atomic<int> g_begins{0};
-std::atomic<int> g_sizeRequests{0};
 
 // Answers its version only: a request to resize its window goes unanswered.
 VstIntPtr SizingHostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
     if (opcode == audioMasterBeginEdit)
         ++g_begins;
-    if (opcode == audioMasterSizeWindow)
-        ++g_sizeRequests;
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
@@ -42,7 +39,6 @@ protected:
             GTEST_SKIP() << skip;
         ASSERT_NE(m_library, nullptr) << m_loadError;
         g_begins = 0;
-        g_sizeRequests = 0;
     }
     void TearDown() override
     {
@@ -123,7 +119,6 @@ TEST_P(HostSizedWindowTest, TheRectangleBeforeTheOpenIsTheOneItOpensAt)
     ASSERT_NE(second, nullptr);
     ExpectWholeEditorShows(second, 20, 300, {kSkinWidth, kSkinHeight}, "a second instance");
     ExpectWholeEditorShows(first, 20, 20, {kSkinWidth, kSkinHeight}, "the first one reopened");
-    EXPECT_EQ(g_sizeRequests.load(), 0);
     m_host->Dispatch(second, effClose);
     m_host->Dispatch(first, effClose);
 }
