@@ -294,6 +294,14 @@ bool CAudioPluginSkinGUI::OpenInView(Cocoa::id parent)
     if (m_isolationWidget.IsCreated() && m_skinWindow.IsCreated())
     {
         GUI::SetNativeParent(m_isolationWidget.GetNativeView(), parent);
+        // The move ended the fallback's boxes unanswered: the chain runs again from the user's choice, and
+        // reports again in the new window.
+        if (m_unansweredChoice)
+        {
+            m_useDefault = m_unansweredChoice->useDefault;
+            m_skinFile = m_unansweredChoice->skinFile;
+            LoadSkinWithFallback();
+        }
         m_isolationWidget.SetSize(m_skinWindow.GetSize());
         m_skinWindow.ReapplyOpacity();
         return true;

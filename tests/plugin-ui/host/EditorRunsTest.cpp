@@ -172,8 +172,9 @@ TEST_F(EditorRunsTest, ClosingEndsTheFallbacksBoxesShownAfterTheOpen)
 }
 
 // A preset whose own skin is missing; the host ends the editor while the fallback's boxes wait: it closes it
-// at the first box or at the skin dialog, or destroys its window first. Nothing was answered for the user:
-// the preset keeps its skin and the reopened editor reports the missing skin again. An answer the user gave
+// at the first box or at the skin dialog, destroys its window first, or opens it in another window without a
+// close. Nothing was answered for the user: the preset keeps its skin and the reopened (or moved) editor
+// reports the missing skin again. An answer the user gave
 // before the close counts: the skin dialog cancelled, the global skin stands, even though the box after it
 // went with the close. Deleting the effect at the first box leaves nothing up.
 TEST_F(EditorRunsTest, AClosedEditorsUnansweredBoxComesBackAtTheReopen)
@@ -187,14 +188,16 @@ TEST_F(EditorRunsTest, AClosedEditorsUnansweredBoxComesBackAtTheReopen)
         const char* upAtTheEnd;
         bool destroyWindow;
         bool deleteEffect;
+        bool move;
         bool keepsPresetSkin;
     };
     const Case cases[] = {
-        {"closed at the first box", 0, kPluginName, false, false, true},
-        {"window destroyed at the first box", 0, kPluginName, true, false, true},
-        {"closed at the skin dialog", 2, "Choose skin", false, false, true},
-        {"closed after the dialog was cancelled", 3, kPluginName, false, false, false},
-        {"deleted at the first box", 0, kPluginName, false, true, true},
+        {"closed at the first box", 0, kPluginName, false, false, false, true},
+        {"window destroyed at the first box", 0, kPluginName, true, false, false, true},
+        {"closed at the skin dialog", 2, "Choose skin", false, false, false, true},
+        {"closed after the dialog was cancelled", 3, kPluginName, false, false, false, false},
+        {"deleted at the first box", 0, kPluginName, false, true, false, true},
+        {"moved at the first box", 0, kPluginName, false, false, true, true},
     };
     for (const Case& c : cases)
     {
@@ -211,6 +214,17 @@ TEST_F(EditorRunsTest, AClosedEditorsUnansweredBoxComesBackAtTheReopen)
         {
             m_host->Dispatch(effect, effClose);
             EXPECT_EQ(m_user->Titled(""), 0u) << m_user->Screen();
+            continue;
+        }
+        if (c.move)
+        {
+            const Window elsewhere = NewHostWindow(40, 40);
+            ASSERT_EQ(m_host->Dispatch(effect, effEditOpen, AsParent(elsewhere)), 1);
+            EXPECT_NE(m_user->AwaitFocused(kPluginName), 0u) << "the moved editor did not report again";
+            m_host->Dispatch(effect, effEditClose);
+            EXPECT_EQ(m_user->Titled(""), 0u) << m_user->Screen();
+            EXPECT_NE(ProgramChunk(effect).find("<useDefault>0</useDefault><skinFile>"), std::string::npos);
+            m_host->Dispatch(effect, effClose);
             continue;
         }
         if (c.destroyWindow)
