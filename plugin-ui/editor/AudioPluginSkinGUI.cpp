@@ -296,12 +296,8 @@ bool CAudioPluginSkinGUI::OpenInView(Cocoa::id parent)
         GUI::SetNativeParent(m_isolationWidget.GetNativeView(), parent);
         // The move ended the fallback's boxes unanswered: the chain runs again from the user's choice, and
         // reports again in the new window.
-        if (m_unansweredChoice)
-        {
-            m_useDefault = m_unansweredChoice->useDefault;
-            m_skinFile = m_unansweredChoice->skinFile;
+        if (PutBackUnansweredChoice())
             LoadSkinWithFallback();
-        }
         m_isolationWidget.SetSize(m_skinWindow.GetSize());
         m_skinWindow.ReapplyOpacity();
         return true;
@@ -332,12 +328,7 @@ void CAudioPluginSkinGUI::Close()
             m_lastShownSize = m_skinWindow.GetSize();
         }
         // The boxes of the fallback went unanswered with the close: the skin the user had is still theirs.
-        if (m_unansweredChoice)
-        {
-            m_useDefault = m_unansweredChoice->useDefault;
-            m_skinFile = m_unansweredChoice->skinFile;
-            m_unansweredChoice.reset();
-        }
+        PutBackUnansweredChoice();
         m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
         m_isolationWidget.DestroyNative();
         CloseHostWindow();
@@ -759,6 +750,16 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
         m_connections.defaultSettings->SetSkinFile(m_skinFile.GetText());
         m_connections.defaultSettings->Save();
     }
+    return true;
+}
+
+bool CAudioPluginSkinGUI::PutBackUnansweredChoice()
+{
+    if (!m_unansweredChoice)
+        return false;
+    m_useDefault = m_unansweredChoice->useDefault;
+    m_skinFile = m_unansweredChoice->skinFile;
+    m_unansweredChoice.reset();
     return true;
 }
 

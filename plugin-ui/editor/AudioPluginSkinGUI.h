@@ -140,6 +140,8 @@ private:
     // Whether the host is ending the editor (closing it, moving it, deleting it or destroying its window):
     // what its runs answer meanwhile is no answer of the user's.
     bool HostEndsEditor() const;
+    // Puts back the choice the last fallback replaced while its boxes went unanswered; false without one.
+    bool PutBackUnansweredChoice();
     void NotifySizeChanged() { m_sizeChangedEvent.Notify(); }
     void ForwardStateChanged() { m_stateChangedEvent.Notify(); }
     void OnPresetInputCCEdited();
