@@ -44,11 +44,6 @@ VSTPlugEditor::~VSTPlugEditor()
 
 bool VSTPlugEditor::getRect(ERect** rect)
 {
-    if (!m_open && m_gui)
-    {
-        m_gui->Open(nullptr);
-        m_open = true;
-    }
     int32_t width = 0;
     int32_t height = 0;
     if (m_gui)

@@ -11,11 +11,11 @@ class CVSTPlug;
 
 // The effect's editor as the host sees it: it forwards the host's requests to the plug-in's GUI (borrowed;
 // the internals own it) and turns the GUI's size changes into the host's window resizing. Before the host
-// has given a window, a request for the rectangle builds the GUI without a parent (null view), so that its
-// size is known. Created by the plug-in entry when there is a GUI; destroyed by the effect before the GUI.
-// Every call comes from the thread the editor lives on: the library's own editor thread when the GUI layer
-// installed one (the effect hands the host's calls there), else the host's user-interface thread. Its
-// requests to the host (size) are then queued by the effect for the host's thread.
+// has given a window, the rectangle is the size the GUI will open at, which it tells without opening. Created
+// by the plug-in entry when there is a GUI; destroyed by the effect before the GUI. Every call comes from the
+// thread the editor lives on: the library's own editor thread when the GUI layer installed one (the effect
+// hands the host's calls there), else the host's user-interface thread. Its requests to the host (size) are
+// then queued by the effect for the host's thread.
 class VSTPlugEditor : public AEffEditor
 {
 public:

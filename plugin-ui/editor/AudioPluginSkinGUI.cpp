@@ -299,6 +299,10 @@ bool CAudioPluginSkinGUI::OpenInView(Cocoa::id parent)
     if (m_isolationWidget.IsCreated() && m_skinWindow.IsCreated())
     {
         GUI::SetNativeParent(m_isolationWidget.GetNativeView(), parent);
+        // The move ended the fallback's boxes unanswered: the chain runs again from the user's choice, and
+        // reports again in the new window.
+        if (PutBackUnansweredChoice())
+            LoadSkinWithFallback();
         m_isolationWidget.SetSize(m_skinWindow.GetSize());
         m_skinWindow.ReapplyOpacity();
         return true;
@@ -323,6 +327,13 @@ void CAudioPluginSkinGUI::Close()
     {
         CLockGuard guard(m_lock);
         m_notices.clear();
+        if (HasView() && m_skinWindow.IsLoaded())
+        {
+            m_lastShownFile = m_skinFile;
+            m_lastShownSize = m_skinWindow.GetSize();
+        }
+        // The boxes of the fallback went unanswered with the close: the skin the user had is still theirs.
+        PutBackUnansweredChoice();
         m_skinWindow.GetSizeChangedEvent()->RemoveListener(&m_sizeCommand);
         m_isolationWidget.DestroyNative();
         CloseHostWindow();
@@ -351,9 +362,49 @@ void CAudioPluginSkinGUI::SetBounds(int32_t left, int32_t top, int32_t right, in
 
 void CAudioPluginSkinGUI::GetSize(int32_t& width, int32_t& height)
 {
-    const Core::C2DSize size = m_skinWindow.GetSize();
+    const Core::C2DSize size = HasView() ? m_skinWindow.GetSize() : SizeToOpenAt();
     width = static_cast<int32_t>(size.width);
     height = static_cast<int32_t>(size.height);
+}
+
+Core::C2DSize CAudioPluginSkinGUI::SizeToOpenAt()
+{
+    // The files the fallback would try, in its order; copied under the lock, read outside it (a state call
+    // of another thread may want the lock meanwhile).
+    std::vector<Core::CCharString> chain;
+    Core::CCharString lastShown;
+    Core::C2DSize lastSize;
+    {
+        CLockGuard guard(m_lock);
+        Core::CCharString globalSkin;
+        GlobalSkinFile(globalSkin);
+        const bool presetsOwn = m_skinFile.GetLength() > 0 && !m_useDefault;
+        chain.push_back(presetsOwn || m_connections.defaultSettings == nullptr ? m_skinFile : globalSkin);
+        if (presetsOwn)
+            chain.push_back(globalSkin);
+        chain.emplace_back();
+        DefaultSkinFile(chain.back());
+        lastShown = m_lastShownFile;
+        lastSize = m_lastShownSize;
+    }
+    for (const Core::CCharString& path : chain)
+    {
+        if (path.GetLength() == 0)
+            continue;
+        if (lastShown.GetLength() > 0 && SameText(path, lastShown))
+            return lastSize;
+        Core::C2DSize size;
+        switch (m_sizeReader.Read(path.GetText(), size))
+        {
+        case SkinEngine::CSkinSizeReader::EResult::kGiven:
+            return size;
+        case SkinEngine::CSkinSizeReader::EResult::kFromContent:
+            return Core::C2DSize(0, 0);
+        case SkinEngine::CSkinSizeReader::EResult::kUnreadable:
+            break;
+        }
+    }
+    return Core::C2DSize(0, 0);
 }
 
 void CAudioPluginSkinGUI::FitHostWindow()
@@ -509,6 +560,8 @@ bool CAudioPluginSkinGUI::SerializeEditorState(Serialization::IWriteDataStream& 
 bool CAudioPluginSkinGUI::DeSerializeEditorState(const Serialization::IReadDataStream& stream)
 {
     ++m_statesRestored;
+    // The state chooses the skin: no choice of the user's waits to be put back.
+    m_unansweredChoice.reset();
     const bool oldUseDefault = m_useDefault;
     const Core::CCharString oldSkinFile(m_skinFile.GetText());
     bool useDefault = m_useDefault;
@@ -643,6 +696,8 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
             m_skinFile = globalSkin;
         m_useDefault = true;
     }
+    const CSkinChoice asked{m_useDefault, m_skinFile};
+    m_unansweredChoice.reset();
     // The chain asks no one: the parsing reports and the boxes wait, in the order the chain met them, until
     // the caller (the host's open among them) has returned.
     m_notices.clear();
@@ -659,11 +714,20 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
     bool loaded = LoadSkin();
     if (!loaded)
     {
+        // What the chain shows instead stands once the user answered the skin dialog (a skin chosen, or
+        // none); until then the choice asked for is the user's.
+        m_unansweredChoice = asked;
         AddNotice(kSkinLoadError, "Error", false);
         // The user may still pick another skin in place of the one that failed; the boxes after it tell
         // what the chain did when the user does not.
-        m_notices.push_back([this, failed = m_skinFile, forGlobal = m_useDefault]
-                            { return !OfferSkinChoice(failed, forGlobal); });
+        m_notices.push_back(
+            [this, failed = m_skinFile, forGlobal = m_useDefault]
+            {
+                const bool chosen = OfferSkinChoice(failed, forGlobal);
+                if (!HostEndsEditor())
+                    m_unansweredChoice.reset();
+                return !chosen;
+            });
     }
     if (!loaded && !m_useDefault)
     {
@@ -694,6 +758,22 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
         m_connections.defaultSettings->Save();
     }
     return true;
+}
+
+bool CAudioPluginSkinGUI::PutBackUnansweredChoice()
+{
+    if (!m_unansweredChoice)
+        return false;
+    m_useDefault = m_unansweredChoice->useDefault;
+    m_skinFile = m_unansweredChoice->skinFile;
+    m_unansweredChoice.reset();
+    return true;
+}
+
+bool CAudioPluginSkinGUI::HostEndsEditor() const
+{
+    Cocoa::id view = m_isolationWidget.GetNativeView();
+    return view == nullptr || Cocoa::NSWindowIsClosing(GUI::OSX::kWindow(view));
 }
 
 void CAudioPluginSkinGUI::ShowPendingNotices()

@@ -13,10 +13,12 @@
 #include "gui/osx/OSXTimerProvider.h"
 #include "gui/widgets/CustomWidget.h"
 #include "skin/ui/GUISkinWindow.h"
+#include "skin/ui/SkinSize.h"
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Orvik::Audio::Plugin
 {
@@ -60,6 +62,10 @@ public:
     bool OpenInView(Cocoa::id parentView);
     void Close() override;
     void SetVisible(bool visible) override;
+    // The editor's size; while it shows nowhere, the size it will open at: the size it last had when the skin
+    // it will load is the one it showed then, else that skin's as its file tells it (the first of the
+    // preset's skin, the global skin and the factory skin whose file can be read), read without building it
+    // and without asking anyone. 0 x 0 when no skin can be read, or the skin's content alone sizes it.
     void GetSize(int32_t& width, int32_t& height) override;
     Core::IEventProvider* GetSizeChangedEvent() override { return &m_sizeChangedEvent; }
 
@@ -133,6 +139,12 @@ private:
     // Runs the dialog modally over the skin window; true when it was left with "Ok".
     bool RunSettingsDialog(CPluginSettingsDialog& dialog, bool global);
     void OnSkinWindowSizeChanged();
+    Core::C2DSize SizeToOpenAt();
+    // Whether the host is ending the editor (closing it, moving it, deleting it or destroying its window):
+    // what its runs answer meanwhile is no answer of the user's.
+    bool HostEndsEditor() const;
+    // Puts back the choice the last fallback replaced while its boxes went unanswered; false without one.
+    bool PutBackUnansweredChoice();
     void NotifySizeChanged() { m_sizeChangedEvent.Notify(); }
     void ForwardStateChanged() { m_stateChangedEvent.Notify(); }
     void OnPresetInputCCEdited();
@@ -200,6 +212,20 @@ private:
     mutable System::CCriticalSection m_lock;
     // What the last fallback has still to show, oldest first; each answers whether the rest still applies.
     std::deque<std::function<bool()>> m_notices;
+    // A skin choice (global or the preset's own, with its file).
+    struct CSkinChoice
+    {
+        bool useDefault = true;
+        Core::CCharString skinFile;
+    };
+    // The choice the last fallback replaced with the skin it showed, until the user answered the skin dialog
+    // it offers: an editor that closes before that puts the choice back, and its next open reports the
+    // failed skin again.
+    std::optional<CSkinChoice> m_unansweredChoice;
+    // The skin file shown when the editor last closed, and its size then.
+    Core::CCharString m_lastShownFile;
+    Core::C2DSize m_lastShownSize;
+    SkinEngine::CSkinSizeReader m_sizeReader;
     bool m_showingNotices = false;
     Core::TCommand<CAudioPluginSkinGUI> m_noticesCommand{this, &CAudioPluginSkinGUI::ShowPendingNotices};
     // Keeps editor-state work of two threads apart: taken by the work alone, inside m_lock on the caller's

@@ -109,13 +109,14 @@ public:
     explicit CSaxHandler(CSkinParser& parser) : m_parser(parser) {}
 
     int GetLine() const { return m_pLocator != nullptr ? ClampLine(m_pLocator->getLineNumber()) : 0; }
-    // True once the file nested its elements too deeply: the rest of it is not read.
-    bool IsStopped() const { return m_stopped; }
+    // True once the file nested its elements too deeply, or a handler stopped the parse: the rest of it is
+    // not read.
+    bool IsStopped() const { return m_stopped || m_parser.m_stopReading; }
 
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const xercesc::Attributes& attributes) override
     {
-        if (m_stopped)
+        if (IsStopped())
             return;
         if (++m_openElements > kMaxElementDepth)
         {
@@ -138,7 +139,7 @@ public:
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname) override
     {
-        if (m_stopped)
+        if (IsStopped())
             return;
         --m_openElements;
         const CXMLUtf8Text name(qname);
@@ -423,6 +424,7 @@ void CSkinParser::ResetParseState()
     m_templateInstantiations = 0;
     m_refusedOpen = 0;
     m_redispatching = false;
+    m_stopReading = false;
     m_success = true;
 }
 

@@ -71,6 +71,9 @@ public:
 
     // Parses the file and everything it includes; false when anything failed.
     bool Parse(const char* path);
+    // From a handler: the parse ends where it stands, nothing more of its files is read, and Parse answers
+    // what it had met so far (for a reader that needs only the start of a file).
+    void StopReading() { m_stopReading = true; }
 
     // Name of the element most recently read from a file (empty before the first one).
     const char* GetCurrentElementName() const { return m_elementName.GetText(); }
@@ -249,6 +252,7 @@ private:
     // Set by a definition's re-dispatch, whose element was already counted.
     bool m_redispatching = false;
     bool m_holdsXmlLibrary = false;
+    bool m_stopReading = false;
     CPublicState m_publicState;
 };
 

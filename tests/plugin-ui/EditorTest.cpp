@@ -92,6 +92,50 @@ TEST_F(EditorTest, AMissingPresetSkinFallsBackToTheGlobalSkinAfterTheUserCancels
     EXPECT_TRUE(m_editor->GetSkinWindow().IsLoaded());
 }
 
+// Before the editor opens, its size is the one it opens at, read from the skin file alone: the preset's skin
+// when its root tells the size (given, or a background image's own), else the next skin of the fallback (here
+// the factory skin, which is global). After a close, the size it last had.
+TEST_F(EditorTest, TheSizeBeforeTheOpenIsTheSizeItOpensAt)
+{
+    const std::string skins = m_data + "/Skins/";
+    std::ofstream(skins + "backed.xml") << R"(<SKIN background_image="knob.png"/>)";
+    std::ofstream(skins + "tiled.xml")
+        << R"(<SKIN background_image="knob.png" repeat="true" width="40" height="50"/>)";
+    const struct
+    {
+        const char* name;
+        std::string path;
+        int width;
+        int height;
+    } cases[] = {
+        {"a background image's own size", skins + "backed.xml", 64, 4160},
+        {"a tiled background, its size given", skins + "tiled.xml", 40, 50},
+        {"a missing preset skin", m_folder.Path() + "/gone.xml", 652, 240},
+        {"width and height given", Write("sized.xml", R"(<SKIN width="30" height="20"><CELL/></SKIN>)"), 30,
+         20},
+        {"a file that is no skin", Write("text.xml", "not a skin"), 652, 240},
+        {"another root", Write("model.xml", "<MODEL/>"), 652, 240},
+        {"an empty file", Write("empty.xml", ""), 652, 240},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_editor = std::make_unique<CAudioPluginSkinGUI>();
+        Connect();
+        SetPresetSkin(c.path);
+        int32_t width = 0;
+        int32_t height = 0;
+        m_editor->GetSize(width, height);
+        EXPECT_EQ(std::make_pair(width, height), std::make_pair(c.width, c.height)) << "before the open";
+        ASSERT_TRUE(Open());
+        m_editor->GetSize(width, height);
+        EXPECT_EQ(std::make_pair(width, height), std::make_pair(c.width, c.height)) << "open";
+        m_editor->Close();
+        m_editor->GetSize(width, height);
+        EXPECT_EQ(std::make_pair(width, height), std::make_pair(c.width, c.height)) << "after the close";
+    }
+}
+
 // Downloaded skins made to take the host's time and memory are refused, each with its message in the parsing
 // report, and the editor falls back as for any skin that does not load.
 TEST_F(EditorTest, HostilePresetSkinsAreRefusedAndTheGlobalSkinLoads)

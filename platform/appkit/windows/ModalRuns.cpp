@@ -362,6 +362,12 @@ size_t NSWindowCancelModalRuns(id window)
     return static_cast<size_t>(open + owned);
 }
 
+bool NSWindowIsClosing(id window)
+{
+    id root = Private::RootWindowOf(window);
+    return root && IsClosing(root);
+}
+
 bool NSWindowAfterHeldRuns(id window, std::function<void()> then)
 {
     id root = Private::RootWindowOf(window);

@@ -52,6 +52,9 @@ id NSWindowToolTipAt(id window, NSPoint basePoint);
 // main thread's stack: they return as soon as the main loop gets control back to them. Main thread only.
 size_t NSWindowCancelModalRuns(id window);
 void NSWindowEndClosing(id window);
+// Whether the editor of the window's top-level window is closing (between the two calls above): a run that
+// returns meanwhile was ended for it, not answered by the user. Main thread only.
+bool NSWindowIsClosing(id window);
 
 // When the editor's runs or work still on the stack are held there by a run of another editor opened above
 // them (they can return only once that one has): `then` runs from the main loop after they have all

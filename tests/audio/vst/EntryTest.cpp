@@ -139,7 +139,8 @@ TEST_F(EntryTest, EditorForwardsToTheGUIAndResizesTheHostWindow)
     EXPECT_EQ(rect->right, 500);
     int window = 0;
     EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, &window, 0.0f), 1);
-    EXPECT_EQ(gui.views, (std::vector<void*>{nullptr, &window}));
+    // The rectangle asked before the open opened nothing.
+    EXPECT_EQ(gui.views, (std::vector<void*>{&window}));
     effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(gui.idles, 1);
 

@@ -412,9 +412,13 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
     if (c.ends == EHostEnds::HolderWindowDestroyed)
     {
         EXPECT_TRUE(NoneNamesOrShowsWithoutOwner(endedWindow)) << m_user->Screen();
-        // Opened again in a new window, the editor shows there.
-        EXPECT_TRUE(OpenEditorShown(ended.effect, PlacedHostWindow(c.front ? 760 : 40, 400)))
-            << m_user->Screen();
+        // Opened again in a new window, the editor shows there, and reports its missing skin again: the
+        // destroyed window's boxes went unanswered.
+        ended.window = PlacedHostWindow(c.front ? 760 : 40, 400);
+        EXPECT_TRUE(OpenEditorShown(ended.effect, ended.window)) << m_user->Screen();
+        const std::string endedName = ended.library;
+        EXPECT_EQ(AnswerChainOf(ended),
+                  (std::vector<std::string>{endedName, endedName, kEndedChooserTitle, endedName}));
     }
 }
 

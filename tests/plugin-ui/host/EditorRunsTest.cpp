@@ -1,4 +1,5 @@
 #include "platform/vst/AEffect.h"
+#include "platform/vst/ERect.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -167,6 +169,95 @@ TEST_F(EditorRunsTest, ClosingEndsTheFallbacksBoxesShownAfterTheOpen)
     std::thread([effect] { effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f); }).join();
     EXPECT_EQ(m_user->Titled(""), 0u) << m_user->TitleOf(m_user->Titled(""));
     m_host->Dispatch(effect, effClose);
+}
+
+// A preset whose own skin is missing; the host ends the editor while the fallback's boxes wait: it closes it
+// at the first box or at the skin dialog, destroys its window first, or opens it in another window without a
+// close. Nothing was answered for the user: the preset keeps its skin and the reopened (or moved) editor
+// reports the missing skin again. An answer the user gave
+// before the close counts: the skin dialog cancelled, the global skin stands, even though the box after it
+// went with the close. Deleting the effect at the first box leaves nothing up.
+TEST_F(EditorRunsTest, AClosedEditorsUnansweredBoxComesBackAtTheReopen)
+{
+    const std::string gone = m_folder.Path() + "/gone.xml";
+    struct Case
+    {
+        const char* name;
+        // Boxes and dialogs the user answers before the host ends the editor (the dialog with Escape).
+        int answered;
+        const char* upAtTheEnd;
+        bool destroyWindow;
+        bool deleteEffect;
+        bool move;
+        bool keepsPresetSkin;
+    };
+    const Case cases[] = {
+        {"closed at the first box", 0, kPluginName, false, false, false, true},
+        {"window destroyed at the first box", 0, kPluginName, true, false, false, true},
+        {"closed at the skin dialog", 2, "Choose skin", false, false, false, true},
+        {"closed after the dialog was cancelled", 3, kPluginName, false, false, false, false},
+        {"deleted at the first box", 0, kPluginName, false, true, false, true},
+        {"moved at the first box", 0, kPluginName, false, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AEffect* effect = NewEffect();
+        ASSERT_NE(effect, nullptr);
+        const Window host = NewHostWindow(20, 20);
+        SetChunk(effect, WithPresetSkin(ProgramChunk(effect), gone));
+        Open(effect, host);
+        ASSERT_NE(m_user->AwaitFocused(kPluginName), 0u) << m_user->Screen();
+        ASSERT_EQ(m_user->Answer(c.answered, "Choose").size(), static_cast<size_t>(c.answered));
+        ASSERT_NE(m_user->AwaitFocused(c.upAtTheEnd), 0u) << m_user->Screen();
+        if (c.deleteEffect)
+        {
+            m_host->Dispatch(effect, effClose);
+            EXPECT_EQ(m_user->Titled(""), 0u) << m_user->Screen();
+            continue;
+        }
+        if (c.move)
+        {
+            const Window elsewhere = NewHostWindow(40, 40);
+            ASSERT_EQ(m_host->Dispatch(effect, effEditOpen, AsParent(elsewhere)), 1);
+            EXPECT_NE(m_user->AwaitFocused(kPluginName), 0u) << "the moved editor did not report again";
+            m_host->Dispatch(effect, effEditClose);
+            EXPECT_EQ(m_user->Titled(""), 0u) << m_user->Screen();
+            EXPECT_NE(ProgramChunk(effect).find("<useDefault>0</useDefault><skinFile>"), std::string::npos);
+            m_host->Dispatch(effect, effClose);
+            continue;
+        }
+        if (c.destroyWindow)
+        {
+            XDestroyWindow(m_display, host);
+            m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), host), m_windows.end());
+            XSync(m_display, False);
+            EXPECT_TRUE(WaitFor([&] { return m_user->Titled("") == 0; })) << m_user->Screen();
+        }
+        m_host->Dispatch(effect, effEditClose);
+        EXPECT_EQ(m_user->Titled(""), 0u) << m_user->Screen();
+        const std::string saved = ProgramChunk(effect);
+        EXPECT_EQ(saved.find("<useDefault>0</useDefault><skinFile>") != std::string::npos, c.keepsPresetSkin)
+            << saved;
+
+        const Window again = NewHostWindow(20, 20);
+        Open(effect, again);
+        if (c.keepsPresetSkin)
+        {
+            EXPECT_NE(m_user->AwaitFocused(kPluginName), 0u) << "the missing skin went unreported";
+        }
+        else
+        {
+            // Anything posted by the open has run once the editor's thread answered a later call.
+            ERect* rect = nullptr;
+            m_host->Dispatch(effect, effEditGetRect, &rect);
+            EXPECT_EQ(m_user->Titled(""), 0u) << m_user->Screen();
+        }
+        EXPECT_EQ(EditorSize(again), std::make_pair(kSkinWidth, kSkinHeight));
+        m_host->Dispatch(effect, effEditClose);
+        EXPECT_EQ(m_user->Titled(""), 0u) << m_user->Screen();
+        m_host->Dispatch(effect, effClose);
+    }
 }
 
 // The preset has a skin of its own and the global skin is missing: "Use Global Skin" shows the factory skin
