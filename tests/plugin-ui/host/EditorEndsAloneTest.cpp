@@ -33,6 +33,8 @@ namespace
 
 constexpr const char* kEndedChooserTitle = "Choose skin for current preset";
 
+using Orvik::Testing::StackingPlace;
+
 enum class EEndSetup
 {
     NoManager,
@@ -45,7 +47,8 @@ enum class EHostEnds
 {
     EditorClose,          // effEditClose
     InstanceClose,        // effClose, the editor still open
-    HolderWindowDestroyed // the host destroys the window the editor is in, then closes the editor
+    HolderWindowDestroyed, // the host destroys the window the editor is in, then closes the editor
+    HiddenThenShown        // the host hides its window (as Ardour closes its plug-in window), then shows it
 };
 
 // What an editor has open when the host ends it.
@@ -63,7 +66,7 @@ struct SEndCase
     EEndSetup setup;
     EHostEnds ends;
     bool front;        // the editor ended is the one whose box has the keyboard, not the waiting one
-    bool twoLibraries; // the waiting editor is the mono library's
+    bool twoLibraries; // the ended editor is the mono library's, the other one the stereo library's
 };
 
 // The setups' names in the cases' names.
@@ -71,7 +74,8 @@ const char* const kEndSetupNames[] = {"NoManager", "Openbox", "Fluxbox", "Xfwm4"
 
 std::ostream& operator<<(std::ostream& out, const SEndCase& c)
 {
-    static const char* const ends[] = {"EditorClose", "InstanceClose", "HolderWindowDestroyed"};
+    static const char* const ends[] = {"EditorClose", "InstanceClose", "HolderWindowDestroyed",
+                                       "HiddenThenShown"};
     return out << kEndSetupNames[static_cast<int>(c.setup)] << "_" << ends[static_cast<int>(c.ends)] << "_"
                << (c.front ? "Front" : "Waiting") << (c.twoLibraries ? "_TwoLibraries" : "");
 }
@@ -172,6 +176,11 @@ protected:
         }
         return ours;
     }
+    bool InTree(Window window) const
+    {
+        const std::vector<Window> ours = OursAnywhere();
+        return std::find(ours.begin(), ours.end(), window) != ours.end();
+    }
     std::vector<Window> OursShown() const
     {
         std::vector<Window> shown;
@@ -248,10 +257,10 @@ protected:
 
     // The user answers the editor's chain of windows as each shows with the keyboard: Escape for the skin
     // chooser, Return for the boxes; each must be the editor's. The titles answered, in order.
-    std::vector<std::string> AnswerChainOf(const SHostedEditor& editor)
+    std::vector<std::string> AnswerChainOf(const SHostedEditor& editor, int windows = 4)
     {
         std::vector<std::string> titles;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < windows; ++i)
         {
             const Window shown = AwaitFocusedOf(editor);
             if (shown == 0)
@@ -318,16 +327,17 @@ protected:
             << "no window manager (Debian: apt-get install openbox fluxbox xfwm4 dbus-daemon)";
         ASSERT_NE(m_library, nullptr) << m_loadError;
         void* waitingLibrary = m_library;
+        void* frontLibrary = m_library;
         if (GetParam().twoLibraries)
         {
             m_monoLibrary =
                 dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
             ASSERT_NE(m_monoLibrary, nullptr) << dlerror();
-            waitingLibrary = m_monoLibrary;
-            m_waiting.library = kMonoPluginName;
+            (GetParam().front ? frontLibrary : waitingLibrary) = m_monoLibrary;
+            (GetParam().front ? m_front : m_waiting).library = kMonoPluginName;
         }
         m_waiting.effect = NewEffectMissingItsSkin(waitingLibrary);
-        m_front.effect = NewEffectMissingItsSkin(m_library);
+        m_front.effect = NewEffectMissingItsSkin(frontLibrary);
         ASSERT_NE(m_waiting.effect, nullptr);
         ASSERT_NE(m_front.effect, nullptr);
     }
@@ -375,9 +385,15 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
     case EHostEnds::HolderWindowDestroyed:
         DestroyHostWindow(endedWindow);
         break;
+    case EHostEnds::HiddenThenShown:
+        FAIL() << "not an end: see the test of a hidden window below";
     }
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(endedBox); }))
         << "the ended editor's box stayed; " << m_user->Screen();
+    // Nothing of it stays as a window, also while the other editor's run nested above its own goes on.
+    EXPECT_TRUE(WaitFor([&] { return !InTree(endedBox); }))
+        << "the ended editor's box stayed in the X tree; " << m_user->Screen();
+    ASSERT_TRUE(m_user->Viewable(other.box)) << m_user->Screen();
     if (c.ends == EHostEnds::HolderWindowDestroyed)
     {
         EXPECT_TRUE(NoneNamesOrShowsWithoutOwner(endedWindow)) << m_user->Screen();
@@ -445,7 +461,106 @@ INSTANTIATE_TEST_SUITE_P(
                       SEndCase{EEndSetup::Xfwm4, EHostEnds::HolderWindowDestroyed, false, false},
                       SEndCase{EEndSetup::Xfwm4, EHostEnds::HolderWindowDestroyed, true, false},
                       SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, false, true},
-                      SEndCase{EEndSetup::Openbox, EHostEnds::HolderWindowDestroyed, false, true}),
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HolderWindowDestroyed, false, true},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::EditorClose, true, true},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::HolderWindowDestroyed, true, true},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, true, true},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::InstanceClose, true, true},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::EditorClose, true, true},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::HolderWindowDestroyed, true, true},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::EditorClose, true, true},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::HolderWindowDestroyed, true, true}),
+    [](const ::testing::TestParamInfo<SEndCase>& info)
+    {
+        std::ostringstream name;
+        name << info.param;
+        return name.str();
+    });
+
+// Both first boxes are up, the second editor's run nested above the first one's; the host hides the window of
+// one editor (the one whose box has the keyboard, or the waiting one) and shows it again, as Ardour closes and
+// reopens its plug-in window. While it is away the other box has the keyboard; back, its box comes above the
+// other editor's windows with the keyboard, and Return there answers that box, never the other one. Each
+// chain then goes on to its end by keys alone, the keyboard going to the box still up after the first one.
+class TwoBoxesOneHiddenTest : public EditorEndsAloneTest
+{
+};
+
+TEST_P(TwoBoxesOneHiddenTest, TheBoxBackHasTheKeyboardOnTopAndEachKeyAnswersItsOwnBox)
+{
+    const SEndCase& c = GetParam();
+    OpenWithFirstBox(m_waiting, 40);
+    OpenWithFirstBox(m_front, 760);
+    SHostedEditor& hidden = c.front ? m_front : m_waiting;
+    SHostedEditor& other = c.front ? m_waiting : m_front;
+
+    XUnmapWindow(m_display, hidden.window);
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(hidden.box); }))
+        << "the box stayed without its window; " << m_user->Screen();
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other.box && m_user->Viewable(other.box); }))
+        << "the box still up has no keyboard; " << m_user->Screen();
+
+    // Back, the box is on top with the keyboard, or waits below the other box without it; a click on it then
+    // brings it on top with the keyboard.
+    XMapRaised(m_display, hidden.window);
+    XSync(m_display, False);
+    const auto onTopWithTheKeyboard = [&]
+    {
+        return m_user->Viewable(hidden.box) && m_user->Focused() == hidden.box &&
+               StackingPlace(m_display, hidden.box) > StackingPlace(m_display, other.box);
+    };
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            return onTopWithTheKeyboard() ||
+                   (m_user->Viewable(hidden.box) && m_user->Focused() == other.box &&
+                    StackingPlace(m_display, hidden.box) < StackingPlace(m_display, other.box));
+        }))
+        << "the box back is not on top with the keyboard nor below without it: at "
+        << StackingPlace(m_display, hidden.box) << ", the other at " << StackingPlace(m_display, other.box)
+        << "; " << m_user->Screen();
+    if (!onTopWithTheKeyboard())
+    {
+        m_user->Click(hidden.box, 5, 5);
+        ASSERT_TRUE(WaitFor(onTopWithTheKeyboard)) << "a click did not bring it on top with the keyboard; "
+                                                   << m_user->Screen();
+    }
+    m_user->Key(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(hidden.box); }))
+        << "Return did not answer the box with the keyboard; " << m_user->Screen();
+    EXPECT_TRUE(m_user->Viewable(other.box)) << "Return answered the other editor's box";
+
+    // The inner run's chain goes on first, the outer one's after it; each library runs its own.
+    const std::string hiddenName = hidden.library;
+    const std::string otherName = other.library;
+    if (c.front || c.twoLibraries)
+    {
+        EXPECT_EQ(AnswerChainOf(hidden, 3), (std::vector<std::string>{hiddenName, kEndedChooserTitle, hiddenName}));
+        EXPECT_EQ(AnswerChainOf(other), (std::vector<std::string>{otherName, otherName, kEndedChooserTitle, otherName}));
+    }
+    else
+    {
+        EXPECT_EQ(AnswerChainOf(other), (std::vector<std::string>{otherName, otherName, kEndedChooserTitle, otherName}));
+        EXPECT_EQ(AnswerChainOf(hidden, 3), (std::vector<std::string>{hiddenName, kEndedChooserTitle, hiddenName}));
+    }
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor([&] { return OursShown().empty(); })) << m_user->Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoBoxesOneHiddenTest,
+    ::testing::Values(SEndCase{EEndSetup::NoManager, EHostEnds::HiddenThenShown, true, false},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::HiddenThenShown, false, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HiddenThenShown, true, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HiddenThenShown, false, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::HiddenThenShown, true, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::HiddenThenShown, false, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::HiddenThenShown, true, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::HiddenThenShown, false, false},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::HiddenThenShown, true, true},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HiddenThenShown, true, true},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::HiddenThenShown, false, true}),
     [](const ::testing::TestParamInfo<SEndCase>& info)
     {
         std::ostringstream name;
@@ -641,6 +756,7 @@ TEST_P(EditorEndsBesideADialogTest, OnlyTheClosedEditorsDialogGoes)
     if (ends == EHostEnds::InstanceClose)
         m_first = nullptr;
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(dialog); })) << "the closed editor's window stayed";
+    EXPECT_TRUE(WaitFor([&] { return !InTree(dialog); })) << "the closed editor's window stayed in the X tree";
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == m_second.box && m_user->Viewable(m_second.box); }))
         << "the other editor's box is not up with the keyboard; " << m_user->Screen();
     EXPECT_EQ(AnswerChainOf(m_second),
