@@ -359,18 +359,32 @@ void CX11Presenter::WatchHostWindows()
         }
     }
     m_watched = std::move(watched);
-    // A redocked editor's modal window comes above the new top-level, with the keyboard when that one has it
-    // or none has (the old one went with it): the window manager may have activated the new top-level before
-    // the move, while it was not watched yet, and shows it only once.
+    // A redocked editor's modal window comes above the new top-level with the keyboard when that one has it
+    // or none has (the old one went with it), and above it when it kept the keyboard: the host or the window
+    // manager may have shown and activated the new top-level before the move was read, while it was not
+    // watched yet. Where the user turned to another window meanwhile, it stays where it is.
     for (id editor : redocked)
     {
         const Window top = m_windows[editor].hostTopLevel;
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(m_display, &focus, &revert);
-        if (top && ModalOver(editor))
+        if (top && ModalOver(editor) && Mapped(m_display, top) &&
+            (InNoClient(focus) || TopLevelOf(focus) == top || HasKeyboard(editor)))
         {
-            RaiseModalOver(editor, Mapped(m_display, top) && (InNoClient(focus) || TopLevelOf(focus) == top));
+            RaiseModalOver(editor, true);
+            if (ManagedScreen())
+            {
+                XEvent activate{};
+                activate.xclient.type = ClientMessage;
+                activate.xclient.window = ModalOver(editor);
+                activate.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+                activate.xclient.format = 32;
+                activate.xclient.data.l[0] = 2;
+                activate.xclient.data.l[1] = CurrentTime;
+                XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+            }
         }
     }
     // While a modal window of ours shows, or its chain goes on with the keyboard, the root also tells of the
