@@ -330,9 +330,9 @@ bool RunsModalSession(id window)
 
 void StopModalSessionOf(id window, NSModalResponse code)
 {
-    const auto session = std::find_if(g_modalSessions.rbegin(), g_modalSessions.rend(),
-                                      [window](const ModalSession* each)
-                                      { return each->window == window && !each->stopped; });
+    const auto session =
+        std::find_if(g_modalSessions.rbegin(), g_modalSessions.rend(),
+                     [window](const ModalSession* each) { return each->window == window && !each->stopped; });
     if (session == g_modalSessions.rend())
     {
         kStopModalWithCode(NSApp(), code);

@@ -363,7 +363,8 @@ void CX11Presenter::Handle(XEvent& event)
         const Time asked = std::exchange(m_windows[window].mapStamp, CurrentTime);
         m_windows[window].mapPending = false;
         // A modal window back with the host's window comes on top with the keyboard, whatever runs over it.
-        const bool back = m_windows[window].showing == EShowing::BackWithHost && Private::RunsModalSession(window);
+        const bool back =
+            m_windows[window].showing == EShowing::BackWithHost && Private::RunsModalSession(window);
         if (m_windows[window].showing == EShowing::BackWithHost)
         {
             m_windows[window].showing = EShowing::Shown;

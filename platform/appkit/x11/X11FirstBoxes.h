@@ -103,7 +103,8 @@ public:
     bool ChainUnderWay(id editor) const
     {
         return std::any_of(m_editors.begin(), m_editors.end(),
-                           [&](const SEditor& known) { return known.editor == editor && known.chainUnderWay; });
+                           [&](const SEditor& known)
+                           { return known.editor == editor && known.chainUnderWay; });
     }
     // Whether some editor's first box is up (the root and the host's windows are watched for it).
     bool Any() const

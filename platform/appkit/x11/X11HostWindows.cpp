@@ -112,6 +112,23 @@ Window ManagersCheckWindow(Display* display)
     return itself.size() == 1 && itself[0] == named[0] ? static_cast<Window>(named[0]) : 0;
 }
 
+// Asks the window manager to act on a window of its clients (a message to the root, as a pager sends).
+void AskManager(Display* display, Window about, const char* message, long first, long second, long third = 0,
+                long fourth = 0)
+{
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = about;
+    ask.xclient.message_type = XInternAtom(display, message, False);
+    ask.xclient.format = 32;
+    ask.xclient.data.l[0] = first;
+    ask.xclient.data.l[1] = second;
+    ask.xclient.data.l[2] = third;
+    ask.xclient.data.l[3] = fourth;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &ask);
+}
+
 } // namespace
 
 id CX11Presenter::Embed(unsigned long hostWindow)
@@ -375,15 +392,7 @@ void CX11Presenter::WatchHostWindows()
             RaiseModalOver(editor, true);
             if (ManagedScreen())
             {
-                XEvent activate{};
-                activate.xclient.type = ClientMessage;
-                activate.xclient.window = ModalOver(editor);
-                activate.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
-                activate.xclient.format = 32;
-                activate.xclient.data.l[0] = 2;
-                activate.xclient.data.l[1] = CurrentTime;
-                XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                           SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+                AskManager(m_display, ModalOver(editor), "_NET_ACTIVE_WINDOW", 2, CurrentTime);
             }
         }
     }
@@ -839,7 +848,7 @@ bool CX11Presenter::HasKeyboard(id editor)
     return focused != m_windows.end() && focused->second.editor == editor;
 }
 
-bool CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
+void CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
 {
     const auto left = m_windows.find(editor);
     const Window from = left != m_windows.end() && left->second.hostWindow && left->second.hostTopLevel
@@ -867,7 +876,7 @@ bool CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
         m_keyboard.box = ours->second.xwindow;
         m_keyboard.from = from;
         WatchRoot(true);
-        return true;
+        return;
     }
     // None of ours: the other library's front box takes it, and that library keeps it there as its own.
     const Atom modalBox = XInternAtom(m_display, kModalBoxProperty, False);
@@ -885,28 +894,27 @@ bool CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
     }
     if (!theirs)
     {
-        return false;
+        return;
     }
     const unsigned long record[2] = {theirs, from};
     XChangeProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kKeyboardProperty, False),
                     XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(record), 2);
     XSetInputFocus(m_display, theirs, RevertToParent, CurrentTime);
     XFlush(m_display);
-    return true;
 }
 
 void CX11Presenter::KeyboardHandedHere()
 {
-    const std::vector<unsigned long> record =
-        LongsOf(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kKeyboardProperty, False),
-                XA_WINDOW);
+    const std::vector<unsigned long> record = LongsOf(
+        m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kKeyboardProperty, False), XA_WINDOW);
     if (record.size() != 2 || !WindowFor(record[0]))
     {
         return;
     }
     m_keyboard.box = record[0];
     m_keyboard.from = record[1];
-    XDeleteProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kKeyboardProperty, False));
+    XDeleteProperty(m_display, DefaultRootWindow(m_display),
+                    XInternAtom(m_display, kKeyboardProperty, False));
     StackAboveOurOwn(m_keyboard.box);
     if (!ManagedScreen())
     {
@@ -949,7 +957,8 @@ void CX11Presenter::KeepHandedKeyboard()
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
-    if (focus != m_keyboard.box && (InNoClient(focus) || (m_keyboard.from && RootChildOf(focus) == m_keyboard.from)))
+    if (focus != m_keyboard.box &&
+        (InNoClient(focus) || (m_keyboard.from && RootChildOf(focus) == m_keyboard.from)))
     {
         m_focus.Take(m_display, m_keyboard.box);
     }
@@ -1018,16 +1027,8 @@ void CX11Presenter::MarkModal(const Presented& shown)
     // A window the manager holds has its state changed by asking the manager, which keeps the property.
     if (ManagedScreen() && WindowManagerState(m_display, shown.xwindow) != WithdrawnState)
     {
-        XEvent change{};
-        change.xclient.type = ClientMessage;
-        change.xclient.window = shown.xwindow;
-        change.xclient.message_type = state;
-        change.xclient.format = 32;
-        change.xclient.data.l[0] = mark ? 1 : 0; // add, remove
-        change.xclient.data.l[1] = static_cast<long>(modal);
-        change.xclient.data.l[3] = 1; // a normal application
-        XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &change);
+        // Added or removed, as an application asks.
+        AskManager(m_display, shown.xwindow, "_NET_WM_STATE", mark ? 1 : 0, static_cast<long>(modal), 0, 1);
         return;
     }
     if (mark)
@@ -1340,16 +1341,7 @@ void CX11Presenter::RestackAbove(Window ours, Window owner)
         owner = *client;
         // The window manager restacks the frames; it takes the request as a pager's, which it never
         // refuses to one of its clients.
-        XEvent restack{};
-        restack.xclient.type = ClientMessage;
-        restack.xclient.window = ours;
-        restack.xclient.message_type = XInternAtom(m_display, "_NET_RESTACK_WINDOW", False);
-        restack.xclient.format = 32;
-        restack.xclient.data.l[0] = 2;
-        restack.xclient.data.l[1] = static_cast<long>(owner);
-        restack.xclient.data.l[2] = Above;
-        XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &restack);
+        AskManager(m_display, ours, "_NET_RESTACK_WINDOW", 2, static_cast<long>(owner), Above);
         return;
     }
     const Window sibling = RootChildOf(owner);

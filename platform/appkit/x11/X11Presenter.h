@@ -54,7 +54,8 @@ class CX11Presenter final : public IWindowPresenter
         Window hostTopLevel = 0;    // the host's top-level window that held it when last looked at
         unsigned long embedded = 0; // the order it was put in a host's window by (from 1), 0 for a top-level
         id editor = nullptr;        // the editor's window it belongs to (itself for one in a host's window)
-        EShowing showing = EShowing::Off; // as the toolkit asked, and the host's window allows
+        // As the toolkit asked, and the host's window allows.
+        EShowing showing = EShowing::Off;
         bool mapAsked = false;      // mapped on a managed screen, and the window manager has not yet taken it
         bool withdrawing = false;   // taken off the screen, and the window manager has not yet let it go
         bool modal = false;         // a modal window of a host's: the window manager hears so if that shows
@@ -343,8 +344,8 @@ private:
     // The keyboard was in an editor's windows that leave the screen (hidden, closed or ended with the host's
     // window, or answered while another editor's run is nested above theirs), or its chain ended with it:
     // another editor's modal window still up takes it, the front one, of this library or the other's (whose
-    // boxes carry kModalBoxProperty; the root tells that library of the hand-off). Whether one took it.
-    bool KeyboardToAnotherEditorsModal(id editor);
+    // boxes carry kModalBoxProperty; the root tells that library of the hand-off).
+    void KeyboardToAnotherEditorsModal(id editor);
     // The other library handed the keyboard to a box of ours (the root's record changed).
     void KeyboardHandedHere();
     // The editor whose window had the keyboard when it went ended its chain: with no press of the user's
@@ -435,10 +436,14 @@ private:
     // place left), which keeps it there as its own.
     struct SKeyboardOwner
     {
-        Window box = 0;  // the box handed the keyboard when the windows that had it left the screen, 0 for none
-        Window from = 0; // the root's child (frame) holding the left editor's host window then, 0 for none
-        id chainOf = nullptr;   // the editor whose window had the keyboard when it went, its chain under way
-        unsigned pressesAt = 0; // the user's presses the root had told of then
+        // The box handed the keyboard when the windows that had it left the screen, 0 for none; the root's child
+        // (frame) holding the left editor's host window then, 0 for none.
+        Window box = 0;
+        Window from = 0;
+        // The editor whose window had the keyboard when it went, its chain under way; the user's presses the
+        // root had told of then.
+        id chainOf = nullptr;
+        unsigned pressesAt = 0;
     };
     SKeyboardOwner m_keyboard;
     unsigned m_pressCount = 0; // the user's presses the root told of while watched

@@ -45,8 +45,8 @@ enum class EEndSetup
 
 enum class EHostEnds
 {
-    EditorClose,          // effEditClose
-    InstanceClose,        // effClose, the editor still open
+    EditorClose,           // effEditClose
+    InstanceClose,         // effClose, the editor still open
     HolderWindowDestroyed, // the host destroys the window the editor is in, then closes the editor
     HiddenThenShown        // the host hides its window (as Ardour closes its plug-in window), then shows it
 };
@@ -478,9 +478,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Both first boxes are up, the second editor's run nested above the first one's; the host hides the window of
-// one editor (the one whose box has the keyboard, or the waiting one) and shows it again, as Ardour closes and
-// reopens its plug-in window. While it is away the other box has the keyboard; back, its box comes above the
-// other editor's windows with the keyboard, and Return there answers that box, never the other one. Each
+// one editor (the one whose box has the keyboard, or the waiting one) and shows it again, as Ardour closes
+// and reopens its plug-in window. While it is away the other box has the keyboard; back, its box comes above
+// the other editor's windows with the keyboard, and Return there answers that box, never the other one. Each
 // chain then goes on to its end by keys alone, the keyboard going to the box still up after the first one.
 class TwoBoxesOneHiddenTest : public EditorEndsAloneTest
 {
@@ -523,8 +523,8 @@ TEST_P(TwoBoxesOneHiddenTest, TheBoxBackHasTheKeyboardOnTopAndEachKeyAnswersItsO
     if (!onTopWithTheKeyboard())
     {
         m_user->Click(hidden.box, 5, 5);
-        ASSERT_TRUE(WaitFor(onTopWithTheKeyboard)) << "a click did not bring it on top with the keyboard; "
-                                                   << m_user->Screen();
+        ASSERT_TRUE(WaitFor(onTopWithTheKeyboard))
+            << "a click did not bring it on top with the keyboard; " << m_user->Screen();
     }
     m_user->Key(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(hidden.box); }))
@@ -534,15 +534,17 @@ TEST_P(TwoBoxesOneHiddenTest, TheBoxBackHasTheKeyboardOnTopAndEachKeyAnswersItsO
     // The inner run's chain goes on first, the outer one's after it; each library runs its own.
     const std::string hiddenName = hidden.library;
     const std::string otherName = other.library;
+    const std::vector<std::string> hiddensRest{hiddenName, kEndedChooserTitle, hiddenName};
+    const std::vector<std::string> othersChain{otherName, otherName, kEndedChooserTitle, otherName};
     if (c.front || c.twoLibraries)
     {
-        EXPECT_EQ(AnswerChainOf(hidden, 3), (std::vector<std::string>{hiddenName, kEndedChooserTitle, hiddenName}));
-        EXPECT_EQ(AnswerChainOf(other), (std::vector<std::string>{otherName, otherName, kEndedChooserTitle, otherName}));
+        EXPECT_EQ(AnswerChainOf(hidden, 3), hiddensRest);
+        EXPECT_EQ(AnswerChainOf(other), othersChain);
     }
     else
     {
-        EXPECT_EQ(AnswerChainOf(other), (std::vector<std::string>{otherName, otherName, kEndedChooserTitle, otherName}));
-        EXPECT_EQ(AnswerChainOf(hidden, 3), (std::vector<std::string>{hiddenName, kEndedChooserTitle, hiddenName}));
+        EXPECT_EQ(AnswerChainOf(other), othersChain);
+        EXPECT_EQ(AnswerChainOf(hidden, 3), hiddensRest);
     }
     XSync(m_display, False);
     EXPECT_TRUE(WaitFor([&] { return OursShown().empty(); })) << m_user->Screen();
@@ -756,7 +758,8 @@ TEST_P(EditorEndsBesideADialogTest, OnlyTheClosedEditorsDialogGoes)
     if (ends == EHostEnds::InstanceClose)
         m_first = nullptr;
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(dialog); })) << "the closed editor's window stayed";
-    EXPECT_TRUE(WaitFor([&] { return !InTree(dialog); })) << "the closed editor's window stayed in the X tree";
+    EXPECT_TRUE(WaitFor([&] { return !InTree(dialog); }))
+        << "the closed editor's window stayed in the X tree";
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == m_second.box && m_user->Viewable(m_second.box); }))
         << "the other editor's box is not up with the keyboard; " << m_user->Screen();
     EXPECT_EQ(AnswerChainOf(m_second),

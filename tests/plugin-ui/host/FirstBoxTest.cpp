@@ -796,9 +796,9 @@ TEST_F(FirstBoxTest, NoMaskOfTheLibraryStaysOnTheRootOrTheHostsWindows)
 }
 
 // The host docks the editor anew while its first box is up: it moves the window that holds the editor into a
-// new top-level window and destroys the old one, the new one mapped and given the keyboard before the move, or
-// mapped after it. The box follows the new top-level and comes above it with the keyboard, and Return answers
-// it; without a window manager and under openbox, fluxbox and xfwm4.
+// new top-level window and destroys the old one, the new one mapped and given the keyboard before the move,
+// or mapped after it. The box follows the new top-level and comes above it with the keyboard, and Return
+// answers it; without a window manager and under openbox, fluxbox and xfwm4.
 enum class EDockSetup
 {
     NoManager,
@@ -832,13 +832,15 @@ TEST_P(FirstBoxRedockTest, TheBoxComesAboveTheNewTopLevelWithTheKeyboard)
         manager.emplace(setup == EDockSetup::Openbox   ? EWindowManager::Openbox
                         : setup == EDockSetup::Fluxbox ? EWindowManager::Fluxbox
                                                        : EWindowManager::Xfwm4);
-        ASSERT_TRUE(manager->Managing()) << "no window manager (Debian: apt-get install openbox fluxbox xfwm4)";
+        ASSERT_TRUE(manager->Managing())
+            << "no window manager (Debian: apt-get install openbox fluxbox xfwm4)";
     }
     MakePluginWindow();
     const Window box = OpenInSlotWithFirstBox();
     ASSERT_NE(box, 0u);
 
-    const Window dock = Orvik::Testing::NewToolkitWindow(m_display, 400, 300, kSkinWidth, kSkinHeight + kStrip);
+    const Window dock =
+        Orvik::Testing::NewToolkitWindow(m_display, 400, 300, kSkinWidth, kSkinHeight + kStrip);
     m_windows.push_back(dock);
     if (mappedBefore)
     {
@@ -864,28 +866,25 @@ TEST_P(FirstBoxRedockTest, TheBoxComesAboveTheNewTopLevelWithTheKeyboard)
             return TransientOwnerOf(box) == dock && m_user->Viewable(box) && m_user->Focused() == box &&
                    StackingPlace(m_display, box) > StackingPlace(m_display, dock);
         }))
-        << "owner 0x" << std::hex << TransientOwnerOf(box) << " (the new top-level 0x" << dock << "), focus 0x"
-        << m_user->Focused() << std::dec << ", stacked at " << StackingPlace(m_display, box) << " over "
-        << StackingPlace(m_display, dock) << "; " << m_user->Screen();
+        << "owner 0x" << std::hex << TransientOwnerOf(box) << " (the new top-level 0x" << dock
+        << "), focus 0x" << m_user->Focused() << std::dec << ", stacked at " << StackingPlace(m_display, box)
+        << " over " << StackingPlace(m_display, dock) << "; " << m_user->Screen();
     m_user->Key(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Return did not answer the box";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FirstBoxRedockTest,
-                         ::testing::Values(SRedockCase{EDockSetup::NoManager, true},
-                                           SRedockCase{EDockSetup::NoManager, false},
-                                           SRedockCase{EDockSetup::Openbox, true},
-                                           SRedockCase{EDockSetup::Openbox, false},
-                                           SRedockCase{EDockSetup::Fluxbox, true},
-                                           SRedockCase{EDockSetup::Fluxbox, false},
-                                           SRedockCase{EDockSetup::Xfwm4, true},
-                                           SRedockCase{EDockSetup::Xfwm4, false}),
-                         [](const ::testing::TestParamInfo<SRedockCase>& info)
-                         {
-                             std::ostringstream name;
-                             name << info.param;
-                             return name.str();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstBoxRedockTest,
+    ::testing::Values(SRedockCase{EDockSetup::NoManager, true}, SRedockCase{EDockSetup::NoManager, false},
+                      SRedockCase{EDockSetup::Openbox, true}, SRedockCase{EDockSetup::Openbox, false},
+                      SRedockCase{EDockSetup::Fluxbox, true}, SRedockCase{EDockSetup::Fluxbox, false},
+                      SRedockCase{EDockSetup::Xfwm4, true}, SRedockCase{EDockSetup::Xfwm4, false}),
+    [](const ::testing::TestParamInfo<SRedockCase>& info)
+    {
+        std::ostringstream name;
+        name << info.param;
+        return name.str();
+    });
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
