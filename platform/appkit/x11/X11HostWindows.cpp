@@ -706,7 +706,7 @@ void CX11Presenter::HideWithHost(id editor)
     }
     if (hadKeyboard)
     {
-        KeyboardToAnotherEditorsModal(editor);
+        KeyboardToAnotherEditorsModal(editor, EHandedWhy::Hidden);
     }
 }
 
@@ -848,12 +848,11 @@ bool CX11Presenter::HasKeyboard(id editor)
     return focused != m_windows.end() && focused->second.editor == editor;
 }
 
-void CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
+void CX11Presenter::KeyboardToAnotherEditorsModal(id editor, EHandedWhy why)
 {
     const auto left = m_windows.find(editor);
-    const Window from = left != m_windows.end() && left->second.hostWindow && left->second.hostTopLevel
-                            ? RootChildOf(left->second.hostTopLevel)
-                            : 0;
+    const Window from =
+        left != m_windows.end() && left->second.hostWindow ? left->second.hostTopLevel : 0;
     // Front to back: the first modal window of another editor still on the screen is the one the user
     // would turn to.
     for (id window : Private::AllWindows())
@@ -875,6 +874,7 @@ void CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
         // the user presses a key or button, which the root's raw input tells of.
         m_keyboard.box = ours->second.xwindow;
         m_keyboard.from = from;
+        m_keyboard.why = why;
         WatchRoot(true);
         return;
     }
@@ -896,9 +896,9 @@ void CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
     {
         return;
     }
-    const unsigned long record[2] = {theirs, from};
+    const unsigned long record[3] = {theirs, from, static_cast<unsigned long>(why)};
     XChangeProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kKeyboardProperty, False),
-                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(record), 2);
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(record), 3);
     XSetInputFocus(m_display, theirs, RevertToParent, CurrentTime);
     XFlush(m_display);
 }
@@ -907,14 +907,26 @@ void CX11Presenter::KeyboardHandedHere()
 {
     const std::vector<unsigned long> record = LongsOf(
         m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kKeyboardProperty, False), XA_WINDOW);
-    if (record.size() != 2 || !WindowFor(record[0]))
+    if (record.size() != 3 || !WindowFor(record[0]))
     {
+        return;
+    }
+    XDeleteProperty(m_display, DefaultRootWindow(m_display),
+                    XInternAtom(m_display, kKeyboardProperty, False));
+    // Read late, after the keyboard moved on (the other library's box came back and took it), it is old news.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus != record[0] && !InNoClient(focus) &&
+        !(record[1] && RootChildOf(focus) == RootChildOf(record[1])))
+    {
+        XFlush(m_display);
         return;
     }
     m_keyboard.box = record[0];
     m_keyboard.from = record[1];
-    XDeleteProperty(m_display, DefaultRootWindow(m_display),
-                    XInternAtom(m_display, kKeyboardProperty, False));
+    m_keyboard.why = record[2] == static_cast<unsigned long>(EHandedWhy::Hidden) ? EHandedWhy::Hidden
+                                                                               : EHandedWhy::Left;
     StackAboveOurOwn(m_keyboard.box);
     if (!ManagedScreen())
     {
@@ -946,9 +958,12 @@ void CX11Presenter::ChainEndedWithKeyboard()
 
 void CX11Presenter::KeepHandedKeyboard()
 {
+    // A hand-off because the host hid the other editor's window lasts until that window shows again: its own
+    // box comes back with it and takes the keyboard.
     const id box = WindowFor(m_keyboard.box);
     if (!box || !m_windows[box].Asked() || m_windows[box].Away() || !Mapped(m_display, m_keyboard.box) ||
-        WindowManagerState(m_display, m_keyboard.box) == IconicState)
+        WindowManagerState(m_display, m_keyboard.box) == IconicState ||
+        (m_keyboard.why == EHandedWhy::Hidden && Mapped(m_display, m_keyboard.from)))
     {
         m_keyboard.box = 0;
         WatchHostWindows();
@@ -958,7 +973,7 @@ void CX11Presenter::KeepHandedKeyboard()
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
     if (focus != m_keyboard.box &&
-        (InNoClient(focus) || (m_keyboard.from && RootChildOf(focus) == m_keyboard.from)))
+        (InNoClient(focus) || (m_keyboard.from && RootChildOf(focus) == RootChildOf(m_keyboard.from))))
     {
         m_focus.Take(m_display, m_keyboard.box);
     }
@@ -1360,20 +1375,40 @@ Window CX11Presenter::ModalOver(id window)
 {
     auto modal = m_windows.find(ModalWindow());
     auto below = m_windows.find(window);
-    if (modal == m_windows.end() || !modal->second.xwindow || !modal->second.Asked() ||
-        below == m_windows.end() || modal == below)
+    if (below == m_windows.end())
     {
         return 0;
     }
-    if (Private::BlockedByModalRun(window))
+    if (modal != m_windows.end() && modal->second.xwindow && modal->second.Asked() && modal != below)
     {
-        return modal->second.xwindow;
+        if (Private::BlockedByModalRun(window))
+        {
+            return modal->second.xwindow;
+        }
+        Window owner = 0;
+        const Window top =
+            below->second.hostWindow ? TopLevelOf(below->second.holder) : below->second.xwindow;
+        if (top && XGetTransientForHint(m_display, modal->second.xwindow, &owner) && owner == top)
+        {
+            return modal->second.xwindow;
+        }
     }
-    Window owner = 0;
-    const Window top = below->second.hostWindow ? TopLevelOf(below->second.holder) : below->second.xwindow;
-    return top && XGetTransientForHint(m_display, modal->second.xwindow, &owner) && owner == top
-               ? modal->second.xwindow
-               : 0;
+    // The editor's own modal window is over it also while another editor's run is nested above its run.
+    if (!below->second.hostWindow)
+    {
+        return 0;
+    }
+    for (id each : Private::AllWindows())
+    {
+        const auto ours = m_windows.find(each);
+        if (ours != m_windows.end() && !ours->second.hostWindow && ours->second.editor == window &&
+            ours->second.Asked() && !ours->second.Away() && ours->second.xwindow &&
+            Private::RunsModalSession(each))
+        {
+            return ours->second.xwindow;
+        }
+    }
+    return 0;
 }
 
 void CX11Presenter::RaiseModalOver(id window, bool withKeyboard)
@@ -1383,7 +1418,15 @@ void CX11Presenter::RaiseModalOver(id window, bool withKeyboard)
     {
         return;
     }
-    if (Window owner = OwnerOf(ModalWindow()))
+    // The innermost run's window belongs where the main thread's work says; an editor's own box beneath another
+    // editor's run belongs to the host's top-level window holding that editor.
+    const auto ours = m_windows.find(WindowFor(modal));
+    const auto editor = ours == m_windows.end() ? m_windows.end() : m_windows.find(ours->second.editor);
+    const Window owner = ours != m_windows.end() && ours->first == ModalWindow() ? OwnerOf(ours->first)
+                         : editor != m_windows.end() && editor->second.hostWindow
+                             ? TopLevelOf(editor->second.holder)
+                             : 0;
+    if (owner)
     {
         XSetTransientForHint(m_display, modal, owner);
     }

@@ -42,6 +42,12 @@ class CX11Presenter final : public IWindowPresenter
         AwayWithHost, // to show, but off the screen while the host hides the window that holds its editor
         BackWithHost, // shown again with that window: a modal one takes the keyboard as it maps, on top
     };
+    // Why the keyboard was handed to another editor's box.
+    enum class EHandedWhy
+    {
+        Left,   // the editor whose windows had it closed, its window was destroyed, or its run is held
+        Hidden, // the host hid the window that holds that editor: the hand-off lasts until it shows again
+    };
     struct Presented
     {
         // Shown as asked (also while away with the host); away with the host.
@@ -345,7 +351,7 @@ private:
     // window, or answered while another editor's run is nested above theirs), or its chain ended with it:
     // another editor's modal window still up takes it, the front one, of this library or the other's (whose
     // boxes carry kModalBoxProperty; the root tells that library of the hand-off).
-    void KeyboardToAnotherEditorsModal(id editor);
+    void KeyboardToAnotherEditorsModal(id editor, EHandedWhy why = EHandedWhy::Left);
     // The other library handed the keyboard to a box of ours (the root's record changed).
     void KeyboardHandedHere();
     // The editor whose window had the keyboard when it went ended its chain: with no press of the user's
@@ -436,10 +442,11 @@ private:
     // place left), which keeps it there as its own.
     struct SKeyboardOwner
     {
-        // The box handed the keyboard when the windows that had it left the screen, 0 for none; the root's child
-        // (frame) holding the left editor's host window then, 0 for none.
+        // The box handed the keyboard when the windows that had it left the screen, 0 for none; the host's
+        // top-level window that held the left editor then, 0 for none; why it was handed.
         Window box = 0;
         Window from = 0;
+        EHandedWhy why = EHandedWhy::Left;
         // The editor whose window had the keyboard when it went, its chain under way; the user's presses the
         // root had told of then.
         id chainOf = nullptr;
