@@ -477,6 +477,48 @@ INSTANTIATE_TEST_SUITE_P(
         return name.str();
     });
 
+// Three editors' first boxes, each run nested above the one before: the host closes the middle one. Its box
+// leaves the X tree at once, the third editor's box keeps the keyboard, and both chains left go on by keys
+// alone, the first editor's box getting the keyboard once the third one's chain ends.
+class ThreeEditorsMiddleClosedTest : public EditorEndsAloneTest
+{
+};
+
+TEST_P(ThreeEditorsMiddleClosedTest, OnlyTheMiddleEditorsBoxGoesAndTheOthersAnswerInTurn)
+{
+    SHostedEditor third;
+    third.effect = NewEffectMissingItsSkin(m_library);
+    ASSERT_NE(third.effect, nullptr);
+    OpenWithFirstBox(m_waiting, 40);
+    OpenWithFirstBox(m_front, 760);
+    OpenWithFirstBox(third, 400);
+    const Window middleBox = m_front.box;
+    ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(m_front.effect, effEditClose, third.box)) << m_user->Screen();
+    EXPECT_TRUE(WaitFor([&] { return !InTree(middleBox); }))
+        << "the closed editor's box stayed in the X tree; " << m_user->Screen();
+    EXPECT_TRUE(m_user->Viewable(m_waiting.box)) << m_user->Screen();
+    EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == third.box; })) << m_user->Screen();
+    const std::vector<std::string> chain{kPluginName, kPluginName, kEndedChooserTitle, kPluginName};
+    EXPECT_EQ(AnswerChainOf(third), chain);
+    EXPECT_EQ(AnswerChainOf(m_waiting), chain);
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor([&] { return OursShown().empty(); })) << m_user->Screen();
+    m_host->Dispatch(third.effect, effEditClose);
+    m_host->Dispatch(third.effect, effClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThreeEditorsMiddleClosedTest,
+                         ::testing::Values(SEndCase{EEndSetup::NoManager, EHostEnds::EditorClose, true,
+                                                    false},
+                                           SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, true, false},
+                                           SEndCase{EEndSetup::Xfwm4, EHostEnds::EditorClose, true, false}),
+                         [](const ::testing::TestParamInfo<SEndCase>& info)
+                         {
+                             std::ostringstream name;
+                             name << info.param;
+                             return name.str();
+                         });
+
 // Both first boxes are up, the second editor's run nested above the first one's; the host hides the window of
 // one editor (the one whose box has the keyboard, or the waiting one) and shows it again, as Ardour closes
 // and reopens its plug-in window. While it is away the other box has the keyboard; back, its box comes above
