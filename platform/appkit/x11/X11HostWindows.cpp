@@ -940,20 +940,18 @@ void CX11Presenter::KeyboardHandedHere()
 void CX11Presenter::ChainEndedWithKeyboard()
 {
     const id editor = std::exchange(m_keyboard.chainOf, nullptr);
-    if (!editor || m_pressCount != m_keyboard.pressesAt)
-    {
-        return;
-    }
-    // Where a box of the plug-ins has it already (one that showed and took it), it stays.
+    // Where a box of the plug-ins has it already (one that showed and took it), it stays; so it does where the
+    // user pressed a key or button since.
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
     const Window top = TopLevelOf(focus);
-    if (WindowFor(focus) || (top && IsLibraryWindow(top)))
+    if (editor && m_pressCount == m_keyboard.pressesAt && !WindowFor(focus) && !(top && IsLibraryWindow(top)))
     {
-        return;
+        KeyboardToAnotherEditorsModal(editor);
     }
-    KeyboardToAnotherEditorsModal(editor);
+    // The root is watched no longer for it.
+    WatchHostWindows();
 }
 
 void CX11Presenter::KeepHandedKeyboard()
