@@ -201,6 +201,16 @@ inline Window RootChildHolding(Display* display, Window window)
     return 0;
 }
 
+// The place of a window (its frame, under a window manager) in the stacking order of the screen's top-level
+// windows (higher is above); -1 when it shows in none.
+inline int StackingPlace(Display* display, Window window)
+{
+    window = RootChildHolding(display, window);
+    const std::vector<Window> order = TopLevelWindows(display);
+    const auto at = std::find(order.begin(), order.end(), window);
+    return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+}
+
 // A square of the window's pixels around a point (0xRRGGBB, row by row): how a button shows, enabled or not.
 // No pixels when they cannot be read; none either while the square is one plain colour (the window's
 // background before its first picture), so that a test never takes a window not drawn yet for a button's

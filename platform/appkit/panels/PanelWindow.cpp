@@ -2,6 +2,7 @@
 
 #include "platform/appkit/controls/ControlInternals.h"
 #include "platform/appkit/views/Internals.h"
+#include "platform/appkit/windows/ModalRuns.h"
 
 #include <cmath>
 #include <map>
@@ -20,7 +21,6 @@ constinit const TMessage<void(id)> kSetTarget("setTarget:");
 constinit const TMessage<void(SEL)> kSetAction("setAction:");
 constinit const TMessage<void(NSUInteger)> kSetBezelStyle("setBezelStyle:");
 constinit const TMessage<NSModalResponse(id)> kRunModalForWindow("runModalForWindow:");
-constinit const TMessage<void(NSModalResponse)> kStopModalWithCode("stopModalWithCode:");
 constinit const TMessage<void(id)> kSelectText("selectText:");
 constinit const TMessage<NSInteger()> kClickCount("clickCount");
 
@@ -244,7 +244,7 @@ void CPanelWindow::Stop(NSModalResponse response)
     if (!m_stopped)
     {
         m_stopped = true;
-        kStopModalWithCode(NSApp(), response);
+        StopModalSessionOf(m_window, response);
     }
 }
 

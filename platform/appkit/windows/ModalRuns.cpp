@@ -328,6 +328,34 @@ bool RunsModalSession(id window)
                                  { return session->window == window && !session->stopped; });
 }
 
+void StopModalSessionOf(id window, NSModalResponse code)
+{
+    const auto session =
+        std::find_if(g_modalSessions.rbegin(), g_modalSessions.rend(),
+                     [window](const ModalSession* each) { return each->window == window && !each->stopped; });
+    if (session == g_modalSessions.rend())
+    {
+        kStopModalWithCode(NSApp(), code);
+        return;
+    }
+    (*session)->stopped = true;
+    (*session)->response = code;
+    CFRunLoopStop(CFRunLoopGetCurrent());
+    if (HeldBeneathAnotherRun(window))
+    {
+        kOrderOut(window, nullptr);
+    }
+}
+
+bool HeldBeneathAnotherRun(id window)
+{
+    const auto session = std::find_if(g_modalSessions.begin(), g_modalSessions.end(),
+                                      [window](const ModalSession* each) { return each->window == window; });
+    return window && session != g_modalSessions.end() &&
+           std::any_of(session + 1, g_modalSessions.end(),
+                       [](const ModalSession* each) { return !each->stopped; });
+}
+
 void InstallModalMethods(Class app)
 {
     SetMainThreadEndHook(CancelAllModalRuns);

@@ -80,5 +80,12 @@ void InstallModalMethods(Class application);
 void EndModalSessionsOf(id window);
 // Whether a modal session runs for the window now (runModalForWindow:, not stopped yet).
 bool RunsModalSession(id window);
+// Ends the modal session run for the window with the code, wherever it is among the nested ones: a box
+// answered ends its own run, never another editor's opened over it. One with runs still open above it leaves
+// the screen at once and returns once they have. Without a session for the window, the innermost one ends.
+void StopModalSessionOf(id window, NSModalResponse code);
+// Whether the window's modal session (stopped or not) waits beneath another one that runs: its run cannot
+// return before that one has.
+bool HeldBeneathAnotherRun(id window);
 
 } // namespace Cocoa::Private

@@ -374,6 +374,13 @@ void CX11Presenter::Handle(XEvent& event)
         // The time we asked for it to show, if we did; the window manager may show it of its own.
         const Time asked = std::exchange(m_windows[window].mapStamp, CurrentTime);
         m_windows[window].mapPending = false;
+        // A modal window back with the host's window comes on top with the keyboard, whatever runs over it.
+        const bool back =
+            m_windows[window].showing == EShowing::BackWithHost && Private::RunsModalSession(window);
+        if (m_windows[window].showing == EShowing::BackWithHost)
+        {
+            m_windows[window].showing = EShowing::Shown;
+        }
         if (m_windows[window].hostWindow)
         {
             FollowHostShowing();
@@ -393,7 +400,7 @@ void CX11Presenter::Handle(XEvent& event)
         // keyboard (a first box of the other library's or of ours took it meanwhile, or the manager gave it
         // to the window that holds an editor), the window takes it as it shows whatever happened since.
         if (!m_windows[window].hostWindow &&
-            (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow()))
+            (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow() || back))
         {
             if (!Private::LostInputFocusSince(m_display, event.xany.window))
             {
@@ -444,7 +451,7 @@ void CX11Presenter::Handle(XEvent& event)
             {
                 TakeBackFirstBox();
             }
-            if (event.xany.window == m_handedTo && event.xfocus.mode != NotifyUngrab)
+            if (event.xany.window == m_keyboard.box && event.xfocus.mode != NotifyUngrab)
             {
                 KeepHandedKeyboard();
             }
@@ -458,7 +465,7 @@ void CX11Presenter::Handle(XEvent& event)
 void CX11Presenter::TakeKeyboardOnShowing(id window)
 {
     Presented& shown = m_windows[window];
-    if (!shown.keyboardOnShowing || !shown.mapped || !Viewable(m_display, shown.xwindow))
+    if (!shown.keyboardOnShowing || !shown.Asked() || !Viewable(m_display, shown.xwindow))
     {
         return;
     }

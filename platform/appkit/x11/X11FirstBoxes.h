@@ -98,6 +98,14 @@ public:
         return ended;
     }
 
+    // Whether the editor's chain is under way (one of its windows went, and the main thread's work for it is
+    // not over).
+    bool ChainUnderWay(id editor) const
+    {
+        return std::any_of(m_editors.begin(), m_editors.end(),
+                           [&](const SEditor& known)
+                           { return known.editor == editor && known.chainUnderWay; });
+    }
     // Whether some editor's first box is up (the root and the host's windows are watched for it).
     bool Any() const
     {

@@ -112,6 +112,23 @@ Window ManagersCheckWindow(Display* display)
     return itself.size() == 1 && itself[0] == named[0] ? static_cast<Window>(named[0]) : 0;
 }
 
+// Asks the window manager to act on a window of its clients (a message to the root, as a pager sends).
+void AskManager(Display* display, Window about, const char* message, long first, long second, long third = 0,
+                long fourth = 0)
+{
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = about;
+    ask.xclient.message_type = XInternAtom(display, message, False);
+    ask.xclient.format = 32;
+    ask.xclient.data.l[0] = first;
+    ask.xclient.data.l[1] = second;
+    ask.xclient.data.l[2] = third;
+    ask.xclient.data.l[3] = fourth;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &ask);
+}
+
 } // namespace
 
 id CX11Presenter::Embed(unsigned long hostWindow)
@@ -295,8 +312,9 @@ void CX11Presenter::WatchHostWindows()
     const bool needed =
         m_firstBoxes.Any() || m_menuDismissed != nullptr ||
         std::any_of(m_windows.begin(), m_windows.end(),
-                    [](const auto& ours) { return !ours.second.hostWindow && ours.second.mapped; });
+                    [](const auto& ours) { return !ours.second.hostWindow && ours.second.Asked(); });
     std::vector<Window> watched;
+    std::vector<id> redocked;
     for (auto& [window, shown] : m_windows)
     {
         if (!needed || !shown.hostWindow)
@@ -344,6 +362,7 @@ void CX11Presenter::WatchHostWindows()
         if (shown.hostTopLevel && shown.hostTopLevel != top)
         {
             ChangeOwner(shown.hostTopLevel, top);
+            redocked.push_back(window);
         }
         shown.hostTopLevel = top;
         KeepOwnersOffFrames(window, top);
@@ -357,7 +376,32 @@ void CX11Presenter::WatchHostWindows()
         }
     }
     m_watched = std::move(watched);
-    WatchRoot(m_firstBoxes.Any() || m_handedTo);
+    // A redocked editor's modal window comes above the new top-level with the keyboard when that one has it
+    // or none has (the old one went with it), and above it when it kept the keyboard: the host or the window
+    // manager may have shown and activated the new top-level before the move was read, while it was not
+    // watched yet. Where the user turned to another window meanwhile, it stays where it is.
+    for (id editor : redocked)
+    {
+        const Window top = m_windows[editor].hostTopLevel;
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        if (top && ModalOver(editor) && Mapped(m_display, top) &&
+            (InNoClient(focus) || TopLevelOf(focus) == top || HasKeyboard(editor)))
+        {
+            RaiseModalOver(editor, true);
+            if (ManagedScreen())
+            {
+                AskManager(m_display, ModalOver(editor), "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+            }
+        }
+    }
+    // While a modal window of ours shows, or its chain goes on with the keyboard, the root also tells of the
+    // user's presses and of the other library handing the keyboard to it.
+    WatchRoot(m_firstBoxes.Any() || m_keyboard.box || m_keyboard.chainOf ||
+              std::any_of(m_windows.begin(), m_windows.end(),
+                          [](const auto& ours)
+                          { return !ours.second.hostWindow && ours.second.modal && ours.second.Asked(); }));
     XFlush(m_display);
 }
 
@@ -463,7 +507,7 @@ void CX11Presenter::EndEditorWindows(id editor)
     std::vector<id> shownStill;
     for (const auto& [window, shown] : m_windows)
     {
-        if (!shown.hostWindow && shown.editor == editor && shown.mapped)
+        if (!shown.hostWindow && shown.editor == editor && shown.Asked())
         {
             shownStill.push_back(window);
         }
@@ -471,7 +515,7 @@ void CX11Presenter::EndEditorWindows(id editor)
     for (id window : shownStill)
     {
         auto shown = m_windows.find(window);
-        if (shown != m_windows.end() && shown->second.mapped)
+        if (shown != m_windows.end() && shown->second.Asked())
         {
             Retain(window);
             objc_msgSend<void>(window, sel_registerName("close"));
@@ -565,6 +609,17 @@ void CX11Presenter::HostTopLevelShown(Window top)
             RaiseModalOver(window, nowhere);
         }
     }
+    // The window manager hears that our modal windows over it are modal once it shows, also those mapped
+    // before it did.
+    for (const auto& [window, ours] : m_windows)
+    {
+        Window owner = 0;
+        if (!ours.hostWindow && ours.modal && ours.Asked() && ours.xwindow &&
+            XGetTransientForHint(m_display, ours.xwindow, &owner) && owner == top)
+        {
+            MarkModal(ours);
+        }
+    }
 }
 
 bool CX11Presenter::KeyboardWithAnotherPluginWindow(Window xwindow)
@@ -631,7 +686,7 @@ void CX11Presenter::HideWithHost(id editor)
     std::vector<id> ended;
     for (auto& [window, ours] : m_windows)
     {
-        if (ours.hostWindow || ours.editor != editor || !ours.mapped || ours.awayWithHost || !ours.xwindow)
+        if (ours.hostWindow || ours.editor != editor || !ours.Asked() || ours.Away() || !ours.xwindow)
         {
             continue;
         }
@@ -640,7 +695,7 @@ void CX11Presenter::HideWithHost(id editor)
             ended.push_back(window);
             continue;
         }
-        ours.awayWithHost = true;
+        ours.showing = EShowing::AwayWithHost;
         // Withdrawn, so that a window manager forgets it (an iconified one too) until it shows again.
         Withdraw(ours);
     }
@@ -651,7 +706,7 @@ void CX11Presenter::HideWithHost(id editor)
     }
     if (hadKeyboard)
     {
-        KeyboardToAnotherEditorsModal(editor);
+        KeyboardToAnotherEditorsModal(editor, EHandedWhy::Hidden);
     }
 }
 
@@ -667,7 +722,7 @@ void CX11Presenter::IconifiedByManager(id window)
 
 bool CX11Presenter::IconifiedAlone(const Presented& ours)
 {
-    if (ours.hostWindow || !ours.mapped || ours.awayWithHost || ours.withdrawing || !ours.xwindow ||
+    if (ours.hostWindow || !ours.Asked() || ours.Away() || ours.withdrawing || !ours.xwindow ||
         Mapped(m_display, ours.xwindow))
     {
         return false;
@@ -755,7 +810,7 @@ void CX11Presenter::ManagerStateChanged(id window, bool backOnTheRoot)
     // left to the hiding, which takes it off as it takes the editor's other windows.
     if (!shown.withdrawing)
     {
-        if (shown.mapped && !shown.awayWithHost && !shown.hostWindow && !Mapped(m_display, shown.xwindow) &&
+        if (shown.Asked() && !shown.Away() && !shown.hostWindow && !Mapped(m_display, shown.xwindow) &&
             !(shown.editor && HiddenByHost(shown.editor)))
         {
             MapWhenFree(shown);
@@ -764,16 +819,16 @@ void CX11Presenter::ManagerStateChanged(id window, bool backOnTheRoot)
         return;
     }
     shown.withdrawing = false;
-    if (!shown.mapped)
+    if (!shown.Asked())
     {
         return;
     }
     // The host may have hidden the editor again meanwhile: the window then waits for it to show.
     if (shown.editor && HiddenByHost(shown.editor))
     {
-        shown.awayWithHost = true;
+        shown.showing = EShowing::AwayWithHost;
     }
-    else if (shown.awayWithHost)
+    else if (shown.Away())
     {
         ShowWithHost(shown.editor);
     }
@@ -793,15 +848,18 @@ bool CX11Presenter::HasKeyboard(id editor)
     return focused != m_windows.end() && focused->second.editor == editor;
 }
 
-void CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
+void CX11Presenter::KeyboardToAnotherEditorsModal(id editor, EHandedWhy why)
 {
+    const auto left = m_windows.find(editor);
+    const Window from =
+        left != m_windows.end() && left->second.hostWindow ? left->second.hostTopLevel : 0;
     // Front to back: the first modal window of another editor still on the screen is the one the user
     // would turn to.
     for (id window : Private::AllWindows())
     {
         const auto ours = m_windows.find(window);
         if (ours == m_windows.end() || ours->second.hostWindow || ours->second.editor == editor ||
-            !ours->second.mapped || ours->second.awayWithHost || !ours->second.xwindow ||
+            !ours->second.Asked() || ours->second.Away() || !ours->second.xwindow ||
             !Private::RunsModalSession(window))
         {
             continue;
@@ -814,32 +872,108 @@ void CX11Presenter::KeyboardToAnotherEditorsModal(id editor)
         m_focus.Take(m_display, ours->second.xwindow);
         // It keeps the keyboard from a window manager that gives it back late (as it reads the leaving) until
         // the user presses a key or button, which the root's raw input tells of.
-        const auto left = m_windows.find(editor);
-        m_handedTo = ours->second.xwindow;
-        m_handedFrom = left != m_windows.end() && left->second.hostWindow && left->second.hostTopLevel
-                           ? RootChildOf(left->second.hostTopLevel)
-                           : 0;
+        m_keyboard.box = ours->second.xwindow;
+        m_keyboard.from = from;
+        m_keyboard.why = why;
         WatchRoot(true);
         return;
     }
+    // None of ours: the other library's front box takes it, and that library keeps it there as its own.
+    const Atom modalBox = XInternAtom(m_display, kModalBoxProperty, False);
+    const std::vector<Window> shown = ShownLibraryWindows(0);
+    Window theirs = 0;
+    int highest = -1;
+    for (const Window candidate : shown)
+    {
+        const int at = StackingPlace(candidate);
+        if (!WindowFor(candidate) && MarkedByThisProcess(m_display, candidate, modalBox) && at > highest)
+        {
+            theirs = candidate;
+            highest = at;
+        }
+    }
+    if (!theirs)
+    {
+        return;
+    }
+    const unsigned long record[3] = {theirs, from, static_cast<unsigned long>(why)};
+    XChangeProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kKeyboardProperty, False),
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(record), 3);
+    XSetInputFocus(m_display, theirs, RevertToParent, CurrentTime);
+    XFlush(m_display);
+}
+
+void CX11Presenter::KeyboardHandedHere()
+{
+    const std::vector<unsigned long> record = LongsOf(
+        m_display, DefaultRootWindow(m_display), XInternAtom(m_display, kKeyboardProperty, False), XA_WINDOW);
+    if (record.size() != 3 || !WindowFor(record[0]))
+    {
+        return;
+    }
+    XDeleteProperty(m_display, DefaultRootWindow(m_display),
+                    XInternAtom(m_display, kKeyboardProperty, False));
+    // Read late, after the keyboard moved on (the other library's box came back and took it), it is old news.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus != record[0] && !InNoClient(focus) &&
+        !(record[1] && RootChildOf(focus) == RootChildOf(record[1])))
+    {
+        XFlush(m_display);
+        return;
+    }
+    m_keyboard.box = record[0];
+    m_keyboard.from = record[1];
+    m_keyboard.why = record[2] == static_cast<unsigned long>(EHandedWhy::Hidden) ? EHandedWhy::Hidden
+                                                                               : EHandedWhy::Left;
+    StackAboveOurOwn(m_keyboard.box);
+    if (!ManagedScreen())
+    {
+        XRaiseWindow(m_display, m_keyboard.box);
+    }
+    WatchRoot(true);
+    KeepHandedKeyboard();
+    XFlush(m_display);
+}
+
+void CX11Presenter::ChainEndedWithKeyboard()
+{
+    const id editor = std::exchange(m_keyboard.chainOf, nullptr);
+    // Where a box of the plug-ins has it already (one that showed and took it), it stays; so it does where the
+    // user pressed a key or button since.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    const Window top = TopLevelOf(focus);
+    if (editor && m_pressCount == m_keyboard.pressesAt && !WindowFor(focus) && !(top && IsLibraryWindow(top)))
+    {
+        KeyboardToAnotherEditorsModal(editor);
+    }
+    // The root is watched no longer for it.
+    WatchHostWindows();
 }
 
 void CX11Presenter::KeepHandedKeyboard()
 {
-    const id box = WindowFor(m_handedTo);
-    if (!box || !m_windows[box].mapped || m_windows[box].awayWithHost || !Mapped(m_display, m_handedTo) ||
-        WindowManagerState(m_display, m_handedTo) == IconicState)
+    // A hand-off because the host hid the other editor's window lasts until that window shows again: its own
+    // box comes back with it and takes the keyboard.
+    const id box = WindowFor(m_keyboard.box);
+    if (!box || !m_windows[box].Asked() || m_windows[box].Away() || !Mapped(m_display, m_keyboard.box) ||
+        WindowManagerState(m_display, m_keyboard.box) == IconicState ||
+        (m_keyboard.why == EHandedWhy::Hidden && Mapped(m_display, m_keyboard.from)))
     {
-        m_handedTo = 0;
+        m_keyboard.box = 0;
         WatchHostWindows();
         return;
     }
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
-    if (focus != m_handedTo && (InNoClient(focus) || (m_handedFrom && RootChildOf(focus) == m_handedFrom)))
+    if (focus != m_keyboard.box &&
+        (InNoClient(focus) || (m_keyboard.from && RootChildOf(focus) == RootChildOf(m_keyboard.from))))
     {
-        m_focus.Take(m_display, m_handedTo);
+        m_focus.Take(m_display, m_keyboard.box);
     }
 }
 
@@ -860,9 +994,9 @@ void CX11Presenter::ShowWithHost(id editor)
         {
             MapStamped(ours->second);
         }
-        else if (ours->second.awayWithHost && ours->second.mapped)
+        else if (ours->second.Away() && ours->second.Asked())
         {
-            ours->second.awayWithHost = false;
+            ours->second.showing = EShowing::BackWithHost;
             MapWhenFree(ours->second);
         }
     }
@@ -895,15 +1029,23 @@ bool CX11Presenter::ShowsWithHost(const Presented& editor)
 
 void CX11Presenter::MarkModal(const Presented& shown)
 {
-    if (!shown.modal)
+    if (!shown.modal || !shown.xwindow)
     {
         return;
     }
     Window owner = 0;
     const Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
-    if (XGetTransientForHint(m_display, shown.xwindow, &owner) && Mapped(m_display, owner))
+    Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
+    const bool mark = XGetTransientForHint(m_display, shown.xwindow, &owner) && Mapped(m_display, owner);
+    // A window the manager holds has its state changed by asking the manager, which keeps the property.
+    if (ManagedScreen() && WindowManagerState(m_display, shown.xwindow) != WithdrawnState)
     {
-        Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
+        // Added or removed, as an application asks.
+        AskManager(m_display, shown.xwindow, "_NET_WM_STATE", mark ? 1 : 0, static_cast<long>(modal), 0, 1);
+        return;
+    }
+    if (mark)
+    {
         XChangeProperty(m_display, shown.xwindow, state, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&modal), 1);
     }
@@ -1005,6 +1147,12 @@ void CX11Presenter::RootPropertyChanged(const XPropertyEvent& changed)
         TakeBackFirstBox();
     }
     else if (changed.window == DefaultRootWindow(m_display) &&
+             changed.atom == XInternAtom(m_display, kKeyboardProperty, False) &&
+             changed.state == PropertyNewValue)
+    {
+        KeyboardHandedHere();
+    }
+    else if (changed.window == DefaultRootWindow(m_display) &&
              changed.atom == XInternAtom(m_display, "_NET_CLIENT_LIST_STACKING", False))
     {
         ModalsBackAboveTheirHosts();
@@ -1068,9 +1216,13 @@ void CX11Presenter::NoteRawInput(XEvent& event)
         return;
     }
     const bool press = event.xcookie.evtype == XI_RawKeyPress || event.xcookie.evtype == XI_RawButtonPress;
-    if (press && m_handedTo)
+    if (press)
     {
-        m_handedTo = 0;
+        ++m_pressCount;
+    }
+    if (press && m_keyboard.box)
+    {
+        m_keyboard.box = 0;
         WatchRoot(m_firstBoxes.Any());
     }
     if (m_firstBoxes.Any() && press)
@@ -1202,16 +1354,7 @@ void CX11Presenter::RestackAbove(Window ours, Window owner)
         owner = *client;
         // The window manager restacks the frames; it takes the request as a pager's, which it never
         // refuses to one of its clients.
-        XEvent restack{};
-        restack.xclient.type = ClientMessage;
-        restack.xclient.window = ours;
-        restack.xclient.message_type = XInternAtom(m_display, "_NET_RESTACK_WINDOW", False);
-        restack.xclient.format = 32;
-        restack.xclient.data.l[0] = 2;
-        restack.xclient.data.l[1] = static_cast<long>(owner);
-        restack.xclient.data.l[2] = Above;
-        XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &restack);
+        AskManager(m_display, ours, "_NET_RESTACK_WINDOW", 2, static_cast<long>(owner), Above);
         return;
     }
     const Window sibling = RootChildOf(owner);
@@ -1230,20 +1373,40 @@ Window CX11Presenter::ModalOver(id window)
 {
     auto modal = m_windows.find(ModalWindow());
     auto below = m_windows.find(window);
-    if (modal == m_windows.end() || !modal->second.xwindow || !modal->second.mapped ||
-        below == m_windows.end() || modal == below)
+    if (below == m_windows.end())
     {
         return 0;
     }
-    if (Private::BlockedByModalRun(window))
+    if (modal != m_windows.end() && modal->second.xwindow && modal->second.Asked() && modal != below)
     {
-        return modal->second.xwindow;
+        if (Private::BlockedByModalRun(window))
+        {
+            return modal->second.xwindow;
+        }
+        Window owner = 0;
+        const Window top =
+            below->second.hostWindow ? TopLevelOf(below->second.holder) : below->second.xwindow;
+        if (top && XGetTransientForHint(m_display, modal->second.xwindow, &owner) && owner == top)
+        {
+            return modal->second.xwindow;
+        }
     }
-    Window owner = 0;
-    const Window top = below->second.hostWindow ? TopLevelOf(below->second.holder) : below->second.xwindow;
-    return top && XGetTransientForHint(m_display, modal->second.xwindow, &owner) && owner == top
-               ? modal->second.xwindow
-               : 0;
+    // The editor's own modal window is over it also while another editor's run is nested above its run.
+    if (!below->second.hostWindow)
+    {
+        return 0;
+    }
+    for (id each : Private::AllWindows())
+    {
+        const auto ours = m_windows.find(each);
+        if (ours != m_windows.end() && !ours->second.hostWindow && ours->second.editor == window &&
+            ours->second.Asked() && !ours->second.Away() && ours->second.xwindow &&
+            Private::RunsModalSession(each))
+        {
+            return ours->second.xwindow;
+        }
+    }
+    return 0;
 }
 
 void CX11Presenter::RaiseModalOver(id window, bool withKeyboard)
@@ -1253,7 +1416,15 @@ void CX11Presenter::RaiseModalOver(id window, bool withKeyboard)
     {
         return;
     }
-    if (Window owner = OwnerOf(ModalWindow()))
+    // The innermost run's window belongs where the main thread's work says; an editor's own box beneath another
+    // editor's run belongs to the host's top-level window holding that editor.
+    const auto ours = m_windows.find(WindowFor(modal));
+    const auto editor = ours == m_windows.end() ? m_windows.end() : m_windows.find(ours->second.editor);
+    const Window owner = ours != m_windows.end() && ours->first == ModalWindow() ? OwnerOf(ours->first)
+                         : editor != m_windows.end() && editor->second.hostWindow
+                             ? TopLevelOf(editor->second.holder)
+                             : 0;
+    if (owner)
     {
         XSetTransientForHint(m_display, modal, owner);
     }

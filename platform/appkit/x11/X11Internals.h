@@ -51,6 +51,11 @@ bool MarkedByThisProcess(Display* display, Window xwindow, Atom property);
 // Marks a library's first box after an editor opens while it shows: the other library's first box waits only
 // for that library's later windows (a chain under way), never for its first box.
 inline constexpr const char* kFirstBoxProperty = "_ORVIK_FIRST_BOX";
+// Marks a library's modal window (a box, dialog or panel that runs modal) for as long as it lives: another
+// library hands the keyboard to it when the windows that had it leave. The root's record of such a hand-off:
+// the box, and the root's child the keyboard left (kKeyboardProperty).
+inline constexpr const char* kModalBoxProperty = "_ORVIK_MODAL_BOX";
+inline constexpr const char* kKeyboardProperty = "_ORVIK_PLUGIN_KEYBOARD";
 // Appended to with nothing as a top-level window of ours is asked to show: the server's time of that request.
 inline constexpr const char* kMapStampProperty = "_ORVIK_MAP_STAMP";
 // Makes the top-level X window a dialog for the window manager (_NET_WM_WINDOW_TYPE_DIALOG) that offers

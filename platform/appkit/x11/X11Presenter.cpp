@@ -133,12 +133,13 @@ void CX11Presenter::Shown(id window)
     {
         // A window of an editor the host hides shows with the host's window. One on the screen already is
         // taken off with the others once the hiding is read.
-        const bool onScreen = shown.mapped && !shown.awayWithHost;
-        shown.mapped = true;
+        const bool onScreen = shown.Asked() && !shown.Away();
+        const bool away = shown.Away();
+        shown.showing = onScreen ? shown.showing : EShowing::Shown;
         WatchHostWindows();
-        if (!shown.hostWindow && !onScreen && (shown.awayWithHost || HiddenByHost(shown.editor)))
+        if (!shown.hostWindow && !onScreen && (away || HiddenByHost(shown.editor)))
         {
-            shown.awayWithHost = true;
+            shown.showing = EShowing::AwayWithHost;
             return;
         }
         if (!onScreen && !shown.hostWindow)
@@ -162,12 +163,11 @@ void CX11Presenter::Hidden(id window)
         {
             m_firstBoxes.WindowGone(it->second.editor, it->second.xwindow);
         }
-        if (it->second.xwindow == m_handedTo)
+        if (it->second.xwindow == m_keyboard.box)
         {
-            m_handedTo = 0;
+            m_keyboard.box = 0;
         }
-        it->second.mapped = false;
-        it->second.awayWithHost = false;
+        it->second.showing = EShowing::Off;
         it->second.keyboardOnShowing = false;
         // Another window of ours may follow before the main loop settles: the other libraries wait for it.
         if (!it->second.hostWindow)
@@ -177,13 +177,35 @@ void CX11Presenter::Hidden(id window)
         // A window of an editor that is closing hands the keyboard to another editor's box still up, never
         // back to the window it came from: that is the closing editor's host window, from which a window
         // manager may hand it on to this window as to that window's modal one while it leaves the screen,
-        // after which no window has it. An editor that is not closing keeps it for its next window.
-        if (!it->second.hostWindow && it->second.editor && Private::IsClosingWindow(it->second.editor) &&
-            Private::HasInputFocus(m_display, it->second.xwindow))
+        // after which no window has it. So does a box answered while another editor's run is nested above
+        // its own: its editor's next window comes only once that run has returned. An editor that is not
+        // closing keeps it for its next window, or hands it on when its chain ends.
+        const id editor = it->second.editor;
+        const bool closing = !it->second.hostWindow && editor && Private::IsClosingWindow(editor);
+        if (!it->second.hostWindow && editor && Private::HasInputFocus(m_display, it->second.xwindow))
         {
-            KeyboardToAnotherEditorsModal(it->second.editor);
+            if (closing || Private::HeldBeneathAnotherRun(window))
+            {
+                KeyboardToAnotherEditorsModal(editor);
+            }
+            else
+            {
+                m_keyboard.chainOf = editor;
+                m_keyboard.pressesAt = m_pressCount;
+            }
         }
         m_focus.GiveBack(m_display, it->second.xwindow);
+        if (closing)
+        {
+            // Nothing of a closing editor stays as a window, also while its run waits beneath another
+            // editor's: the toolkit's window may live on until then, without one.
+            Destroy(it->second);
+            m_windows.erase(it);
+            Announce(nullptr);
+            WatchHostWindows();
+            XFlush(m_display);
+            return;
+        }
         if (it->second.hostWindow)
         {
             XUnmapWindow(m_display, it->second.xwindow);
@@ -547,6 +569,10 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
         // that one alone. A modal window is modal for the one it belongs to (as it maps, if that one shows):
         // a window manager then hands it the focus whenever that window is activated.
         shown.modal = owner && !menu && window == ModalWindow();
+        if (shown.modal)
+        {
+            MarkWithThisProcess(m_display, shown.xwindow, kModalBoxProperty);
+        }
         if (id title = kWindowTitle(window))
         {
             if (const char* text = kUTF8String(title))
@@ -564,13 +590,17 @@ void CX11Presenter::Destroy(Presented& shown)
     {
         m_focus.GiveBack(m_display, shown.xwindow);
     }
-    if (shown.xwindow && shown.xwindow == m_handedTo)
+    if (shown.xwindow && shown.xwindow == m_keyboard.box)
     {
-        m_handedTo = 0;
+        m_keyboard.box = 0;
     }
     if (shown.hostWindow)
     {
         m_firstBoxes.Closed(shown.editor);
+        if (m_keyboard.chainOf == shown.editor)
+        {
+            m_keyboard.chainOf = nullptr;
+        }
     }
     else if (shown.xwindow)
     {

@@ -33,16 +33,35 @@ inline constinit const TMessage<NSRect(NSRect)> kContentRectForFrameRect("conten
 // marked lost by Xlib's exit handler: its windows are forgotten and it makes no more X calls but the close.
 class CX11Presenter final : public IWindowPresenter
 {
+    // A top-level window's showing as the toolkit asked it, and as the host's window that holds its editor
+    // allows (what the window manager has of it is told apart by mapAsked, mapPending and withdrawing).
+    enum class EShowing
+    {
+        Off,          // not to show (never shown, or ordered out)
+        Shown,        // to show, and shown as far as it is ours to say
+        AwayWithHost, // to show, but off the screen while the host hides the window that holds its editor
+        BackWithHost, // shown again with that window: a modal one takes the keyboard as it maps, on top
+    };
+    // Why the keyboard was handed to another editor's box.
+    enum class EHandedWhy
+    {
+        Left,   // the editor whose windows had it closed, its window was destroyed, or its run is held
+        Hidden, // the host hid the window that holds that editor: the hand-off lasts until it shows again
+    };
     struct Presented
     {
+        // Shown as asked (also while away with the host); away with the host.
+        bool Asked() const { return showing != EShowing::Off; }
+        bool Away() const { return showing == EShowing::AwayWithHost; }
+
         Window xwindow = 0;
         Window hostWindow = 0;      // the host's window it was put in, 0 for a top-level window
         Window holder = 0;          // the host's window it sits in now (the host may move it to another)
         Window hostTopLevel = 0;    // the host's top-level window that held it when last looked at
         unsigned long embedded = 0; // the order it was put in a host's window by (from 1), 0 for a top-level
         id editor = nullptr;        // the editor's window it belongs to (itself for one in a host's window)
-        bool mapped = false;        // shown, as last asked
-        bool awayWithHost = false;  // shown as asked, but off the screen while the host hides its editor
+        // As the toolkit asked, and the host's window allows.
+        EShowing showing = EShowing::Off;
         bool mapAsked = false;      // mapped on a managed screen, and the window manager has not yet taken it
         bool withdrawing = false;   // taken off the screen, and the window manager has not yet let it go
         bool modal = false;         // a modal window of a host's: the window manager hears so if that shows
@@ -258,6 +277,9 @@ private:
     void RestackAbove(Window ours, Window owner);
     // Whether our top-level window (its frame) is stacked above that of `owner` now.
     bool StackedAbove(Window ours, Window owner);
+    // The place of the window's frame (the root's child holding it) in the stacking order, higher above; -1
+    // for none.
+    int StackingPlace(Window xwindow);
     // Whether a window manager manages the screen (it owns the screen's WM_Sn selection).
     bool ManagedScreen();
 
@@ -325,9 +347,16 @@ private:
     void ManagerStateChanged(id window, bool backOnTheRoot);
     // Whether the keyboard is in one of the editor's windows.
     bool HasKeyboard(id editor);
-    // The keyboard was in an editor's windows that leave the screen (hidden or ended with the host's
-    // window): another editor's modal window still up takes it, as it does when that editor's own boxes end.
-    void KeyboardToAnotherEditorsModal(id editor);
+    // The keyboard was in an editor's windows that leave the screen (hidden, closed or ended with the host's
+    // window, or answered while another editor's run is nested above theirs), or its chain ended with it:
+    // another editor's modal window still up takes it, the front one, of this library or the other's (whose
+    // boxes carry kModalBoxProperty; the root tells that library of the hand-off).
+    void KeyboardToAnotherEditorsModal(id editor, EHandedWhy why = EHandedWhy::Left);
+    // The other library handed the keyboard to a box of ours (the root's record changed).
+    void KeyboardHandedHere();
+    // The editor whose window had the keyboard when it went ended its chain: with no press of the user's
+    // since, the keyboard goes on to the next box up.
+    void ChainEndedWithKeyboard();
     // The box that took the keyboard so lost it: a window manager that reads the leaving late may give it back
     // to the window the leaving ones belonged to (the left editor's host window), or to no client's, which
     // the box undoes until the user presses a key or button or the box itself leaves the screen.
@@ -407,8 +436,24 @@ private:
     bool m_repeatReleases = false; // the server sends a release before each repeated press of a held key
     Private::CFirstBoxes m_firstBoxes;
     std::vector<Time> m_presses;   // the user's presses since the first box appeared, not announced yet
-    Window m_handedTo = 0;   // the box the keyboard was handed to by an editor's windows leaving the screen
-    Window m_handedFrom = 0; // the root's child (frame) holding that editor's host window then, 0 for none
+    // The keyboard's owner among the plug-ins' boxes, as every hand-off between them reads and writes it: the
+    // box it was handed to and why, and the editor whose window with the keyboard went while its chain goes
+    // on. The root carries a hand-off to another library's box for that library (the same record, box and
+    // place left), which keeps it there as its own.
+    struct SKeyboardOwner
+    {
+        // The box handed the keyboard when the windows that had it left the screen, 0 for none; the host's
+        // top-level window that held the left editor then, 0 for none; why it was handed.
+        Window box = 0;
+        Window from = 0;
+        EHandedWhy why = EHandedWhy::Left;
+        // The editor whose window had the keyboard when it went, its chain under way; the user's presses the
+        // root had told of then.
+        id chainOf = nullptr;
+        unsigned pressesAt = 0;
+    };
+    SKeyboardOwner m_keyboard;
+    unsigned m_pressCount = 0; // the user's presses the root told of while watched
     std::vector<Window> m_watched; // the host's windows our masks are on
     bool m_rootWatched = false;
     Window m_chainWindow = 0; // carries the mark of a chain under way, made the first time one is

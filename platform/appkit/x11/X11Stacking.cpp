@@ -129,9 +129,13 @@ void CX11Presenter::Settled(bool outermost)
                                                                 [&](const auto& ours) {
                                                                     return ours.second.editor == editor &&
                                                                            !ours.second.hostWindow &&
-                                                                           ours.second.mapped;
+                                                                           ours.second.Asked();
                                                                 });
         });
+    if (m_keyboard.chainOf && !m_firstBoxes.ChainUnderWay(m_keyboard.chainOf))
+    {
+        ChainEndedWithKeyboard();
+    }
     if (ended)
     {
         TakeBackFirstBox();
@@ -141,7 +145,7 @@ void CX11Presenter::Settled(bool outermost)
         return;
     }
     if (std::any_of(m_windows.begin(), m_windows.end(),
-                    [](const auto& ours) { return !ours.second.hostWindow && ours.second.mapped; }))
+                    [](const auto& ours) { return !ours.second.hostWindow && ours.second.Asked(); }))
     {
         return;
     }
@@ -184,14 +188,16 @@ bool CX11Presenter::IsLibraryWindow(Window xwindow)
 std::vector<Window> CX11Presenter::ShownLibraryWindows(Window except)
 {
     // The windows a window manager manages are listed on the root; without one, the root's children are the
-    // top-level windows themselves.
+    // top-level windows themselves. Both are looked at: a manager that ended may leave its list behind.
     std::vector<unsigned long> candidates =
         LongsOf(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_CLIENT_LIST", False),
                 XA_WINDOW);
-    if (candidates.empty())
+    for (const Window child : StackingOrder(m_display))
     {
-        const std::vector<Window> order = StackingOrder(m_display);
-        candidates.assign(order.begin(), order.end());
+        if (std::find(candidates.begin(), candidates.end(), child) == candidates.end())
+        {
+            candidates.push_back(child);
+        }
     }
     std::vector<Window> shown;
     for (const unsigned long candidate : candidates)
@@ -231,6 +237,13 @@ bool CX11Presenter::KeyboardIsTheOtherLibrarys(Window focus)
                            return focusTop && XGetTransientForHint(m_display, xwindow, &owner) &&
                                   owner == focusTop;
                        });
+}
+
+int CX11Presenter::StackingPlace(Window xwindow)
+{
+    const std::vector<Window> order = StackingOrder(m_display);
+    const auto at = std::find(order.begin(), order.end(), RootChildOf(xwindow));
+    return at == order.end() ? -1 : static_cast<int>(at - order.begin());
 }
 
 bool CX11Presenter::StackedAbove(Window ours, Window owner)

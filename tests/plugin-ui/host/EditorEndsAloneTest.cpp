@@ -33,6 +33,8 @@ namespace
 
 constexpr const char* kEndedChooserTitle = "Choose skin for current preset";
 
+using Orvik::Testing::StackingPlace;
+
 enum class EEndSetup
 {
     NoManager,
@@ -43,9 +45,10 @@ enum class EEndSetup
 
 enum class EHostEnds
 {
-    EditorClose,          // effEditClose
-    InstanceClose,        // effClose, the editor still open
-    HolderWindowDestroyed // the host destroys the window the editor is in, then closes the editor
+    EditorClose,           // effEditClose
+    InstanceClose,         // effClose, the editor still open
+    HolderWindowDestroyed, // the host destroys the window the editor is in, then closes the editor
+    HiddenThenShown        // the host hides its window (as Ardour closes its plug-in window), then shows it
 };
 
 // What an editor has open when the host ends it.
@@ -63,7 +66,7 @@ struct SEndCase
     EEndSetup setup;
     EHostEnds ends;
     bool front;        // the editor ended is the one whose box has the keyboard, not the waiting one
-    bool twoLibraries; // the waiting editor is the mono library's
+    bool twoLibraries; // the ended editor is the mono library's, the other one the stereo library's
 };
 
 // The setups' names in the cases' names.
@@ -71,7 +74,8 @@ const char* const kEndSetupNames[] = {"NoManager", "Openbox", "Fluxbox", "Xfwm4"
 
 std::ostream& operator<<(std::ostream& out, const SEndCase& c)
 {
-    static const char* const ends[] = {"EditorClose", "InstanceClose", "HolderWindowDestroyed"};
+    static const char* const ends[] = {"EditorClose", "InstanceClose", "HolderWindowDestroyed",
+                                       "HiddenThenShown"};
     return out << kEndSetupNames[static_cast<int>(c.setup)] << "_" << ends[static_cast<int>(c.ends)] << "_"
                << (c.front ? "Front" : "Waiting") << (c.twoLibraries ? "_TwoLibraries" : "");
 }
@@ -172,6 +176,11 @@ protected:
         }
         return ours;
     }
+    bool InTree(Window window) const
+    {
+        const std::vector<Window> ours = OursAnywhere();
+        return std::find(ours.begin(), ours.end(), window) != ours.end();
+    }
     std::vector<Window> OursShown() const
     {
         std::vector<Window> shown;
@@ -248,10 +257,10 @@ protected:
 
     // The user answers the editor's chain of windows as each shows with the keyboard: Escape for the skin
     // chooser, Return for the boxes; each must be the editor's. The titles answered, in order.
-    std::vector<std::string> AnswerChainOf(const SHostedEditor& editor)
+    std::vector<std::string> AnswerChainOf(const SHostedEditor& editor, int windows = 4)
     {
         std::vector<std::string> titles;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < windows; ++i)
         {
             const Window shown = AwaitFocusedOf(editor);
             if (shown == 0)
@@ -318,16 +327,17 @@ protected:
             << "no window manager (Debian: apt-get install openbox fluxbox xfwm4 dbus-daemon)";
         ASSERT_NE(m_library, nullptr) << m_loadError;
         void* waitingLibrary = m_library;
+        void* frontLibrary = m_library;
         if (GetParam().twoLibraries)
         {
             m_monoLibrary =
                 dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
             ASSERT_NE(m_monoLibrary, nullptr) << dlerror();
-            waitingLibrary = m_monoLibrary;
-            m_waiting.library = kMonoPluginName;
+            (GetParam().front ? frontLibrary : waitingLibrary) = m_monoLibrary;
+            (GetParam().front ? m_front : m_waiting).library = kMonoPluginName;
         }
         m_waiting.effect = NewEffectMissingItsSkin(waitingLibrary);
-        m_front.effect = NewEffectMissingItsSkin(m_library);
+        m_front.effect = NewEffectMissingItsSkin(frontLibrary);
         ASSERT_NE(m_waiting.effect, nullptr);
         ASSERT_NE(m_front.effect, nullptr);
     }
@@ -375,9 +385,15 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
     case EHostEnds::HolderWindowDestroyed:
         DestroyHostWindow(endedWindow);
         break;
+    case EHostEnds::HiddenThenShown:
+        FAIL() << "not an end: see the test of a hidden window below";
     }
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(endedBox); }))
         << "the ended editor's box stayed; " << m_user->Screen();
+    // Nothing of it stays as a window, also while the other editor's run nested above its own goes on.
+    EXPECT_TRUE(WaitFor([&] { return !InTree(endedBox); }))
+        << "the ended editor's box stayed in the X tree; " << m_user->Screen();
+    ASSERT_TRUE(m_user->Viewable(other.box)) << m_user->Screen();
     if (c.ends == EHostEnds::HolderWindowDestroyed)
     {
         EXPECT_TRUE(NoneNamesOrShowsWithoutOwner(endedWindow)) << m_user->Screen();
@@ -449,7 +465,150 @@ INSTANTIATE_TEST_SUITE_P(
                       SEndCase{EEndSetup::Xfwm4, EHostEnds::HolderWindowDestroyed, false, false},
                       SEndCase{EEndSetup::Xfwm4, EHostEnds::HolderWindowDestroyed, true, false},
                       SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, false, true},
-                      SEndCase{EEndSetup::Openbox, EHostEnds::HolderWindowDestroyed, false, true}),
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HolderWindowDestroyed, false, true},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::EditorClose, true, true},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::HolderWindowDestroyed, true, true},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, true, true},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::InstanceClose, true, true},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::EditorClose, true, true},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::HolderWindowDestroyed, true, true},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::EditorClose, true, true},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::HolderWindowDestroyed, true, true}),
+    [](const ::testing::TestParamInfo<SEndCase>& info)
+    {
+        std::ostringstream name;
+        name << info.param;
+        return name.str();
+    });
+
+// Three editors' first boxes, each run nested above the one before: the host closes the middle one. Its box
+// leaves the X tree at once, the third editor's box keeps the keyboard, and both chains left go on by keys
+// alone, the first editor's box getting the keyboard once the third one's chain ends.
+class ThreeEditorsMiddleClosedTest : public EditorEndsAloneTest
+{
+};
+
+TEST_P(ThreeEditorsMiddleClosedTest, OnlyTheMiddleEditorsBoxGoesAndTheOthersAnswerInTurn)
+{
+    SHostedEditor third;
+    third.effect = NewEffectMissingItsSkin(m_library);
+    ASSERT_NE(third.effect, nullptr);
+    OpenWithFirstBox(m_waiting, 40);
+    OpenWithFirstBox(m_front, 760);
+    OpenWithFirstBox(third, 400);
+    const Window middleBox = m_front.box;
+    ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(m_front.effect, effEditClose, third.box)) << m_user->Screen();
+    EXPECT_TRUE(WaitFor([&] { return !InTree(middleBox); }))
+        << "the closed editor's box stayed in the X tree; " << m_user->Screen();
+    EXPECT_TRUE(m_user->Viewable(m_waiting.box)) << m_user->Screen();
+    EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == third.box; })) << m_user->Screen();
+    const std::vector<std::string> chain{kPluginName, kPluginName, kEndedChooserTitle, kPluginName};
+    EXPECT_EQ(AnswerChainOf(third), chain);
+    EXPECT_EQ(AnswerChainOf(m_waiting), chain);
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor([&] { return OursShown().empty(); })) << m_user->Screen();
+    m_host->Dispatch(third.effect, effEditClose);
+    m_host->Dispatch(third.effect, effClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThreeEditorsMiddleClosedTest,
+                         ::testing::Values(SEndCase{EEndSetup::NoManager, EHostEnds::EditorClose, true,
+                                                    false},
+                                           SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, true, false},
+                                           SEndCase{EEndSetup::Xfwm4, EHostEnds::EditorClose, true, false}),
+                         [](const ::testing::TestParamInfo<SEndCase>& info)
+                         {
+                             std::ostringstream name;
+                             name << info.param;
+                             return name.str();
+                         });
+
+// Both first boxes are up, the second editor's run nested above the first one's; the host hides the window of
+// one editor (the one whose box has the keyboard, or the waiting one) and shows it again, as Ardour closes
+// and reopens its plug-in window. While it is away the other box has the keyboard; back, its box comes above
+// the other editor's windows with the keyboard, and Return there answers that box, never the other one. Each
+// chain then goes on to its end by keys alone, the keyboard going to the box still up after the first one.
+class TwoBoxesOneHiddenTest : public EditorEndsAloneTest
+{
+};
+
+TEST_P(TwoBoxesOneHiddenTest, TheBoxBackHasTheKeyboardOnTopAndEachKeyAnswersItsOwnBox)
+{
+    const SEndCase& c = GetParam();
+    OpenWithFirstBox(m_waiting, 40);
+    OpenWithFirstBox(m_front, 760);
+    SHostedEditor& hidden = c.front ? m_front : m_waiting;
+    SHostedEditor& other = c.front ? m_waiting : m_front;
+
+    XUnmapWindow(m_display, hidden.window);
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(hidden.box); }))
+        << "the box stayed without its window; " << m_user->Screen();
+    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other.box && m_user->Viewable(other.box); }))
+        << "the box still up has no keyboard; " << m_user->Screen();
+
+    // Back, the box is on top with the keyboard, or waits below the other box without it; a click on it then
+    // brings it on top with the keyboard.
+    XMapRaised(m_display, hidden.window);
+    XSync(m_display, False);
+    const auto onTopWithTheKeyboard = [&]
+    {
+        return m_user->Viewable(hidden.box) && m_user->Focused() == hidden.box &&
+               StackingPlace(m_display, hidden.box) > StackingPlace(m_display, other.box);
+    };
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            return onTopWithTheKeyboard() ||
+                   (m_user->Viewable(hidden.box) && m_user->Focused() == other.box &&
+                    StackingPlace(m_display, hidden.box) < StackingPlace(m_display, other.box));
+        }))
+        << "the box back is not on top with the keyboard nor below without it: at "
+        << StackingPlace(m_display, hidden.box) << ", the other at " << StackingPlace(m_display, other.box)
+        << "; " << m_user->Screen();
+    if (!onTopWithTheKeyboard())
+    {
+        m_user->Click(hidden.box, 5, 5);
+        ASSERT_TRUE(WaitFor(onTopWithTheKeyboard))
+            << "a click did not bring it on top with the keyboard; " << m_user->Screen();
+    }
+    m_user->Key(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(hidden.box); }))
+        << "Return did not answer the box with the keyboard; " << m_user->Screen();
+    EXPECT_TRUE(m_user->Viewable(other.box)) << "Return answered the other editor's box";
+
+    // The inner run's chain goes on first, the outer one's after it; each library runs its own.
+    const std::string hiddenName = hidden.library;
+    const std::string otherName = other.library;
+    const std::vector<std::string> hiddensRest{hiddenName, kEndedChooserTitle, hiddenName};
+    const std::vector<std::string> othersChain{otherName, otherName, kEndedChooserTitle, otherName};
+    if (c.front || c.twoLibraries)
+    {
+        EXPECT_EQ(AnswerChainOf(hidden, 3), hiddensRest);
+        EXPECT_EQ(AnswerChainOf(other), othersChain);
+    }
+    else
+    {
+        EXPECT_EQ(AnswerChainOf(other), othersChain);
+        EXPECT_EQ(AnswerChainOf(hidden, 3), hiddensRest);
+    }
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor([&] { return OursShown().empty(); })) << m_user->Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoBoxesOneHiddenTest,
+    ::testing::Values(SEndCase{EEndSetup::NoManager, EHostEnds::HiddenThenShown, true, false},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::HiddenThenShown, false, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HiddenThenShown, true, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HiddenThenShown, false, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::HiddenThenShown, true, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::HiddenThenShown, false, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::HiddenThenShown, true, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::HiddenThenShown, false, false},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::HiddenThenShown, true, true},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::HiddenThenShown, true, true},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::HiddenThenShown, false, true}),
     [](const ::testing::TestParamInfo<SEndCase>& info)
     {
         std::ostringstream name;
@@ -645,6 +804,8 @@ TEST_P(EditorEndsBesideADialogTest, OnlyTheClosedEditorsDialogGoes)
     if (ends == EHostEnds::InstanceClose)
         m_first = nullptr;
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(dialog); })) << "the closed editor's window stayed";
+    EXPECT_TRUE(WaitFor([&] { return !InTree(dialog); }))
+        << "the closed editor's window stayed in the X tree";
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == m_second.box && m_user->Viewable(m_second.box); }))
         << "the other editor's box is not up with the keyboard; " << m_user->Screen();
     EXPECT_EQ(AnswerChainOf(m_second),

@@ -13,6 +13,9 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,15 +35,7 @@ namespace
 
 constexpr const char* kFirstBoxChooserTitle = "Choose skin for current preset";
 
-// The place of a window (its frame, under a window manager) in the stacking order of the screen's top-level
-// windows (higher is above); -1 when it shows in none.
-int StackingPlace(Display* display, Window window)
-{
-    window = Orvik::Testing::RootChildHolding(display, window);
-    const std::vector<Window> order = Orvik::Testing::TopLevelWindows(display);
-    const auto at = std::find(order.begin(), order.end(), window);
-    return at == order.end() ? -1 : static_cast<int>(at - order.begin());
-}
+using Orvik::Testing::StackingPlace;
 
 // The event mask that other clients than this one selected on the window: with no window manager and no other
 // host on the test's own display, the plug-in library's.
@@ -639,6 +634,15 @@ TEST_F(FirstBoxTest, ABoxShownBeforeTheHostsWindowTakesTheHostsGroupUnderAWindow
         << "owner 0x" << std::hex << TransientOwnerOf(box) << ", group 0x" << WindowGroupOf(m_display, box)
         << ", leader 0x" << ClientLeaderOf(m_display, box) << "; host's window 0x" << m_top << ", leader 0x"
         << leader;
+    // The window manager hears that the box is modal once its owner shows, though it mapped before.
+    const long modal = static_cast<long>(XInternAtom(m_display, "_NET_WM_STATE_MODAL", False));
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const std::vector<long> state = Orvik::Testing::PropertyLongs(m_display, box, "_NET_WM_STATE");
+            return std::find(state.begin(), state.end(), modal) != state.end();
+        }))
+        << "the box is not marked modal";
 }
 
 // With no window manager, the host raises another of its windows over the first box, and the user clicks the
@@ -790,6 +794,97 @@ TEST_F(FirstBoxTest, NoMaskOfTheLibraryStaysOnTheRootOrTheHostsWindows)
     m_host->Dispatch(m_effect, effEditClose);
     EXPECT_TRUE(WaitFor(none)) << "after the close";
 }
+
+// The host docks the editor anew while its first box is up: it moves the window that holds the editor into a
+// new top-level window and destroys the old one, the new one mapped and given the keyboard before the move,
+// or mapped after it. The box follows the new top-level and comes above it with the keyboard, and Return
+// answers it; without a window manager and under openbox, fluxbox and xfwm4.
+enum class EDockSetup
+{
+    NoManager,
+    Openbox,
+    Fluxbox,
+    Xfwm4
+};
+
+struct SRedockCase
+{
+    EDockSetup setup;
+    bool mappedBefore; // the new top-level shows and has the keyboard before the editor moves in
+};
+
+std::ostream& operator<<(std::ostream& out, const SRedockCase& c)
+{
+    static const char* const setups[] = {"NoManager", "Openbox", "Fluxbox", "Xfwm4"};
+    return out << setups[static_cast<int>(c.setup)] << (c.mappedBefore ? "_MappedBefore" : "_MappedAfter");
+}
+
+class FirstBoxRedockTest : public FirstBoxTest, public ::testing::WithParamInterface<SRedockCase>
+{
+};
+
+TEST_P(FirstBoxRedockTest, TheBoxComesAboveTheNewTopLevelWithTheKeyboard)
+{
+    const auto [setup, mappedBefore] = GetParam();
+    std::optional<COwnWindowManager> manager;
+    if (setup != EDockSetup::NoManager)
+    {
+        manager.emplace(setup == EDockSetup::Openbox   ? EWindowManager::Openbox
+                        : setup == EDockSetup::Fluxbox ? EWindowManager::Fluxbox
+                                                       : EWindowManager::Xfwm4);
+        ASSERT_TRUE(manager->Managing())
+            << "no window manager (Debian: apt-get install openbox fluxbox xfwm4)";
+    }
+    MakePluginWindow();
+    const Window box = OpenInSlotWithFirstBox();
+    ASSERT_NE(box, 0u);
+
+    const Window dock =
+        Orvik::Testing::NewToolkitWindow(m_display, 400, 300, kSkinWidth, kSkinHeight + kStrip);
+    m_windows.push_back(dock);
+    if (mappedBefore)
+    {
+        XMapRaised(m_display, dock);
+        XSync(m_display, False);
+        ASSERT_TRUE(WaitFor([&] { return m_user->Viewable(dock); })) << "the new top-level did not show";
+        XSetInputFocus(m_display, dock, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
+    XReparentWindow(m_display, m_slot, dock, 0, kStrip);
+    XDestroyWindow(m_display, m_top);
+    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), m_top), m_windows.end());
+    m_top = dock;
+    XSync(m_display, False);
+    if (!mappedBefore)
+    {
+        XMapRaised(m_display, dock);
+        XSync(m_display, False);
+    }
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            return TransientOwnerOf(box) == dock && m_user->Viewable(box) && m_user->Focused() == box &&
+                   StackingPlace(m_display, box) > StackingPlace(m_display, dock);
+        }))
+        << "owner 0x" << std::hex << TransientOwnerOf(box) << " (the new top-level 0x" << dock
+        << "), focus 0x" << m_user->Focused() << std::dec << ", stacked at " << StackingPlace(m_display, box)
+        << " over " << StackingPlace(m_display, dock) << "; " << m_user->Screen();
+    m_user->Key(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Return did not answer the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstBoxRedockTest,
+    ::testing::Values(SRedockCase{EDockSetup::NoManager, true}, SRedockCase{EDockSetup::NoManager, false},
+                      SRedockCase{EDockSetup::Openbox, true}, SRedockCase{EDockSetup::Openbox, false},
+                      SRedockCase{EDockSetup::Fluxbox, true}, SRedockCase{EDockSetup::Fluxbox, false},
+                      SRedockCase{EDockSetup::Xfwm4, true}, SRedockCase{EDockSetup::Xfwm4, false}),
+    [](const ::testing::TestParamInfo<SRedockCase>& info)
+    {
+        std::ostringstream name;
+        name << info.param;
+        return name.str();
+    });
 
 } // namespace
 } // namespace Orvik::Audio::Plugin::Testing
