@@ -370,8 +370,20 @@ bool CVSTPlug::ApplyParameter(VstInt32 index, float value)
         if (value == m_inputNormalised.GetValue(i))
             return false;
         m_inputNormalised.SetValue(i, value);
-        InputNormalisedToPlain(i);
-        const bool news = m_inputAdapters->At(index).SetFromHost(value);
+        // The host's call and the editor's (an Undo, the reset key) may set the parameter at the same time,
+        // and neither waits for the other: each ends by bringing the plain value and the editor's value to
+        // the normalised value that stands, so that what the host reads and what the knob shows never part
+        // (a later host value equal to the one read would then change nothing).
+        bool news = false;
+        for (float standing = value;;)
+        {
+            InputNormalisedToPlain(i);
+            news = m_inputAdapters->At(index).SetFromHost(standing) || news;
+            const float now = m_inputNormalised.GetValue(i);
+            if (now == standing)
+                break;
+            standing = now;
+        }
         ApplyParamsWhileIdle();
         return news;
     }
