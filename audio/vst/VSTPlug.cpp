@@ -264,6 +264,24 @@ void CVSTPlug::InputPlainToNormalised(int index)
     m_inputNormalised.SetValue(index, Normalise(info, m_inputPlain.GetValue(index)));
 }
 
+bool CVSTPlug::SettleInput(int index, float normalised)
+{
+    // The host's call and the editor's (an Undo, a load, the reset key) may set the parameter at the same
+    // time, and neither waits for the other: each ends by bringing the plain value and the editor's value to
+    // the normalised value that stands, so that what the host reads and what the knob shows never part (a
+    // later host value equal to the one read would then change nothing).
+    bool news = false;
+    for (;;)
+    {
+        news = m_inputAdapters->At(index + 1).SetFromHost(normalised) || news;
+        const float standing = m_inputNormalised.GetValue(index);
+        if (standing == normalised)
+            return news;
+        normalised = standing;
+        InputNormalisedToPlain(index);
+    }
+}
+
 void CVSTPlug::OutputNormalisedToPlain(int index)
 {
     const IConstParamInfo& info = m_filter->GetOutputParamsInfo().GetConstItem(index);
@@ -371,7 +389,7 @@ bool CVSTPlug::ApplyParameter(VstInt32 index, float value)
             return false;
         m_inputNormalised.SetValue(i, value);
         InputNormalisedToPlain(i);
-        const bool news = m_inputAdapters->At(index).SetFromHost(value);
+        const bool news = SettleInput(i, value);
         ApplyParamsWhileIdle();
         return news;
     }

@@ -165,6 +165,9 @@ private:
     void Construct();
     void InputNormalisedToPlain(int index);
     void InputPlainToNormalised(int index);
+    // Brings input i's editor value to the normalised value just stored, and the plain value and the
+    // editor's value to any other that another thread stored meanwhile; true when the editor's value changed.
+    bool SettleInput(int index, float normalised);
     void OutputNormalisedToPlain(int index);
     void OutputPlainToNormalised(int index);
 

@@ -81,7 +81,7 @@ void CVSTPlug::SetInputFromProgram(int index, float plain)
 {
     m_inputPlain.SetValue(index, plain);
     InputPlainToNormalised(index);
-    m_inputAdapters->At(index + 1).SetFromHost(m_inputNormalised.GetValue(index));
+    SettleInput(index, m_inputNormalised.GetValue(index));
 }
 
 void CVSTPlug::SetDefaultProgram()

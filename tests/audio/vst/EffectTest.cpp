@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace OrvikExt::VSTPlugin::Testing
 {
@@ -133,6 +136,66 @@ TEST(VSTEffect, AdaptersForwardChangesAndGestures)
     f.plug->GetInputAdapters().SetHostForwarding(true);
     EXPECT_TRUE(f.host.Of(audioMasterAutomate).empty());
     EXPECT_FLOAT_EQ(f.plug->getParameter(1), 0.625f);
+}
+
+// A chorus whose effect, once armed, runs a call of another thread in the middle of its own: at the effect's
+// first look at the inputs' descriptions after the arming, which comes between the normalised value it
+// stored and the plain value and the editor's value it derives from it.
+class CInterruptedChorus : public CStereoChorus
+{
+public:
+    Orvik::Audio::DSP::IParamInfos& GetInputParamsInfo() override
+    {
+        if (std::function<void()> meanwhile = std::exchange(m_meanwhile, nullptr))
+            meanwhile();
+        return CStereoChorus::GetInputParamsInfo();
+    }
+    void Arm(std::function<void()> meanwhile) { m_meanwhile = std::move(meanwhile); }
+    bool Ran() const { return !m_meanwhile; }
+
+private:
+    std::function<void()> m_meanwhile;
+};
+
+// The host sets Delay while the editor sets it too (an Undo, the reset key): whichever call comes inside the
+// other, what the host reads, the text it shows and the editor's knob agree afterwards, and the host's next
+// value is taken by all three.
+TEST(VSTEffect, TheHostsValueAndTheEditorsAtOnceLeaveOneValue)
+{
+    const struct
+    {
+        const char* what;
+        bool hostInsideEditor;
+    } cases[] = {{"the host's call inside the editor's", true}, {"the editor's call inside the host's", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* chorus = new CInterruptedChorus();
+        CEffectFixture f(chorus);
+        CVSTParamAdapter& delay = f.plug->GetInputAdapters().At(kDelay);
+        const auto& info = delay.GetInfo();
+        const auto knob = [&] { return (delay.GetValue() - info.GetMin()) / (info.GetMax() - info.GetMin()); };
+        const auto shown = [&] { return f.Text(effGetParamDisplay, kDelay); };
+        const float editors = info.GetMin() + 0.25f * (info.GetMax() - info.GetMin());
+        const std::function<void()> host = [&] { f.plug->setParameter(kDelay, 0.6f); };
+        const std::function<void()> editor = [&] { delay.SetValue(editors); };
+        chorus->Arm(c.hostInsideEditor ? host : editor);
+        (c.hostInsideEditor ? editor : host)();
+        ASSERT_TRUE(chorus->Ran());
+
+        const float read = f.plug->getParameter(kDelay);
+        EXPECT_NEAR(knob(), read, 1e-5f) << "the knob shows another value than the host reads";
+        const std::string text = shown();
+
+        // The host sets its value again: all three take it.
+        f.plug->setParameter(kDelay, 0.6f);
+        EXPECT_FLOAT_EQ(f.plug->getParameter(kDelay), 0.6f);
+        EXPECT_NEAR(knob(), 0.6f, 1e-5f) << "the host's value again left the knob";
+
+        // The text shown after the calls was that of the value the host read.
+        f.plug->setParameter(kDelay, read);
+        EXPECT_EQ(shown(), text) << "the shown text was of another value";
+    }
 }
 
 // The host sets Gain, then the user drags it while the host sends the drag's own values back late and moves
