@@ -95,13 +95,7 @@ protected:
         m_window = NewHostWindow(20, 20);
         ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
         // Nothing to undo or redo yet: how the two buttons look disabled.
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                m_undoDisabled = Button(kUndoButtonX);
-                m_redoDisabled = Button(kRedoButtonX);
-                return !m_undoDisabled.empty() && !m_redoDisabled.empty();
-            }))
+        ASSERT_TRUE(UndoAndRedoShown(m_window, m_undoDisabled, m_redoDisabled))
             << "the editor drew no Undo or Redo";
     }
     void TearDown() override
@@ -115,11 +109,6 @@ protected:
     }
 
     float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
-    std::vector<unsigned long> Button(int centreX) const
-    {
-        return Orvik::Testing::DrawnSquare(m_display, Orvik::Testing::FirstChildOf(m_display, m_window),
-                                           centreX, kUndoRedoY, 20);
-    }
     // The host loads, from its editor thread; over once the call returned.
     void Load(ELoad load)
     {
@@ -131,16 +120,16 @@ protected:
         case ELoad::ProgramChunk:
         {
             std::string chunk = m_programChunk;
-            EXPECT_EQ(m_host->Dispatch(m_effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()),
-                                       1),
+            EXPECT_EQ(m_host->Dispatch(m_effect, effSetChunk, chunk.data(),
+                                       static_cast<VstIntPtr>(chunk.size()), 1),
                       1);
             return;
         }
         case ELoad::Bank:
         {
             std::string chunk = m_bankChunk;
-            EXPECT_EQ(m_host->Dispatch(m_effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()),
-                                       0),
+            EXPECT_EQ(m_host->Dispatch(m_effect, effSetChunk, chunk.data(),
+                                       static_cast<VstIntPtr>(chunk.size()), 0),
                       1);
             return;
         }
@@ -151,7 +140,8 @@ protected:
     {
         const int ends = g_loadsHeard.ends[index].load();
         m_user->Click(m_window, knobX, kGainKnobY);
-        ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.ends[index].load() > ends; })) << "the click began no gesture";
+        ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.ends[index].load() > ends; }))
+            << "the click began no gesture";
     }
     // The user drags the knob up in four moves, each heard by the host, and lets go; `meanwhile` runs after
     // the second move, inside the gesture. Over once the host heard the gesture end.
@@ -170,7 +160,8 @@ protected:
                 meanwhile();
         }
         Orvik::Testing::PressLeftButton(m_display, false);
-        ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.ends[index].load() > ends; })) << "the drag never ended";
+        ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.ends[index].load() > ends; }))
+            << "the drag never ended";
     }
     // The user holds Up over Depth (clicked first) until the server repeated it, `meanwhile` runs, and the
     // user lets go after two more repeats; over once the host heard the hold end.
@@ -191,7 +182,8 @@ protected:
             << "the hold ended with what ran meanwhile";
         XTestFakeKeyEvent(m_display, up, False, CurrentTime);
         XSync(m_display, False);
-        ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.ends[kDepth].load() > ends; })) << "the hold never ended";
+        ASSERT_TRUE(WaitFor([&] { return g_loadsHeard.ends[kDepth].load() > ends; }))
+            << "the hold never ended";
     }
     // 'e' over Depth opens its value entry, and the user types the digit; over once the entry drew anew after
     // the key.
@@ -207,7 +199,8 @@ protected:
         }
         // The entry shows Depth's value, all of it selected, until the digit replaces it.
         std::vector<unsigned long> shown;
-        EXPECT_TRUE(WaitFor([&] { return !(shown = Orvik::Testing::ShownPixels(m_display, entry)).empty(); }));
+        EXPECT_TRUE(
+            WaitFor([&] { return !(shown = Orvik::Testing::ShownPixels(m_display, entry)).empty(); }));
         m_user->Key(digit);
         EXPECT_TRUE(WaitFor([&] { return Orvik::Testing::ShownPixels(m_display, entry) != shown; }))
             << "the entry did not show what was typed";
@@ -221,13 +214,14 @@ protected:
         m_user->Key(digit);
         m_user->Key(XK_Return);
         EXPECT_TRUE(WaitFor([&] { return Parameter(kDepth) != depth; })) << "Return set no value";
-        EXPECT_TRUE(WaitFor([&] { return g_loadsHeard.ends[kDepth].load() == g_loadsHeard.begins[kDepth].load(); }))
+        EXPECT_TRUE(
+            WaitFor([&] { return g_loadsHeard.ends[kDepth].load() == g_loadsHeard.begins[kDepth].load(); }))
             << "the entry's gesture did not end";
     }
     // Clicks Undo once it shows enabled, and waits until the parameter moved from `now`.
     bool ClickUndoMoving(VstInt32 index, float now)
     {
-        if (!WaitFor([&] { return Button(kUndoButtonX) != m_undoDisabled; }))
+        if (!WaitFor([&] { return UndoRowButton(m_window, kUndoButtonX) != m_undoDisabled; }))
         {
             ADD_FAILURE() << "Undo shows disabled";
             return false;
@@ -303,7 +297,8 @@ TEST_F(HostLoadsHistoryTest, ABankLoadedIntoTheRunningEffectIsAStepOfItsOwn)
         ASSERT_TRUE(Near(Parameter(kRate), m_loadedRate)) << Parameter(kRate);
         const float edited = Parameter(kDepth);
         ASSERT_TRUE(ClickUndoMoving(kDepth, edited));
-        EXPECT_TRUE(Near(Parameter(kRate), m_loadedRate)) << "Undo took the load back: Rate " << Parameter(kRate);
+        EXPECT_TRUE(Near(Parameter(kRate), m_loadedRate))
+            << "Undo took the load back: Rate " << Parameter(kRate);
         EXPECT_TRUE(Near(Parameter(kPhase), m_loadedPhase))
             << "Undo took the load back: Phase " << Parameter(kPhase);
         EXPECT_EQ(g_loadsHeard.begins[kDepth].load(), g_loadsHeard.ends[kDepth].load());
@@ -348,18 +343,22 @@ TEST_F(HostLoadsHistoryTest, AfterTheHostsResetOfEveryParameterUndoAndRedoShowDi
     Drag(kRate, kRateKnobX);
     Drag(kPhase, kPhaseKnobX);
     ASSERT_TRUE(ClickUndoMoving(kPhase, Parameter(kPhase)));
-    ASSERT_TRUE(WaitFor([&] { return Button(kRedoButtonX) != m_redoDisabled; })) << "Redo shows disabled";
+    ASSERT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kRedoButtonX) != m_redoDisabled; }))
+        << "Redo shows disabled";
 
     HostResetsEveryParameter();
-    EXPECT_TRUE(WaitFor([&] { return Button(kUndoButtonX) == m_undoDisabled; })) << "Undo still shows enabled";
-    EXPECT_TRUE(WaitFor([&] { return Button(kRedoButtonX) == m_redoDisabled; })) << "Redo still shows enabled";
+    EXPECT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kUndoButtonX) == m_undoDisabled; }))
+        << "Undo still shows enabled";
+    EXPECT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kRedoButtonX) == m_redoDisabled; }))
+        << "Redo still shows enabled";
     const int automated = g_loadsHeard.automated[kDepth].load() + g_loadsHeard.automated[kRate].load() +
                           g_loadsHeard.automated[kPhase].load();
     m_user->Click(m_window, kUndoButtonX, kUndoRedoY);
     m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
     // A click that went through would be told to the host: a drag after them shows they were handled.
     Drag(kGain, kGainKnobX);
-    EXPECT_EQ(g_loadsHeard.automated[kDepth].load() + g_loadsHeard.automated[kRate].load() + g_loadsHeard.automated[kPhase].load(),
+    EXPECT_EQ(g_loadsHeard.automated[kDepth].load() + g_loadsHeard.automated[kRate].load() +
+                  g_loadsHeard.automated[kPhase].load(),
               automated);
     for (VstInt32 index = kDepth; index <= kPhase; ++index)
         EXPECT_TRUE(Near(Parameter(index), m_defaults[static_cast<size_t>(index)])) << "parameter " << index;
@@ -385,13 +384,15 @@ TEST_F(HostLoadsHistoryTest, UndoPassesOverTheStepsTheHostsResetLeftWithNothingT
     Drag(kRate, kRateKnobX);
 
     HostResetsEveryParameter();
-    ASSERT_TRUE(WaitFor([&] { return Button(kUndoButtonX) != m_undoDisabled; })) << "Undo shows disabled";
+    ASSERT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kUndoButtonX) != m_undoDisabled; }))
+        << "Undo shows disabled";
     m_user->Click(m_window, kUndoButtonX, kUndoRedoY);
     EXPECT_TRUE(WaitFor([&] { return name() != loaded; })) << "one Undo did not reach the program change";
     EXPECT_EQ(name(), before);
     for (VstInt32 index = kDepth; index <= kPhase; ++index)
         EXPECT_TRUE(Near(Parameter(index), m_defaults[static_cast<size_t>(index)])) << "parameter " << index;
-    EXPECT_TRUE(WaitFor([&] { return Button(kUndoButtonX) == m_undoDisabled; })) << "Undo still shows enabled";
+    EXPECT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kUndoButtonX) == m_undoDisabled; }))
+        << "Undo still shows enabled";
 }
 
 } // namespace
