@@ -142,13 +142,26 @@ void COSXThreadInvoker::SetThread(Cocoa::id thread)
 
 void COSXThreadInvoker::ClearPending()
 {
-    Core::CAutoLock execution(&m_state->executionLock);
-    Core::CAutoLock lock(&m_state->pendingLock);
-    for (CallbackStruct* record : m_state->pending)
+    // A clear waits for a command of this invoker running on another thread. On the thread that runs the
+    // commands the execution lock is free, or held further down this thread's own stack (a dialog's run loop
+    // nested in a command of this invoker), and is taken without waiting. It is tried first so that only a real
+    // wait orders it after the locks this thread holds: that thread nests several invokers' commands inside
+    // each other's (dialogs) and clears one invoker from inside another's command, in either order, which
+    // never waits and so can never deadlock.
+    System::CCriticalSection& execution = m_state->executionLock;
+    if (!execution.TryLock())
     {
-        record->command.Set(nullptr, 0);
+        execution.Lock();
     }
-    m_state->pending.clear();
+    {
+        Core::CAutoLock lock(&m_state->pendingLock);
+        for (CallbackStruct* record : m_state->pending)
+        {
+            record->command.Set(nullptr, 0);
+        }
+        m_state->pending.clear();
+    }
+    execution.Unlock();
 }
 
 bool COSXThreadInvoker::Invoke(Core::ICommand* command, bool owned)

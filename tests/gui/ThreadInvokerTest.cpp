@@ -42,6 +42,17 @@ private:
     std::atomic<int>& m_deletes;
 };
 
+// Runs a function as a command.
+template <class F> class TFunctionCommand : public Core::ICommand
+{
+public:
+    explicit TFunctionCommand(F f) : m_f(std::move(f)) {}
+    void Execute() override { m_f(); }
+
+private:
+    F m_f;
+};
+
 // A thread running its own run loop until told to stop.
 class CTargetThread
 {
@@ -139,6 +150,30 @@ TEST(ThreadInvokerTest, AsyncCommandsRunFromTheRunLoopOrAreDroppedWithTheInvoker
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
     EXPECT_EQ(runs.load(), 1);
     EXPECT_EQ(deletes.load(), 4);
+}
+
+TEST(ThreadInvokerTest, CommandsOfTwoInvokersOnOneThreadNestEitherWayAndOneMayEndTheOther)
+{
+    std::atomic<int> runs{0};
+    std::atomic<int> deletes{0};
+    auto first = std::make_unique<COSXThreadInvoker>(CurrentThread());
+    COSXThreadInvoker second(CurrentThread());
+    // A command of the first runs the run loop (as a dialog does), which runs a command of the second.
+    TFunctionCommand nested(
+        [&]
+        {
+            second.InvokeAsync(new CCountedCommand(runs, deletes), true);
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
+        });
+    EXPECT_TRUE(first->Invoke(&nested, false));
+    EXPECT_EQ(runs.load(), 1);
+    // Then a command of the second ends the first, which has a command queued: it is dropped at once.
+    EXPECT_TRUE(first->InvokeAsync(new CCountedCommand(runs, deletes), true));
+    TFunctionCommand ending([&] { first.reset(); });
+    EXPECT_TRUE(second.Invoke(&ending, false));
+    EXPECT_EQ(deletes.load(), 2);
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
+    EXPECT_EQ(runs.load(), 1);
 }
 
 TEST(ThreadInvokerTest, InvokeWaitsForTheCommandOnTheTargetThread)

@@ -432,6 +432,10 @@ TEST_P(EditorEndsAloneTest, TheOtherEditorsBoxStaysWithTheKeyboardAndItsChainGoe
         // destroyed window's boxes went unanswered.
         ended.window = PlacedHostWindow(c.front ? 760 : 40, 400);
         EXPECT_TRUE(OpenEditorShown(ended.effect, ended.window)) << m_user->Screen();
+        // The user closes the other editor while that first box is up: the box stays, its chain goes on.
+        ended.box = AwaitFocusedOf(ended);
+        ASSERT_NE(ended.box, 0u) << "no first box with the keyboard; " << m_user->Screen();
+        ASSERT_TRUE(ReturnsWhileTheOtherBoxIsUp(other.effect, effEditClose, ended.box)) << m_user->Screen();
         const std::string endedName = ended.library;
         EXPECT_EQ(AnswerChainOf(ended),
                   (std::vector<std::string>{endedName, endedName, kEndedChooserTitle, endedName}));
