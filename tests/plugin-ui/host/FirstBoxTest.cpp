@@ -849,6 +849,21 @@ TEST_P(FirstBoxRedockTest, TheBoxComesAboveTheNewTopLevelWithTheKeyboard)
         ASSERT_TRUE(WaitFor([&] { return m_user->Viewable(dock); })) << "the new top-level did not show";
         XSetInputFocus(m_display, dock, RevertToParent, CurrentTime);
         XSync(m_display, False);
+        // Fluxbox focuses a window it maps as it reads that window's map, which it may do after the test's own
+        // focus and after the move: its focus would then come after the box's take and take the Return from
+        // it. The move waits for it to name the new top-level as the active window, which it does once it has
+        // read the map and the focus (xfwm4 never names a window focused by another client).
+        if (setup == EDockSetup::Fluxbox)
+        {
+            ASSERT_TRUE(WaitFor(
+                [&]
+                {
+                    const std::vector<long> active = Orvik::Testing::PropertyLongs(
+                        m_display, DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW");
+                    return active.size() == 1 && static_cast<Window>(active[0]) == dock;
+                }))
+                << "the window manager did not name the new top-level as the active window";
+        }
     }
     XReparentWindow(m_display, m_slot, dock, 0, kStrip);
     XDestroyWindow(m_display, m_top);
