@@ -326,9 +326,11 @@ void AudioEffect::deliverQueuedHostCalls()
                 opt = getParameter(call.index);
             hostHearsAutomation(call.index, opt);
         }
-        audioMaster(&cEffect, call.opcode, call.index, call.value, nullptr, opt);
+        // The host hears the end as its call begins: a value its other threads set from then on (a lane read
+        // back at once) is its own, also while this thread is still inside the call.
         if (call.opcode == audioMasterEndEdit)
             gestureEndHeard(call.index);
+        audioMaster(&cEffect, call.opcode, call.index, call.value, nullptr, opt);
     }
 }
 
@@ -414,10 +416,10 @@ VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value
     }
     if (opcode == audioMasterAutomate)
         hostHearsAutomation(index, opt);
-    const VstIntPtr answer = audioMaster(&cEffect, opcode, index, value, ptr, opt);
+    // The host hears the end as its call begins (see deliverQueuedHostCalls).
     if (opcode == audioMasterEndEdit)
         gestureEndHeard(index);
-    return answer;
+    return audioMaster(&cEffect, opcode, index, value, ptr, opt);
 }
 
 VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,

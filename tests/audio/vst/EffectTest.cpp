@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace OrvikExt::VSTPlugin::Testing
@@ -196,6 +197,28 @@ TEST(VSTEffect, TheHostsValueAndTheEditorsAtOnceLeaveOneValue)
         f.plug->setParameter(kDelay, read);
         EXPECT_EQ(shown(), text) << "the shown text was of another value";
     }
+}
+
+// A host reads its lane back as soon as it hears a gesture end: a value it sets from its other thread while
+// its endEdit callback runs is its own, not the gesture's, and stands.
+TEST(VSTEffect, AValueTheHostSetsAsItHearsTheGestureEndStands)
+{
+    CEffectFixture f;
+    AEffect* effect = f.plug->getAeffect();
+    CVSTParamAdapter& gain = f.plug->GetInputAdapters().At(1);
+    f.host.onRequest = [effect](const HostRecorder::Request& request)
+    {
+        if (request.opcode == audioMasterEndEdit && request.index == 1)
+            std::thread([effect] { effect->setParameter(effect, 1, 0.4f); }).join();
+    };
+
+    gain.BeginCapture();
+    gain.SetValue(10.0f);
+    gain.EndCapture();
+    f.host.onRequest = nullptr;
+
+    ASSERT_EQ(f.host.Of(audioMasterEndEdit).size(), 1u);
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, 1), 0.4f);
 }
 
 // The host sets Gain, then the user drags it while the host sends the drag's own values back late and moves

@@ -4,6 +4,7 @@
 #include "platform/vst/VstEvents.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -58,10 +59,16 @@ public:
                     request.midi.emplace_back(text);
                 }
         }
-        const std::lock_guard<std::mutex> guard(self->lock);
-        self->requests.push_back(request);
-        const auto answer = self->answers.find(opcode);
-        return answer == self->answers.end() ? 0 : answer->second;
+        VstIntPtr answered = 0;
+        {
+            const std::lock_guard<std::mutex> guard(self->lock);
+            self->requests.push_back(request);
+            const auto answer = self->answers.find(opcode);
+            answered = answer == self->answers.end() ? 0 : answer->second;
+        }
+        if (self->onRequest)
+            self->onRequest(request);
+        return answered;
     }
 
     // The requests with the given opcode, in order.
@@ -86,6 +93,8 @@ public:
 
     std::vector<Request> requests;
     std::map<VstInt32, VstIntPtr> answers;
+    // Acts as the host inside its callback (outside the recorder's lock), after the request was recorded.
+    std::function<void(const Request&)> onRequest;
     // Held while a request is recorded: effects may call from several threads at once.
     std::mutex lock;
 
