@@ -369,6 +369,12 @@ void CX11Presenter::Handle(XEvent& event)
             kBecomeKey(window);
         }
         break;
+    case VisibilityNotify:
+        if (event.xvisibility.state != VisibilityUnobscured)
+        {
+            KeepKeyboardOnTop(window);
+        }
+        break;
     case MapNotify:
     {
         // The time we asked for it to show, if we did; the window manager may show it of its own.

@@ -967,6 +967,7 @@ void CX11Presenter::KeepHandedKeyboard()
         WatchHostWindows();
         return;
     }
+    const CServerHeld held(m_display);
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
@@ -1111,11 +1112,9 @@ void CX11Presenter::TakeBackFirstBox()
     {
         return;
     }
-    // The keyboard is read, and taken, as of the server's time now: where it moved after that time (the
-    // window manager gave it to the other library's box that showed meanwhile, or that box took it), the
-    // server drops this take, made on a stale reading, rather than let it steal the keyboard from that box,
-    // which would not take it back from a box.
-    const Time now = ServerTimeNow(m_display, box);
+    // Read and taken with the server held: the window manager giving the keyboard to the other library's box
+    // that shows meanwhile, or that box taking it, comes before the reading or after the take, never between.
+    const CServerHeld held(m_display);
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
@@ -1130,7 +1129,7 @@ void CX11Presenter::TakeBackFirstBox()
     {
         return;
     }
-    m_focus.Take(m_display, box, now);
+    m_focus.Take(m_display, box);
     if (owner)
     {
         RestackAbove(box, owner);

@@ -101,9 +101,24 @@ bool HasInputFocus(Display* display, Window window);
 // Whether the window's losing the X input focus waits among the events not yet handled: it had the focus
 // since and lost it again (the user clicked another window, or the host moved it on).
 bool LostInputFocusSince(Display* display, Window window);
-// The server's time now, read through a change of a property of `ours` (a top-level window of ours, which
-// hears of its own property changes); CurrentTime where none could be read (the window gone).
-Time ServerTimeNow(Display* display, Window ours);
+// Holds the server for this connection alone while it lives, so that a reading of where the keyboard is and
+// the take that answers it come with no other client's request between them: a take on a stale reading would
+// undo the other library's, made meanwhile, for good. Held for a few requests of our own, never a wait.
+class CServerHeld
+{
+public:
+    explicit CServerHeld(Display* display) : m_display(display) { XGrabServer(display); }
+    ~CServerHeld()
+    {
+        XUngrabServer(m_display);
+        XFlush(m_display);
+    }
+    CServerHeld(const CServerHeld&) = delete;
+    CServerHeld& operator=(const CServerHeld&) = delete;
+
+private:
+    Display* m_display;
+};
 
 class CFocusKeeper
 {

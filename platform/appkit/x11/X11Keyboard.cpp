@@ -257,34 +257,6 @@ bool LostInputFocusSince(Display* display, Window window)
     return looked.lost;
 }
 
-Time ServerTimeNow(Display* display, Window ours)
-{
-    // A zero-length append changes nothing, yet its PropertyNotify carries the server's time; once the round
-    // trip is over it waits in the queue, and it is taken from there alone.
-    const Atom stamp = XInternAtom(display, "_ORVIK_TIME_NOW", False);
-    XChangeProperty(display, ours, stamp, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
-    XSync(display, False);
-    struct SWanted
-    {
-        Window window;
-        Atom atom;
-    } wanted{ours, stamp};
-    XEvent event{};
-    if (!XCheckIfEvent(
-            display, &event,
-            [](Display*, XEvent* candidate, XPointer argument) -> Bool
-            {
-                const auto* wanted = reinterpret_cast<const SWanted*>(argument);
-                return candidate->type == PropertyNotify && candidate->xproperty.window == wanted->window &&
-                       candidate->xproperty.atom == wanted->atom;
-            },
-            reinterpret_cast<XPointer>(&wanted)))
-    {
-        return CurrentTime;
-    }
-    return event.xproperty.time;
-}
-
 void CFocusKeeper::Take(Display* display, Window ours, Time since)
 {
     Window current = 0;

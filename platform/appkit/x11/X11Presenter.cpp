@@ -530,7 +530,8 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
-                            KeyReleaseMask | FocusChangeMask | (shown.hostWindow ? 0 : PropertyChangeMask);
+                            KeyReleaseMask | FocusChangeMask |
+                            (shown.hostWindow ? 0 : PropertyChangeMask | VisibilityChangeMask);
     attributes.background_pixel = shown.format->Pixel(0, 0, 0);
     bool menu = kLevel(window) >= NSPopUpMenuWindowLevel && kLevel(window) < NSScreenSaverWindowLevel;
     attributes.override_redirect = menu ? True : False;

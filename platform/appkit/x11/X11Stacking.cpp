@@ -284,4 +284,15 @@ void CX11Presenter::StackAboveOurOwn(Window xwindow)
     }
 }
 
+void CX11Presenter::KeepKeyboardOnTop(id window)
+{
+    const auto ours = m_windows.find(window);
+    if (ours == m_windows.end() || ours->second.hostWindow || !ours->second.xwindow ||
+        !HasInputFocus(m_display, ours->second.xwindow))
+    {
+        return;
+    }
+    StackAboveOurOwn(ours->second.xwindow);
+}
+
 } // namespace Cocoa::Private

@@ -551,8 +551,8 @@ TEST_P(TwoBoxesOneHiddenTest, TheBoxBackHasTheKeyboardOnTopAndEachKeyAnswersItsO
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other.box && m_user->Viewable(other.box); }))
         << "the box still up has no keyboard; " << m_user->Screen();
 
-    // Back, the box is on top with the keyboard, or waits below the other box without it; a click on it then
-    // brings it on top with the keyboard.
+    // Back, the box is on top with the keyboard, whatever the other library raised meanwhile on what it last
+    // knew of the keyboard: the user sees the box they type into.
     XMapRaised(m_display, hidden.window);
     XSync(m_display, False);
     const auto onTopWithTheKeyboard = [&]
@@ -560,22 +560,9 @@ TEST_P(TwoBoxesOneHiddenTest, TheBoxBackHasTheKeyboardOnTopAndEachKeyAnswersItsO
         return m_user->Viewable(hidden.box) && m_user->Focused() == hidden.box &&
                StackingPlace(m_display, hidden.box) > StackingPlace(m_display, other.box);
     };
-    ASSERT_TRUE(WaitFor(
-        [&]
-        {
-            return onTopWithTheKeyboard() ||
-                   (m_user->Viewable(hidden.box) && m_user->Focused() == other.box &&
-                    StackingPlace(m_display, hidden.box) < StackingPlace(m_display, other.box));
-        }))
-        << "the box back is not on top with the keyboard nor below without it: at "
-        << StackingPlace(m_display, hidden.box) << ", the other at " << StackingPlace(m_display, other.box)
-        << "; " << m_user->Screen();
-    if (!onTopWithTheKeyboard())
-    {
-        m_user->Click(hidden.box, 5, 5);
-        ASSERT_TRUE(WaitFor(onTopWithTheKeyboard))
-            << "a click did not bring it on top with the keyboard; " << m_user->Screen();
-    }
+    ASSERT_TRUE(WaitFor(onTopWithTheKeyboard))
+        << "the box back is not on top with the keyboard: at " << StackingPlace(m_display, hidden.box)
+        << ", the other at " << StackingPlace(m_display, other.box) << "; " << m_user->Screen();
     m_user->Key(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(hidden.box); }))
         << "Return did not answer the box with the keyboard; " << m_user->Screen();
