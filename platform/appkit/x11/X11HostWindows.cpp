@@ -1112,24 +1112,27 @@ void CX11Presenter::TakeBackFirstBox()
     {
         return;
     }
-    // Read and taken with the server held: the window manager giving the keyboard to the other library's box
-    // that shows meanwhile, or that box taking it, comes before the reading or after the take, never between.
-    const CServerHeld held(m_display);
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(m_display, &focus, &revert);
-    if (focus == box || !HoldsPluginEditor(focus))
     {
-        return;
+        // Read and taken with the server held: the window manager giving the keyboard to the other library's
+        // box that shows meanwhile, or that box taking it, comes before the reading or after the take, never
+        // between.
+        const CServerHeld held(m_display);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        if (focus == box || !HoldsPluginEditor(focus))
+        {
+            return;
+        }
+        // The other library's chain is under way (one of its boxes may follow another as the focus comes back
+        // to a plug-in window between them), or the host turned to the window its first box belongs to: this
+        // box's turn comes when that chain's last window goes.
+        if (KeyboardIsTheOtherLibrarys(focus))
+        {
+            return;
+        }
+        m_focus.Take(m_display, box);
     }
-    // The other library's chain is under way (one of its boxes may follow another as the focus comes back to
-    // a plug-in window between them), or the host turned to the window its first box belongs to: this box's
-    // turn comes when that chain's last window goes.
-    if (KeyboardIsTheOtherLibrarys(focus))
-    {
-        return;
-    }
-    m_focus.Take(m_display, box);
     if (owner)
     {
         RestackAbove(box, owner);
@@ -1350,10 +1353,17 @@ void CX11Presenter::RestackAbove(Window ours, Window owner)
         {
             return;
         }
-        owner = *client;
-        // The window manager restacks the frames; it takes the request as a pager's, which it never
-        // refuses to one of its clients.
-        AskManager(m_display, ours, "_NET_RESTACK_WINDOW", 2, static_cast<long>(owner), Above);
+        // It must still be one when the manager reads the request: one that finds no window of the name may
+        // end on it (openbox does), and the list read may be stale (the host hid that window, the other
+        // library's box went). With the server held, a sibling shown now has no unmap or destroy ahead of the
+        // request in the manager's queue. The manager takes the request as a pager's, which it never refuses
+        // to one of its clients.
+        const CServerHeld held(m_display);
+        XWindowAttributes sibling{};
+        if (XGetWindowAttributes(m_display, *client, &sibling) && sibling.map_state == IsViewable)
+        {
+            AskManager(m_display, ours, "_NET_RESTACK_WINDOW", 2, static_cast<long>(*client), Above);
+        }
         return;
     }
     const Window sibling = RootChildOf(owner);

@@ -103,7 +103,8 @@ bool HasInputFocus(Display* display, Window window);
 bool LostInputFocusSince(Display* display, Window window);
 // Holds the server for this connection alone while it lives, so that a reading of where the keyboard is and
 // the take that answers it come with no other client's request between them: a take on a stale reading would
-// undo the other library's, made meanwhile, for good. Held for a few requests of our own, never a wait.
+// undo the other library's, made meanwhile, for good. Held for a few requests of our own, never a wait; one
+// at a time (the server's hold is not counted: the first release ends it).
 class CServerHeld
 {
 public:
