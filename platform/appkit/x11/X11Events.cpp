@@ -368,7 +368,6 @@ void CX11Presenter::Handle(XEvent& event)
         {
             kBecomeKey(window);
         }
-        KeepKeyboardOnTop(window);
         break;
     case VisibilityNotify:
         if (event.xvisibility.state != VisibilityUnobscured)

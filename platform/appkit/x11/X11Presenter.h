@@ -302,11 +302,9 @@ private:
     // window has the keyboard. The request names the window to go above (a window manager may still raise it
     // as it raises any window).
     void StackAboveOurOwn(Window xwindow);
-    // When the window (a top-level of ours) has the keyboard, it goes above whatever covers it of the
-    // libraries' shown windows and the host's windows holding plug-in editors: the other library may have
-    // raised its own box on a reading of the keyboard that the keyboard's moving here overtook, or the
-    // keyboard came back here from another editor's chain, whose window the host raised; the user would
-    // type into a box they cannot see.
+    // When the window (a top-level of ours) has the keyboard, it goes above whatever shown window of the
+    // libraries covers it: the other library may have raised its own box on a reading of the keyboard that
+    // the keyboard's moving here overtook, and the user would type into a box they cannot see.
     void KeepKeyboardOnTop(id window);
     // The shown top-level windows of the libraries of this process (this one's and the other channel
     // layout's) but `except`, as the window manager lists them.

@@ -292,40 +292,7 @@ void CX11Presenter::KeepKeyboardOnTop(id window)
     {
         return;
     }
-    const Window xwindow = ours->second.xwindow;
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(m_display, xwindow, &attributes) || attributes.override_redirect)
-    {
-        return;
-    }
-    // Covered by a shown window of the libraries, or by a host's window holding a plug-in editor (the
-    // keyboard came back to the box from another editor's chain, whose window the host raised)?
-    const std::vector<Window> order = StackingOrder(m_display);
-    const auto here = std::find(order.begin(), order.end(), RootChildOf(xwindow));
-    const std::vector<Window> library = ShownLibraryWindows(xwindow);
-    const bool covered =
-        here != order.end() &&
-        std::any_of(here + 1, order.end(),
-                    [&](Window top)
-                    {
-                        XWindowAttributes other{};
-                        if (!XGetWindowAttributes(m_display, top, &other) || other.map_state != IsViewable ||
-                            other.override_redirect)
-                        {
-                            return false;
-                        }
-                        return std::any_of(library.begin(), library.end(),
-                                           [&](Window shown) { return RootChildOf(shown) == top; }) ||
-                               HoldsPluginEditor(top);
-                    });
-    // Raised as an application raises the window the user types into: a manager may leave a transient window
-    // where it was on a pager's restack request (xfwm4 does), and one that finds no window of a sibling's
-    // name may end on it (the covering window may go meanwhile).
-    if (covered)
-    {
-        XRaiseWindow(m_display, xwindow);
-        XFlush(m_display);
-    }
+    StackAboveOurOwn(ours->second.xwindow);
 }
 
 } // namespace Cocoa::Private
