@@ -379,7 +379,8 @@ void CX11Presenter::WatchHostWindows()
     // A redocked editor's modal window comes above the new top-level with the keyboard when that one has it
     // or none has (the old one went with it), and above it when it kept the keyboard: the host or the window
     // manager may have shown and activated the new top-level before the move was read, while it was not
-    // watched yet. Where the user turned to another window meanwhile, it stays where it is.
+    // watched yet. Where the user turned to another window meanwhile, it stays where it is; a first box
+    // whose turn has not come keeps its place and waits, as it does when that window takes the keyboard.
     for (id editor : redocked)
     {
         const Window top = m_windows[editor].hostTopLevel;
@@ -389,8 +390,9 @@ void CX11Presenter::WatchHostWindows()
         if (top && ModalOver(editor) && Mapped(m_display, top) &&
             (InNoClient(focus) || TopLevelOf(focus) == top || HasKeyboard(editor)))
         {
-            RaiseModalOver(editor, true);
-            if (ManagedScreen())
+            const bool withKeyboard = !WaitsItsTurn(ModalOver(editor), focus);
+            RaiseModalOver(editor, withKeyboard);
+            if (withKeyboard && ManagedScreen())
             {
                 AskManager(m_display, ModalOver(editor), "_NET_ACTIVE_WINDOW", 2, CurrentTime);
             }
@@ -1077,10 +1079,7 @@ void CX11Presenter::HostTopLevelFocused(const XFocusChangeEvent& focus)
     {
         if (shown.hostTopLevel == focus.window && ModalOver(window))
         {
-            // Untouched, the first box waits its turn while the other library's windows come one after
-            // another: the window manager gives the keyboard back to a plug-in window between two of them.
-            if (!m_firstBoxes.IsFirstBox(ModalOver(window)) || PressesUnaccounted() ||
-                !KeyboardIsTheOtherLibrarys(now))
+            if (!WaitsItsTurn(ModalOver(window), now))
             {
                 RaiseModalOver(window, true);
             }
@@ -1088,6 +1087,13 @@ void CX11Presenter::HostTopLevelFocused(const XFocusChangeEvent& focus)
         }
     }
     TakeBackFirstBox();
+}
+
+bool CX11Presenter::WaitsItsTurn(Window modal, Window focus)
+{
+    // Untouched, the first box waits its turn while the other library's windows come one after another: the
+    // window manager gives the keyboard back to a plug-in window between two of them.
+    return m_firstBoxes.IsFirstBox(modal) && !PressesUnaccounted() && KeyboardIsTheOtherLibrarys(focus);
 }
 
 void CX11Presenter::TakeBackFirstBox()
@@ -1338,6 +1344,14 @@ void CX11Presenter::RestackAbove(Window ours, Window owner)
         if (WindowManagerState(m_display, ours) == IconicState || !Mapped(m_display, owner) ||
             StackedAbove(ours, owner))
         {
+            return;
+        }
+        // The window with the keyboard is the one the user types in: it comes to the top, as a manager brings
+        // the window it activates. A manager may hold a transient below the owner it mapped after it whatever
+        // restack it is asked for (xfwm4 does), never against a raise.
+        if (HasInputFocus(m_display, ours))
+        {
+            XRaiseWindow(m_display, ours);
             return;
         }
         // The sibling named must be a window the manager manages, never its frame nor a window inside one

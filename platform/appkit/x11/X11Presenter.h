@@ -231,6 +231,9 @@ private:
     // the modal window forward with the keyboard, as a host's own modal dialogs come; otherwise the first box
     // may take the keyboard back.
     void HostTopLevelFocused(const XFocusChangeEvent& focus);
+    // Whether the modal window, when it is an editor's untouched first box, leaves the keyboard in `focus`
+    // (a plug-in window) to the other library's chain under way, or to that library's first box.
+    bool WaitsItsTurn(Window modal, Window focus);
     // The first box after an editor opened takes the keyboard back from the host's own activations of a
     // window that holds a plug-in editor (ours or another library's: a host activates its plug-in windows up
     // to a second after opening them, one after another when it reopens several, and Return and Escape must

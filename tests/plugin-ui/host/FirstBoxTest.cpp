@@ -159,6 +159,28 @@ protected:
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
         XSync(m_display, False);
     }
+    // The other library's chain of windows under way, as it marks one on the root; the window that carries
+    // the mark.
+    Window StartTheOtherLibrarysChain()
+    {
+        const Window root = DefaultRootWindow(m_display);
+        const Window chain =
+            XCreateWindow(m_display, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+        XChangeProperty(m_display, root, XInternAtom(m_display, "_ORVIK_PLUGIN_CHAINS", False), XA_WINDOW, 32,
+                        PropModeAppend, reinterpret_cast<const unsigned char*>(&chain), 1);
+        MarkWithThisProcess(chain, "_ORVIK_PLUGIN_CHAIN");
+        XSync(m_display, False);
+        return chain;
+    }
+    // The chain is over: the other library tells the root, as when its last box goes.
+    void EndTheOtherLibrarysChain(Window chain)
+    {
+        XDeleteProperty(m_display, chain, XInternAtom(m_display, "_ORVIK_PLUGIN_CHAIN", False));
+        XChangeProperty(m_display, DefaultRootWindow(m_display),
+                        XInternAtom(m_display, "_ORVIK_PLUGIN_PRESSES", False), XA_CARDINAL, 32, PropModeAppend,
+                        nullptr, 0);
+        XSync(m_display, False);
+    }
     // Whether the window heard a press of the key (the key events before it dropped).
     bool HeardKey(Window window, KeySym sym)
     {
@@ -731,14 +753,8 @@ TEST_F(FirstBoxTest, TheBoxWaitsWhileTheOtherLibrarysChainIsBetweenTwoWindows)
     const Window secondDock = opened.docks[1];
     ASSERT_NE(box, 0u);
 
-    const Window root = DefaultRootWindow(m_display);
     const Window otherPlugInWindow = NewOtherPlugInWindow();
-    const Window chain =
-        XCreateWindow(m_display, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
-    const Atom chainMark = XInternAtom(m_display, "_ORVIK_PLUGIN_CHAIN", False);
-    XChangeProperty(m_display, root, XInternAtom(m_display, "_ORVIK_PLUGIN_CHAINS", False), XA_WINDOW, 32,
-                    PropModeAppend, reinterpret_cast<const unsigned char*>(&chain), 1);
-    MarkWithThisProcess(chain, "_ORVIK_PLUGIN_CHAIN");
+    const Window chain = StartTheOtherLibrarysChain();
     XSetInputFocus(m_display, otherPlugInWindow, RevertToParent, CurrentTime);
     XSync(m_display, False);
     MoveSlotAndAwaitTheBox(dock, box);
@@ -750,11 +766,31 @@ TEST_F(FirstBoxTest, TheBoxWaitsWhileTheOtherLibrarysChainIsBetweenTwoWindows)
     XSetInputFocus(m_display, otherPlugInWindow, RevertToParent, CurrentTime);
     XSync(m_display, False);
 
-    // The chain is over: the other library tells the root, as when its last box goes.
-    XDeleteProperty(m_display, chain, chainMark);
-    XChangeProperty(m_display, root, XInternAtom(m_display, "_ORVIK_PLUGIN_PRESSES", False), XA_CARDINAL, 32,
-                    PropModeAppend, nullptr, 0);
+    EndTheOtherLibrarysChain(chain);
+    EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == box; })) << m_user->Screen();
+    m_user->Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
+    XDestroyWindow(m_display, chain);
+}
+
+// The host moves the editor into a window and gives that window the keyboard at once, while the other
+// library's chain is under way: the library reads the move with the keyboard there already, and the box
+// still waits for the chain's end.
+TEST_F(FirstBoxTest, TheBoxMovedIntoTheWindowWithTheKeyboardWaitsWhileTheOtherLibrarysChainIsUnderWay)
+{
+    const SOpenedBesideDocks opened = OpenBesideTwoDocks();
+    const Window box = opened.box;
+    const Window dock = opened.docks[0];
+    ASSERT_NE(box, 0u);
+
+    const Window chain = StartTheOtherLibrarysChain();
+    XReparentWindow(m_display, m_slot, dock, 0, kStrip);
+    XSetInputFocus(m_display, dock, RevertToParent, CurrentTime);
     XSync(m_display, False);
+    ASSERT_TRUE(WaitFor([&] { return TransientOwnerOf(box) == dock; })) << "the box did not follow";
+    EXPECT_EQ(m_user->Focused(), dock) << "the box took the keyboard during the other chain";
+
+    EndTheOtherLibrarysChain(chain);
     EXPECT_TRUE(WaitFor([&] { return m_user->Focused() == box; })) << m_user->Screen();
     m_user->Key(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Escape did not reach the box";
@@ -885,7 +921,9 @@ TEST_P(FirstBoxRedockTest, TheBoxComesAboveTheNewTopLevelWithTheKeyboard)
         << "), focus 0x" << m_user->Focused() << std::dec << ", stacked at " << StackingPlace(m_display, box)
         << " over " << StackingPlace(m_display, dock) << "; " << m_user->Screen();
     m_user->Key(XK_Return);
-    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); })) << "Return did not answer the box";
+    EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); }))
+        << "Return did not answer the box; focus 0x" << std::hex << m_user->Focused() << std::dec << "; "
+        << m_user->Screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(
