@@ -257,6 +257,50 @@ public:
             return 0;
         return focused;
     }
+    // Returns once a window manager, where one runs, has handled all it was sent before the call: a move of
+    // a window of this connection's that no manager holds reaches the manager as a request, granted in turn.
+    bool ManagerCaughtUp()
+    {
+        if (m_probe == 0)
+        {
+            XSetWindowAttributes attributes{};
+            attributes.event_mask = StructureNotifyMask;
+            m_probe = XCreateWindow(m_display, DefaultRootWindow(m_display), -100, -100, 1, 1, 0, 0, InputOnly,
+                                    CopyFromParent, CWEventMask, &attributes);
+        }
+        const int x = m_probeMoves++ % 2 == 0 ? -101 : -100;
+        XMoveWindow(m_display, m_probe, x, -100);
+        XSync(m_display, False);
+        return WaitFor(
+            [&]
+            {
+                XEvent event{};
+                while (XCheckTypedWindowEvent(m_display, m_probe, ConfigureNotify, &event))
+                    if (event.xconfigure.x == x)
+                        return true;
+                return false;
+            });
+    }
+    // Waits until the window has the keyboard and the condition holds, and both still hold after the window
+    // manager caught up twice with the window's keyboard unmoved meanwhile. A manager may give the keyboard
+    // to a window it maps just after another took it, which takes it back at once: a key typed between would
+    // be lost to a user as quick as a test.
+    bool KeyboardSettledOn(Window window, const std::function<bool()>& holds = [] { return true; })
+    {
+        XSelectInput(m_display, window, FocusChangeMask);
+        return WaitFor(
+            [&]
+            {
+                XEvent event{};
+                while (XCheckWindowEvent(m_display, window, FocusChangeMask, &event))
+                {
+                }
+                if (Focused() != window || !holds() || !ManagerCaughtUp() || !ManagerCaughtUp())
+                    return false;
+                const bool moved = XCheckWindowEvent(m_display, window, FocusChangeMask, &event);
+                return !moved && Focused() == window && holds();
+            });
+    }
     void Key(KeySym sym) const
     {
         const KeyCode code = XKeysymToKeycode(m_display, sym);
@@ -360,6 +404,8 @@ public:
 
 private:
     Display* m_display;
+    Window m_probe = 0;
+    int m_probeMoves = 0;
 };
 
 // Through a program of the host's (a chunk the host thread sets): control change `controller` (any channel)

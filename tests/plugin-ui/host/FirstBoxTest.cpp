@@ -911,12 +911,12 @@ TEST_P(FirstBoxRedockTest, TheBoxComesAboveTheNewTopLevelWithTheKeyboard)
         XMapRaised(m_display, dock);
         XSync(m_display, False);
     }
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            return TransientOwnerOf(box) == dock && m_user->Viewable(box) && m_user->Focused() == box &&
-                   StackingPlace(m_display, box) > StackingPlace(m_display, dock);
-        }))
+    const auto aboveTheNewTopLevel = [&]
+    {
+        return TransientOwnerOf(box) == dock && m_user->Viewable(box) &&
+               StackingPlace(m_display, box) > StackingPlace(m_display, dock);
+    };
+    EXPECT_TRUE(m_user->KeyboardSettledOn(box, aboveTheNewTopLevel))
         << "owner 0x" << std::hex << TransientOwnerOf(box) << " (the new top-level 0x" << dock
         << "), focus 0x" << m_user->Focused() << std::dec << ", stacked at " << StackingPlace(m_display, box)
         << " over " << StackingPlace(m_display, dock) << "; " << m_user->Screen();

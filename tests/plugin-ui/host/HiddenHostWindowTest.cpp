@@ -271,11 +271,11 @@ protected:
     // Return answers the box that came back with the host's window. A window manager may still move the
     // keyboard about just after the host's activation (to the host's window, which the library gives back to
     // the box): a Return that met such a move is typed again once the box has the keyboard.
-    ::testing::AssertionResult AnswerWithReturn(Window box) const
+    ::testing::AssertionResult AnswerWithReturn(Window box)
     {
         for (int tries = 0; tries < 3; ++tries)
         {
-            if (!WaitFor([&] { return m_user->Focused() == box; }))
+            if (!m_user->KeyboardSettledOn(box))
                 break;
             m_user->Key(XK_Return);
             if (WaitFor([&] { return !m_user->Viewable(box); }, std::chrono::seconds(2)))
