@@ -867,11 +867,8 @@ void CX11Presenter::KeyboardToAnotherEditorsModal(id editor, EHandedWhy why)
             continue;
         }
         StackAboveOurOwn(ours->second.xwindow);
-        if (!ManagedScreen())
-        {
-            XRaiseWindow(m_display, ours->second.xwindow);
-        }
         m_focus.Take(m_display, ours->second.xwindow);
+        RaiseHandedBox(ours->second.xwindow);
         // It keeps the keyboard from a window manager that gives it back late (as it reads the leaving) until
         // the user presses a key or button, which the root's raw input tells of.
         m_keyboard.box = ours->second.xwindow;
@@ -930,13 +927,22 @@ void CX11Presenter::KeyboardHandedHere()
     m_keyboard.why = record[2] == static_cast<unsigned long>(EHandedWhy::Hidden) ? EHandedWhy::Hidden
                                                                                : EHandedWhy::Left;
     StackAboveOurOwn(m_keyboard.box);
-    if (!ManagedScreen())
-    {
-        XRaiseWindow(m_display, m_keyboard.box);
-    }
     WatchRoot(true);
     KeepHandedKeyboard();
+    RaiseHandedBox(m_keyboard.box);
     XFlush(m_display);
+}
+
+void CX11Presenter::RaiseHandedBox(Window box)
+{
+    // The box handed the keyboard, or that took it back, is the one the user types in next: it comes to the
+    // top, also above the host's window the keyboard left, which may cover it (a manager stacks the window it
+    // raised last above the box's owner and the box). One whose keyboard moved on meanwhile stays where it
+    // is.
+    if (HasInputFocus(m_display, box) || !ManagedScreen())
+    {
+        XRaiseWindow(m_display, box);
+    }
 }
 
 void CX11Presenter::ChainEndedWithKeyboard()
@@ -1139,10 +1145,7 @@ void CX11Presenter::TakeBackFirstBox()
         }
         m_focus.Take(m_display, box);
     }
-    if (owner)
-    {
-        RestackAbove(box, owner);
-    }
+    RaiseHandedBox(box);
     XFlush(m_display);
 }
 

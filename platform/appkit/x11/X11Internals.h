@@ -128,7 +128,8 @@ public:
     // the server gives it only if no one moved the focus after that time.
     void Take(Display* display, Window ours, Time since = CurrentTime);
     // When our window still has the focus, gives it back to the one that had it before; forgets the window.
-    void GiveBack(Display* display, Window ours);
+    // The window given the focus, 0 for none.
+    Window GiveBack(Display* display, Window ours);
 
 private:
     std::vector<std::pair<Window, Window>> m_previous; // ours, the one before

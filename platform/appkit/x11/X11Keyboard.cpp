@@ -285,7 +285,7 @@ void CFocusKeeper::Take(Display* display, Window ours, Time since)
     XFlush(display);
 }
 
-void CFocusKeeper::GiveBack(Display* display, Window ours)
+Window CFocusKeeper::GiveBack(Display* display, Window ours)
 {
     for (auto it = m_previous.begin(); it != m_previous.end(); ++it)
     {
@@ -303,9 +303,11 @@ void CFocusKeeper::GiveBack(Display* display, Window ours)
             // A window gone meanwhile answers with an error, which the presenter's handler drops.
             XSetInputFocus(display, previous, RevertToParent, CurrentTime);
             XFlush(display);
+            return previous;
         }
-        return;
+        return 0;
     }
+    return 0;
 }
 
 } // namespace Cocoa::Private

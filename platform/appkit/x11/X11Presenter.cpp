@@ -194,7 +194,16 @@ void CX11Presenter::Hidden(id window)
                 m_keyboard.pressesAt = m_pressCount;
             }
         }
-        m_focus.GiveBack(m_display, it->second.xwindow);
+        // Given back to another editor's box (the other library's too), the keyboard brings that box to the
+        // top: this editor's host window may cover it.
+        const Window handed = m_focus.GiveBack(m_display, it->second.xwindow);
+        const id handedOurs = WindowFor(handed);
+        if (handedOurs ? !m_windows[handedOurs].hostWindow && m_windows[handedOurs].editor != editor
+                       : handed && MarkedByThisProcess(m_display, handed,
+                                                       XInternAtom(m_display, kModalBoxProperty, False)))
+        {
+            RaiseHandedBox(handed);
+        }
         if (closing)
         {
             // Nothing of a closing editor stays as a window, also while its run waits beneath another

@@ -368,6 +368,9 @@ private:
     // to the window the leaving ones belonged to (the left editor's host window), or to no client's, which
     // the box undoes until the user presses a key or button or the box itself leaves the screen.
     void KeepHandedKeyboard();
+    // A box handed the keyboard when another editor's chain ended, or a first box that took it back, comes to
+    // the top of the stack.
+    void RaiseHandedBox(Window box);
     // Whether the editor's window, which showed since its open, is off the screen now: a window of it that
     // shows now waits for the host's window.
     bool HiddenByHost(id editor);

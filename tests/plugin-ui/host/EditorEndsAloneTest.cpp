@@ -245,9 +245,9 @@ protected:
     }
 
     // Opens the editor in a window of its own; its first box once it shows with the keyboard.
-    void OpenWithFirstBox(SHostedEditor& editor, int x)
+    void OpenWithFirstBox(SHostedEditor& editor, int x, int y = 40)
     {
-        editor.window = PlacedHostWindow(x, 40);
+        editor.window = PlacedHostWindow(x, y);
         std::future<VstIntPtr> opened =
             m_host->DispatchLater(editor.effect, effEditOpen, AsParent(editor.window));
         editor.box = AwaitFocusedOf(editor);
@@ -526,6 +526,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThreeEditorsMiddleClosedTest,
                              name << info.param;
                              return name.str();
                          });
+
+// Both first boxes are up, the second editor's host window covering the first one's box; the user answers the
+// second editor's chain by keys. The keyboard goes to the first editor's box, and that box comes above the
+// second editor's host window with it: the user sees what they type into.
+class ChainEndsOverCoveredBoxTest : public EditorEndsAloneTest
+{
+};
+
+TEST_P(ChainEndsOverCoveredBoxTest, TheBoxHandedTheKeyboardComesAboveTheOtherEditorsWindow)
+{
+    // The boxes show in the middle of the screen: the second host window covers that place.
+    OpenWithFirstBox(m_waiting, 40);
+    OpenWithFirstBox(m_front, 700, 420);
+    // A window manager may map the second window below the first one's box: the host raises it.
+    XRaiseWindow(m_display, m_front.window);
+    XSync(m_display, False);
+    ASSERT_TRUE(WaitFor(
+        [&] { return StackingPlace(m_display, m_waiting.box) < StackingPlace(m_display, m_front.window); }))
+        << "the second editor's window does not cover the first one's box; " << m_user->Screen();
+    const std::string frontName = m_front.library;
+    EXPECT_EQ(AnswerChainOf(m_front),
+              (std::vector<std::string>{frontName, frontName, kEndedChooserTitle, frontName}));
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            return m_user->Focused() == m_waiting.box && m_user->Viewable(m_waiting.box) &&
+                   StackingPlace(m_display, m_waiting.box) > StackingPlace(m_display, m_front.window);
+        }))
+        << "the box with the keyboard is not above the other editor's window: at "
+        << StackingPlace(m_display, m_waiting.box) << ", that window at "
+        << StackingPlace(m_display, m_front.window) << "; " << m_user->Screen();
+    const std::string waitingName = m_waiting.library;
+    EXPECT_EQ(AnswerChainOf(m_waiting),
+              (std::vector<std::string>{waitingName, waitingName, kEndedChooserTitle, waitingName}));
+    XSync(m_display, False);
+    EXPECT_TRUE(WaitFor([&] { return OursShown().empty(); })) << m_user->Screen();
+}
+
+// The chain that ends is the host's chain alone (the editors stay open): the cases' end is unused.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChainEndsOverCoveredBoxTest,
+    ::testing::Values(SEndCase{EEndSetup::NoManager, EHostEnds::EditorClose, true, false},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, true, false},
+                      SEndCase{EEndSetup::Fluxbox, EHostEnds::EditorClose, true, false},
+                      SEndCase{EEndSetup::Xfwm4, EHostEnds::EditorClose, true, false},
+                      SEndCase{EEndSetup::NoManager, EHostEnds::EditorClose, true, true},
+                      SEndCase{EEndSetup::Openbox, EHostEnds::EditorClose, true, true}),
+    [](const ::testing::TestParamInfo<SEndCase>& info)
+    {
+        std::ostringstream name;
+        name << info.param;
+        return name.str();
+    });
 
 // Both first boxes are up, the second editor's run nested above the first one's; the host hides the window of
 // one editor (the one whose box has the keyboard, or the waiting one) and shows it again, as Ardour closes
