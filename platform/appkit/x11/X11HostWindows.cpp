@@ -384,17 +384,40 @@ void CX11Presenter::WatchHostWindows()
     for (id editor : redocked)
     {
         const Window top = m_windows[editor].hostTopLevel;
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(m_display, &focus, &revert);
-        if (top && ModalOver(editor) && Mapped(m_display, top) &&
-            (InNoClient(focus) || TopLevelOf(focus) == top || HasKeyboard(editor)))
+        const Window modal = ModalOver(editor);
+        if (!top || !modal || !Mapped(m_display, top))
         {
-            const bool withKeyboard = !WaitsItsTurn(ModalOver(editor), focus);
-            RaiseModalOver(editor, withKeyboard);
-            if (withKeyboard && ManagedScreen())
+            continue;
+        }
+        bool follows = false;
+        bool taken = false;
+        {
+            // Read and taken with the server held: a window the user turns to meanwhile keeps the keyboard.
+            // One of the editor's own windows that has it keeps it, untaken.
+            const CServerHeld held(m_display);
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_display, &focus, &revert);
+            const bool kept = HasKeyboard(editor);
+            follows = kept || InNoClient(focus) || TopLevelOf(focus) == top;
+            taken = follows && !kept && !WaitsItsTurn(modal, focus);
+            if (taken)
             {
-                AskManager(m_display, ModalOver(editor), "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+                m_focus.Take(m_display, modal);
+            }
+        }
+        if (!follows)
+        {
+            continue;
+        }
+        RaiseModalOver(editor, false);
+        if (taken)
+        {
+            StackAboveOurOwn(modal);
+            RaiseHandedBox(modal);
+            if (ManagedScreen())
+            {
+                AskManager(m_display, modal, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
             }
         }
     }
