@@ -1373,8 +1373,8 @@ void CX11Presenter::RestackAbove(Window ours, Window owner)
             return;
         }
         // The window with the keyboard is the one the user types in: it comes to the top, as a manager brings
-        // the window it activates. A manager may hold a transient below the owner it mapped after it whatever
-        // restack it is asked for (xfwm4 does), never against a raise.
+        // the window it activates. A manager may keep a transient below an owner it mapped after it, whatever
+        // restack it is asked for (xfwm4 does), but not against a raise.
         if (HasInputFocus(m_display, ours))
         {
             XRaiseWindow(m_display, ours);
