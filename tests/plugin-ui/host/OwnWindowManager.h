@@ -81,6 +81,16 @@ public:
             std::error_code made;
             if (!m_home.empty() && std::filesystem::create_directory(m_home + "/.fluxbox", made))
                 std::ofstream(m_home + "/.fluxbox/overlay") << "background: none\n";
+            // As it starts, the manager also has that helper restore the last wallpaper ("fbsetbg -z"),
+            // whatever the style says: a helper of that name that does nothing comes first on its path.
+            if (!m_home.empty() && std::filesystem::create_directory(m_home + "/bin", made))
+            {
+                const std::string helper = m_home + "/bin/fbsetbg";
+                std::ofstream(helper) << "#!/bin/sh\nexit 0\n";
+                std::filesystem::permissions(helper, std::filesystem::perms::owner_all, made);
+                const char* path = std::getenv("PATH");
+                settings.push_back("PATH=" + m_home + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin"));
+            }
         }
         if (manager == EWindowManager::Xfwm4)
         {
