@@ -581,6 +581,12 @@ void CX11Presenter::HostPropertyChanged(const XPropertyEvent& changed)
     // The top-level window may be another now (the manager marked the one it frames); our windows that
     // belong to it take its group and leader as they are now.
     WatchHostWindows();
+    // A window a starting manager took counted as showing until it was marked: it may have been marked
+    // without being shown again.
+    if (changed.atom == XInternAtom(m_display, "WM_STATE", False))
+    {
+        FollowHostShowing();
+    }
     // Those that belong to a host's window first: a window of ours that belongs to another of ours takes what
     // that one names.
     for (const bool ownedByOurs : {false, true})
@@ -1055,8 +1061,42 @@ bool CX11Presenter::ShowsWithHost(const Presented& editor)
         return false;
     }
     const std::vector<Window> path = PathToTopLevel(editor.holder);
-    return !path.empty() && std::all_of(path.begin(), path.end(),
+    const std::size_t held = editor.showed ? HeldByStartingManager(path) : 0;
+    return !path.empty() && std::all_of(path.begin(), path.end() - static_cast<std::ptrdiff_t>(held),
                                         [this](Window xwindow) { return Mapped(m_display, xwindow); });
+}
+
+std::size_t CX11Presenter::HeldByStartingManager(const std::vector<Window>& path)
+{
+    // A window manager that starts takes the windows on the screen into frames of its own, and may unmap
+    // each as it does, before it maps it there and marks it (WM_STATE) as one it manages. Until it names
+    // itself on the root, its frame is the path's end; after, the host's window in it is.
+    if (path.empty() || HasWMState(path.back()))
+    {
+        return 0;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, path.back(), &root, &parent, &children, &count))
+    {
+        return 0;
+    }
+    if (children)
+    {
+        XFree(children);
+    }
+    if (parent != root)
+    {
+        return 1;
+    }
+    XWindowAttributes attributes{};
+    return path.size() > 1 && !HasWMState(path[path.size() - 2]) &&
+                   XGetWindowAttributes(m_display, path.back(), &attributes) &&
+                   (attributes.all_event_masks & SubstructureRedirectMask) != 0
+               ? 2
+               : 0;
 }
 
 void CX11Presenter::MarkModal(const Presented& shown)

@@ -376,8 +376,14 @@ private:
     bool HiddenByHost(id editor);
     // Whether the editor's window is mapped, and every window of the host's holding it up to the host's
     // top-level window: a window manager's frame of that window may map later (the frame's own mapping
-    // tells nothing here), and one iconified has its window unmapped.
+    // tells nothing here), and one iconified has its window unmapped. An editor that showed still shows
+    // while a window manager that just started is taking the host's top-level window into its frame: the
+    // host did not hide it.
     bool ShowsWithHost(const Presented& editor);
+    // How many windows at the end of the path to a host's top-level window a window manager that just
+    // started may hold off the screen as it takes that window into its frame: the window, and the frame
+    // where the path ends there; 0 when none is being taken.
+    std::size_t HeldByStartingManager(const std::vector<Window>& path);
     // As a modal window of ours maps: the window manager hears that it is modal only when the window it
     // belongs to shows (a window manager may keep an iconified window iconified for as long as a modal window
     // of it shows). One shown while that window is away is kept above it by its activations alone.

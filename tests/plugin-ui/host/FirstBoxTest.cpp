@@ -96,12 +96,11 @@ protected:
         effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0.0f);
     }
 
-    // A toolkit's top-level window of the host: named for the process, at the place it asks for (which a
-    // window manager keeps), listening for clicks and keys.
     // Both libraries' editors with missing skins, every box answered with keys alone (see the tests below).
     void AnswerBothLibrarysBoxesWithKeys();
-    // Two editors of this library with missing skins, every box answered with keys alone (see below).
-    void AnswerTwoEditorsBoxesWithKeys();
+    // Two editors of this library with missing skins, every box answered with keys alone (see below);
+    // `bothUp` runs once both boxes are up and the second has the keyboard.
+    void AnswerTwoEditorsBoxesWithKeys(const std::function<void()>& bothUp = {});
     // Whose each window answered was (the library or editor it belongs to), in order, and how many of each
     // title were answered.
     struct SAnswered
@@ -114,6 +113,8 @@ protected:
     // names the library or editor a window with the keyboard belongs to ("" for a window of neither); once
     // one's first window is answered, the next answered is its own until its four are.
     void AnswerChainsWithKeys(const std::function<std::string(Window)>& whose, SAnswered& answered);
+    // A toolkit's top-level window of the host: named for the process, at the place it asks for (which a
+    // window manager keeps), listening for clicks and keys.
     Window NewToolkitWindow(int x, int y, unsigned width, unsigned height)
     {
         const Window window = Orvik::Testing::NewToolkitWindow(m_display, x, y, width, height);
@@ -493,7 +494,7 @@ TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurnUnderAWindowManage
 // activates the second one's window: the user answers every box and skin chooser with keys alone, as above.
 // When one editor's boxes end, giving the keyboard back to its plug-in window, the other editor's first box
 // takes it: two editors of one library are two editors.
-void FirstBoxTest::AnswerTwoEditorsBoxesWithKeys()
+void FirstBoxTest::AnswerTwoEditorsBoxesWithKeys(const std::function<void()>& bothUp)
 {
     m_other = NewEffectWithMissingSkin(m_library);
     ASSERT_NE(m_other, nullptr);
@@ -516,6 +517,12 @@ void FirstBoxTest::AnswerTwoEditorsBoxesWithKeys()
     XSetInputFocus(m_display, windows[1], RevertToParent, CurrentTime);
     XSync(m_display, False);
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == secondBox; })) << m_user->Screen();
+    if (bothUp)
+    {
+        bothUp();
+        if (HasFatalFailure())
+            return;
+    }
 
     // Whose window is answered: the plug-in window its box belongs to. One editor's four windows come one
     // after another; the next window answered is that editor's once it has the keyboard.
@@ -560,6 +567,20 @@ TEST_F(FirstBoxTest, EachEditorsFirstBoxOfOneLibraryGetsTheKeyboardInTurnUnderXf
     COwnWindowManager manager(EWindowManager::Xfwm4);
     ASSERT_TRUE(manager.Managing()) << "xfwm4 did not start (Debian: apt-get install xfwm4 dbus-daemon)";
     AnswerTwoEditorsBoxesWithKeys();
+}
+
+// A window manager started while both boxes are up (a desktop session starting its manager after the host, or
+// one restarted) frames both and the host's windows: each box keeps its place in the turn, and every key still
+// answers the box that has the keyboard.
+TEST_F(FirstBoxTest, EachEditorsFirstBoxGetsTheKeyboardInTurnWhenFluxboxStartsUnderThem)
+{
+    std::optional<COwnWindowManager> manager;
+    AnswerTwoEditorsBoxesWithKeys(
+        [&]
+        {
+            manager.emplace(EWindowManager::Fluxbox);
+            ASSERT_TRUE(manager->Managing()) << "fluxbox did not start (Debian: apt-get install fluxbox)";
+        });
 }
 
 // The window group and the client leader a window of ours names (WM_HINTS, WM_CLIENT_LEADER); 0 for none.
