@@ -49,13 +49,6 @@ bool HeldKeyToLetGo(KeySym keysym)
            keysym != XK_space;
 }
 
-// Whether the window shows (it and all its ancestors are mapped); false for one destroyed.
-bool Viewable(Display* display, Window xwindow)
-{
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state == IsViewable;
-}
-
 } // namespace
 
 bool CX11Presenter::BlockedByModal(id window)
@@ -367,6 +360,10 @@ void CX11Presenter::Handle(XEvent& event)
             !BlockedByModal(window))
         {
             kBecomeKey(window);
+        }
+        if (event.xfocus.mode == NotifyNormal && m_firstBoxes.IsFirstBox(event.xany.window))
+        {
+            FirstBoxFocused(window);
         }
         break;
     case VisibilityNotify:

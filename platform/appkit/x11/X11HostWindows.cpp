@@ -339,7 +339,10 @@ void CX11Presenter::WatchHostWindows()
         // Whether it showed since its open is known from here on by the host's windows' events.
         shown.showed = shown.showed || ShowsWithHost(shown);
         const std::vector<Window> path = PathToTopLevel(shown.holder);
-        const Window top = path.empty() ? 0 : path.back();
+        // A manager taking the host's top-level window into a frame it has not set up yet: that window stays
+        // the top-level one.
+        const std::size_t framing = FramingAt(path, shown.hostTopLevel);
+        const Window top = framing ? path[framing - 1] : path.empty() ? 0 : path.back();
         if (!top && shown.holder && shown.holder != DefaultRootWindow(m_display))
         {
             // The host is moving the editor: the window it was in went away between two of our looks (a host
@@ -474,6 +477,8 @@ void CX11Presenter::HostWindowMoved(const XReparentEvent& moved)
     {
         WatchHostWindows();
     }
+    // A manager that gives a window the host hid back to the root may have taken its mark off first.
+    FollowHostShowing();
 }
 
 void CX11Presenter::KeepOwnersOffFrames(id editor, Window top)
@@ -581,8 +586,8 @@ void CX11Presenter::HostPropertyChanged(const XPropertyEvent& changed)
     // The top-level window may be another now (the manager marked the one it frames); our windows that
     // belong to it take its group and leader as they are now.
     WatchHostWindows();
-    // A window a starting manager took counted as showing until it was marked: it may have been marked
-    // without being shown again.
+    // A window a manager holds in its frame counts as showing until the manager marks it (see
+    // ShowsWithHost): the mark may come without a map or an unmap after it.
     if (changed.atom == XInternAtom(m_display, "WM_STATE", False))
     {
         FollowHostShowing();
@@ -633,12 +638,22 @@ void CX11Presenter::HostTopLevelShown(Window top)
     // it to (the host iconified its window); the host's window back, the box over it takes it back, as it
     // would from the host's window.
     const bool nowhere = KeyboardInNoClient();
+    // A first box whose turn has not come waits under the one whose turn it is, which takes the keyboard back
+    // instead (a window manager that starts takes the host's windows and gives the keyboard to none).
+    const Window turn = nowhere ? m_firstBoxes.Turn(XWindowOf(ModalWindow())) : 0;
     for (const auto& [window, shown] : m_windows)
     {
         if (shown.hostTopLevel == top)
         {
-            RaiseModalOver(window, nowhere);
+            const Window modal = ModalOver(window);
+            RaiseModalOver(window, nowhere && !(turn && modal != turn && m_firstBoxes.IsFirstBox(modal)));
         }
+    }
+    if (turn && Viewable(m_display, turn) && KeyboardInNoClient())
+    {
+        StackAboveOurOwn(turn);
+        m_focus.Take(m_display, turn);
+        RaiseHandedBox(turn);
     }
     // The window manager hears that our modal windows over it are modal once it shows, also those mapped
     // before it did.
@@ -991,6 +1006,35 @@ void CX11Presenter::ChainEndedWithKeyboard()
     WatchHostWindows();
 }
 
+void CX11Presenter::FirstBoxFocused(id box)
+{
+    const Window xwindow = m_windows[box].xwindow;
+    const id modal = ModalWindow();
+    const Window turn = m_firstBoxes.Turn(XWindowOf(modal));
+    if (xwindow == turn)
+    {
+        m_keyboard.turnPressesAt = m_pressCount;
+        return;
+    }
+    // Not when we gave it (the host turned to the box's window), nor without the root's raw input, which
+    // alone tells of the user's presses (a click on the box).
+    if (m_rawInput <= 0 || m_focus.LastTaken() == xwindow || !modal || m_windows[modal].hostWindow ||
+        m_windows[modal].editor == m_windows[box].editor)
+    {
+        return;
+    }
+    const id chain = m_keyboard.chainOf;
+    const bool untouched = chain ? m_windows[modal].editor == chain && m_pressCount == m_keyboard.pressesAt
+                                 : turn && m_pressCount == m_keyboard.turnPressesAt;
+    if (!untouched || !Viewable(m_display, m_windows[modal].xwindow))
+    {
+        return;
+    }
+    m_focus.Take(m_display, m_windows[modal].xwindow);
+    RaiseHandedBox(m_windows[modal].xwindow);
+    XFlush(m_display);
+}
+
 void CX11Presenter::KeepHandedKeyboard()
 {
     // A hand-off because the host hid the other editor's window lasts until that window shows again: its own
@@ -1061,17 +1105,29 @@ bool CX11Presenter::ShowsWithHost(const Presented& editor)
         return false;
     }
     const std::vector<Window> path = PathToTopLevel(editor.holder);
-    const std::size_t held = editor.showed ? HeldByStartingManager(path) : 0;
+    const std::size_t held = editor.showed ? HeldByManager(path, editor.hostTopLevel) : 0;
     return !path.empty() && std::all_of(path.begin(), path.end() - static_cast<std::ptrdiff_t>(held),
                                         [this](Window xwindow) { return Mapped(m_display, xwindow); });
 }
 
-std::size_t CX11Presenter::HeldByStartingManager(const std::vector<Window>& path)
+std::size_t CX11Presenter::HeldByManager(const std::vector<Window>& path, Window known)
 {
     // A window manager that starts takes the windows on the screen into frames of its own, and may unmap
-    // each as it does, before it maps it there and marks it (WM_STATE) as one it manages. Until it names
-    // itself on the root, its frame is the path's end; after, the host's window in it is.
-    if (path.empty() || HasWMState(path.back()))
+    // each as it does, before it maps it there; it may mark it (WM_STATE) as one it manages before or after.
+    // The host's top-level window then sits in windows no manager marked, while a manager holds the root:
+    // the frame, which may not redirect its children's requests yet (so the path goes on to it).
+    if (const std::size_t framing = FramingAt(path, known))
+    {
+        return path.size() - framing + 1;
+    }
+    if (path.empty())
+    {
+        return 0;
+    }
+    // Once the manager redirects there, the path ends at the host's window in the frame. It may be unmapped
+    // there for a moment as the manager takes it, or as the host hides it: the latter is told once the
+    // manager has read it, as it marks the window iconified or withdrawn, or gives it back to the root.
+    if (WindowManagerState(m_display, path.back()) != NormalState && HasWMState(path.back()))
     {
         return 0;
     }
@@ -1087,15 +1143,21 @@ std::size_t CX11Presenter::HeldByStartingManager(const std::vector<Window>& path
     {
         XFree(children);
     }
-    if (parent != root)
+    return parent != root ? 1 : 0;
+}
+
+std::size_t CX11Presenter::FramingAt(const std::vector<Window>& path, Window known)
+{
+    const auto at = std::find(path.begin(), path.end(), known);
+    if (!known || at == path.end() || at + 1 == path.end() ||
+        std::any_of(at + 1, path.end(), [this](Window xwindow) { return HasWMState(xwindow); }))
     {
-        return 1;
+        return 0;
     }
-    XWindowAttributes attributes{};
-    return path.size() > 1 && !HasWMState(path[path.size() - 2]) &&
-                   XGetWindowAttributes(m_display, path.back(), &attributes) &&
-                   (attributes.all_event_masks & SubstructureRedirectMask) != 0
-               ? 2
+    XWindowAttributes root{};
+    return XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root) &&
+                   (root.all_event_masks & SubstructureRedirectMask) != 0
+               ? static_cast<std::size_t>(at - path.begin()) + 1
                : 0;
 }
 

@@ -98,6 +98,8 @@ bool& HostedKeyUnused();
 
 // Whether the window has the X input focus now.
 bool HasInputFocus(Display* display, Window window);
+// Whether the window shows (it and all its ancestors are mapped); false for one destroyed.
+bool Viewable(Display* display, Window xwindow);
 // Whether the window's losing the X input focus waits among the events not yet handled: it had the focus
 // since and lost it again (the user clicked another window, or the host moved it on).
 bool LostInputFocusSince(Display* display, Window window);
@@ -130,9 +132,12 @@ public:
     // When our window still has the focus, gives it back to the one that had it before; forgets the window.
     // The window given the focus, 0 for none.
     Window GiveBack(Display* display, Window ours);
+    // The window Take last gave the focus to, 0 before any.
+    Window LastTaken() const { return m_lastTaken; }
 
 private:
     std::vector<std::pair<Window, Window>> m_previous; // ours, the one before
+    Window m_lastTaken = 0;
 };
 
 } // namespace Cocoa::Private

@@ -231,6 +231,12 @@ bool HasInputFocus(Display* display, Window window)
     return current == window;
 }
 
+bool Viewable(Display* display, Window xwindow)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state == IsViewable;
+}
+
 bool LostInputFocusSince(Display* display, Window window)
 {
     struct SLooked
@@ -281,6 +287,7 @@ void CFocusKeeper::Take(Display* display, Window ours, Time since)
     {
         m_previous.emplace_back(ours, before);
     }
+    m_lastTaken = ours;
     XSetInputFocus(display, ours, RevertToParent, since);
     XFlush(display);
 }

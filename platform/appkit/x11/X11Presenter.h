@@ -364,6 +364,11 @@ private:
     // The editor whose window had the keyboard when it went ended its chain: with no press of the user's
     // since, the keyboard goes on to the next box up.
     void ChainEndedWithKeyboard();
+    // A first box was given the keyboard. The box whose turn it is notes the user's presses so far; another
+    // one given it by the window manager of its own (one that starts takes the boxes as new windows), with
+    // no press of the user's since the box whose turn it is had it or the window of the chain under way
+    // left with it, gives it back to that box or the chain's window.
+    void FirstBoxFocused(id box);
     // The box that took the keyboard so lost it: a window manager that reads the leaving late may give it back
     // to the window the leaving ones belonged to (the left editor's host window), or to no client's, which
     // the box undoes until the user presses a key or button or the box itself leaves the screen.
@@ -377,13 +382,15 @@ private:
     // Whether the editor's window is mapped, and every window of the host's holding it up to the host's
     // top-level window: a window manager's frame of that window may map later (the frame's own mapping
     // tells nothing here), and one iconified has its window unmapped. An editor that showed still shows
-    // while a window manager that just started is taking the host's top-level window into its frame: the
-    // host did not hide it.
+    // while a window manager is taking the host's top-level window into its frame: the host did not hide it.
     bool ShowsWithHost(const Presented& editor);
-    // How many windows at the end of the path to a host's top-level window a window manager that just
-    // started may hold off the screen as it takes that window into its frame: the window, and the frame
-    // where the path ends there; 0 when none is being taken.
-    std::size_t HeldByStartingManager(const std::vector<Window>& path);
+    // How many windows at the end of the path to a host's top-level window (`known`: the one it was when last
+    // looked at) a window manager may hold off the screen while it takes that window into its frame: the
+    // window, and the frame where the path goes on to it. 0 when none is held.
+    std::size_t HeldByManager(const std::vector<Window>& path, Window known);
+    // Where the path goes on past the known top-level window through windows no manager marked, while a
+    // manager holds the root (one that starts, framing it): that window's place on the path, from 1; else 0.
+    std::size_t FramingAt(const std::vector<Window>& path, Window known);
     // As a modal window of ours maps: the window manager hears that it is modal only when the window it
     // belongs to shows (a window manager may keep an iconified window iconified for as long as a modal window
     // of it shows). One shown while that window is away is kept above it by its activations alone.
@@ -467,6 +474,8 @@ private:
         // root had told of then.
         id chainOf = nullptr;
         unsigned pressesAt = 0;
+        // The user's presses the root had told of when the first box whose turn it is last took it.
+        unsigned turnPressesAt = 0;
     };
     SKeyboardOwner m_keyboard;
     unsigned m_pressCount = 0; // the user's presses the root told of while watched

@@ -99,8 +99,10 @@ protected:
     // Both libraries' editors with missing skins, every box answered with keys alone (see the tests below).
     void AnswerBothLibrarysBoxesWithKeys();
     // Two editors of this library with missing skins, every box answered with keys alone (see below);
-    // `bothUp` runs once both boxes are up and the second has the keyboard.
-    void AnswerTwoEditorsBoxesWithKeys(const std::function<void()>& bothUp = {});
+    // `bothUp` runs once both boxes are up and the second (which it is given) has the keyboard.
+    void AnswerTwoEditorsBoxesWithKeys(const std::function<void(Window)>& bothUp = {});
+    // The same, with a window manager started once both boxes are up.
+    void AnswerTwoEditorsBoxesWhenAManagerStarts(EWindowManager which);
     // Whose each window answered was (the library or editor it belongs to), in order, and how many of each
     // title were answered.
     struct SAnswered
@@ -494,7 +496,7 @@ TEST_F(FirstBoxTest, EachLibrarysFirstBoxGetsTheKeyboardInTurnUnderAWindowManage
 // activates the second one's window: the user answers every box and skin chooser with keys alone, as above.
 // When one editor's boxes end, giving the keyboard back to its plug-in window, the other editor's first box
 // takes it: two editors of one library are two editors.
-void FirstBoxTest::AnswerTwoEditorsBoxesWithKeys(const std::function<void()>& bothUp)
+void FirstBoxTest::AnswerTwoEditorsBoxesWithKeys(const std::function<void(Window)>& bothUp)
 {
     m_other = NewEffectWithMissingSkin(m_library);
     ASSERT_NE(m_other, nullptr);
@@ -519,7 +521,7 @@ void FirstBoxTest::AnswerTwoEditorsBoxesWithKeys(const std::function<void()>& bo
     ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == secondBox; })) << m_user->Screen();
     if (bothUp)
     {
-        bothUp();
+        bothUp(secondBox);
         if (HasFatalFailure())
             return;
     }
@@ -570,17 +572,35 @@ TEST_F(FirstBoxTest, EachEditorsFirstBoxOfOneLibraryGetsTheKeyboardInTurnUnderXf
 }
 
 // A window manager started while both boxes are up (a desktop session starting its manager after the host, or
-// one restarted) frames both and the host's windows: each box keeps its place in the turn, and every key still
+// one restarted) frames both and the host's windows: once it has, the box whose turn it is has the keyboard (a
+// manager may focus a window of its choice as it starts), each box keeps its place in the turn, and every key
 // answers the box that has the keyboard.
-TEST_F(FirstBoxTest, EachEditorsFirstBoxGetsTheKeyboardInTurnWhenFluxboxStartsUnderThem)
+void FirstBoxTest::AnswerTwoEditorsBoxesWhenAManagerStarts(EWindowManager which)
 {
     std::optional<COwnWindowManager> manager;
     AnswerTwoEditorsBoxesWithKeys(
-        [&]
+        [&](Window secondBox)
         {
-            manager.emplace(EWindowManager::Fluxbox);
-            ASSERT_TRUE(manager->Managing()) << "fluxbox did not start (Debian: apt-get install fluxbox)";
+            manager.emplace(which);
+            ASSERT_TRUE(manager->Managing()) << "the window manager did not start (Debian: apt-get install "
+                                                "openbox fluxbox xfwm4 dbus-daemon)";
+            ASSERT_TRUE(m_user->KeyboardSettledOn(secondBox)) << m_user->Screen();
         });
+}
+
+TEST_F(FirstBoxTest, EachEditorsFirstBoxGetsTheKeyboardInTurnWhenFluxboxStartsUnderThem)
+{
+    AnswerTwoEditorsBoxesWhenAManagerStarts(EWindowManager::Fluxbox);
+}
+
+TEST_F(FirstBoxTest, EachEditorsFirstBoxGetsTheKeyboardInTurnWhenOpenboxStartsUnderThem)
+{
+    AnswerTwoEditorsBoxesWhenAManagerStarts(EWindowManager::Openbox);
+}
+
+TEST_F(FirstBoxTest, EachEditorsFirstBoxGetsTheKeyboardInTurnWhenXfwm4StartsUnderThem)
+{
+    AnswerTwoEditorsBoxesWhenAManagerStarts(EWindowManager::Xfwm4);
 }
 
 // The window group and the client leader a window of ours names (WM_HINTS, WM_CLIENT_LEADER); 0 for none.
