@@ -222,11 +222,20 @@ public:
         XSync(m_display, False);
         return Orvik::Testing::ShownTitledWindow(m_display, prefix, true);
     }
-    // A shown menu: a window that bypasses the window manager.
+    // A shown menu of the plug-ins': a window that bypasses the window manager, named for one of them (a
+    // window manager shows such windows of its own too).
     Window Menu() const
     {
         XSync(m_display, False);
-        return Orvik::Testing::ShownMenuWindow(m_display);
+        std::vector<Window> others;
+        for (Window window = 0; (window = Orvik::Testing::ShownMenuWindow(m_display, others)) != 0;
+             others.push_back(window))
+        {
+            const std::string name = Orvik::Testing::WindowClassName(m_display, window);
+            if (name == kPluginName || name == kMonoPluginName)
+                return window;
+        }
+        return 0;
     }
     Window Focused() const
     {

@@ -875,7 +875,8 @@ TEST_F(FirstBoxTest, NoMaskOfTheLibraryStaysOnTheRootOrTheHostsWindows)
 // The host docks the editor anew while its first box is up: it moves the window that holds the editor into a
 // new top-level window and destroys the old one, the new one mapped and given the keyboard before the move,
 // or mapped after it. The box follows the new top-level and comes above it with the keyboard, and Return
-// answers it; without a window manager and under openbox, fluxbox and xfwm4.
+// answers it; without a window manager and under openbox, fluxbox and xfwm4. So does the settings dialog, the
+// file panel or the About box opened from the editor's menu in place of the box (Escape cancels a dialog).
 enum class EDockSetup
 {
     NoManager,
@@ -888,12 +889,17 @@ struct SRedockCase
 {
     EDockSetup setup;
     bool mappedBefore; // the new top-level shows and has the keyboard before the editor moves in
+    // The window up when the host moves the editor: the first box of an editor whose preset's skin is
+    // missing, or (named so) a window of the editor's menu.
+    const SMenuWindow* open = nullptr;
+    const char* openName = "";
 };
 
 std::ostream& operator<<(std::ostream& out, const SRedockCase& c)
 {
     static const char* const setups[] = {"NoManager", "Openbox", "Fluxbox", "Xfwm4"};
-    return out << setups[static_cast<int>(c.setup)] << (c.mappedBefore ? "_MappedBefore" : "_MappedAfter");
+    return out << setups[static_cast<int>(c.setup)] << (c.mappedBefore ? "_MappedBefore" : "_MappedAfter")
+               << (c.open != nullptr ? "_" : "") << c.openName;
 }
 
 class FirstBoxRedockTest : public FirstBoxTest, public ::testing::WithParamInterface<SRedockCase>
@@ -902,7 +908,7 @@ class FirstBoxRedockTest : public FirstBoxTest, public ::testing::WithParamInter
 
 TEST_P(FirstBoxRedockTest, TheBoxComesAboveTheNewTopLevelWithTheKeyboard)
 {
-    const auto [setup, mappedBefore] = GetParam();
+    const auto [setup, mappedBefore, open, openName] = GetParam();
     std::optional<COwnWindowManager> manager;
     if (setup != EDockSetup::NoManager)
     {
@@ -913,8 +919,37 @@ TEST_P(FirstBoxRedockTest, TheBoxComesAboveTheNewTopLevelWithTheKeyboard)
             << "no window manager (Debian: apt-get install openbox fluxbox xfwm4)";
     }
     MakePluginWindow();
-    const Window box = OpenInSlotWithFirstBox();
-    ASSERT_NE(box, 0u);
+    Window box = 0;
+    if (open == nullptr)
+    {
+        box = OpenInSlotWithFirstBox();
+        ASSERT_NE(box, 0u);
+    }
+    else
+    {
+        // An editor whose skin loads, the window opened from its menu.
+        m_host->Dispatch(m_effect, effClose);
+        m_effect = CreateEffect(&HostCallback);
+        ASSERT_NE(m_effect, nullptr);
+        ASSERT_EQ(m_host->Dispatch(m_effect, effEditOpen, AsParent(m_slot)), 1);
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                return !Orvik::Testing::ShownPixels(m_display, Orvik::Testing::FirstChildOf(m_display, m_slot))
+                            .empty();
+            }))
+            << "the editor did not show";
+        // The host's window has the keyboard, as after the user's click on it: a manager's click to focus
+        // holds the pointer during the click, which the menu then could not take.
+        XSetInputFocus(m_display, m_top, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        ASSERT_TRUE(m_user->KeyboardSettledOn(m_top)) << m_user->Screen();
+        ASSERT_TRUE(m_user->ChooseFromMenu(m_slot, kMenuButtonX, kMenuButtonY, open->arrow, open->presses))
+            << m_user->Screen();
+        box = m_user->AwaitFocusedTitled(open->title);
+        ASSERT_NE(box, 0u) << "no " << open->what << " with the keyboard (it is with \""
+                           << m_user->TitleOf(m_user->Focused()) << "\"); " << m_user->Screen();
+    }
 
     const Window dock =
         Orvik::Testing::NewToolkitWindow(m_display, 400, 300, kSkinWidth, kSkinHeight + kStrip);
@@ -961,9 +996,11 @@ TEST_P(FirstBoxRedockTest, TheBoxComesAboveTheNewTopLevelWithTheKeyboard)
         << "owner 0x" << std::hex << TransientOwnerOf(box) << " (the new top-level 0x" << dock
         << "), focus 0x" << m_user->Focused() << std::dec << ", stacked at " << StackingPlace(m_display, box)
         << " over " << StackingPlace(m_display, dock) << "; " << m_user->Screen();
-    m_user->Key(XK_Return);
+    // Escape cancels a dialog or a file panel; Return answers a box.
+    const bool cancels = open != nullptr && open != &kAboutBox;
+    m_user->Key(cancels ? XK_Escape : XK_Return);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); }))
-        << "Return did not answer the box; focus 0x" << std::hex << m_user->Focused() << std::dec << "; "
+        << (cancels ? "Escape" : "Return") << " did not answer the window; focus 0x" << std::hex << m_user->Focused() << std::dec << "; "
         << m_user->Screen();
 }
 
@@ -972,7 +1009,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SRedockCase{EDockSetup::NoManager, true}, SRedockCase{EDockSetup::NoManager, false},
                       SRedockCase{EDockSetup::Openbox, true}, SRedockCase{EDockSetup::Openbox, false},
                       SRedockCase{EDockSetup::Fluxbox, true}, SRedockCase{EDockSetup::Fluxbox, false},
-                      SRedockCase{EDockSetup::Xfwm4, true}, SRedockCase{EDockSetup::Xfwm4, false}),
+                      SRedockCase{EDockSetup::Xfwm4, true}, SRedockCase{EDockSetup::Xfwm4, false},
+                      SRedockCase{EDockSetup::NoManager, true, &kSettingsDialog, "SettingsDialog"},
+                      SRedockCase{EDockSetup::NoManager, false, &kSettingsDialog, "SettingsDialog"},
+                      SRedockCase{EDockSetup::Openbox, true, &kSettingsDialog, "SettingsDialog"},
+                      SRedockCase{EDockSetup::Openbox, false, &kSettingsDialog, "SettingsDialog"},
+                      SRedockCase{EDockSetup::Fluxbox, true, &kSettingsDialog, "SettingsDialog"},
+                      SRedockCase{EDockSetup::Fluxbox, false, &kSettingsDialog, "SettingsDialog"},
+                      SRedockCase{EDockSetup::Xfwm4, true, &kSettingsDialog, "SettingsDialog"},
+                      SRedockCase{EDockSetup::Xfwm4, false, &kSettingsDialog, "SettingsDialog"},
+                      SRedockCase{EDockSetup::Openbox, true, &kLoadPanel, "FilePanel"},
+                      SRedockCase{EDockSetup::Xfwm4, true, &kLoadPanel, "FilePanel"},
+                      SRedockCase{EDockSetup::Openbox, true, &kAboutBox, "AboutBox"},
+                      SRedockCase{EDockSetup::Xfwm4, true, &kAboutBox, "AboutBox"}),
     [](const ::testing::TestParamInfo<SRedockCase>& info)
     {
         std::ostringstream name;

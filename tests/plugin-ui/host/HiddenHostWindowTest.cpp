@@ -186,27 +186,8 @@ protected:
     {
         m_user->Click(m_slot, kMenuButtonX, kMenuButtonY);
         Window menu = 0;
-        EXPECT_TRUE(WaitFor([&] { return (menu = OurMenu()) != 0; })) << "no menu; " << m_user->Screen();
+        EXPECT_TRUE(WaitFor([&] { return (menu = m_user->Menu()) != 0; })) << "no menu; " << m_user->Screen();
         return menu;
-    }
-    // The editor's menu shown: a window that bypasses the window manager (which may show some of its own),
-    // named for the plug-in; 0 without one.
-    Window OurMenu() const
-    {
-        for (const Window window : Orvik::Testing::TopLevelWindows(m_display))
-        {
-            XWindowAttributes attributes{};
-            XClassHint hint{};
-            if (!Orvik::Testing::Viewable(m_display, window, attributes) || !attributes.override_redirect ||
-                !XGetClassHint(m_display, window, &hint))
-                continue;
-            const bool ours = hint.res_class != nullptr && std::string(hint.res_class) == kPluginName;
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-            if (ours)
-                return window;
-        }
-        return 0;
     }
     // Chooses the entry `presses` steps of the arrow away in the editor's menu, as the keyboard does.
     bool ChooseFromTheMenu(KeySym arrow, int presses)
@@ -393,10 +374,10 @@ TEST_P(HiddenHostWindowTest, TheValueEntryAndAMenuEndAsCancelledWhenTheHostHides
     ASSERT_NE(OpenTheMenu(), 0u);
     ASSERT_TRUE(WaitFor([&] { return m_user->InputHeldElsewhere(); })) << "the menu holds no input";
     HideThePluginWindow();
-    EXPECT_TRUE(WaitFor([&] { return OurMenu() == 0; })) << "the menu stays on the screen";
+    EXPECT_TRUE(WaitFor([&] { return m_user->Menu() == 0; })) << "the menu stays on the screen";
     EXPECT_TRUE(WaitFor([&] { return !m_user->InputHeldElsewhere(); })) << "the menu keeps the input";
     ShowThePluginWindow();
-    EXPECT_EQ(OurMenu(), 0u) << "the menu came back";
+    EXPECT_EQ(m_user->Menu(), 0u) << "the menu came back";
 }
 
 // The host opens the editor while its plug-in window is iconified, or before it showed it: the editor's first
