@@ -76,11 +76,14 @@ public:
             }
             if (!level)
             {
-                // Other windows keep their pictures and sizes, the host's windows showing or hiding are heard,
-                // and an editor whose window the host destroyed ends its windows (this menu among them); their
-                // input waits while a menu is up.
+                // Other windows keep their pictures and sizes, the host's windows showing or hiding are heard
+                // (a window manager's marking or letting go of a host's window tells of a hiding too), and an
+                // editor whose window the host destroyed ends its windows (this menu among them); their input
+                // waits while a menu is up.
                 if (event.type == Expose || event.type == ConfigureNotify || event.type == MapNotify ||
-                    event.type == UnmapNotify || event.type == DestroyNotify)
+                    event.type == UnmapNotify || event.type == DestroyNotify || event.type == ReparentNotify ||
+                    (event.type == PropertyNotify &&
+                     event.xproperty.atom == XInternAtom(m_display, "WM_STATE", False)))
                 {
                     m_other(event);
                 }
