@@ -401,10 +401,15 @@ void CX11Presenter::Handle(XEvent& event)
         // drops it when the keyboard moved after that time, to the window itself too (the manager gave it).
         // That is for a move to a window of the user's choice: where another of the plug-ins' windows has the
         // keyboard (a first box of the other library's or of ours took it meanwhile, or the manager gave it
-        // to the window that holds an editor), the window takes it as it shows whatever happened since.
+        // to the window that holds an editor), the window takes it as it shows whatever happened since, unless
+        // it had the keyboard since it showed: a showing read late (the main thread was busy) is old news once
+        // the manager gave the window the keyboard and the keyboard went on to another box after it.
         if (!m_windows[window].hostWindow &&
             (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow() || back))
         {
+            // Asked first: its round trip brings every focus change the server made so far into the queue,
+            // which the look for the window's loss below reads through.
+            const Time since = KeyboardWithAnotherPluginWindow(event.xany.window) ? CurrentTime : asked;
             if (!Private::LostInputFocusSince(m_display, event.xany.window))
             {
                 // A window manager may map the window inside its frame before the frame: the server gives no
@@ -417,8 +422,7 @@ void CX11Presenter::Handle(XEvent& event)
                     int revert = 0;
                     XGetInputFocus(m_display, &shown.keyboardWasWith, &revert);
                 }
-                m_focus.Take(m_display, event.xany.window,
-                             KeyboardWithAnotherPluginWindow(event.xany.window) ? CurrentTime : asked);
+                m_focus.Take(m_display, event.xany.window, since);
             }
             // The first box after an open keeps the keyboard from the host's plug-in windows until the user
             // acts; the root tells from now on of the window a window manager activates and of the user's
