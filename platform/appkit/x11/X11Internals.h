@@ -132,7 +132,7 @@ public:
     // When our window still has the focus, gives it back to the one that had it before; forgets the window.
     // The window given the focus, 0 for none.
     Window GiveBack(Display* display, Window ours);
-    // The window Take last gave the focus to, 0 before any.
+    // The window Take last gave the focus to (or found with it), 0 before any.
     Window LastTaken() const { return m_lastTaken; }
 
 private:

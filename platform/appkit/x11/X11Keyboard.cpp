@@ -270,6 +270,8 @@ void CFocusKeeper::Take(Display* display, Window ours, Time since)
     XGetInputFocus(display, &current, &revert);
     if (current == ours)
     {
+        // Already there (a window manager gave it first): still the window we meant it for.
+        m_lastTaken = ours;
         return;
     }
     // PointerRoot (1) and None (0) name no window to give the focus back to.
