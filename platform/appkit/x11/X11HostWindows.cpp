@@ -61,6 +61,21 @@ bool HasProperty(Display* display, Window xwindow, Atom name)
     return read && type != 0;
 }
 
+// The window's parent and the root it is on, as the server has them now; false for a window that is gone.
+bool ParentOf(Display* display, Window xwindow, Window& parent, Window& root)
+{
+    Window* children = nullptr;
+    unsigned count = 0;
+    parent = 0;
+    root = 0;
+    const bool known = XQueryTree(display, xwindow, &root, &parent, &children, &count);
+    if (children)
+    {
+        XFree(children);
+    }
+    return known;
+}
+
 // Whether the window is mapped (its ancestors may not be); false for one destroyed.
 bool Mapped(Display* display, Window xwindow)
 {
@@ -263,14 +278,7 @@ std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
         }
         Window root = 0;
         Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        const bool known = XQueryTree(m_display, xwindow, &root, &parent, &children, &count);
-        if (children)
-        {
-            XFree(children);
-        }
-        if (!known || xwindow == root)
+        if (!ParentOf(m_display, xwindow, parent, root) || xwindow == root)
         {
             return {};
         }
@@ -325,16 +333,9 @@ void CX11Presenter::WatchHostWindows()
         // the host's last move (the window it left may be gone already).
         Window root = 0;
         Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (shown.xwindow && XQueryTree(m_display, shown.xwindow, &root, &parent, &children, &count) &&
-            parent)
+        if (shown.xwindow && ParentOf(m_display, shown.xwindow, parent, root) && parent)
         {
             shown.holder = parent;
-        }
-        if (children)
-        {
-            XFree(children);
         }
         // Whether it showed since its open is known from here on by the host's windows' events.
         shown.showed = shown.showed || ShowsWithHost(shown);
@@ -619,17 +620,7 @@ bool CX11Presenter::FramedByManager(const XReparentEvent& moved)
 {
     Window root = 0;
     Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(m_display, moved.parent, &root, &parent, &children, &count))
-    {
-        return false;
-    }
-    if (children)
-    {
-        XFree(children);
-    }
-    return parent == root && ManagedScreen();
+    return ParentOf(m_display, moved.parent, parent, root) && parent == root && ManagedScreen();
 }
 
 void CX11Presenter::HostTopLevelShown(Window top)
@@ -1133,17 +1124,7 @@ std::size_t CX11Presenter::HeldByManager(const std::vector<Window>& path, Window
     }
     Window root = 0;
     Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(m_display, path.back(), &root, &parent, &children, &count))
-    {
-        return 0;
-    }
-    if (children)
-    {
-        XFree(children);
-    }
-    return parent != root ? 1 : 0;
+    return ParentOf(m_display, path.back(), parent, root) && parent != root ? 1 : 0;
 }
 
 std::size_t CX11Presenter::FramingAt(const std::vector<Window>& path, Window known)
@@ -1441,14 +1422,7 @@ Window CX11Presenter::RootChildOf(Window xwindow)
     {
         Window root = 0;
         Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        const bool known = XQueryTree(m_display, xwindow, &root, &parent, &children, &count);
-        if (children)
-        {
-            XFree(children);
-        }
-        if (!known || xwindow == root)
+        if (!ParentOf(m_display, xwindow, parent, root) || xwindow == root)
         {
             return 0;
         }
