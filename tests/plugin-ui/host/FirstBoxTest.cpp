@@ -1000,8 +1000,8 @@ TEST_P(FirstBoxRedockTest, TheBoxComesAboveTheNewTopLevelWithTheKeyboard)
     const bool cancels = open != nullptr && open != &kAboutBox;
     m_user->Key(cancels ? XK_Escape : XK_Return);
     EXPECT_TRUE(WaitFor([&] { return !m_user->Viewable(box); }))
-        << (cancels ? "Escape" : "Return") << " did not answer the window; focus 0x" << std::hex << m_user->Focused() << std::dec << "; "
-        << m_user->Screen();
+        << (cancels ? "Escape" : "Return") << " did not answer the window; focus 0x" << std::hex
+        << m_user->Focused() << std::dec << "; " << m_user->Screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(
