@@ -403,14 +403,16 @@ void CX11Presenter::Handle(XEvent& event)
         // keyboard (a first box of the other library's or of ours took it meanwhile, or the manager gave it
         // to the window that holds an editor), the window takes it as it shows whatever happened since, unless
         // it had the keyboard since it showed: a showing read late (the main thread was busy) is old news once
-        // the manager gave the window the keyboard and the keyboard went on to another box after it.
+        // the manager gave the window the keyboard and the keyboard went on to another box after it. Not so
+        // for a box back with its host's window: the host showing it is the user turning to it, and the other
+        // box the keyboard went on to (a first box keeping it from the host's window) is no choice of theirs.
         if (!m_windows[window].hostWindow &&
             (objc_msgSend<BOOL>(window, sel_registerName("isKeyWindow")) || window == ModalWindow() || back))
         {
             // Asked first: its round trip brings every focus change the server made so far into the queue,
             // which the look for the window's loss below reads through.
             const Time since = KeyboardWithAnotherPluginWindow(event.xany.window) ? CurrentTime : asked;
-            if (!Private::LostInputFocusSince(m_display, event.xany.window))
+            if (back || !Private::LostInputFocusSince(m_display, event.xany.window))
             {
                 // A window manager may map the window inside its frame before the frame: the server gives no
                 // keyboard to a window that does not show, so it is taken again as the window shows (it is
