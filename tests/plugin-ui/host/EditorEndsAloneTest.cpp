@@ -256,7 +256,9 @@ protected:
     }
 
     // The user answers the editor's chain of windows as each shows with the keyboard: Escape for the skin
-    // chooser, Return for the boxes; each must be the editor's. The titles answered, in order.
+    // chooser, Return for the boxes; each must be the editor's. The titles answered, in order. Each key waits
+    // for the keyboard to settle on its window, as a user's would: a manager giving the keyboard back late to
+    // the window a box left, which the box takes back at once, would have a quicker key lost.
     std::vector<std::string> AnswerChainOf(const SHostedEditor& editor, int windows = 4)
     {
         std::vector<std::string> titles;
@@ -267,6 +269,12 @@ protected:
             {
                 ADD_FAILURE() << "after " << titles.size()
                               << " windows no window of the editor has the keyboard; " << m_user->Screen();
+                break;
+            }
+            if (!m_user->KeyboardSettledOn(shown))
+            {
+                ADD_FAILURE() << "the keyboard left " << m_user->TitleOf(shown) << " after " << titles.size()
+                              << " windows; " << m_user->Screen();
                 break;
             }
             titles.push_back(m_user->TitleOf(shown));
@@ -613,7 +621,7 @@ TEST_P(TwoBoxesOneHiddenTest, TheBoxBackHasTheKeyboardOnTopAndEachKeyAnswersItsO
         return m_user->Viewable(hidden.box) && m_user->Focused() == hidden.box &&
                StackingPlace(m_display, hidden.box) > StackingPlace(m_display, other.box);
     };
-    ASSERT_TRUE(WaitFor(onTopWithTheKeyboard))
+    ASSERT_TRUE(m_user->KeyboardSettledOn(hidden.box, onTopWithTheKeyboard))
         << "the box back is not on top with the keyboard: at " << StackingPlace(m_display, hidden.box)
         << ", the other at " << StackingPlace(m_display, other.box) << "; " << m_user->Screen();
     m_user->Key(XK_Return);
