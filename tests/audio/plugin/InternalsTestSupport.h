@@ -6,11 +6,13 @@
 #include "audio/dsp/presets/LegacyPresets.h"
 #include "audio/plugin/config/AudioPluginConfig.h"
 #include "audio/plugin/internals/AudioPluginInternals.h"
+#include "core/events/WaitFreeEventProvider.h"
 #include "core/log/MemMessageLog.h"
 #include "datamodel/descriptions/ProductInfo.h"
 #include "serialization/xml/XmlDataObject.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,17 +74,17 @@ private:
 };
 
 // A parameter object as the effect's adapters are: it stores any plain value it is given (no clamping) and
-// fires on every set.
+// fires on every set. As theirs, its value and events may be used from several threads at once: the model's
+// thread sets it through its proxy while the host's thread reads a state into it.
 class CTestParam : public virtual DataModel::TICaptureObject<float, Objects::IConstParamInfo>
 {
 public:
     void Bind(Objects::IConstParamInfo* info) { m_info = info; }
     Core::IEventProvider* GetValueChangedEvent() override { return &m_changed; }
-    float GetValue() const override { return m_value; }
+    float GetValue() const override { return m_value.load(); }
     void SetValue(float value) override
     {
-        m_value = value;
-        ++sets;
+        m_value.store(value);
         m_changed.Notify();
     }
     Objects::IConstParamInfo& GetInfo() override { return *m_info; }
@@ -93,12 +95,10 @@ public:
     Core::IEventProvider* GetBeginCaptureEvent() override { return &m_changed; }
     Core::IEventProvider* GetEndCaptureEvent() override { return &m_changed; }
 
-    int sets = 0;
-
 private:
     Objects::IConstParamInfo* m_info = nullptr;
-    float m_value = 0.0f;
-    Core::CEventProvider m_changed;
+    std::atomic<float> m_value{0.0f};
+    System::CWaitFreeEventProvider m_changed;
 };
 
 // One parameter object per input description of the internals ("Bypass" first), starting at the defaults.
@@ -111,7 +111,6 @@ public:
         {
             m_params[i].Bind(&infos.GetItem(i));
             m_params[i].SetValue(infos.GetItem(i).GetDefault());
-            m_params[i].sets = 0;
         }
     }
     int GetCount() const override { return static_cast<int>(m_params.size()); }
