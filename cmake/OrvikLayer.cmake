@@ -20,6 +20,13 @@
 # above them give every class its own file-local method entries of the same names (Dealloc, Install...), and
 # the X headers define macros no other file expects.
 option(ORVIK_UNITY_LAYERS "Compile the sources of a layer several to a unit" ON)
+# The layers compiled a source to a unit read the standard library's headers again for each source: four
+# fifths of what they read. Under clang those headers are precompiled once per layer, which took the two layers'
+# compile from 162 to 68 processor seconds in the AddressSanitizer build. g++ 12 is left out: through a
+# precompiled header it reports its own false -Warray-bounds and -Wstringop-overflow from inside the standard
+# library's string code at -O2, which it keeps quiet about otherwise.
+option(ORVIK_PCH "Precompile the standard library's headers for the layers compiled a source to a unit (clang)" ON)
+set(ORVIK_STANDARD_HEADERS ${CMAKE_CURRENT_LIST_DIR}/StandardHeaders.h)
 function(orvik_layer name)
   cmake_parse_arguments(ARG "WHOLE_ARCHIVE;SEPARATE_UNITS" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -39,6 +46,10 @@ function(orvik_layer name)
     if(ORVIK_UNITY_LAYERS AND NOT ARG_SEPARATE_UNITS)
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVIK_UNITY_BATCH})
       target_compile_options(${name} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+    elseif(ORVIK_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_precompile_headers(${name} PRIVATE ${ORVIK_STANDARD_HEADERS})
+      # The compiler cache takes a precompiled header only without its time stamp (see the launcher).
+      target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
     endif()
   endif()
   if(ARG_WHOLE_ARCHIVE)
@@ -94,8 +105,25 @@ option(ORVIK_UNITY_TESTS "Compile the test files of a suite several to a unit" O
 # Files per unit; 0 puts a whole suite in one unit, which shows every clash of names between its files at once.
 set(ORVIK_UNITY_BATCH 16 CACHE STRING "Test files per unit of a unity build")
 
+# The suites a build makes and registers, by FOLDER as given to orvik_test_suite ("fuzz" stands for the fuzz
+# targets' replays); empty: all. A build that runs only some suites then compiles no others: the optimised pass
+# of tools/check.sh runs those that load the built plug-ins, their audio and their tools, while every suite runs
+# under the sanitizers.
+set(ORVIK_TEST_SUITES "" CACHE STRING "Test suites to build and register (folders under tests/; empty: all)")
+function(orvik_test_suite_wanted layer var)
+  if(NOT ORVIK_TEST_SUITES OR layer IN_LIST ORVIK_TEST_SUITES)
+    set(${var} ON PARENT_SCOPE)
+  else()
+    set(${var} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(orvik_test_suite layer)
   cmake_parse_arguments(ARG "SCREEN" "PROCESSORS;COST;SHARDS" "LIBS;LABELS;EXCLUDE" ${ARGN})
+  orvik_test_suite_wanted(${layer} wanted)
+  if(NOT wanted)
+    return()
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*Test.cpp)
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${sub}/")

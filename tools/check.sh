@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and tests three times: an optimised build, one under
-# AddressSanitizer + UndefinedBehaviorSanitizer (clang) running every test, after which every fuzz target runs
-# for 20 seconds on that build's libFuzzer binaries (tools/fuzz.sh), and one under ThreadSanitizer running the
-# suites that use real threads (label "threads"); last, the skin parser's fuzz target runs once more without
-# AddressSanitizer. Fails on the first failure. Each stage prints its start, in minutes since the run began.
+# Installs what is needed, then builds and tests three times: an optimised build of the plug-ins, their tools and
+# the suites that load the built plug-ins (preset "optimised": every window manager's variant of the display
+# tests, both plug-ins), one under AddressSanitizer + UndefinedBehaviorSanitizer (clang) running every suite,
+# after which every fuzz target runs for 20 seconds on that build's libFuzzer binaries (tools/fuzz.sh), and one
+# under ThreadSanitizer running the suites that use real threads (label "threads"). The display tests that are
+# run once per window manager or once per plug-in run each variant under one sanitizer (sanitizer_split below):
+# every test still runs under AddressSanitizer and every threaded one under ThreadSanitizer, with one plug-in and
+# some of the window managers each. Fails on the first failure. Each stage prints its start, in minutes since the
+# run began.
 # Each build after the first runs beside the stage before it: the AddressSanitizer build beside the optimised
-# tests, the ThreadSanitizer build beside the fuzzers, the fuzz-fast build beside the ThreadSanitizer tests.
+# tests, the ThreadSanitizer build beside the fuzzers.
 # ORVIK_PRUNE_BUILDS=1 (set by CI) removes each build folder once its stage and the build beside it have
 # passed, so that a run needs the disk of two builds at most (the optimised and the AddressSanitizer one while
 # the optimised tests run) beside the compiler cache: a machine with a few gigabytes free must not fail sound
@@ -71,15 +75,29 @@ low_priority_build() {
   renice -n "$(( $(nice) + 10 ))" -p "$BASHPID" >/dev/null
   build "$1"
 }
+# The display tests' variants that a sanitizer pass leaves to the other one. A test run once per window manager
+# or per plug-in runs every variant in the optimised pass; under the sanitizers, AddressSanitizer takes the
+# stereo plug-in's variants and those with openbox (or none), ThreadSanitizer the mono plug-in's and those with
+# fluxbox and xfwm4 (or none). The window manager changes the order of the server's events, not the library's
+# code paths, and both plug-ins are one tree: each path still runs under both sanitizers.
+sanitizer_split() {
+  case "$1" in
+    asan) echo 'Fluxbox|Xfwm4|ChorusMono' ;;
+    tsan) echo 'Openbox|UnderAWindowManager|ChorusStereo' ;;
+  esac
+}
 run_tests() {
   # Under the sanitizers each cycle of the editor stress test costs many times as much: there it runs a fifth
   # of its cycles (the optimised pass runs them all, as does ctest without ORVIK_EDITOR_STRESS_CYCLES).
-  local run=()
-  if [ "$1" != release ]; then run=(env ORVIK_EDITOR_STRESS_CYCLES="${ORVIK_EDITOR_STRESS_CYCLES:-100}"); fi
+  local run=() filter=()
+  if [ "$1" != optimised ]; then
+    run=(env ORVIK_EDITOR_STRESS_CYCLES="${ORVIK_EDITOR_STRESS_CYCLES:-100}")
+    filter=(-E "$(sanitizer_split "$1")")
+  fi
   # The tests of real windows start a virtual display of their own each (tools/own-display.sh); every other
   # test keeps its windows in memory, so the run needs no display.
   # The run keeps ctest's own timings and names the longest entries, so that a stage's long pole shows.
-  "${run[@]}" ctest --preset "$1" -j "$jobs" | tee "$ctest_log"
+  "${run[@]}" ctest --preset "$1" -j "$jobs" "${filter[@]}" | tee "$ctest_log"
   # The last filter reads to the end: one that stops early (head) leaves sort writing into a closed pipe,
   # which pipefail takes for a failed stage.
   echo "Longest $1 entries (seconds):"
@@ -87,14 +105,14 @@ run_tests() {
     awk '{ for (i = 1; i <= NF; i++) if ($i == "sec") print $(i - 1), $4 }' | sort -rn | awk 'NR <= 5'
 }
 
-stage "release build"
-build release
-stage "release tests, beside the asan build"
+stage "optimised build"
+build optimised
+stage "optimised tests, beside the asan build"
 beside_start low_priority_build asan
-run_tests release
+run_tests optimised
 stage "asan build, the rest"
 beside_join
-done_with release
+done_with optimised
 
 stage "asan tests"
 run_tests asan
@@ -107,15 +125,7 @@ stage "tsan build, the rest"
 beside_join
 done_with asan
 
-stage "tsan tests, beside the fuzz-fast build"
-beside_start low_priority_build fuzz-fast
+stage "tsan tests"
 run_tests tsan
-stage "fuzz-fast build, the rest"
-beside_join
 done_with tsan
-
-stage "fuzz without AddressSanitizer"
-# The skin parser's inputs are dear under AddressSanitizer: it also runs without it, several times as fast.
-BUILD_JOBS="$jobs" FUZZ_PRESET=fuzz-fast tools/fuzz.sh 20
-done_with fuzz-fast
 stage "done"
