@@ -21,11 +21,10 @@
 # the X headers define macros no other file expects.
 option(ORVIK_UNITY_LAYERS "Compile the sources of a layer several to a unit" ON)
 # The layers compiled a source to a unit read the standard library's headers again for each source: four
-# fifths of what they read. Under clang those headers are precompiled once per layer, which took the two layers'
-# compile from 162 to 68 processor seconds in the AddressSanitizer build. g++ 12 is left out: through a
-# precompiled header it reports its own false -Warray-bounds and -Wstringop-overflow from inside the standard
-# library's string code at -O2, which it keeps quiet about otherwise.
-option(ORVIK_PCH "Precompile the standard library's headers for the layers compiled a source to a unit (clang)" ON)
+# fifths of what they read. Those headers are precompiled once per layer, which took the two layers' compile
+# from 162 to 68 processor seconds in the AddressSanitizer build (clang, unoptimised), and a seventh off in the
+# optimised one.
+option(ORVIK_PCH "Precompile the standard library's headers for the layers compiled a source to a unit" ON)
 set(ORVIK_STANDARD_HEADERS ${CMAKE_CURRENT_LIST_DIR}/StandardHeaders.h)
 function(orvik_layer name)
   cmake_parse_arguments(ARG "WHOLE_ARCHIVE;SEPARATE_UNITS" "" "DEPS;LIBS" ${ARGN})
@@ -46,10 +45,10 @@ function(orvik_layer name)
     if(ORVIK_UNITY_LAYERS AND NOT ARG_SEPARATE_UNITS)
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVIK_UNITY_BATCH})
       target_compile_options(${name} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
-    elseif(ORVIK_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    elseif(ORVIK_PCH)
       target_precompile_headers(${name} PRIVATE ${ORVIK_STANDARD_HEADERS})
       # The compiler cache takes a precompiled header only without its time stamp (see the launcher).
-      target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+      target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang -fno-pch-timestamp>)
     endif()
   endif()
   if(ARG_WHOLE_ARCHIVE)

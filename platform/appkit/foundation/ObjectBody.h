@@ -24,7 +24,8 @@ public:
         {
             return nullptr;
         }
-        std::string ivarName = std::string("_") + name + "Body";
+        std::string ivarName = "_";
+        ivarName.append(name).append("Body");
         uint8_t alignment = 0;
         while ((size_t{1} << alignment) < alignof(Body))
         {

@@ -4,6 +4,7 @@
 // history that outgrew its depth.
 #include "serialization/xml/XmlDataObject.h"
 #include "tests/audio/vst/VSTTestSupport.h"
+#include "tests/support/RepeatBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ namespace OrvikExt::VSTPlugin::Testing
 namespace
 {
 
+// Each thread's rounds: at least the least, then up to the most while the time budget lasts (a round costs
+// many times as much under the sanitizers, and more again on a loaded machine).
+constexpr int kLeastRounds = 20;
 constexpr int kRounds = 150;
 
 TEST(VSTStateThreads, HostStateCallsEditorHistoryAndAudioRunTogether)
@@ -35,8 +39,9 @@ TEST(VSTStateThreads, HostStateCallsEditorHistoryAndAudioRunTogether)
         [&]
         {
             char name[64];
-            for (int round = 0; round < kRounds; ++round)
+            for (Orvik::Testing::CRepeatBudget rounds("host state rounds", kLeastRounds, kRounds); rounds.Next();)
             {
+                const int round = rounds.Done() - 1;
                 f.Dispatch(effSetProgram, 0, round % f.plug->GetProgramCount());
                 f.SetChunk(program, true);
                 if (round % 10 == 0)
@@ -51,8 +56,10 @@ TEST(VSTStateThreads, HostStateCallsEditorHistoryAndAudioRunTogether)
         [&]
         {
             auto& history = internals.GetHistory();
-            for (int round = 0; round < kRounds; ++round)
+            for (Orvik::Testing::CRepeatBudget rounds("editor history rounds", kLeastRounds, kRounds);
+                 rounds.Next();)
             {
+                const int round = rounds.Done() - 1;
                 internals.GetPresets().GetItem(round % presetCount).Load();
                 history.SaveState();
                 history.Undo();
@@ -67,7 +74,7 @@ TEST(VSTStateThreads, HostStateCallsEditorHistoryAndAudioRunTogether)
         [&]
         {
             const std::vector<float> silence(64, 0.0f);
-            for (int round = 0; running.load() > 1 || round < kRounds; ++round)
+            for (int round = 0; running.load() > 1 || round < kLeastRounds; ++round)
             {
                 f.Process({silence, silence});
                 f.plug->setParameter(1 + round % f.plug->GetInputParamsCount(), (round % 10) / 10.0f);

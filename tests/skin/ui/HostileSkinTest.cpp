@@ -186,15 +186,6 @@ const std::vector<Case>& ReplayCases()
              return "<SKIN>" + Repeat("<INCLUDE file=\"part.xml\"/>", 4000) + "</SKIN>";
          },
          budget, false},
-        {"collection-items",
-         [](const std::string&)
-         {
-             // Each of 1024 items replays 1000 elements: the items share one budget, whose message comes
-             // once.
-             return std::string("<SKIN><COLLECTION id=\"c\" count=\"1024\"><REPEAT count=\"1000\"><CELL/>"
-                                "</REPEAT></COLLECTION></SKIN>");
-         },
-         budget, true},
         {"empty-repeat",
          [](const std::string&)
          {
@@ -222,6 +213,36 @@ INSTANTIATE_TEST_SUITE_P(Skins, HostileSkinReplayTest, ::testing::Range<size_t>(
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The elements that the items of one collection change may build between them under the sanitizers, where an
+// item's elements cost fifty times what they do in the optimised build: a two-core machine took minutes over the
+// whole budget. The items share their budget the same way whatever its limit.
+constexpr int kSanitizedItemElements = 20000;
+
+TEST_F(HostileSkinTest, CollectionItemsShareOneElementBudget)
+{
+    CParseBudget& items = CSkinCollectionBase::GetItemParseBudget();
+    struct SRestore
+    {
+        CParseBudget& budget;
+        ~SRestore() { budget.maxElementEvents = CParseBudget::kMaxElementEvents; }
+    } restore{items};
+    if (kSanitized)
+        items.maxElementEvents = kSanitizedItemElements;
+    const std::string message = "error: Too many elements: more than " + std::to_string(items.maxElementEvents) +
+                                " in one skin, counting those that templates, repeats and includes replay; the "
+                                "rest of the skin is not read.";
+    // Each item replays 1000 elements, and there are fifty items more than the budget holds: the items share
+    // one budget, whose message comes once.
+    const int count = items.maxElementEvents / 1000 + 50;
+    Check({"collection-items",
+           [count](const std::string&)
+           {
+               return "<SKIN><COLLECTION id=\"c\" count=\"" + std::to_string(count) +
+                      "\"><REPEAT count=\"1000\"><CELL/></REPEAT></COLLECTION></SKIN>";
+           },
+           message.c_str(), true});
+}
 
 TEST_F(HostileSkinTest, DeeplyNestedWidgetsAreRefusedWithoutQuadraticWork)
 {
