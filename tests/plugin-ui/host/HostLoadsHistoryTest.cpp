@@ -64,7 +64,7 @@ bool Near(float a, float b)
     return std::abs(a - b) < 1e-4f;
 }
 
-class HostLoadsHistoryTest : public ::testing::Test, protected CScreenHost
+class HostLoadsHistoryTest : public ::testing::Test, protected CUndoScreenHost
 {
 protected:
     void SetUp() override
@@ -92,23 +92,14 @@ protected:
 
         m_effect = CreateEffect(&LoadsHostCallback);
         ASSERT_NE(m_effect, nullptr);
-        m_window = NewHostWindow(20, 20);
-        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
-        // Nothing to undo or redo yet: how the two buttons look disabled.
-        ASSERT_TRUE(UndoAndRedoShown(m_window, m_undoDisabled, m_redoDisabled))
-            << "the editor drew no Undo or Redo";
+        ShowEditor();
     }
     void TearDown() override
     {
-        if (m_effect != nullptr && m_host)
-        {
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        CloseEffect();
         StopScreenHost();
     }
 
-    float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
     // The host loads, from its editor thread; over once the call returned.
     void Load(ELoad load)
     {
@@ -246,10 +237,6 @@ protected:
             m_defaults[static_cast<size_t>(index)] = Parameter(index);
     }
 
-    AEffect* m_effect = nullptr;
-    Window m_window = 0;
-    std::vector<unsigned long> m_undoDisabled;
-    std::vector<unsigned long> m_redoDisabled;
     std::string m_programChunk;
     std::string m_bankChunk;
     float m_loadedRate = 0.0f;
@@ -400,8 +387,7 @@ TEST_F(HostLoadsHistoryTest, ARestoredInstanceStartsWithNothingToUndo)
         for (const bool editorFirst : {true, false})
         {
             SCOPED_TRACE(std::string(order.order) + (editorFirst ? ", editor open before" : ", editor after"));
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
+            CloseEffect();
             m_effect = CreateEffect(&LoadsHostCallback);
             ASSERT_NE(m_effect, nullptr);
             if (editorFirst)

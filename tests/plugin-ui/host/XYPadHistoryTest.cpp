@@ -56,7 +56,7 @@ std::string PadSkin(const std::string& folder)
     return path;
 }
 
-class XYPadHistoryTest : public ::testing::Test, protected CScreenHost
+class XYPadHistoryTest : public ::testing::Test, protected CUndoScreenHost
 {
 protected:
     void SetUp() override
@@ -72,22 +72,14 @@ protected:
         std::string chunk = WithPresetSkin(ProgramChunk(m_effect), skin);
         ASSERT_EQ(m_host->Dispatch(m_effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1),
                   1);
-        m_window = NewHostWindow(20, 20);
-        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
-        ASSERT_TRUE(UndoAndRedoShown(m_window, m_undoDisabled, m_redoDisabled))
-            << "the editor drew no Undo or Redo";
+        ShowEditor();
     }
     void TearDown() override
     {
-        if (m_effect != nullptr && m_host)
-        {
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        CloseEffect();
         StopScreenHost();
     }
 
-    float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
     // The pointer moves over the pad to a place inside it; over once Dry and Wet took that place's values (x
     // from the left, y from the bottom). A move that only brings the pointer onto the pad may set nothing, and
     // a busy server may merge moves: as a hand does, the pointer goes on moving near the place until the pad
@@ -128,11 +120,6 @@ protected:
         m_user->Click(m_window, buttonX, kUndoRedoY);
         return WaitFor([&] { return Parameter(kGain) != gain; });
     }
-
-    AEffect* m_effect = nullptr;
-    Window m_window = 0;
-    std::vector<unsigned long> m_undoDisabled;
-    std::vector<unsigned long> m_redoDisabled;
 };
 
 // The pad moved twice (before any step, then after a drag), each time followed by a drag of Gain: Undo of the
