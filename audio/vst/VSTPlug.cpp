@@ -152,6 +152,7 @@ CVSTPlug::CVSTPlug(audioMasterCallback audioMaster, IFilter* filter, IConstParam
 
 void CVSTPlug::Construct()
 {
+    m_internals->SetProgramList(this);
     m_inputAdapters = std::make_unique<CVSTParamsAdapter>(this, m_internals->GetInputParamsInfo(), 0);
     m_outputAdapters =
         std::make_unique<CConstVSTParamsAdapter>(this, m_filter->GetOutputParamsInfo(), m_nIn + 1);
@@ -240,6 +241,7 @@ VstIntPtr CVSTPlug::DispatchInherited(VstInt32 opcode, VstInt32 index, VstIntPtr
 CVSTPlug::~CVSTPlug()
 {
     m_internals->SetHostRefreshCommand(nullptr);
+    m_internals->SetProgramList(nullptr);
     if (editor)
     {
         delete editor;
@@ -342,7 +344,10 @@ void CVSTPlug::TakeValue(VstInt32 index, float value)
 void CVSTPlug::OnEditBegins(VstInt32 index)
 {
     if (index >= 0 && index <= m_nIn)
+    {
+        m_internals->OnUserEdit();
         m_internals->FoldHostChangesIfFree();
+    }
 }
 
 void CVSTPlug::OnEditEnds(VstInt32 index, float lastValue)
@@ -597,6 +602,8 @@ VstInt32 CVSTPlug::processEvents(VstEvents* events)
             const IConstParamInfo& info = infos.GetConstItem(i);
             const float range = info.GetMax() - info.GetMin();
             const float normalised = range != 0.0f ? (plain - info.GetMin()) / range : plain - info.GetMin();
+            // The user's controller: from now on what the host loads is a step, never the starting state.
+            m_internals->OnUserEdit();
             setParameterAutomated(i, ClampHostValue(normalised));
         }
         last.channel = channel;

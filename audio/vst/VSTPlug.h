@@ -59,7 +59,9 @@ namespace OrvikExt::VSTPlugin
 // on the editor's thread when one runs (where the editor's part of the state lives), else on the caller,
 // under the internals' state lock.
 // Lock order: state lock, then processing flag, then the internals' curve lock.
-class CVSTPlug : public AudioEffectX, public virtual Orvik::Serialization::ISerializable
+class CVSTPlug : public AudioEffectX,
+                 public virtual Orvik::Serialization::ISerializable,
+                 private Orvik::Audio::Plugin::IProgramList
 {
 public:
     using IFilter = Orvik::Audio::DSP::IFilter;
@@ -110,6 +112,8 @@ public:
 
     // Programs and chunks.
     void setProgram(VstInt32 program) override;
+    // Read without the state lock, from any thread: the current program as the last program change left it.
+    VstInt32 getProgram() override { return m_program.load(std::memory_order_relaxed); }
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
@@ -131,9 +135,9 @@ public:
     // A parameter object took a value from the user interface outside an edit gesture: the host is asked to
     // read the parameters again, once per change (a preset or an undo step is one change).
     void OnUserChangedParameter() { m_internals->OnUserChangedParameter(); }
-    // An edit gesture on the host parameter began. On a settable one it is the user's: what the host set
-    // before it goes into the history now, so that the edit is a step of its own from the host's values. The
-    // outputs' gestures, which the audio thread begins, do nothing here.
+    // An edit gesture on the host parameter began. On a settable one it is the user's (the user's edit of the
+    // instance): what the host set before it goes into the history now, so that the edit is a step of its own
+    // from the host's values. The outputs' gestures, which the audio thread begins, do nothing here.
     void OnEditBegins(VstInt32 index);
     // The edit gesture on the host parameter ends: the host hears the gesture's last value once more (a host
     // that keeps at most one point in a short time may have dropped it, and its lane would end short of where
@@ -211,7 +215,8 @@ private:
     // Runs state work where the editor's part of the state lives, and waits for it.
     static void RunStateWork(const std::function<void()>& work);
     // Runs the host's load (a program, a chunk) as state work under the state lock; a load that answers true
-    // took place and is kept as a step of the history. Answers the load's answer.
+    // took place and is taken into the history: a step of its own once the user edited the instance, else its
+    // starting state. Answers the load's answer.
     bool LoadAsStep(const std::function<bool()>& load);
 
     // The host's calls, in whatever process: in a forked child of the host no editor opens, and an instance
@@ -227,6 +232,14 @@ private:
     bool InheritedByFork() const;
 
     void InitPrograms();
+    // The history's view of the program list: the current program, and a move to another one that keeps the
+    // values of the one left in its slot and takes the new one's name (an undo or redo across a program
+    // change sets the values itself).
+    int GetCurrentProgram() const override { return curProgram; }
+    void SelectProgram(int index) override;
+    void SetCurrentProgram(int index);
+    // The name the bank holds for the program ("User" where it holds none).
+    Orvik::Core::CCharString StoredProgramName(int index) const;
     bool LoadProgram(int index);
     // Stores the current state as the program's; false when a part of it could not be read.
     bool SaveProgram(int index);
@@ -242,6 +255,8 @@ private:
     int m_nIn;
     int m_nOut;
     std::unique_ptr<Orvik::Serialization::CXmlDataObject> m_bank;
+    // curProgram as other threads read it.
+    std::atomic<VstInt32> m_program{0};
     Orvik::Audio::DSP::CParamsValues m_inputNormalised;
     Orvik::Audio::DSP::CParamsValues m_inputPlain;
     Orvik::Audio::DSP::CParamsValues m_outputNormalised;

@@ -69,10 +69,11 @@ bool CVSTPlug::LoadAsStep(const std::function<bool()>& load)
         {
             const CStateGuard guard(m_internals->GetStateLock());
             loaded = load();
-            // The host's load is a step of its own, whatever it loaded: the user's next Undo goes back to it,
-            // never to what the host had set before it.
+            // Once the user edited the instance, the host's load is a step of its own, whatever it loaded: the
+            // user's next Undo goes back to it, never to what the host had set before it. Before that the host
+            // is restoring the instance: nothing to undo.
             if (loaded)
-                m_internals->GetHistory().SaveState();
+                m_internals->GetHistory().TakeHostLoad();
         });
     return loaded;
 }
@@ -163,8 +164,30 @@ void CVSTPlug::InitPrograms()
         }
         FillUserSlots(slot, cEffect.numPrograms);
     }
-    curProgram = 0;
+    SetCurrentProgram(0);
     LoadProgram(0);
+}
+
+void CVSTPlug::SetCurrentProgram(int index)
+{
+    curProgram = index;
+    m_program.store(index, std::memory_order_relaxed);
+}
+
+Core::CCharString CVSTPlug::StoredProgramName(int index) const
+{
+    Audio::Plugin::CProgramNameDeSerializer reader;
+    const bool read = m_bank->ReadObject(ProgramItemName(index).GetText(), reader);
+    return Core::CCharString(read ? reader.GetName() : "User");
+}
+
+void CVSTPlug::SelectProgram(int index)
+{
+    if (index < 0 || index >= cEffect.numPrograms || index == curProgram)
+        return;
+    SaveProgram(curProgram);
+    SetCurrentProgram(index);
+    m_internals->SetProgramName(StoredProgramName(index).GetText());
 }
 
 void CVSTPlug::setProgram(VstInt32 program)
@@ -177,7 +200,7 @@ void CVSTPlug::setProgram(VstInt32 program)
             if (program == curProgram)
                 return false;
             SaveProgram(curProgram);
-            curProgram = program;
+            SetCurrentProgram(program);
             LoadProgram(program);
             return true;
         });
@@ -210,9 +233,7 @@ bool CVSTPlug::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
         CopyCut(text, m_internals->GetProgramName(), kProgramNameLength);
         return true;
     }
-    Audio::Plugin::CProgramNameDeSerializer reader;
-    const bool read = m_bank->ReadObject(ProgramItemName(index).GetText(), reader);
-    CopyCut(text, read ? reader.GetName() : "User", kProgramNameLength);
+    CopyCut(text, StoredProgramName(index).GetText(), kProgramNameLength);
     return true;
 }
 

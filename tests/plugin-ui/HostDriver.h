@@ -524,4 +524,36 @@ protected:
     std::optional<CHostThread> m_host;
 };
 
+// A screen host with one effect whose editor shows in a window of the host's, and how the editor shows its
+// Undo and Redo buttons while they are disabled.
+class CUndoScreenHost : protected CScreenHost
+{
+protected:
+    // Opens the effect's editor in a new window of the host's and notes how Undo and Redo show (disabled, as
+    // nothing was done yet); a fatal failure when the editor shows neither.
+    void ShowEditor()
+    {
+        m_window = NewHostWindow(20, 20);
+        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
+        ASSERT_TRUE(UndoAndRedoShown(m_window, m_undoDisabled, m_redoDisabled))
+            << "the editor drew no Undo or Redo";
+    }
+    // Closes the effect's editor and the effect, where there is one.
+    void CloseEffect()
+    {
+        if (m_effect != nullptr && m_host)
+        {
+            m_host->Dispatch(m_effect, effEditClose);
+            m_host->Dispatch(m_effect, effClose);
+        }
+        m_effect = nullptr;
+    }
+    float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
+
+    AEffect* m_effect = nullptr;
+    Window m_window = 0;
+    std::vector<unsigned long> m_undoDisabled;
+    std::vector<unsigned long> m_redoDisabled;
+};
+
 } // namespace Orvik::Audio::Plugin::Testing

@@ -21,6 +21,8 @@
 //   "MIDIOutputDefault" (bool), "MIDIOutputSettings" when that flag is false,
 //   "GUI" (object) with an editor, "model" (object, empty without a model),
 //   "AutomationOutputDefault" (bool), "AutomationOutputSettings" when that flag is false.
+// A state of the undo history holds the same items but "progName", and "program" (int, the current program of
+// the host's list) when the host binding keeps one.
 
 namespace Orvik::Audio::Plugin
 {
@@ -151,7 +153,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter,
       m_inputInfos(&m_bypassInfo, &filter->GetInputParamsInfo()),
       m_outputInfos(&filter->GetOutputParamsInfo()),
       m_midiController(m_inputInfos.GetCount(), m_outputInfos->GetCount()), m_presetsData("Presets", 0),
-      m_programName("User"), m_history(this),
+      m_programName("User"), m_history(&m_historyState),
       m_lockedHistory(std::make_unique<CLockedHistory>(*this, m_history, m_stateLock)),
       m_staticSettings(staticSettings), m_initValues(initValues), m_hostChangeCount(m_inputInfos.GetCount()),
       m_hostChanged(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(m_hostChangeCount))),
@@ -332,6 +334,9 @@ void CAudioPluginInternalsBase::OnUserChangedParameter()
         m_userChangePending.store(true);
         return;
     }
+    // A direct setting of the user interface's, outside any gesture and any load (the XY pad following the
+    // pointer): part of the current state at once, so that the next step's Undo and Redo leave it.
+    m_lockedHistory->UpdateCurrentState();
     if (Core::ICommand* refresh = m_hostRefresh.load())
         refresh->Execute();
 }
@@ -417,10 +422,47 @@ void CAudioPluginInternalsBase::SetStoredParamValue(IInputParams& params, int in
 
 bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& stream) const
 {
+    return WriteState(stream, true);
+}
+
+bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    return ReadState(stream, true);
+}
+
+bool CAudioPluginInternalsBase::CHistoryState::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    const std::lock_guard<std::recursive_mutex> guard(m_owner.m_stateLock);
+    bool written = m_owner.WriteState(stream, false);
+    if (const IProgramList* programs = m_owner.m_programs)
+        written = stream.WriteInt("program", programs->GetCurrentProgram()) && written;
+    return written;
+}
+
+bool CAudioPluginInternalsBase::CHistoryState::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    const std::lock_guard<std::recursive_mutex> guard(m_owner.m_stateLock);
+    // What the host set so far belongs to the states kept, the program left among them.
+    m_owner.FoldHostChanges();
+    const CUserChangesScope oneChange(m_owner);
+    int program = 0;
+    IProgramList* programs = m_owner.m_programs;
+    if (programs != nullptr && stream.ReadInt("program", program) && program != programs->GetCurrentProgram())
+    {
+        programs->SelectProgram(program);
+        // The host reads the current program again, also where no value differs.
+        m_owner.OnUserChangedParameter();
+    }
+    return m_owner.ReadState(stream, false);
+}
+
+bool CAudioPluginInternalsBase::WriteState(Serialization::IWriteDataStream& stream, bool withName) const
+{
     const std::lock_guard<std::recursive_mutex> guard(m_stateLock);
     const int version = kStateVersion;
     bool written = stream.WriteInt("version", version);
-    written = stream.WriteString("progName", m_programName.GetText()) && written;
+    if (withName)
+        written = stream.WriteString("progName", m_programName.GetText()) && written;
     if (IInputParams* params = m_connections.inputParams)
     {
         const float bypass = params->GetCount() > 0 ? params->GetItem(0).GetValue() : 0.0f;
@@ -457,7 +499,7 @@ bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& strea
     return written;
 }
 
-bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream)
+bool CAudioPluginInternalsBase::ReadState(const Serialization::IReadDataStream& stream, bool withName)
 {
     const std::lock_guard<std::recursive_mutex> guard(m_stateLock);
     // What the host set so far belongs to the states kept before this one replaces the values.
@@ -467,12 +509,15 @@ bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream
     int version = 0;
     stream.ReadInt("version", version);
 
-    char* name = nullptr;
-    if (stream.ReadString("progName", name) && name)
-        m_programName.Assign(name);
-    else
-        m_programName.Assign("Default");
-    delete[] name;
+    if (withName)
+    {
+        char* name = nullptr;
+        if (stream.ReadString("progName", name) && name)
+            m_programName.Assign(name);
+        else
+            m_programName.Assign("Default");
+        delete[] name;
+    }
 
     if (IInputParams* params = m_connections.inputParams)
     {

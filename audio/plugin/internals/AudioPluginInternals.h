@@ -25,6 +25,21 @@
 namespace Orvik::Audio::Plugin
 {
 
+// The host's list of programs, kept by the instance's host binding. The undo history holds which program is
+// current, so that an undo or redo across a program change makes that program current again.
+class IProgramList
+{
+public:
+    virtual int GetCurrentProgram() const = 0;
+    // Makes the program current as the host's program change does (the program left keeps the values it has
+    // now) and gives the instance that program's own name; the values are the caller's to set. Called under
+    // the state lock.
+    virtual void SelectProgram(int index) = 0;
+
+protected:
+    ~IProgramList() = default;
+};
+
 // Everything an effect instance owns apart from its host binding: the filter (owned) and the editor (owned,
 // may be null), the "Bypass" parameter in front of the filter's inputs, the bypass manager, the MIDI and
 // automation settings with the three flags that say whether the global defaults are in force, the factory
@@ -73,6 +88,15 @@ public:
     void GetIOChannelCount(int& inputs, int& outputs) const;
     const DataModel::Objects::IConstProductInfo& GetProductInfo() const;
 
+    // The host's list of programs (borrowed, may be null), for the history to follow; set before the history
+    // is first used.
+    void SetProgramList(IProgramList* programs) { m_programs = programs; }
+
+    // The user edited the instance (a gesture began, a step of the editor's was kept, a mapped control change
+    // came). Until then, what the host loads is the instance's starting state rather than a step
+    // (TakeHostLoad). Any thread, the audio thread too.
+    void OnUserEdit() { m_userEdited.store(true, std::memory_order_relaxed); }
+
     // Installs the plug-in model (owned; replaces and destroys a previous one). Without one the program
     // state carries an empty "model" object.
     void SetPluginModel(IPluginModelConnection* model);
@@ -109,7 +133,9 @@ public:
     // gesture (a preset, undo or redo, a reset to the default): the host never hears of such a change. The
     // command (borrowed, may be null) asks the host to read the parameters again; it runs once per such
     // change, on the thread that made it. A change made between BeginUserChanges and the matching
-    // EndUserChanges counts as one with the others of that span, announced at its end.
+    // EndUserChanges counts as one with the others of that span, announced at its end. A change outside such
+    // a span (and outside a gesture) is a direct setting of the user interface's, such as the XY pad's: it
+    // becomes part of the history's current state at once.
     void SetHostRefreshCommand(Core::ICommand* command) { m_hostRefresh.store(command); }
     void OnUserChangedParameter();
     void BeginUserChanges();
@@ -137,6 +163,22 @@ public:
 private:
     class CInputParamsSerializer;
     class CInputParamsAmendment;
+    // What a history state holds: the program state without the program's name (no undo or redo renames a
+    // program, and a name alone is no change), and which program of the host's list is current.
+    class CHistoryState : public virtual Serialization::ISerializable
+    {
+    public:
+        explicit CHistoryState(CAudioPluginInternalsBase& owner) : m_owner(owner) {}
+        bool Serialize(Serialization::IWriteDataStream& stream) const override;
+        bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+
+    private:
+        CAudioPluginInternalsBase& m_owner;
+    };
+
+    // The program state, with or without "progName": without it the instance keeps its program's name.
+    bool WriteState(Serialization::IWriteDataStream& stream, bool withName) const;
+    bool ReadState(const Serialization::IReadDataStream& stream, bool withName);
 
     void OnInputDefaultsChanged();
     void OnOutputDefaultsChanged();
@@ -160,6 +202,9 @@ private:
     Serialization::CXmlDataObject m_presetsData;
     Core::CCharString m_programName;
     mutable std::recursive_mutex m_stateLock;
+    IProgramList* m_programs = nullptr;
+    std::atomic<bool> m_userEdited{false};
+    CHistoryState m_historyState{*this};
     Serialization::CIncrementalHistoryManager m_history;
     std::unique_ptr<CLockedHistory> m_lockedHistory;
     IStaticSettings* m_staticSettings;
@@ -212,9 +257,21 @@ public:
         const auto guard = Guard();
         m_history.Undo();
     }
+    // A step of the user's (a gesture, a menu choice of the editor's).
     void SaveState() override
     {
         const auto guard = Guard();
+        m_owner.OnUserEdit();
+        m_history.SaveState();
+    }
+    // What the host loaded (a program, a chunk): a step of its own once the user edited the instance; before
+    // that the instance's starting state, with nothing to undo or redo, whatever the host restores and in
+    // whatever order (a session reopened).
+    void TakeHostLoad()
+    {
+        const auto guard = Guard();
+        if (!m_owner.m_userEdited.load(std::memory_order_relaxed))
+            m_history.Clear();
         m_history.SaveState();
     }
     // The editor calls this at open, holding its own lock: it never waits either. While another thread holds

@@ -39,20 +39,6 @@ private:
     std::thread::id m_holder;
 };
 
-VstIntPtr SendControlChange(CEffectFixture& f, int number, int value)
-{
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof event;
-    event.midiData[0] = static_cast<char>(0xB0);
-    event.midiData[1] = static_cast<char>(number);
-    event.midiData[2] = static_cast<char>(value);
-    VstEvents events{};
-    events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&event);
-    return f.Dispatch(effProcessEvents, 0, 0, &events);
-}
-
 TEST(VSTAudioThread, ParameterAndControlChangesNeverWaitForAThreadInsideTheirEvents)
 {
     CEffectFixture f;

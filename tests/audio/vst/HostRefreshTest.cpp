@@ -35,14 +35,6 @@ CAutomated Automated(const HostRecorder& host)
     return automated;
 }
 
-std::vector<float> Parameters(CVSTPlug& plug)
-{
-    std::vector<float> values;
-    for (int i = 0; i <= plug.GetInputParamsCount(); ++i)
-        values.push_back(plug.getParameter(i));
-    return values;
-}
-
 // What the host must hear after a change from before to after: each changed value, in index order.
 CAutomated ChangedBetween(const std::vector<float>& before, const std::vector<float>& after)
 {

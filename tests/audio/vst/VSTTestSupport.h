@@ -103,4 +103,28 @@ struct CEffectFixture
     std::unique_ptr<CTestPlug> plug;
 };
 
+// The normalised values of "Bypass" and the filter's inputs, in host order.
+inline std::vector<float> Parameters(CVSTPlug& plug)
+{
+    std::vector<float> values;
+    for (int i = 0; i <= plug.GetInputParamsCount(); ++i)
+        values.push_back(plug.getParameter(i));
+    return values;
+}
+
+// One control change on channel 1 through the host's event list.
+inline VstIntPtr SendControlChange(CEffectFixture& f, int number, int value)
+{
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.midiData[0] = static_cast<char>(0xB0);
+    event.midiData[1] = static_cast<char>(number);
+    event.midiData[2] = static_cast<char>(value);
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&event);
+    return f.Dispatch(effProcessEvents, 0, 0, &events);
+}
+
 } // namespace OrvikExt::VSTPlugin::Testing

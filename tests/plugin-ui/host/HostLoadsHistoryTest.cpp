@@ -64,7 +64,7 @@ bool Near(float a, float b)
     return std::abs(a - b) < 1e-4f;
 }
 
-class HostLoadsHistoryTest : public ::testing::Test, protected CScreenHost
+class HostLoadsHistoryTest : public ::testing::Test, protected CUndoScreenHost
 {
 protected:
     void SetUp() override
@@ -92,23 +92,14 @@ protected:
 
         m_effect = CreateEffect(&LoadsHostCallback);
         ASSERT_NE(m_effect, nullptr);
-        m_window = NewHostWindow(20, 20);
-        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
-        // Nothing to undo or redo yet: how the two buttons look disabled.
-        ASSERT_TRUE(UndoAndRedoShown(m_window, m_undoDisabled, m_redoDisabled))
-            << "the editor drew no Undo or Redo";
+        ShowEditor();
     }
     void TearDown() override
     {
-        if (m_effect != nullptr && m_host)
-        {
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        CloseEffect();
         StopScreenHost();
     }
 
-    float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }
     // The host loads, from its editor thread; over once the call returned.
     void Load(ELoad load)
     {
@@ -246,10 +237,6 @@ protected:
             m_defaults[static_cast<size_t>(index)] = Parameter(index);
     }
 
-    AEffect* m_effect = nullptr;
-    Window m_window = 0;
-    std::vector<unsigned long> m_undoDisabled;
-    std::vector<unsigned long> m_redoDisabled;
     std::string m_programChunk;
     std::string m_bankChunk;
     float m_loadedRate = 0.0f;
@@ -364,10 +351,69 @@ TEST_F(HostLoadsHistoryTest, AfterTheHostsResetOfEveryParameterUndoAndRedoShowDi
         EXPECT_TRUE(Near(Parameter(index), m_defaults[static_cast<size_t>(index)])) << "parameter " << index;
 }
 
-// A host program change, then the user's drags of Depth and Rate; the host resets every parameter. The
-// drags are left with nothing to change, the program change with its name: one Undo passes over the drags
-// and brings the name back, leaving the host's values; then nothing is left to undo.
-TEST_F(HostLoadsHistoryTest, UndoPassesOverTheStepsTheHostsResetLeftWithNothingToChange)
+// A new instance restored as hosts restore a session (a bank alone; a program, then the bank; the bank, then a
+// program; the bank, then every parameter), its editor open before the restore or opened after it: the
+// user's first drag is the one step, and its Undo leaves Undo disabled with what the host restored.
+TEST_F(HostLoadsHistoryTest, ARestoredInstanceStartsWithNothingToUndo)
+{
+    const struct
+    {
+        const char* order;
+        std::function<void()> restore;
+    } orders[] = {
+        {"bank alone", [&] { Load(ELoad::Bank); }},
+        {"program, then bank",
+         [&]
+         {
+             Load(ELoad::Program);
+             Load(ELoad::Bank);
+         }},
+        {"bank, then program",
+         [&]
+         {
+             Load(ELoad::Bank);
+             Load(ELoad::Program);
+         }},
+        {"bank, then every parameter",
+         [&]
+         {
+             Load(ELoad::Bank);
+             for (VstInt32 index = 0; index <= kLastInput; ++index)
+                 m_effect->setParameter(m_effect, index, 0.05f * static_cast<float>(index));
+         }},
+    };
+    for (const auto& order : orders)
+    {
+        for (const bool editorFirst : {true, false})
+        {
+            SCOPED_TRACE(std::string(order.order) + (editorFirst ? ", editor open before" : ", editor after"));
+            CloseEffect();
+            m_effect = CreateEffect(&LoadsHostCallback);
+            ASSERT_NE(m_effect, nullptr);
+            if (editorFirst)
+            {
+                ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
+            }
+            order.restore();
+            if (!editorFirst)
+            {
+                ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
+            }
+            const float rate = Parameter(kRate);
+            Drag(kGain, kGainKnobX);
+            ASSERT_TRUE(ClickUndoMoving(kGain, Parameter(kGain)));
+            EXPECT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kUndoButtonX) == m_undoDisabled; }))
+                << "Undo still shows enabled: the restore left a step";
+            EXPECT_TRUE(Near(Parameter(kRate), rate)) << Parameter(kRate);
+        }
+    }
+}
+
+// Four rounds in one instance: the user chooses a factory preset in the editor's menu (which names the current
+// program after it) and drags Depth and Rate; the host then resets every parameter. Every step is left with
+// nothing to change, the preset's name being no change: Undo and Redo show disabled after each round, so no
+// click on them is left that changes nothing.
+TEST_F(HostLoadsHistoryTest, AfterEachRoundOfPresetDragsAndTheHostsResetNoUndoOrRedoIsLeft)
 {
     NoteDefaults();
     const auto name = [&]
@@ -376,10 +422,62 @@ TEST_F(HostLoadsHistoryTest, UndoPassesOverTheStepsTheHostsResetLeftWithNothingT
         m_host->Dispatch(m_effect, effGetProgramName, text);
         return std::string(text);
     };
-    const std::string before = name();
+    // The presets by their place in the submenu: none whose Depth a drag up leaves at its top or at the value
+    // a new instance has (the host's reset would set it to the value it has, which changes nothing).
+    const int entries[] = {1, 2, 5, 6};
+    for (int round = 1; round <= 4; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // The factory presets' submenu, its first entry highlighted as it opens, then the round's entry.
+        const std::string before = name();
+        m_user->Click(m_window, kMenuButtonX, kMenuButtonY);
+        ASSERT_NE(m_user->AwaitMenu(), 0u) << "the editor has no menu";
+        m_user->Key(XK_Down);
+        m_user->Key(XK_Right);
+        for (int down = 1; down < entries[round - 1]; ++down)
+            m_user->Key(XK_Down);
+        m_user->Key(XK_Return);
+        ASSERT_TRUE(WaitFor([&] { return name() != before; })) << "no factory preset was chosen";
+        Drag(kDepth, kDepthKnobX);
+        Drag(kRate, kRateKnobX);
+
+        HostResetsEveryParameter();
+        EXPECT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kUndoButtonX) == m_undoDisabled; }))
+            << "Undo still shows enabled";
+        EXPECT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kRedoButtonX) == m_redoDisabled; }))
+            << "Redo still shows enabled";
+        for (VstInt32 index = kGain; index <= kPhase; ++index)
+            EXPECT_TRUE(Near(Parameter(index), m_defaults[static_cast<size_t>(index)])) << "parameter " << index;
+    }
+}
+
+// The user drags Gain, the host changes program (listing its programs; the program's Gain is the one a new
+// instance has), and the user drags Depth and Rate; the host resets every parameter. The later drags are left
+// with nothing to change, the program change with which program is current: one Undo passes over the drags and
+// makes the program before current again, with the host's values and the user's Gain; the next takes back the
+// Gain drag, and nothing is left to undo. Redo makes the host's program current again. No program is renamed:
+// the host's list is the same throughout, and so is that of a new instance the bank is loaded into.
+TEST_F(HostLoadsHistoryTest, UndoPassesOverTheStepsTheHostsResetLeftWithNothingToChange)
+{
+    NoteDefaults();
+    const auto programs = [&](AEffect* effect)
+    {
+        std::vector<std::string> names;
+        for (VstInt32 index = 0; index < effect->numPrograms; ++index)
+        {
+            char text[kVstMaxProgNameLen + 8] = {};
+            m_host->Dispatch(effect, effGetProgramNameIndexed, text, 0, index);
+            names.emplace_back(text);
+        }
+        return names;
+    };
+    const auto program = [&] { return m_host->Dispatch(m_effect, effGetProgram); };
+    const std::vector<std::string> listed = programs(m_effect);
+    Drag(kGain, kGainKnobX);
+    const float gain = Parameter(kGain);
     m_host->Dispatch(m_effect, effSetProgram, nullptr, 2);
-    const std::string loaded = name();
-    ASSERT_NE(loaded, before);
+    ASSERT_EQ(program(), 2);
+    ASSERT_TRUE(Near(Parameter(kGain), m_defaults[kGain]));
     Drag(kDepth, kDepthKnobX);
     Drag(kRate, kRateKnobX);
 
@@ -387,12 +485,34 @@ TEST_F(HostLoadsHistoryTest, UndoPassesOverTheStepsTheHostsResetLeftWithNothingT
     ASSERT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kUndoButtonX) != m_undoDisabled; }))
         << "Undo shows disabled";
     m_user->Click(m_window, kUndoButtonX, kUndoRedoY);
-    EXPECT_TRUE(WaitFor([&] { return name() != loaded; })) << "one Undo did not reach the program change";
-    EXPECT_EQ(name(), before);
+    EXPECT_TRUE(WaitFor([&] { return program() == 0; })) << "one Undo did not reach the program change";
+    EXPECT_EQ(programs(m_effect), listed);
     for (VstInt32 index = kDepth; index <= kPhase; ++index)
         EXPECT_TRUE(Near(Parameter(index), m_defaults[static_cast<size_t>(index)])) << "parameter " << index;
+    EXPECT_EQ(Parameter(kGain), gain);
+    ASSERT_TRUE(ClickUndoMoving(kGain, gain));
+    EXPECT_TRUE(Near(Parameter(kGain), m_defaults[kGain]));
+    EXPECT_EQ(program(), 0);
     EXPECT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kUndoButtonX) == m_undoDisabled; }))
         << "Undo still shows enabled";
+
+    ASSERT_TRUE(WaitFor([&] { return UndoRowButton(m_window, kRedoButtonX) != m_redoDisabled; }))
+        << "Redo shows disabled";
+    m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
+    ASSERT_TRUE(WaitFor([&] { return Parameter(kGain) == gain; })) << "Redo did not take the Gain drag again";
+    m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
+    EXPECT_TRUE(WaitFor([&] { return program() == 2; })) << "Redo did not make the host's program current";
+    EXPECT_EQ(programs(m_effect), listed);
+
+    void* data = nullptr;
+    const VstIntPtr size = m_host->Dispatch(m_effect, effGetChunk, &data);
+    ASSERT_GT(size, 0);
+    std::string bank(static_cast<const char*>(data), static_cast<size_t>(size - 1));
+    AEffect* restored = CreateEffect(&HostCallback);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(m_host->Dispatch(restored, effSetChunk, bank.data(), static_cast<VstIntPtr>(bank.size())), 1);
+    EXPECT_EQ(programs(restored), listed);
+    m_host->Dispatch(restored, effClose);
 }
 
 } // namespace

@@ -245,10 +245,14 @@ TEST_F(HostStateCallsTest, UndoToAStateWhoseSkinIsGoneFallsBackWithoutHoldingThe
     const std::string doomed = CopyFactorySkin(m_folder.Path() + "/skins", "doomed", 664);
     std::string withDoomed = WithPresetSkin(usesGlobal, doomed);
     std::string global = usesGlobal;
+    Open(effect, host);
+    // The user's first edit (a click on Gain): the host's loads after it are steps of their own.
+    const int ends = CallsOf(audioMasterEndEdit);
+    m_user->Click(host, kGainKnobX, kGainKnobY);
+    ASSERT_TRUE(WaitFor([&] { return CallsOf(audioMasterEndEdit) > ends; })) << "the click began no gesture";
     ASSERT_EQ(SetChunk(effect, withDoomed), 1);
     ASSERT_EQ(SetChunk(effect, global), 1);
-    Open(effect, host);
-    ASSERT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
+    ASSERT_TRUE(WaitFor([&] { return EditorSize(host) == std::make_pair(kSkinWidth, kSkinHeight); }));
     ASSERT_EQ(std::remove(doomed.c_str()), 0);
 
     // The factory presets, the preset's skin, then Undo (Use Global Skin is off: the global skin is in use).

@@ -219,6 +219,8 @@ TEST(ProgramStateTest, VersionOneStatesKeepTheAutomationDefaults)
     EXPECT_TRUE(instance.internals.GetMIDIController().GetAutomationSettings().GetItem(0).IsEnabled());
 }
 
+// Undo and Redo restore the values and settings of the recorded states, never a program's name: the name is
+// the program's, and the host lists it whatever the user undoes. A name alone makes no step.
 TEST(ProgramStateTest, UndoAndRedoRestoreRecordedStates)
 {
     CTestStaticSettings settings;
@@ -231,15 +233,18 @@ TEST(ProgramStateTest, UndoAndRedoRestoreRecordedStates)
     instance.params[1].SetValue(9.0f);
     instance.internals.GetMIDIOutputDefaultFlag().SetValue(false);
     history.SaveState();
+    instance.internals.SetProgramName("Third");
+    history.SaveState();
+    EXPECT_EQ(history.GetStateCount(), 3);
 
     ASSERT_TRUE(history.CanUndo());
     history.Undo();
     EXPECT_EQ(instance.params[1].GetValue(), 4.0f);
-    EXPECT_STREQ(instance.internals.GetProgramName(), "Second");
+    EXPECT_STREQ(instance.internals.GetProgramName(), "Third");
     EXPECT_TRUE(instance.internals.GetMIDIOutputDefaultFlag().GetValue());
     history.Undo();
     EXPECT_EQ(instance.params[1].GetValue(), 1.0f);
-    EXPECT_STREQ(instance.internals.GetProgramName(), "User");
+    EXPECT_STREQ(instance.internals.GetProgramName(), "Third");
     ASSERT_TRUE(history.CanRedo());
     history.Redo();
     history.Redo();
