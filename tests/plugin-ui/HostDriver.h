@@ -478,15 +478,22 @@ protected:
         }
         return effect;
     }
-    // Turns the effect off, closes its editor and the effect from the host thread; nothing where no effect
-    // was made or the host never started.
+    // Closes the effect's editor and the effect from the host thread; nothing where no effect was made or
+    // the host never started.
+    void CloseEffect(AEffect* effect)
+    {
+        if (effect == nullptr || !m_host)
+            return;
+        m_host->Dispatch(effect, effEditClose);
+        m_host->Dispatch(effect, effClose);
+    }
+    // Turns the effect off, then closes it as CloseEffect does.
     void EndPlayingEffect(AEffect* effect)
     {
         if (effect == nullptr || !m_host)
             return;
         effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
-        m_host->Dispatch(effect, effEditClose);
-        m_host->Dispatch(effect, effClose);
+        CloseEffect(effect);
     }
     // Opens the effect's editor in the host's window from the host thread; true once it shows there.
     bool OpenEditorShown(AEffect* effect, Window window)
@@ -505,6 +512,18 @@ protected:
     {
         return Orvik::Testing::DrawnSquare(m_display, Orvik::Testing::FirstChildOf(m_display, host), x,
                                            kUndoRedoY, 20);
+    }
+    // Opens the effect's editor in a new host's window at 20,20 (in `window`) from the host thread; true once
+    // it shows its Undo and Redo buttons, how they look with nothing done yet (disabled) in undo and redo.
+    bool OpenEditorWithHistoryShown(AEffect* effect, Window& window, std::vector<unsigned long>& undo,
+                                    std::vector<unsigned long>& redo)
+    {
+        window = NewHostWindow(20, 20);
+        if (!OpenEditorShown(effect, window))
+            return false;
+        const bool drawn = UndoAndRedoShown(window, undo, redo);
+        EXPECT_TRUE(drawn) << "the editor drew no Undo and Redo";
+        return drawn;
     }
     // How the editor in the host's window shows its Undo and Redo buttons once it drew them (disabled, with
     // nothing done yet); false when it never drew them.

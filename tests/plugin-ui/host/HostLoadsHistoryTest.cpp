@@ -92,19 +92,12 @@ protected:
 
         m_effect = CreateEffect(&LoadsHostCallback);
         ASSERT_NE(m_effect, nullptr);
-        m_window = NewHostWindow(20, 20);
-        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
         // Nothing to undo or redo yet: how the two buttons look disabled.
-        ASSERT_TRUE(UndoAndRedoShown(m_window, m_undoDisabled, m_redoDisabled))
-            << "the editor drew no Undo or Redo";
+        ASSERT_TRUE(OpenEditorWithHistoryShown(m_effect, m_window, m_undoDisabled, m_redoDisabled));
     }
     void TearDown() override
     {
-        if (m_effect != nullptr && m_host)
-        {
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        CloseEffect(m_effect);
         StopScreenHost();
     }
 
