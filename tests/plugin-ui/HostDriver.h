@@ -74,6 +74,16 @@ struct CHeardGestures
     }
 };
 
+// A host's callback that gives its version and records in `kHeard` what it heard of the gestures.
+template <CHeardGestures& kHeard>
+VstIntPtr RecordingHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    kHeard.Record(opcode, index);
+    return 0;
+}
+
 // The host's editor thread: runs the calls handed to it, in order, and idles every open editor between them.
 class CHostThread
 {

@@ -31,14 +31,6 @@ namespace
 
 CHeardGestures g_keyHeld;
 
-VstIntPtr KeyHeldHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
-{
-    if (opcode == audioMasterVersion)
-        return 2400;
-    g_keyHeld.Record(opcode, index);
-    return 0;
-}
-
 // The factory skin's layout with Wet a slider and Delay a scratch pad (its y axis), each in its knob's place:
 // from left to right the knobs Gain and Dry, the slider, | the pad, the knobs Depth, Rate and Phase, with
 // Undo above Depth.
@@ -130,7 +122,7 @@ protected:
             m_manager.emplace(*GetParam());
             ASSERT_TRUE(m_manager->Managing()) << "the window manager did not start";
         }
-        m_effect = CreateEffect(&KeyHeldHostCallback);
+        m_effect = CreateEffect(&RecordingHostCallback<g_keyHeld>);
         ASSERT_NE(m_effect, nullptr);
         std::string chunk = WithPresetSkin(ProgramChunk(m_effect), KeysSkin(m_folder.Path()));
         ASSERT_EQ(
