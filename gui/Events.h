@@ -92,6 +92,8 @@ public:
     virtual int GetChar() const = 0;
     virtual bool IsModifierDown(int modifier) const = 0;
     virtual int GetRepeatCount() const = 0;
+    // True for a key down that is the auto-repeat of a key held down since an earlier one: no press.
+    virtual bool IsRepeat() const = 0;
 };
 
 class IMouseWheelEvent : public virtual IEvent

@@ -76,6 +76,8 @@ ILightWidget* CLightWidgetInput::CInputManager::SetFocus(ILightWidget* widget)
 {
     ILightWidget* old = focus;
     focus = widget;
+    if (widget != old)
+        pressReachedFocus = false;
     Private::CDummyEvent event;
     if (widget != old && old != nullptr)
         old->GetLightKeyboardTarget()->OnKillFocus(event);
@@ -289,8 +291,18 @@ IKeyboardTarget* CLightWidgetInput::CKeyboardTarget::Focused() const
 
 void CLightWidgetInput::CKeyboardTarget::OnKeyDown(const IKeyEvent& event)
 {
-    if (IKeyboardTarget* target = Focused())
-        target->OnKeyDown(event);
+    IKeyboardTarget* target = Focused();
+    if (target == nullptr)
+        return;
+    // Shift or Option going down leaves the held key repeating: it is no press of another key.
+    if (event.IsRepeat())
+    {
+        if (!manager->pressReachedFocus)
+            return;
+    }
+    else if (event.GetKey() != kShift && event.GetKey() != kOption)
+        manager->pressReachedFocus = true;
+    target->OnKeyDown(event);
 }
 
 void CLightWidgetInput::CKeyboardTarget::OnKeyUp(const IKeyEvent& event)

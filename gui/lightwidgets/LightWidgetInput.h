@@ -14,7 +14,9 @@ ILightWidget* FindWidgetAt(ILightWidget& widget, const Core::C2DPoint& point);
 // The input side of a light widget host: focus and capture of the tree, and the mouse and keyboard targets
 // that route the native view's calls to the light widgets. The widget under the pointer gets the mouse, a
 // widget that took a press keeps it until the release after which no button is down, and the focused widget
-// gets the keys and the wheel. The native widget hosting the tree gives and takes the native keyboard focus.
+// gets the keys and the wheel; a key's auto-repeat goes on to the widget only while it has had the focus
+// since the key's press reached it (a repeat is no press of a widget the focus moved to). The native widget
+// hosting the tree gives and takes the native keyboard focus.
 // Neither the host nor the root is owned. User-interface thread only.
 class CLightWidgetInput
 {
@@ -44,6 +46,8 @@ private:
         CLightWidgetInput* input;
         ILightWidget* focus = nullptr;
         ILightWidget* capture = nullptr;
+        // True from a key's press reaching the focused widget until the focus moves.
+        bool pressReachedFocus = false;
         // True while the native view tells of losing the focus.
         bool resigning = false;
     };

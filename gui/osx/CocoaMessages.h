@@ -45,6 +45,7 @@ inline constinit const TMessage<NSUInteger()> kType("type");
 inline constinit const TMessage<id()> kCharacters("characters");
 inline constinit const TMessage<id()> kCharactersIgnoringModifiers("charactersIgnoringModifiers");
 inline constinit const TMessage<NSUInteger()> kModifierFlags("modifierFlags");
+inline constinit const TMessage<BOOL()> kIsARepeat("isARepeat");
 inline constinit const TMessage<NSPoint()> kLocationInWindow("locationInWindow");
 inline constinit const TMessage<CGFloat()> kDeltaY("deltaY");
 inline constinit const TMessage<NSPoint()> kMouseLocation("mouseLocation");

@@ -243,6 +243,12 @@ bool COSXKeyEvent::IsModifierDown(int modifier) const
     return GUI::IsModifierDown(modifier, m_pNativeEvent->GetNSEvent());
 }
 
+bool COSXKeyEvent::IsRepeat() const
+{
+    Cocoa::id event = m_pNativeEvent->GetNSEvent();
+    return event && OSX::kType(event) == Cocoa::NSEventTypeKeyDown && OSX::kIsARepeat(event);
+}
+
 bool COSXModifierKeyEvent::IsModifierDown(int modifier) const
 {
     return GUI::IsModifierDown(modifier, m_pNativeEvent->GetNSEvent());

@@ -180,6 +180,7 @@ public:
     int GetChar() const override;
     bool IsModifierDown(int modifier) const override;
     int GetRepeatCount() const override { return 1; }
+    bool IsRepeat() const override;
 
 private:
     COSXNativeNSEvent* m_pNativeEvent;
@@ -198,6 +199,7 @@ public:
     int GetChar() const override { return -1; }
     bool IsModifierDown(int modifier) const override;
     int GetRepeatCount() const override { return 1; }
+    bool IsRepeat() const override { return false; }
 
 private:
     COSXNativeNSEvent* m_pNativeEvent;

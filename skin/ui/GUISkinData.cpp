@@ -40,6 +40,10 @@ void CGUISkinData::RemoveCaptureSource(Core::IConstCapture* source)
     std::erase(m_sources, source);
     source->GetBeginCaptureEvent()->RemoveListener(&m_sourceBegin);
     source->GetEndCaptureEvent()->RemoveListener(&m_sourceEnd);
+    // A source that goes during its gesture never tells of the gesture's end: its part in the count ends
+    // here, so that the skin's gesture still ends with the others'.
+    if (source->IsCapturing())
+        OnSourceEnd();
 }
 
 void CGUISkinData::OnSourceBegin()

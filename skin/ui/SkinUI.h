@@ -53,6 +53,7 @@ public:
     virtual void AddDisconnectCommand(Core::ICommand* command) = 0;
     // A control whose gestures count as the skin's; not owned.
     virtual void AddCaptureSource(Core::IConstCapture* source) = 0;
+    // Removed during its gesture, the source ends its part in the skin's gesture.
     virtual void RemoveCaptureSource(Core::IConstCapture* source) = 0;
     // The skin's refresh priority: 0 default, 1 "normal", 2 "high".
     virtual int GetLevel() const = 0;

@@ -40,6 +40,7 @@ public:
     int GetChar() const override { return -1; }
     bool IsModifierDown(int) const override { return false; }
     int GetRepeatCount() const override { return 1; }
+    bool IsRepeat() const override { return false; }
 
     mutable Private::COSXNativeEvent native{nullptr, nullptr};
 };

@@ -74,6 +74,16 @@ struct CHeardGestures
     }
 };
 
+// A host's callback that gives its version and records in `kHeard` what it heard of the gestures.
+template <CHeardGestures& kHeard>
+VstIntPtr RecordingHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    kHeard.Record(opcode, index);
+    return 0;
+}
+
 // The host's editor thread: runs the calls handed to it, in order, and idles every open editor between them.
 class CHostThread
 {
@@ -478,15 +488,22 @@ protected:
         }
         return effect;
     }
-    // Turns the effect off, closes its editor and the effect from the host thread; nothing where no effect
-    // was made or the host never started.
+    // Closes the effect's editor and the effect from the host thread; nothing where no effect was made or
+    // the host never started.
+    void CloseEffect(AEffect* effect)
+    {
+        if (effect == nullptr || !m_host)
+            return;
+        m_host->Dispatch(effect, effEditClose);
+        m_host->Dispatch(effect, effClose);
+    }
+    // Turns the effect off, then closes it as CloseEffect does.
     void EndPlayingEffect(AEffect* effect)
     {
         if (effect == nullptr || !m_host)
             return;
         effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
-        m_host->Dispatch(effect, effEditClose);
-        m_host->Dispatch(effect, effClose);
+        CloseEffect(effect);
     }
     // Opens the effect's editor in the host's window from the host thread; true once it shows there.
     bool OpenEditorShown(AEffect* effect, Window window)
@@ -505,6 +522,18 @@ protected:
     {
         return Orvik::Testing::DrawnSquare(m_display, Orvik::Testing::FirstChildOf(m_display, host), x,
                                            kUndoRedoY, 20);
+    }
+    // Opens the effect's editor in a new host's window at 20,20 (in `window`) from the host thread; true once
+    // it shows its Undo and Redo buttons, how they look with nothing done yet (disabled) in undo and redo.
+    bool OpenEditorWithHistoryShown(AEffect* effect, Window& window, std::vector<unsigned long>& undo,
+                                    std::vector<unsigned long>& redo)
+    {
+        window = NewHostWindow(20, 20);
+        if (!OpenEditorShown(effect, window))
+            return false;
+        const bool drawn = UndoAndRedoShown(window, undo, redo);
+        EXPECT_TRUE(drawn) << "the editor drew no Undo and Redo";
+        return drawn;
     }
     // How the editor in the host's window shows its Undo and Redo buttons once it drew them (disabled, with
     // nothing done yet); false when it never drew them.
@@ -531,21 +560,12 @@ class CUndoScreenHost : protected CScreenHost
 protected:
     // Opens the effect's editor in a new window of the host's and notes how Undo and Redo show (disabled, as
     // nothing was done yet); a fatal failure when the editor shows neither.
-    void ShowEditor()
-    {
-        m_window = NewHostWindow(20, 20);
-        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
-        ASSERT_TRUE(UndoAndRedoShown(m_window, m_undoDisabled, m_redoDisabled))
-            << "the editor drew no Undo or Redo";
-    }
+    void ShowEditor() { ASSERT_TRUE(OpenEditorWithHistoryShown(m_effect, m_window, m_undoDisabled, m_redoDisabled)); }
     // Closes the effect's editor and the effect, where there is one.
+    using CScreenHost::CloseEffect;
     void CloseEffect()
     {
-        if (m_effect != nullptr && m_host)
-        {
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        CloseEffect(m_effect);
         m_effect = nullptr;
     }
     float Parameter(VstInt32 index) const { return m_effect->getParameter(m_effect, index); }

@@ -131,4 +131,10 @@ void CButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
     CKeyboardTarget::OnKeyUp(event);
 }
 
+void CButtonUserControl::OnKillFocus(const GUI::IEvent& event)
+{
+    SetPushed(false, false, EInput::kKeys);
+    CKeyboardTarget::OnKillFocus(event);
+}
+
 } // namespace Orvik::DataModel::GUIWidgets

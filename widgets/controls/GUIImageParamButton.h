@@ -39,7 +39,8 @@ public:
     bool AcceptsKey(const GUI::IKeyEvent& event) override;
     void OnKeyDown(const GUI::IKeyEvent& event) override;
     void OnKeyUp(const GUI::IKeyEvent& event) override;
-    void OnKillFocus(const GUI::IEvent& event) override { CKeyboardTarget::OnKillFocus(event); }
+    // A press by keys ends unstepped, as a press the pointer left: its key's release goes elsewhere.
+    void OnKillFocus(const GUI::IEvent& event) override;
 
 private:
     enum class EInput

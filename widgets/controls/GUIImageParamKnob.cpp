@@ -281,6 +281,13 @@ void CParamKnobKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
     CKeyboardTarget::OnKeyUp(event);
 }
 
+void CParamKnobKeyboardControl::OnKillFocus(const GUI::IEvent& event)
+{
+    // The key's release goes to whoever has the keyboard now: the hold ends here, once.
+    m_keyHold.Let();
+    CKeyboardTarget::OnKillFocus(event);
+}
+
 bool CParamKnobKeyboardControl::AcceptsKey(const GUI::IKeyEvent& event)
 {
     const int key = event.GetKey();

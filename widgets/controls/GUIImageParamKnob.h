@@ -81,8 +81,9 @@ private:
 // (reversed axes step the other way), the arrows step up or down, the page keys five steps, 'd' resets
 // inside a gesture of its own (one undo step) and 'e' opens the fine edit dialog. Shift switches fine mode. A
 // step is one visible position, or 1 / pixel range of the range on a continuous axis. Stepping keys open a
-// gesture at key down that the key up of the same key ends. Borrows the owner and the control; owns the
-// dialog it opened.
+// gesture at key down that the key up of the same key ends, or the loss of the keyboard (to another window,
+// or to another control the pointer moved onto), whichever comes first. Borrows the owner and the control;
+// owns the dialog it opened.
 class CParamKnobKeyboardControl : public GUI::CKeyboardTarget
 {
 public:
@@ -98,6 +99,7 @@ public:
     void OnKeyDown(const GUI::IKeyEvent& event) override;
     void OnKeyUp(const GUI::IKeyEvent& event) override;
     bool AcceptsKey(const GUI::IKeyEvent& event) override;
+    void OnKillFocus(const GUI::IEvent& event) override;
 
 private:
     // Opens the keys' gesture (or goes on with it) and moves the position by steps; nothing while another

@@ -91,4 +91,10 @@ void CToggleSwitchUserControl::OnKeyUp(const GUI::IKeyEvent& event)
     CKeyboardTarget::OnKeyUp(event);
 }
 
+void CToggleSwitchUserControl::OnKillFocus(const GUI::IEvent& event)
+{
+    SetOn(false, EInput::kKeys);
+    CKeyboardTarget::OnKillFocus(event);
+}
+
 } // namespace Orvik::DataModel::GUIWidgets

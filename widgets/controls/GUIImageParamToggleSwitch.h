@@ -35,7 +35,8 @@ public:
     bool AcceptsKey(const GUI::IKeyEvent& event) override;
     void OnKeyDown(const GUI::IKeyEvent& event) override;
     void OnKeyUp(const GUI::IKeyEvent& event) override;
-    void OnKillFocus(const GUI::IEvent& event) override { CKeyboardTarget::OnKillFocus(event); }
+    // Switched on by keys, the switch goes off: its key's release goes elsewhere.
+    void OnKillFocus(const GUI::IEvent& event) override;
 
 private:
     enum class EInput

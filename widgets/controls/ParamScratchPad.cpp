@@ -267,6 +267,13 @@ void CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
     CKeyboardTarget::OnKeyUp(event);
 }
 
+void CScratchPadKeyboardControl::OnKillFocus(const GUI::IEvent& event)
+{
+    // The key's release goes to whoever has the keyboard now: the hold ends here, once.
+    Controls::LetAll(m_keyHolds);
+    CKeyboardTarget::OnKillFocus(event);
+}
+
 bool CScratchPadKeyboardControl::AcceptsKey(const GUI::IKeyEvent& event)
 {
     const int key = event.GetKey();

@@ -69,7 +69,8 @@ private:
 // The pad's keys, which the joystick reuses: the arrows step x and y, the page keys five steps of y, '+' and
 // '-' step z along its shown direction, 'd' resets all three inside one gesture and 'e' opens the fine edit
 // dialog for z at the owner's centre while z is enabled. The keys' gestures end at the release of the key
-// that began them; another input's gesture goes on untouched. Borrows the owner and the controls; owns the
+// that began them, or at the loss of the keyboard (to another window, or to another control the pointer
+// moved onto); another input's gesture goes on untouched. Borrows the owner and the controls; owns the
 // dialog it opened. User-interface thread only.
 class CScratchPadKeyboardControl : public GUI::CKeyboardTarget
 {
@@ -92,6 +93,7 @@ public:
     void OnKeyDown(const GUI::IKeyEvent& event) override;
     void OnKeyUp(const GUI::IKeyEvent& event) override;
     bool AcceptsKey(const GUI::IKeyEvent& event) override;
+    void OnKillFocus(const GUI::IEvent& event) override;
 
 private:
     void SetFineMode(bool shiftDown);

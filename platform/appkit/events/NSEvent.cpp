@@ -1,5 +1,5 @@
 // NSEvent: -type, -locationInWindow, -modifierFlags, -clickCount, -characters, -charactersIgnoringModifiers,
-// -keyCode, -deltaX, -deltaY, -window, -timestamp, +mouseLocation.
+// -keyCode, -isARepeat, -deltaX, -deltaY, -window, -timestamp, +mouseLocation.
 
 #include "platform/appkit/events/NSEvent.h"
 
@@ -24,6 +24,7 @@ struct EventBody
     id characters = nullptr;
     id charactersIgnoringModifiers = nullptr;
     unsigned short keyCode = 0;
+    bool isARepeat = false;
     CGFloat deltaY = 0;
     id window = nullptr;
     double timestamp = 0;
@@ -67,6 +68,10 @@ id CharactersIgnoringModifiers(id self, SEL)
 unsigned short KeyCode(id self, SEL)
 {
     return Event::Of(self).keyCode;
+}
+BOOL IsARepeat(id self, SEL)
+{
+    return Event::Of(self).isARepeat ? YES : NO;
 }
 CGFloat DeltaX(id, SEL)
 {
@@ -114,7 +119,7 @@ id NSEventCreateMouse(NSEventType type, NSPoint locationInWindow, NSUInteger mod
 }
 
 id NSEventCreateKey(NSEventType type, const char* characters, const char* charactersIgnoringModifiers,
-                    NSUInteger modifierFlags, unsigned short keyCode, id window)
+                    NSUInteger modifierFlags, unsigned short keyCode, id window, bool isARepeat)
 {
     id event = NewEvent(type, NSPoint{0, 0}, modifierFlags, window);
     auto& body = Event::Of(event);
@@ -122,6 +127,7 @@ id NSEventCreateKey(NSEventType type, const char* characters, const char* charac
     body.charactersIgnoringModifiers =
         charactersIgnoringModifiers ? Private::NewString(charactersIgnoringModifiers) : nullptr;
     body.keyCode = keyCode;
+    body.isARepeat = isARepeat;
     return event;
 }
 
@@ -151,6 +157,7 @@ void InstallEventClasses()
     AddMethod(cls, "characters", Characters, "@@:");
     AddMethod(cls, "charactersIgnoringModifiers", CharactersIgnoringModifiers, "@@:");
     AddMethod(cls, "keyCode", KeyCode, "S@:");
+    AddMethod(cls, "isARepeat", IsARepeat, "c@:");
     AddMethod(cls, "deltaX", DeltaX, "d@:");
     AddMethod(cls, "deltaY", DeltaY, "d@:");
     AddMethod(cls, "window", Window, "@@:");

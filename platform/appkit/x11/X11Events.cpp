@@ -318,15 +318,17 @@ void CX11Presenter::Handle(XEvent& event)
         {
             UserActed(m_windows[window], event.xkey.time);
         }
-        // A key is held from its press (repeated or not) to its release, or until the window loses the
-        // keyboard.
-        if (HeldKeyToLetGo(XLookupKeysym(&event.xkey, 0)))
+        // A key is held from its press to its release, or until the window loses the keyboard; a press
+        // meanwhile is its auto-repeat, which the controls tell from a press of their own.
+        bool repeat = false;
+        if (!Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
         {
             const auto held =
                 std::find_if(m_heldKeys.begin(), m_heldKeys.end(),
                              [&](const auto& each) { return each.second.keycode == event.xkey.keycode; });
             if (held != m_heldKeys.end())
             {
+                repeat = event.type == KeyPress;
                 m_heldKeys.erase(held);
             }
             if (event.type == KeyPress)
@@ -334,7 +336,7 @@ void CX11Presenter::Handle(XEvent& event)
                 m_heldKeys.emplace_back(window, event.xkey);
             }
         }
-        id key = KeyEvent(window, event.xkey);
+        id key = KeyEvent(window, event.xkey, repeat);
         // Keys sent from within this one's handling (a dialog it opened) keep their own answer.
         bool& unused = Private::HostedKeyUnused();
         const bool outer = std::exchange(unused, false);
@@ -622,7 +624,7 @@ void CX11Presenter::Button(id window, const XButtonEvent& button)
     Send(NSEventCreateMouse(type, base, flags, m_clicks, window));
 }
 
-id CX11Presenter::KeyEvent(id window, XKeyEvent& key)
+id CX11Presenter::KeyEvent(id window, XKeyEvent& key, bool repeat)
 {
     if (Private::IsModifierKeyAlone(XLookupKeysym(&key, 0)))
     {
@@ -636,7 +638,7 @@ id CX11Presenter::KeyEvent(id window, XKeyEvent& key)
     std::string ignoring = Private::KeyText(plain, input);
     return NSEventCreateKey(key.type == KeyPress ? NSEventTypeKeyDown : NSEventTypeKeyUp, text.c_str(),
                             ignoring.c_str(), Private::ModifierFlagsOf(key.state),
-                            static_cast<unsigned short>(key.keycode), window);
+                            static_cast<unsigned short>(key.keycode), window, repeat);
 }
 
 void CX11Presenter::HeldCutShort(id window, bool buttons, bool keys, NSUInteger flags)
@@ -649,7 +651,10 @@ void CX11Presenter::HeldCutShort(id window, bool buttons, bool keys, NSUInteger 
         {
             if (held->first == window)
             {
-                released.push_back(held->second);
+                if (HeldKeyToLetGo(XLookupKeysym(&held->second, 0)))
+                {
+                    released.push_back(held->second);
+                }
                 held = m_heldKeys.erase(held);
             }
             else

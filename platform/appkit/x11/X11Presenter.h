@@ -422,8 +422,9 @@ private:
     // it, or the pointer's grab ended otherwise) outside the window, the keys (the window lost the keyboard:
     // hidden, unmapped, destroyed, or the focus went to another window) as released.
     void HeldCutShort(id window, bool buttons, bool keys, NSUInteger flags = 0);
-    // The toolkit's event of a key's press or release in the window.
-    id KeyEvent(id window, XKeyEvent& key);
+    // The toolkit's event of a key's press or release in the window; a repeat is the auto-repeat of a key
+    // held, no press of its own.
+    id KeyEvent(id window, XKeyEvent& key, bool repeat = false);
     // Whether the release just read is the server's auto-repeat: a press of the same key at the same time
     // follows it at once (on a server that sends the releases between repeats).
     bool RepeatFollows(const XKeyEvent& release);
@@ -454,7 +455,8 @@ private:
     id m_menuEditor = nullptr;       // the editor that menu belongs to
     id m_pressedIn = nullptr;      // the window the buttons held now went down in (the pointer's grab window)
     unsigned m_pressedButtons = 0; // those buttons (Button1Mask...)
-    // The presses of the keys held now (one a key) and the windows they reached.
+    // The presses of the keys held now (one a key, modifiers aside) and the windows they reached: a press of
+    // a key held is its auto-repeat.
     std::vector<std::pair<id, XKeyEvent>> m_heldKeys;
     bool m_repeatReleases = false; // the server sends a release before each repeated press of a held key
     Private::CFirstBoxes m_firstBoxes;

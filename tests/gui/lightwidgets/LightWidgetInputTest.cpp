@@ -89,11 +89,14 @@ public:
     bool IsButtonDown(int) const override { return buttonDown; }
     bool IsAnyButtonDown() const override { return buttonDown; }
     int GetDelta() const override { return 1; }
-    int GetKey() const override { return 'a'; }
+    int GetKey() const override { return key; }
     int GetChar() const override { return 'a'; }
     int GetRepeatCount() const override { return 0; }
+    bool IsRepeat() const override { return repeat; }
     Core::C2DPoint position;
     bool buttonDown;
+    bool repeat = false;
+    int key = 'a';
     mutable Private::CDummyEvent dummy;
 };
 
@@ -295,6 +298,43 @@ TEST(LightWidgetInputTest, KeysAndTheWheelGoToTheFocusedWidget)
     EXPECT_EQ(h.host.resigns, 2);
     EXPECT_FALSE(h.host.focused);
     EXPECT_EQ(h.a.Log().back(), "blur");
+}
+
+// A key held while the focus moves on (the pointer onto another widget): its auto-repeat is no press of the
+// widget the focus went to, nor of the one it pressed if the focus comes back; releases go on, and a new
+// press (not Shift or Option going down beside the held key) starts over.
+TEST(LightWidgetInputTest, AKeysRepeatReachesOnlyTheFocusedWidgetItsPressReached)
+{
+    Host h;
+    IKeyboardTarget& keys = h.input.GetKeyboardTarget();
+    CMouse press(0, 0);
+    CMouse repeat(0, 0);
+    repeat.repeat = true;
+    CMouse shift(0, 0);
+    shift.key = kShift;
+    // A repeat with no press before it reaches nobody.
+    h.a.SetFocus(true);
+    keys.OnSetFocus(press);
+    keys.OnKeyDown(repeat);
+    keys.OnKeyDown(press);
+    keys.OnKeyDown(repeat);
+    h.b.SetFocus(true);
+    keys.OnKeyDown(repeat);
+    keys.OnKeyDown(shift);
+    keys.OnKeyDown(repeat);
+    keys.OnKeyUp(press);
+    h.a.SetFocus(true);
+    keys.OnKeyDown(repeat);
+    keys.OnKeyDown(press);
+    keys.OnKeyDown(repeat);
+    EXPECT_EQ(h.a.Log(), (Log{"focus", "key", "key", "blur", "focus", "key", "key"}));
+    EXPECT_EQ(h.b.Log(), (Log{"focus", "key", "keyup", "blur"}));
+    // The native view losing the focus ends it too.
+    h.host.SetFocus(false);
+    h.a.SetFocus(true);
+    keys.OnSetFocus(press);
+    keys.OnKeyDown(repeat);
+    EXPECT_EQ(h.a.Log().back(), "focus");
 }
 
 TEST(LightWidgetInputTest, AWidgetLeavingTheTreeIsForgotten)

@@ -76,18 +76,11 @@ protected:
         }
         m_effect = CreateEffect(&InputsHostCallback);
         ASSERT_NE(m_effect, nullptr);
-        m_window = NewHostWindow(20, 20);
-        ASSERT_TRUE(OpenEditorShown(m_effect, m_window));
-        ASSERT_TRUE(UndoAndRedoShown(m_window, m_undoDisabled, m_redoDisabled))
-            << "the editor drew no Undo and Redo";
+        ASSERT_TRUE(OpenEditorWithHistoryShown(m_effect, m_window, m_undoDisabled, m_redoDisabled));
     }
     void TearDown() override
     {
-        if (m_effect != nullptr && m_host)
-        {
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        CloseEffect(m_effect);
         StopScreenHost();
         m_manager.reset();
     }

@@ -76,11 +76,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_effect != nullptr && m_host)
-        {
-            m_host->Dispatch(m_effect, effEditClose);
-            m_host->Dispatch(m_effect, effClose);
-        }
+        CloseEffect(m_effect);
         StopScreenHost();
         m_manager.reset();
     }

@@ -25,14 +25,6 @@ namespace
 // What the host heard.
 CHeardGestures g_loadsHeard;
 
-VstIntPtr LoadsHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
-{
-    if (opcode == audioMasterVersion)
-        return 2400;
-    g_loadsHeard.Record(opcode, index);
-    return 0;
-}
-
 // The last settable parameter ("Shape", after "Phase").
 constexpr VstInt32 kLastInput = kPhase + 1;
 
@@ -90,7 +82,7 @@ protected:
         m_programRate = source->getParameter(source, kRate);
         source->dispatcher(source, effClose, 0, 0, nullptr, 0.0f);
 
-        m_effect = CreateEffect(&LoadsHostCallback);
+        m_effect = CreateEffect(&RecordingHostCallback<g_loadsHeard>);
         ASSERT_NE(m_effect, nullptr);
         ShowEditor();
     }
@@ -388,7 +380,7 @@ TEST_F(HostLoadsHistoryTest, ARestoredInstanceStartsWithNothingToUndo)
         {
             SCOPED_TRACE(std::string(order.order) + (editorFirst ? ", editor open before" : ", editor after"));
             CloseEffect();
-            m_effect = CreateEffect(&LoadsHostCallback);
+            m_effect = CreateEffect(&RecordingHostCallback<g_loadsHeard>);
             ASSERT_NE(m_effect, nullptr);
             if (editorFirst)
             {

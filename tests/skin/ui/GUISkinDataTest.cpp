@@ -90,6 +90,24 @@ TEST_F(GUISkinDataTest, StrayEndsAndReleasedSourcesChangeNothing)
     EXPECT_FALSE(data.IsCapturing());
 }
 
+// A source removed during its gesture (a collection item that goes) leaves no open gesture behind: the skin's
+// gesture ends with the remaining sources', or at the removal when it was the last.
+TEST_F(GUISkinDataTest, ASourceRemovedDuringItsGestureLeavesNoGestureOpen)
+{
+    knob.BeginCapture();
+    slider.BeginCapture();
+    data.RemoveCaptureSource(&knob);
+    EXPECT_TRUE(data.IsCapturing());
+    slider.EndCapture();
+    EXPECT_FALSE(data.IsCapturing());
+    EXPECT_EQ(ends.count, 1);
+    slider.BeginCapture();
+    data.RemoveCaptureSource(&slider);
+    EXPECT_FALSE(data.IsCapturing());
+    EXPECT_EQ(begins.count, 2);
+    EXPECT_EQ(ends.count, 2);
+}
+
 TEST_F(GUISkinDataTest, ClearObjectsRunsEachDisconnectCommandOnce)
 {
     CCounter calls;

@@ -75,6 +75,7 @@ public:
     int GetChar() const override { return m_char; }
     bool IsModifierDown(int modifier) const override { return CMouse::HasModifier(m_mods, modifier); }
     int GetRepeatCount() const override { return m_repeat; }
+    bool IsRepeat() const override { return false; }
 
 private:
     int m_key;
