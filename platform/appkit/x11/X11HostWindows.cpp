@@ -474,6 +474,16 @@ void CX11Presenter::WatchRoot(bool watch)
 
 void CX11Presenter::HostWindowMoved(const XReparentEvent& moved)
 {
+    // A manager gives a window back to the root when the host withdraws it. The host may show it again (the
+    // manager framing it anew) before this is read, and the window then reads as shown all along: the letting
+    // go tells that it was away.
+    if (moved.parent == DefaultRootWindow(m_display))
+    {
+        for (auto& [window, ours] : m_windows)
+        {
+            ours.letGo = ours.letGo || (ours.hostWindow && ours.showed && ours.hostTopLevel == moved.window);
+        }
+    }
     if (!FramedByManager(moved))
     {
         WatchHostWindows();
@@ -699,13 +709,19 @@ void CX11Presenter::FollowHostShowing()
     }
     for (const auto& [editor, showing] : editors)
     {
-        if (showing)
-        {
-            ShowWithHost(editor);
-        }
-        else
+        const bool back = std::exchange(m_windows[editor].letGo, false);
+        if (!showing)
         {
             HideWithHost(editor);
+            continue;
+        }
+        ShowWithHost(editor);
+        // Shown again after the host hid it, both read late: the editor's windows never left the screen, and
+        // the one over it comes on top with the keyboard as one back with the window does.
+        const Window modal = back ? ModalOver(editor) : 0;
+        if (modal && Viewable(m_display, modal))
+        {
+            RaiseModalOver(editor, true);
         }
     }
 }
