@@ -1168,12 +1168,18 @@ void CX11Presenter::MarkModal(const Presented& shown)
     const Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
     Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
     const bool mark = XGetTransientForHint(m_display, shown.xwindow, &owner) && Mapped(m_display, owner);
-    // A window the manager holds has its state changed by asking the manager, which keeps the property.
-    if (ManagedScreen() && WindowManagerState(m_display, shown.xwindow) != WithdrawnState)
+    // A window the manager holds has its state changed by asking the manager, which keeps the property. One
+    // it is taking in may have read the property already and not marked itself as holding it yet: it is asked
+    // as well, and reads the request once it holds the window (a manager ignores one about a window it does not
+    // hold).
+    if (ManagedScreen())
     {
         // Added or removed, as an application asks.
         AskManager(m_display, shown.xwindow, "_NET_WM_STATE", mark ? 1 : 0, static_cast<long>(modal), 0, 1);
-        return;
+        if (WindowManagerState(m_display, shown.xwindow) != WithdrawnState)
+        {
+            return;
+        }
     }
     if (mark)
     {
