@@ -474,6 +474,16 @@ void CX11Presenter::WatchRoot(bool watch)
 
 void CX11Presenter::HostWindowMoved(const XReparentEvent& moved)
 {
+    // A manager gives a window back to the root when the host withdraws it. The host may show it again (the
+    // manager framing it anew) before this is read, and the window then reads as shown all along: the letting
+    // go tells that it was away.
+    if (moved.parent == DefaultRootWindow(m_display))
+    {
+        for (auto& [window, ours] : m_windows)
+        {
+            ours.letGo = ours.letGo || (ours.hostWindow && ours.showed && ours.hostTopLevel == moved.window);
+        }
+    }
     if (!FramedByManager(moved))
     {
         WatchHostWindows();
@@ -699,13 +709,19 @@ void CX11Presenter::FollowHostShowing()
     }
     for (const auto& [editor, showing] : editors)
     {
-        if (showing)
-        {
-            ShowWithHost(editor);
-        }
-        else
+        const bool back = std::exchange(m_windows[editor].letGo, false);
+        if (!showing)
         {
             HideWithHost(editor);
+            continue;
+        }
+        ShowWithHost(editor);
+        // Shown again after the host hid it, both read late: the editor's windows never left the screen, and
+        // the one over it comes on top with the keyboard as one back with the window does.
+        const Window modal = back ? ModalOver(editor) : 0;
+        if (modal && Viewable(m_display, modal))
+        {
+            RaiseModalOver(editor, true);
         }
     }
 }
@@ -1152,12 +1168,18 @@ void CX11Presenter::MarkModal(const Presented& shown)
     const Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
     Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
     const bool mark = XGetTransientForHint(m_display, shown.xwindow, &owner) && Mapped(m_display, owner);
-    // A window the manager holds has its state changed by asking the manager, which keeps the property.
-    if (ManagedScreen() && WindowManagerState(m_display, shown.xwindow) != WithdrawnState)
+    // A window the manager holds has its state changed by asking the manager, which keeps the property. One
+    // it is taking in may have read the property already and not marked itself as holding it yet: it is asked
+    // as well, and reads the request once it holds the window (a manager ignores one about a window it does not
+    // hold).
+    if (ManagedScreen())
     {
         // Added or removed, as an application asks.
         AskManager(m_display, shown.xwindow, "_NET_WM_STATE", mark ? 1 : 0, static_cast<long>(modal), 0, 1);
-        return;
+        if (WindowManagerState(m_display, shown.xwindow) != WithdrawnState)
+        {
+            return;
+        }
     }
     if (mark)
     {

@@ -66,6 +66,7 @@ class CX11Presenter final : public IWindowPresenter
         bool withdrawing = false;   // taken off the screen, and the window manager has not yet let it go
         bool modal = false;         // a modal window of a host's: the window manager hears so if that shows
         bool showed = false;        // an editor: it has been on the screen since it opened, as far as seen
+        bool letGo = false; // an editor: the window manager gave its host's top-level window back to the root
         Time mapStamp = 0;          // the server's time we last asked it to show at, until it shows; 0: none
         bool mapPending = false;    // asked to show, and its MapNotify not read yet
         bool withdrawOnTake = false; // taken off before the window manager took its map: withdrawn once it does

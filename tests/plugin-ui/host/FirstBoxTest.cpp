@@ -376,7 +376,12 @@ TEST_F(FirstBoxTest, AClickOnTheEditorBringsTheBoxBackUnderAWindowManager)
     ASSERT_NE(box, 0u);
 
     Tap(other, 100, 100);
-    ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other; })) << m_user->Screen();
+    // The manager focuses and raises the window clicked: the test goes on once it has done both.
+    const auto clicked = [&]
+    { return m_user->Focused() == other && StackingPlace(m_display, other) > StackingPlace(m_display, box); };
+    ASSERT_TRUE(WaitFor([&] { return clicked() && m_user->ManagerCaughtUp(); }) && clicked())
+        << "other " << StackingPlace(m_display, other) << ", box " << StackingPlace(m_display, box) << "; "
+        << m_user->Screen();
     MoveSlotAndAwaitTheBox(dock, box);
     m_user->Key(XK_a);
     ASSERT_TRUE(WaitFor([&] { return HeardKey(other, XK_a); })) << m_user->Screen();

@@ -452,17 +452,20 @@ TEST_P(HiddenHostWindowTest, AClickOnABoxGivesItTheKeyboard)
         SCOPED_TRACE(held ? "a held click" : "an instant click");
         const Window box = AwaitFocusedWindow(kPluginName);
         ASSERT_NE(box, 0u);
-        // The host's toolkit gives its window the keyboard on the press. A window manager that reads the box's
-        // showing late (on a busy machine) may give the box the keyboard after the press, and the server then
-        // drops the toolkit's take, older than that; the manager gives the window the keyboard once it reads
-        // the click. The user types once the window they clicked has it.
+        // The user clicks once the box shows with the keyboard as the window manager sees it: a manager that
+        // reads the box's showing late (on a busy machine) gives it the keyboard then, after the click.
+        ASSERT_TRUE(m_user->KeyboardSettledOn(box)) << m_user->Screen();
+        // The host's toolkit gives its window the keyboard on the press. The server drops the toolkit's take
+        // if the manager gave the keyboard away after the press; the manager gives the window the keyboard
+        // once it reads the click. The user types once the window they clicked has it, the manager caught up.
         m_user->Click(other, 50, 50);
         XEvent press{};
         ASSERT_TRUE(
             WaitFor([&] { return XCheckWindowEvent(m_display, other, ButtonPressMask, &press) == True; }));
         XSetInputFocus(m_display, other, RevertToParent, press.xbutton.time);
         XSync(m_display, False);
-        ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other; }))
+        ASSERT_TRUE(WaitFor([&] { return m_user->Focused() == other && m_user->ManagerCaughtUp(); }) &&
+                    m_user->Focused() == other)
             << "the click did not give the host's window the keyboard; " << m_user->Screen();
         m_user->Key(XK_a);
         XEvent key{};
