@@ -8,8 +8,8 @@
 # every test still runs under AddressSanitizer and every threaded one under ThreadSanitizer, with one plug-in and
 # some of the window managers each. Fails on the first failure. Each stage prints its start, in minutes since the
 # run began.
-# Each build after the first runs beside the stage before it: the AddressSanitizer build beside the optimised
-# tests, the ThreadSanitizer build beside the fuzzers.
+# Each build after the first runs beside the stages before it: the AddressSanitizer build beside the optimised
+# tests, the ThreadSanitizer build beside the AddressSanitizer tests and the fuzzers.
 # ORVIK_PRUNE_BUILDS=1 (set by CI) removes each build folder once its stage and the build beside it have
 # passed, so that a run needs the disk of two builds at most (the optimised and the AddressSanitizer one while
 # the optimised tests run) beside the compiler cache: a machine with a few gigabytes free must not fail sound
@@ -114,11 +114,11 @@ stage "asan build, the rest"
 beside_join
 done_with optimised
 
-stage "asan tests"
+stage "asan tests, beside the tsan build"
+beside_start low_priority_build tsan
 run_tests asan
 stage "fuzz, beside the tsan build"
-# A fuzzer runs for its time whatever share of a core it gets, so the cores it leaves go to the next build.
-beside_start build tsan
+# A fuzzer runs for its time whatever share of a core it gets, so the cores it leaves go to the build.
 # Each fuzzer runs on one core; a few at once, each within its own memory limit.
 BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
 stage "tsan build, the rest"
