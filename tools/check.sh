@@ -120,7 +120,7 @@ run_tests asan
 stage "fuzz, beside the tsan build"
 # A fuzzer runs for its time whatever share of a core it gets, so the cores it leaves go to the build.
 # Each fuzzer runs on one core; a few at once, each within its own memory limit.
-BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 4 ? jobs : 4 ))}" tools/fuzz.sh 20
+BUILD_JOBS="$jobs" FUZZ_JOBS="${FUZZ_JOBS:-$(( jobs < 6 ? jobs : 6 ))}" tools/fuzz.sh 20
 stage "tsan build, the rest"
 beside_join
 done_with asan
