@@ -335,7 +335,9 @@ void CAudioPluginInternalsBase::OnUserChangedParameter()
         return;
     }
     // A direct setting of the user interface's, outside any gesture and any load (the XY pad following the
-    // pointer): part of the current state at once, so that the next step's Undo and Redo leave it.
+    // pointer): the user's edit, and part of the current state at once, so that the next step's Undo and Redo
+    // leave it.
+    OnUserEdit();
     m_lockedHistory->UpdateCurrentState();
     if (Core::ICommand* refresh = m_hostRefresh.load())
         refresh->Execute();

@@ -92,8 +92,8 @@ public:
     // is first used.
     void SetProgramList(IProgramList* programs) { m_programs = programs; }
 
-    // The user edited the instance (a gesture began, a step of the editor's was kept, a mapped control change
-    // came). Until then, what the host loads is the instance's starting state rather than a step
+    // The user edited the instance (a gesture began, a step of the editor's was kept, a direct setting of the
+    // editor's, a mapped control change came). Until then, what the host loads is the instance's starting state rather than a step
     // (TakeHostLoad). Any thread, the audio thread too.
     void OnUserEdit() { m_userEdited.store(true, std::memory_order_relaxed); }
 

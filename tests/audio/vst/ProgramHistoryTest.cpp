@@ -174,6 +174,26 @@ TEST(VSTProgramHistory, WhatTheHostRestoresBeforeTheUsersFirstEditIsTheStartingS
     }
 }
 
+// A direct setting of the editor's (the XY pad following the pointer) is the user's edit too: a program the
+// host loads after it is a step, whose Undo gives the setting back.
+TEST(VSTProgramHistory, AHostLoadAfterADirectSettingIsAStep)
+{
+    CEffectFixture f;
+    f.Resume();
+    auto& history = f.plug->GetInternals().GetHistory();
+    history.UpdateCurrentState();
+    CVSTParamAdapter& wet = f.plug->GetInputAdapters().At(kWet);
+    wet.SetValue(wet.GetInfo().GetMin() + (wet.GetInfo().GetMax() - wet.GetInfo().GetMin()) * 0.35f);
+    const std::vector<float> set = Parameters(*f.plug);
+    EXPECT_FALSE(history.CanUndo()) << "a direct setting is no step of its own";
+
+    f.Dispatch(effSetProgram, 0, 2);
+    ASSERT_TRUE(history.CanUndo()) << "the host's load after the user's setting was taken as the starting state";
+    history.Undo();
+    EXPECT_EQ(f.Dispatch(effGetProgram), 0);
+    EXPECT_EQ(Parameters(*f.plug), set);
+}
+
 // Four rounds in one instance: a factory preset chosen in the editor (which names the current program after
 // it), two drags and a mapped controller, then the host sets every parameter back, one setParameter after
 // another from its own thread, to what it read when it made the instance. Every Undo and Redo still offered
