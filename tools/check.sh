@@ -34,6 +34,7 @@ stage() {
 ctest_log=$(mktemp)
 beside_log=$(mktemp)
 beside=""
+beside_preset=""
 kill_tree() {
   local child
   for child in $(pgrep -P "$1" || true); do kill_tree "$child"; done
@@ -54,21 +55,23 @@ build() {
   cmake --build --preset "$1" -j "$jobs" "${targets[@]}"
 }
 
-# Work beside a stage: its output is shown when it fails, and a failing stage stops it (cleanup). Builds beside
-# a stage of tests run at a lower priority, so that the tests keep the cores they ask for and the build takes
-# those they leave idle (a test stage ends on a few long entries, and many tests wait on a display or a timer).
+# A build beside a stage of tests runs at a lower priority, so that the tests keep the cores they ask for and the
+# build takes those they leave idle (a test stage ends on a few long entries, and many tests wait on a display or
+# a timer). A failing stage stops it (cleanup).
 beside_start() {
-  "$@" >"$beside_log" 2>&1 &
+  beside_preset=$1
+  low_priority_build "$1" >"$beside_log" 2>&1 &
   beside=$!
 }
+# Once the stage is over, the rest of the build runs at the run's own priority. Left at the lower one it would
+# crawl beside whatever else the machine runs (seen on two cores beside other work: a quarter of a core per
+# compile, for minutes), and no unprivileged process may take a priority back. So the build beside stops, keeping
+# what it compiled, and the rest is built in the foreground, which shows a failed compile's error again.
 beside_join() {
-  local pid="$beside"
+  kill_tree "$beside"
+  wait "$beside" 2>/dev/null || true
   beside=""
-  if ! wait "$pid"; then
-    cat "$beside_log"
-    exit 1
-  fi
-  tail -n 1 "$beside_log"
+  build "$beside_preset"
 }
 low_priority_build() {
   # Ten steps below the run's own priority (a runner that already runs it low may only go lower).
@@ -108,14 +111,14 @@ run_tests() {
 stage "optimised build"
 build optimised
 stage "optimised tests, beside the asan build"
-beside_start low_priority_build asan
+beside_start asan
 run_tests optimised
 stage "asan build, the rest"
 beside_join
 done_with optimised
 
 stage "asan tests, beside the tsan build"
-beside_start low_priority_build tsan
+beside_start tsan
 run_tests asan
 stage "fuzz, beside the tsan build"
 # A fuzzer runs for its time whatever share of a core it gets, so the cores it leaves go to the build.
