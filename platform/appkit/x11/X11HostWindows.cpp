@@ -513,6 +513,7 @@ void CX11Presenter::KeepOwnersOffFrames(id editor, Window top)
         if (owner == frame)
         {
             BelongTo(ours.xwindow, top);
+            MarkModal(ours);
         }
     }
 }
@@ -528,6 +529,8 @@ void CX11Presenter::ChangeOwner(Window before, Window after)
             continue;
         }
         BelongTo(ours.xwindow, after);
+        // Its mark follows the new owner: the host may have shown that window before it put the editor in it.
+        MarkModal(ours);
     }
 }
 
@@ -611,7 +614,7 @@ void CX11Presenter::HostPropertyChanged(const XPropertyEvent& changed)
         {
             Window owner = 0;
             if (!ours.hostWindow && ours.xwindow && XGetTransientForHint(m_display, ours.xwindow, &owner) &&
-                owner && (WindowFor(owner) != nullptr) == ownedByOurs)
+                owner && owner != DefaultRootWindow(m_display) && (WindowFor(owner) != nullptr) == ownedByOurs)
             {
                 BelongTo(ours.xwindow, owner);
             }
@@ -1168,6 +1171,14 @@ void CX11Presenter::MarkModal(const Presented& shown)
     const Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
     Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
     const bool mark = XGetTransientForHint(m_display, shown.xwindow, &owner) && Mapped(m_display, owner);
+    // An owner not shown yet tells when it shows (its mark is given then), also one the host has just put the
+    // editor in, which our look at the host's windows may not have reached yet (a manager framing that window
+    // maps it meanwhile).
+    if (owner && !mark && !WindowFor(owner) &&
+        std::find(m_watched.begin(), m_watched.end(), owner) == m_watched.end())
+    {
+        XSelectInput(m_display, owner, StructureNotifyMask);
+    }
     // A window the manager holds has its state changed by asking the manager, which keeps the property. One
     // it is taking in may have read the property already and not marked itself as holding it yet: it is asked
     // as well, and reads the request once it holds the window (a manager ignores one about a window it does not
@@ -1295,6 +1306,7 @@ void CX11Presenter::RootPropertyChanged(const XPropertyEvent& changed)
              changed.atom == XInternAtom(m_display, "_NET_CLIENT_LIST_STACKING", False))
     {
         ModalsBackAboveTheirHosts();
+        KeyboardWindowAboveGroup();
     }
 }
 
@@ -1573,7 +1585,14 @@ void CX11Presenter::RaiseModalOver(id window, bool withKeyboard)
                              : 0;
     if (owner)
     {
+        Window before = 0;
+        XGetTransientForHint(m_display, modal, &before);
         XSetTransientForHint(m_display, modal, owner);
+        // Its mark follows the new owner (the host may have shown that window before it put the editor in it).
+        if (before != owner)
+        {
+            MarkModal(ours->second);
+        }
     }
     const Presented& below = m_windows[window];
     if (const Window top = below.hostWindow ? TopLevelOf(below.holder) : below.xwindow)

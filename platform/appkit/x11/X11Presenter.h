@@ -310,6 +310,12 @@ private:
     // libraries covers it: the other library may have raised its own box on a reading of the keyboard that
     // the keyboard's moving here overtook, and the user would type into a box they cannot see.
     void KeepKeyboardOnTop(id window);
+    // The highest shown window of the libraries above `xwindow`, 0 when none is above it.
+    Window OursAbove(Window xwindow);
+    // Told of each change of the manager's stacking: a window with the keyboard that the manager kept beneath
+    // another of the libraries' windows although asked above them is raised as a transient of its group for
+    // a moment (see the definition), and belongs to its owner again once the manager has stacked it.
+    void KeyboardWindowAboveGroup();
     // The shown top-level windows of the libraries of this process (this one's and the other channel
     // layout's) but `except`, as the window manager lists them.
     std::vector<Window> ShownLibraryWindows(Window except);
@@ -481,6 +487,12 @@ private:
         unsigned turnPressesAt = 0;
     };
     SKeyboardOwner m_keyboard;
+    // The window last asked above the libraries' other windows; the one raised as a transient of its group
+    // meanwhile, with the owner it gets back.
+    Window m_raiseAsked = 0;
+    int m_groupRaises = 0; // how often that one was raised so
+    Window m_raisedInGroup = 0;
+    Window m_raisedInGroupOwner = 0;
     unsigned m_pressCount = 0; // the user's presses the root told of while watched
     std::vector<Window> m_watched; // the host's windows our masks are on
     bool m_rootWatched = false;
