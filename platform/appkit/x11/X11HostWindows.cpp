@@ -293,8 +293,7 @@ std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
             // manager holds the screen's selection.
             XWindowAttributes attributes{};
             if (path.size() > 1 && XGetWindowAttributes(m_display, xwindow, &attributes) &&
-                (attributes.all_event_masks & SubstructureRedirectMask) != 0 &&
-                (ManagedScreen() || ManagersCheckWindow(m_display) != 0))
+                (attributes.all_event_masks & SubstructureRedirectMask) != 0 && ManagerRuns())
             {
                 path.pop_back();
             }
@@ -579,6 +578,11 @@ void CX11Presenter::EndEditorWindows(id editor)
 
 void CX11Presenter::BelongTo(Window ours, Window owner)
 {
+    // A modal window's mark follows its owner: one moved to another owner is marked as that one shows.
+    Window before = 0;
+    const id window = WindowFor(ours);
+    const bool remark = window && m_windows[window].modal &&
+                        (!XGetTransientForHint(m_display, ours, &before) || before != owner);
     if (owner)
     {
         XSetTransientForHint(m_display, ours, owner);
@@ -588,6 +592,10 @@ void CX11Presenter::BelongTo(Window ours, Window owner)
         XDeleteProperty(m_display, ours, XA_WM_TRANSIENT_FOR);
     }
     GroupWithHost(m_display, ours, owner ? WindowGroupOf(owner) : 0, owner ? ClientLeaderOf(owner) : 0);
+    if (remark)
+    {
+        MarkModal(m_windows[window]);
+    }
 }
 
 void CX11Presenter::HostPropertyChanged(const XPropertyEvent& changed)
@@ -627,6 +635,11 @@ bool CX11Presenter::ManagedScreen()
 {
     const std::string selection = "WM_S" + std::to_string(DefaultScreen(m_display));
     return XGetSelectionOwner(m_display, XInternAtom(m_display, selection.c_str(), False)) != 0;
+}
+
+bool CX11Presenter::ManagerRuns()
+{
+    return ManagedScreen() || ManagersCheckWindow(m_display) != 0;
 }
 
 bool CX11Presenter::FramedByManager(const XReparentEvent& moved)
@@ -724,6 +737,7 @@ void CX11Presenter::FollowHostShowing()
         const Window modal = back ? ModalOver(editor) : 0;
         if (modal && Viewable(m_display, modal))
         {
+            KeepKeyboardBack(modal);
             RaiseModalOver(editor, true);
         }
     }
@@ -800,7 +814,7 @@ void CX11Presenter::Withdraw(Presented& ours)
         return;
     }
     ours.withdrawing =
-        ManagedScreen() && (ours.mapAsked || WindowManagerState(m_display, ours.xwindow) != WithdrawnState);
+        ManagerRuns() && (ours.mapAsked || WindowManagerState(m_display, ours.xwindow) != WithdrawnState);
     ours.mapAsked = false;
     ours.mapPending = false;
     // Told to the manager as well as unmapped: one it iconified is unmapped already.
@@ -812,7 +826,7 @@ void CX11Presenter::MapWhenFree(Presented& ours)
     // It waits for the manager to let it go, unless the manager ended meanwhile (it lets nothing go any more)
     // or keeps it iconified: a withdrawal of a window it iconified (as it does a window made while its owner
     // was iconic) may go unheeded, and asking it to map is then what brings it back.
-    if (ours.withdrawing && ManagedScreen() &&
+    if (ours.withdrawing && ManagerRuns() &&
         (Mapped(m_display, ours.xwindow) || WindowManagerState(m_display, ours.xwindow) != IconicState))
     {
         return;
@@ -1069,6 +1083,20 @@ void CX11Presenter::KeepHandedKeyboard()
     }
 }
 
+void CX11Presenter::KeepKeyboardBack(Window box)
+{
+    // A window manager that reads the focus changes late (fluxbox) may give the keyboard back to the box it
+    // read last as having it, after the box back took it: the box back keeps it as a box handed the keyboard
+    // does, until the user presses a key or button.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    m_keyboard.box = box;
+    m_keyboard.from = focus != box && WindowFor(focus) ? focus : 0;
+    m_keyboard.why = EHandedWhy::Left;
+    WatchRoot(true);
+}
+
 void CX11Presenter::ShowWithHost(id editor)
 {
     // Back to front as the toolkit ordered them, so that the modal window ends on top; it takes the keyboard
@@ -1182,12 +1210,13 @@ void CX11Presenter::MarkModal(const Presented& shown)
     // A window the manager holds has its state changed by asking the manager, which keeps the property. One
     // it is taking in may have read the property already and not marked itself as holding it yet: it is asked
     // as well, and reads the request once it holds the window (a manager ignores one about a window it does not
-    // hold).
-    if (ManagedScreen())
+    // hold). A manager without the screen's selection (fluxbox) takes the request into the state it writes
+    // back at its next change, but does not write the property for it: the property is set here as well.
+    if (ManagerRuns())
     {
         // Added or removed, as an application asks.
         AskManager(m_display, shown.xwindow, "_NET_WM_STATE", mark ? 1 : 0, static_cast<long>(modal), 0, 1);
-        if (WindowManagerState(m_display, shown.xwindow) != WithdrawnState)
+        if (ManagedScreen() && WindowManagerState(m_display, shown.xwindow) != WithdrawnState)
         {
             return;
         }
@@ -1275,6 +1304,14 @@ void CX11Presenter::TakeBackFirstBox()
         {
             return;
         }
+        // The host showed the window again whose editor's box comes back with it: that box takes the keyboard
+        // as it maps. Taken from the window meanwhile, the keyboard would come back late from a window
+        // manager that reads the take after it gave that box the keyboard (fluxbox gives it back to the
+        // window it read last as having it).
+        if (BoxComingBackIn(TopLevelOf(focus)))
+        {
+            return;
+        }
         // The other library's chain is under way (one of its boxes may follow another as the focus comes back
         // to a plug-in window between them), or the host turned to the window its first box belongs to: this
         // box's turn comes when that chain's last window goes.
@@ -1286,6 +1323,21 @@ void CX11Presenter::TakeBackFirstBox()
     }
     RaiseHandedBox(box);
     XFlush(m_display);
+}
+
+bool CX11Presenter::BoxComingBackIn(Window top)
+{
+    // On its way back, or back already and keeping the keyboard, which the manager then gave to its owner as
+    // it activated the window it showed again.
+    return top && std::any_of(m_windows.begin(), m_windows.end(),
+                              [&](const auto& ours)
+                              {
+                                  const auto editor = m_windows.find(ours.second.editor);
+                                  return !ours.second.hostWindow && Private::RunsModalSession(ours.first) &&
+                                         editor != m_windows.end() && editor->second.hostTopLevel == top &&
+                                         (ours.second.showing == EShowing::BackWithHost ||
+                                          (ours.second.xwindow && ours.second.xwindow == m_keyboard.box));
+                              });
 }
 
 void CX11Presenter::RootPropertyChanged(const XPropertyEvent& changed)

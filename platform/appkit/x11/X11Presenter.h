@@ -245,6 +245,8 @@ private:
     // Called when the box loses the keyboard, when a watched host window gains it, and when the root tells
     // of another window activated or of another library's boxes.
     void TakeBackFirstBox();
+    // Whether a modal window of an editor in that host's top-level window comes back with it.
+    bool BoxComingBackIn(Window top);
     // The root's property changed: another window activated, another library's boxes pressed or gone, or the
     // window manager restacked windows.
     void RootPropertyChanged(const XPropertyEvent& changed);
@@ -286,6 +288,9 @@ private:
     int StackingPlace(Window xwindow);
     // Whether a window manager manages the screen (it owns the screen's WM_Sn selection).
     bool ManagedScreen();
+    // Whether a window manager runs, also one that holds no such selection (fluxbox) but names its check
+    // window on the root.
+    bool ManagerRuns();
 
     // A key event the editor did not use goes on to the host's window that holds the editor, as if the
     // editor's window were not there, so the host's shortcuts work while the editor has the keyboard.
@@ -380,6 +385,9 @@ private:
     // to the window the leaving ones belonged to (the left editor's host window), or to no client's, which
     // the box undoes until the user presses a key or button or the box itself leaves the screen.
     void KeepHandedKeyboard();
+    // A modal window back with its host's window, about to take the keyboard, keeps it as a box handed it
+    // does (see KeepHandedKeyboard) from the window that has it now, if one of ours.
+    void KeepKeyboardBack(Window box);
     // A box handed the keyboard when another editor's chain ended, or a first box that took it back, comes to
     // the top of the stack.
     void RaiseHandedBox(Window box);

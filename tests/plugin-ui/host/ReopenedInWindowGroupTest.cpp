@@ -252,9 +252,8 @@ TEST_P(ReopenedInWindowGroupTest, TheBoxBackIsOnTopWithTheKeyboardAndMarkedModal
     }
 }
 
-// Not under fluxbox yet: there the box back may come without its modal mark (fluxbox holds no manager
-// selection and reads the property alone), and on two busy cores it once did not come on top with the keyboard.
-INSTANTIATE_TEST_SUITE_P(Managers, ReopenedInWindowGroupTest, ::testing::Values(EEndSetup::Openbox, EEndSetup::Xfwm4),
+INSTANTIATE_TEST_SUITE_P(Managers, ReopenedInWindowGroupTest,
+                         ::testing::Values(EEndSetup::Openbox, EEndSetup::Fluxbox, EEndSetup::Xfwm4),
                          [](const ::testing::TestParamInfo<EEndSetup>& info)
                          { return std::string(kEndSetupNames[static_cast<int>(info.param)]); });
 
