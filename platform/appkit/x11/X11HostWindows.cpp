@@ -512,7 +512,6 @@ void CX11Presenter::KeepOwnersOffFrames(id editor, Window top)
         if (owner == frame)
         {
             BelongTo(ours.xwindow, top);
-            MarkModal(ours);
         }
     }
 }
@@ -528,8 +527,6 @@ void CX11Presenter::ChangeOwner(Window before, Window after)
             continue;
         }
         BelongTo(ours.xwindow, after);
-        // Its mark follows the new owner: the host may have shown that window before it put the editor in it.
-        MarkModal(ours);
     }
 }
 
@@ -578,7 +575,8 @@ void CX11Presenter::EndEditorWindows(id editor)
 
 void CX11Presenter::BelongTo(Window ours, Window owner)
 {
-    // A modal window's mark follows its owner: one moved to another owner is marked as that one shows.
+    // A modal window's mark follows its owner: one moved to another owner is marked as that one shows (the
+    // host may have shown that window before it put the editor in it).
     Window before = 0;
     const id window = WindowFor(ours);
     const bool remark = window && m_windows[window].modal &&
