@@ -264,12 +264,13 @@ void CX11Presenter::StackAboveOurOwn(Window xwindow)
     {
         return;
     }
+    // Asked above, also where none of ours is above it yet: the manager may stack another one above it later.
+    if (std::exchange(m_raiseAsked, xwindow) != xwindow)
+    {
+        m_groupRaises = 0;
+    }
     if (const Window above = OursAbove(xwindow))
     {
-        if (std::exchange(m_raiseAsked, xwindow) != xwindow)
-        {
-            m_groupRaises = 0;
-        }
         RestackAbove(xwindow, above);
         XFlush(m_display);
     }
