@@ -581,6 +581,11 @@ void CX11Presenter::BelongTo(Window ours, Window owner)
     const id window = WindowFor(ours);
     const bool remark = window && m_windows[window].modal &&
                         (!XGetTransientForHint(m_display, ours, &before) || before != owner);
+    // Raised in its group for a moment, it has its owner set anew here, not given back the one it had.
+    if (ours == m_raisedInGroup)
+    {
+        m_raisedInGroup = 0;
+    }
     if (owner)
     {
         XSetTransientForHint(m_display, ours, owner);
@@ -1093,6 +1098,9 @@ void CX11Presenter::KeepKeyboardBack(Window box)
     m_keyboard.from = focus != box && WindowFor(focus) ? focus : 0;
     m_keyboard.why = EHandedWhy::Left;
     WatchRoot(true);
+    // It belongs above every window of the libraries, also where none is above it yet: a manager may stack
+    // another one above it later.
+    AskedAbove(box);
 }
 
 void CX11Presenter::ShowWithHost(id editor)
@@ -1302,11 +1310,11 @@ void CX11Presenter::TakeBackFirstBox()
         {
             return;
         }
-        // The host showed the window again whose editor's box comes back with it: that box takes the keyboard
-        // as it maps. Taken from the window meanwhile, the keyboard would come back late from a window
+        // The host showed the window again whose editor's box (another than this one, which takes it here)
+        // comes back with it: that box takes the keyboard as it maps. Taken from the window meanwhile, the keyboard would come back late from a window
         // manager that reads the take after it gave that box the keyboard (fluxbox gives it back to the
         // window it read last as having it).
-        if (BoxComingBackIn(TopLevelOf(focus)))
+        if (BoxComingBackIn(TopLevelOf(focus), box))
         {
             return;
         }
@@ -1323,13 +1331,17 @@ void CX11Presenter::TakeBackFirstBox()
     XFlush(m_display);
 }
 
-bool CX11Presenter::BoxComingBackIn(Window top)
+bool CX11Presenter::BoxComingBackIn(Window top, Window except)
 {
     // On its way back, or back already and keeping the keyboard, which the manager then gave to its owner as
     // it activated the window it showed again.
     return top && std::any_of(m_windows.begin(), m_windows.end(),
                               [&](const auto& ours)
                               {
+                                  if (ours.second.xwindow == except)
+                                  {
+                                      return false;
+                                  }
                                   const auto editor = m_windows.find(ours.second.editor);
                                   return !ours.second.hostWindow && Private::RunsModalSession(ours.first) &&
                                          editor != m_windows.end() && editor->second.hostTopLevel == top &&

@@ -245,8 +245,9 @@ private:
     // Called when the box loses the keyboard, when a watched host window gains it, and when the root tells
     // of another window activated or of another library's boxes.
     void TakeBackFirstBox();
-    // Whether a modal window of an editor in that host's top-level window comes back with it.
-    bool BoxComingBackIn(Window top);
+    // Whether a modal window of an editor in that host's top-level window, other than `except`, comes back
+    // with it.
+    bool BoxComingBackIn(Window top, Window except);
     // The root's property changed: another window activated, another library's boxes pressed or gone, or the
     // window manager restacked windows.
     void RootPropertyChanged(const XPropertyEvent& changed);
@@ -315,6 +316,9 @@ private:
     // libraries covers it: the other library may have raised its own box on a reading of the keyboard that
     // the keyboard's moving here overtook, and the user would type into a box they cannot see.
     void KeepKeyboardOnTop(id window);
+    // The window is to be above every window of the libraries: one the manager keeps beneath may be raised in
+    // its group (KeyboardWindowAboveGroup).
+    void AskedAbove(Window xwindow);
     // The highest shown window of the libraries above `xwindow`, 0 when none is above it.
     Window OursAbove(Window xwindow);
     // Told of each change of the manager's stacking: a window with the keyboard that the manager kept beneath

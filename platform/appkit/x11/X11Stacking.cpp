@@ -264,15 +264,19 @@ void CX11Presenter::StackAboveOurOwn(Window xwindow)
     {
         return;
     }
-    // Asked above, also where none of ours is above it yet: the manager may stack another one above it later.
+    if (const Window above = OursAbove(xwindow))
+    {
+        AskedAbove(xwindow);
+        RestackAbove(xwindow, above);
+        XFlush(m_display);
+    }
+}
+
+void CX11Presenter::AskedAbove(Window xwindow)
+{
     if (std::exchange(m_raiseAsked, xwindow) != xwindow)
     {
         m_groupRaises = 0;
-    }
-    if (const Window above = OursAbove(xwindow))
-    {
-        RestackAbove(xwindow, above);
-        XFlush(m_display);
     }
 }
 
