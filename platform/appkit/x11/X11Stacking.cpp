@@ -45,9 +45,6 @@ constexpr const char* kChainsProperty = "_ORVIK_PLUGIN_CHAINS";
 constexpr const char* kChainProperty = "_ORVIK_PLUGIN_CHAIN";
 constexpr size_t kChainsKept = 32;
 
-// How often a window with the keyboard is raised as a transient of its group while it stays beneath.
-constexpr int kGroupRaises = 3;
-
 } // namespace
 
 void CX11Presenter::MarkChain(bool underWay)
@@ -264,24 +261,6 @@ void CX11Presenter::StackAboveOurOwn(Window xwindow)
     {
         return;
     }
-    if (const Window above = OursAbove(xwindow))
-    {
-        AskedAbove(xwindow);
-        RestackAbove(xwindow, above);
-        XFlush(m_display);
-    }
-}
-
-void CX11Presenter::AskedAbove(Window xwindow)
-{
-    if (std::exchange(m_raiseAsked, xwindow) != xwindow)
-    {
-        m_groupRaises = 0;
-    }
-}
-
-Window CX11Presenter::OursAbove(Window xwindow)
-{
     const std::vector<Window> order = StackingOrder(m_display);
     const auto place = [&order](Window top)
     { return std::find(order.begin(), order.end(), top) - order.begin(); };
@@ -298,52 +277,11 @@ Window CX11Presenter::OursAbove(Window xwindow)
             above = candidate;
         }
     }
-    return above;
-}
-
-void CX11Presenter::KeyboardWindowAboveGroup()
-{
-    const Window root = DefaultRootWindow(m_display);
-    if (m_raisedInGroup)
+    if (above)
     {
-        Window owner = 0;
-        const bool stillInGroup = XGetTransientForHint(m_display, m_raisedInGroup, &owner) && owner == root;
-        // Until the manager has stacked it, it stays a transient of its group: one that read it as its
-        // owner's again would raise that owner instead.
-        if (stillInGroup && Viewable(m_display, m_raisedInGroup) && HasInputFocus(m_display, m_raisedInGroup) &&
-            OursAbove(m_raisedInGroup))
-        {
-            return;
-        }
-        if (stillInGroup && WindowFor(m_raisedInGroup))
-        {
-            XSetTransientForHint(m_display, m_raisedInGroup, m_raisedInGroupOwner);
-        }
-        m_raisedInGroup = 0;
+        RestackAbove(xwindow, above);
         XFlush(m_display);
-        // One given its owner back before the manager read it (a restack of ours named the owner meanwhile)
-        // is raised again, a few times at most.
     }
-    const Window asked = m_raiseAsked;
-    Window owner = 0;
-    if (!asked || m_groupRaises >= kGroupRaises || !ManagedScreen() || !WindowFor(asked) ||
-        !Viewable(m_display, asked) || !HasInputFocus(m_display, asked) || !OursAbove(asked) ||
-        !XGetTransientForHint(m_display, asked, &owner) || !owner || owner == root)
-    {
-        return;
-    }
-    // A window manager keeps a modal window above every window of its group when its owner is a transient of
-    // the whole group (a host's utility window of no owner: Ardour's plug-in windows as a session opens), and
-    // raises the owner of a modal window in its place: a box over another plug-in window of the group, which
-    // the host made transient for its main window, then never comes above the first one's box. Raised as a
-    // transient of the group (its owner the root, as the window manager specification has it), it goes above
-    // the group's other modal windows.
-    ++m_groupRaises;
-    XSetTransientForHint(m_display, asked, root);
-    XRaiseWindow(m_display, asked);
-    m_raisedInGroup = asked;
-    m_raisedInGroupOwner = owner;
-    XFlush(m_display);
 }
 
 void CX11Presenter::KeepKeyboardOnTop(id window)
