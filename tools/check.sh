@@ -32,7 +32,6 @@ stage() {
   echo "=== $1 (after $((SECONDS / 60)) min)"
 }
 ctest_log=$(mktemp)
-beside_log=$(mktemp)
 beside=""
 beside_preset=""
 kill_tree() {
@@ -42,7 +41,7 @@ kill_tree() {
 }
 cleanup() {
   if [ -n "$beside" ]; then kill_tree "$beside"; fi
-  rm -f "$ctest_log" "$beside_log"
+  rm -f "$ctest_log"
 }
 trap cleanup EXIT
 done_with() {
@@ -57,10 +56,11 @@ build() {
 
 # A build beside a stage of tests runs at a lower priority, so that the tests keep the cores they ask for and the
 # build takes those they leave idle (a test stage ends on a few long entries, and many tests wait on a display or
-# a timer). A failing stage stops it (cleanup).
+# a timer). A failing stage stops it (cleanup). Its output is dropped: the build that finishes it in the
+# foreground (beside_join) shows any failed compile's error again.
 beside_start() {
   beside_preset=$1
-  low_priority_build "$1" >"$beside_log" 2>&1 &
+  low_priority_build "$1" >/dev/null 2>&1 &
   beside=$!
 }
 # Once the stage is over, the rest of the build runs at the run's own priority. Left at the lower one it would
