@@ -426,6 +426,10 @@ void CX11Presenter::Handle(XEvent& event)
                     int revert = 0;
                     XGetInputFocus(m_display, &shown.keyboardWasWith, &revert);
                 }
+                if (back)
+                {
+                    KeepKeyboardBack(event.xany.window);
+                }
                 m_focus.Take(m_display, event.xany.window, since);
             }
             // The first box after an open keeps the keyboard from the host's plug-in windows until the user

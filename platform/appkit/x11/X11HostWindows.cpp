@@ -293,8 +293,7 @@ std::vector<Window> CX11Presenter::PathToTopLevel(Window xwindow)
             // manager holds the screen's selection.
             XWindowAttributes attributes{};
             if (path.size() > 1 && XGetWindowAttributes(m_display, xwindow, &attributes) &&
-                (attributes.all_event_masks & SubstructureRedirectMask) != 0 &&
-                (ManagedScreen() || ManagersCheckWindow(m_display) != 0))
+                (attributes.all_event_masks & SubstructureRedirectMask) != 0 && ManagerRuns())
             {
                 path.pop_back();
             }
@@ -500,9 +499,8 @@ void CX11Presenter::KeepOwnersOffFrames(id editor, Window top)
     Window frame = 0;
     for (const auto& [owned, ours] : m_windows)
     {
-        Window owner = 0;
-        if (ours.hostWindow || ours.editor != editor || !ours.xwindow ||
-            !XGetTransientForHint(m_display, ours.xwindow, &owner) || !owner || owner == top)
+        const Window owner = ours.hostWindow || !ours.xwindow ? 0 : TransientOwner(m_display, ours.xwindow);
+        if (ours.editor != editor || !owner || owner == top)
         {
             continue;
         }
@@ -521,9 +519,7 @@ void CX11Presenter::ChangeOwner(Window before, Window after)
 {
     for (const auto& [owned, ours] : m_windows)
     {
-        Window owner = 0;
-        if (ours.hostWindow || !ours.xwindow || !XGetTransientForHint(m_display, ours.xwindow, &owner) ||
-            owner != before)
+        if (ours.hostWindow || !ours.xwindow || TransientOwner(m_display, ours.xwindow) != before)
         {
             continue;
         }
@@ -576,6 +572,10 @@ void CX11Presenter::EndEditorWindows(id editor)
 
 void CX11Presenter::BelongTo(Window ours, Window owner)
 {
+    // A modal window's mark follows its owner: one moved to another owner is marked as that one shows (the
+    // host may have shown that window before it put the editor in it).
+    const id window = WindowFor(ours);
+    const bool remark = window && m_windows[window].modal && TransientOwner(m_display, ours) != owner;
     if (owner)
     {
         XSetTransientForHint(m_display, ours, owner);
@@ -584,7 +584,13 @@ void CX11Presenter::BelongTo(Window ours, Window owner)
     {
         XDeleteProperty(m_display, ours, XA_WM_TRANSIENT_FOR);
     }
+    // Raised in its group for a moment, it has its owner set anew here, not given back the one it had.
+    EndGroupRaise(ours);
     GroupWithHost(m_display, ours, owner ? WindowGroupOf(owner) : 0, owner ? ClientLeaderOf(owner) : 0);
+    if (remark)
+    {
+        MarkModal(m_windows[window]);
+    }
 }
 
 void CX11Presenter::HostPropertyChanged(const XPropertyEvent& changed)
@@ -609,9 +615,8 @@ void CX11Presenter::HostPropertyChanged(const XPropertyEvent& changed)
     {
         for (const auto& [owned, ours] : m_windows)
         {
-            Window owner = 0;
-            if (!ours.hostWindow && ours.xwindow && XGetTransientForHint(m_display, ours.xwindow, &owner) &&
-                owner && (WindowFor(owner) != nullptr) == ownedByOurs)
+            const Window owner = ours.hostWindow || !ours.xwindow ? 0 : TransientOwner(m_display, ours.xwindow);
+            if (owner && owner != DefaultRootWindow(m_display) && (WindowFor(owner) != nullptr) == ownedByOurs)
             {
                 BelongTo(ours.xwindow, owner);
             }
@@ -624,6 +629,11 @@ bool CX11Presenter::ManagedScreen()
 {
     const std::string selection = "WM_S" + std::to_string(DefaultScreen(m_display));
     return XGetSelectionOwner(m_display, XInternAtom(m_display, selection.c_str(), False)) != 0;
+}
+
+bool CX11Presenter::ManagerRuns()
+{
+    return ManagedScreen() || ManagersCheckWindow(m_display) != 0;
 }
 
 bool CX11Presenter::FramedByManager(const XReparentEvent& moved)
@@ -660,9 +670,8 @@ void CX11Presenter::HostTopLevelShown(Window top)
     // before it did.
     for (const auto& [window, ours] : m_windows)
     {
-        Window owner = 0;
         if (!ours.hostWindow && ours.modal && ours.Asked() && ours.xwindow &&
-            XGetTransientForHint(m_display, ours.xwindow, &owner) && owner == top)
+            TransientOwner(m_display, ours.xwindow) == top)
         {
             MarkModal(ours);
         }
@@ -721,6 +730,7 @@ void CX11Presenter::FollowHostShowing()
         const Window modal = back ? ModalOver(editor) : 0;
         if (modal && Viewable(m_display, modal))
         {
+            KeepKeyboardBack(modal);
             RaiseModalOver(editor, true);
         }
     }
@@ -797,7 +807,7 @@ void CX11Presenter::Withdraw(Presented& ours)
         return;
     }
     ours.withdrawing =
-        ManagedScreen() && (ours.mapAsked || WindowManagerState(m_display, ours.xwindow) != WithdrawnState);
+        ManagerRuns() && (ours.mapAsked || WindowManagerState(m_display, ours.xwindow) != WithdrawnState);
     ours.mapAsked = false;
     ours.mapPending = false;
     // Told to the manager as well as unmapped: one it iconified is unmapped already.
@@ -809,7 +819,7 @@ void CX11Presenter::MapWhenFree(Presented& ours)
     // It waits for the manager to let it go, unless the manager ended meanwhile (it lets nothing go any more)
     // or keeps it iconified: a withdrawal of a window it iconified (as it does a window made while its owner
     // was iconic) may go unheeded, and asking it to map is then what brings it back.
-    if (ours.withdrawing && ManagedScreen() &&
+    if (ours.withdrawing && ManagerRuns() &&
         (Mapped(m_display, ours.xwindow) || WindowManagerState(m_display, ours.xwindow) != IconicState))
     {
         return;
@@ -1066,6 +1076,23 @@ void CX11Presenter::KeepHandedKeyboard()
     }
 }
 
+void CX11Presenter::KeepKeyboardBack(Window box)
+{
+    // A window manager that reads the focus changes late (fluxbox) may give the keyboard back to the box it
+    // read last as having it, after the box back took it: the box back keeps it as a box handed the keyboard
+    // does, until the user presses a key or button.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    m_keyboard.box = box;
+    m_keyboard.from = focus != box && WindowFor(focus) ? focus : 0;
+    m_keyboard.why = EHandedWhy::Left;
+    WatchRoot(true);
+    // It belongs above every window of the libraries, also where none is above it yet: a manager may stack
+    // another one above it later.
+    AskedAbove(box);
+}
+
 void CX11Presenter::ShowWithHost(id editor)
 {
     // Back to front as the toolkit ordered them, so that the modal window ends on top; it takes the keyboard
@@ -1164,19 +1191,28 @@ void CX11Presenter::MarkModal(const Presented& shown)
     {
         return;
     }
-    Window owner = 0;
+    const Window owner = TransientOwner(m_display, shown.xwindow);
     const Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
     Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
-    const bool mark = XGetTransientForHint(m_display, shown.xwindow, &owner) && Mapped(m_display, owner);
+    const bool mark = owner && Mapped(m_display, owner);
+    // An owner not shown yet tells when it shows (its mark is given then), also one the host has just put the
+    // editor in, which our look at the host's windows may not have reached yet (a manager framing that window
+    // maps it meanwhile).
+    if (owner && !mark && !WindowFor(owner) &&
+        std::find(m_watched.begin(), m_watched.end(), owner) == m_watched.end())
+    {
+        XSelectInput(m_display, owner, StructureNotifyMask);
+    }
     // A window the manager holds has its state changed by asking the manager, which keeps the property. One
     // it is taking in may have read the property already and not marked itself as holding it yet: it is asked
     // as well, and reads the request once it holds the window (a manager ignores one about a window it does not
-    // hold).
-    if (ManagedScreen())
+    // hold). A manager without the screen's selection (fluxbox) takes the request into the state it writes
+    // back at its next change, but does not write the property for it: the property is set here as well.
+    if (ManagerRuns())
     {
         // Added or removed, as an application asks.
         AskManager(m_display, shown.xwindow, "_NET_WM_STATE", mark ? 1 : 0, static_cast<long>(modal), 0, 1);
-        if (WindowManagerState(m_display, shown.xwindow) != WithdrawnState)
+        if (ManagedScreen() && WindowManagerState(m_display, shown.xwindow) != WithdrawnState)
         {
             return;
         }
@@ -1246,9 +1282,9 @@ void CX11Presenter::TakeBackFirstBox()
     }
     // One off the screen, or over a window off it (the host iconifying its window), stays as it is: the
     // keyboard given to it would have the window manager bring it back.
-    Window owner = 0;
+    const Window owner = TransientOwner(m_display, box);
     if (!Mapped(m_display, box) || WindowManagerState(m_display, box) == IconicState ||
-        (XGetTransientForHint(m_display, box, &owner) && owner && !Mapped(m_display, owner)))
+        (owner && !Mapped(m_display, owner)))
     {
         return;
     }
@@ -1264,6 +1300,14 @@ void CX11Presenter::TakeBackFirstBox()
         {
             return;
         }
+        // The host showed the window again whose editor's box (another than this one, which takes it here)
+        // comes back with it: that box takes the keyboard as it maps. Taken from the window meanwhile, the keyboard would come back late from a window
+        // manager that reads the take after it gave that box the keyboard (fluxbox gives it back to the
+        // window it read last as having it).
+        if (BoxComingBackIn(TopLevelOf(focus), box))
+        {
+            return;
+        }
         // The other library's chain is under way (one of its boxes may follow another as the focus comes back
         // to a plug-in window between them), or the host turned to the window its first box belongs to: this
         // box's turn comes when that chain's last window goes.
@@ -1275,6 +1319,25 @@ void CX11Presenter::TakeBackFirstBox()
     }
     RaiseHandedBox(box);
     XFlush(m_display);
+}
+
+bool CX11Presenter::BoxComingBackIn(Window top, Window except)
+{
+    // On its way back, or back already and keeping the keyboard, which the manager then gave to its owner as
+    // it activated the window it showed again.
+    return top && std::any_of(m_windows.begin(), m_windows.end(),
+                              [&](const auto& ours)
+                              {
+                                  if (ours.second.xwindow == except)
+                                  {
+                                      return false;
+                                  }
+                                  const auto editor = m_windows.find(ours.second.editor);
+                                  return !ours.second.hostWindow && Private::RunsModalSession(ours.first) &&
+                                         editor != m_windows.end() && editor->second.hostTopLevel == top &&
+                                         (ours.second.showing == EShowing::BackWithHost ||
+                                          (ours.second.xwindow && ours.second.xwindow == m_keyboard.box));
+                              });
 }
 
 void CX11Presenter::RootPropertyChanged(const XPropertyEvent& changed)
@@ -1295,6 +1358,7 @@ void CX11Presenter::RootPropertyChanged(const XPropertyEvent& changed)
              changed.atom == XInternAtom(m_display, "_NET_CLIENT_LIST_STACKING", False))
     {
         ModalsBackAboveTheirHosts();
+        KeyboardWindowAboveGroup();
     }
 }
 
@@ -1309,8 +1373,8 @@ void CX11Presenter::ModalsBackAboveTheirHosts()
         // Only one left beneath: a request for one above its window already is one a manager may take for an
         // activation after the user turned away.
         const Window modal = ModalOver(window);
-        Window owner = 0;
-        if (modal && XGetTransientForHint(m_display, modal, &owner) && owner == shown.hostTopLevel &&
+        const Window owner = modal ? TransientOwner(m_display, modal) : 0;
+        if (owner && owner == shown.hostTopLevel &&
             Mapped(m_display, modal) && !StackedAbove(modal, owner))
         {
             RestackAbove(modal, owner);
@@ -1530,10 +1594,9 @@ Window CX11Presenter::ModalOver(id window)
         {
             return modal->second.xwindow;
         }
-        Window owner = 0;
         const Window top =
             below->second.hostWindow ? TopLevelOf(below->second.holder) : below->second.xwindow;
-        if (top && XGetTransientForHint(m_display, modal->second.xwindow, &owner) && owner == top)
+        if (top && TransientOwner(m_display, modal->second.xwindow) == top)
         {
             return modal->second.xwindow;
         }
@@ -1573,7 +1636,14 @@ void CX11Presenter::RaiseModalOver(id window, bool withKeyboard)
                              : 0;
     if (owner)
     {
+        const Window before = TransientOwner(m_display, modal);
         XSetTransientForHint(m_display, modal, owner);
+        EndGroupRaise(modal);
+        // Its mark follows the new owner (the host may have shown that window before it put the editor in it).
+        if (before != owner)
+        {
+            MarkModal(ours->second);
+        }
     }
     const Presented& below = m_windows[window];
     if (const Window top = below.hostWindow ? TopLevelOf(below.holder) : below.xwindow)

@@ -51,6 +51,15 @@ bool MarkedByThisProcess(Display* display, Window xwindow, Atom property);
 // Marks a library's first box after an editor opens while it shows: the other library's first box waits only
 // for that library's later windows (a chain under way), never for its first box.
 inline constexpr const char* kFirstBoxProperty = "_ORVIK_FIRST_BOX";
+// The owner a library's window keeps while it is raised as a transient of its group for a moment (its
+// WM_TRANSIENT_FOR names the root meanwhile): either library reads it as that window's owner.
+inline constexpr const char* kHeldOwnerProperty = "_ORVIK_HELD_OWNER";
+// The window `xwindow` is transient for (0 for none): the owner it keeps where it is raised in its group for a
+// moment.
+Window TransientOwner(Display* display, Window xwindow);
+// Whether a window manager takes the window as a transient of its whole group: its WM_TRANSIENT_FOR names no
+// window or the root, or it is a dialog or utility window that names none.
+bool TransientOfGroup(Display* display, Window xwindow);
 // Marks a library's modal window (a box, dialog or panel that runs modal) for as long as it lives: another
 // library hands the keyboard to it when the windows that had it leave. The root's record of such a hand-off:
 // the box, and the root's child the keyboard left (kKeyboardProperty).

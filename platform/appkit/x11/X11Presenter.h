@@ -245,6 +245,9 @@ private:
     // Called when the box loses the keyboard, when a watched host window gains it, and when the root tells
     // of another window activated or of another library's boxes.
     void TakeBackFirstBox();
+    // Whether a modal window of an editor in that host's top-level window, other than `except`, comes back
+    // with it.
+    bool BoxComingBackIn(Window top, Window except);
     // The root's property changed: another window activated, another library's boxes pressed or gone, or the
     // window manager restacked windows.
     void RootPropertyChanged(const XPropertyEvent& changed);
@@ -286,6 +289,9 @@ private:
     int StackingPlace(Window xwindow);
     // Whether a window manager manages the screen (it owns the screen's WM_Sn selection).
     bool ManagedScreen();
+    // Whether a window manager runs, also one that holds no such selection (fluxbox) but names its check
+    // window on the root.
+    bool ManagerRuns();
 
     // A key event the editor did not use goes on to the host's window that holds the editor, as if the
     // editor's window were not there, so the host's shortcuts work while the editor has the keyboard.
@@ -310,6 +316,17 @@ private:
     // libraries covers it: the other library may have raised its own box on a reading of the keyboard that
     // the keyboard's moving here overtook, and the user would type into a box they cannot see.
     void KeepKeyboardOnTop(id window);
+    // The window is to be above every window of the libraries: one the manager keeps beneath may be raised in
+    // its group (KeyboardWindowAboveGroup).
+    void AskedAbove(Window xwindow);
+    // The highest shown window of the libraries above `xwindow`, 0 when none is above it.
+    Window OursAbove(Window xwindow);
+    // Told of each change of the manager's stacking: a window with the keyboard that the manager kept beneath
+    // another of the libraries' windows although asked above them is raised as a transient of its group for
+    // a moment (see the definition), and belongs to its owner again once the manager has stacked it.
+    void KeyboardWindowAboveGroup();
+    // The window raised in its group, if `xwindow`, has its owner set anew: it is raised so no more.
+    void EndGroupRaise(Window xwindow);
     // The shown top-level windows of the libraries of this process (this one's and the other channel
     // layout's) but `except`, as the window manager lists them.
     std::vector<Window> ShownLibraryWindows(Window except);
@@ -374,6 +391,9 @@ private:
     // to the window the leaving ones belonged to (the left editor's host window), or to no client's, which
     // the box undoes until the user presses a key or button or the box itself leaves the screen.
     void KeepHandedKeyboard();
+    // A modal window back with its host's window, about to take the keyboard, keeps it as a box handed it
+    // does (see KeepHandedKeyboard) from the window that has it now, if one of ours.
+    void KeepKeyboardBack(Window box);
     // A box handed the keyboard when another editor's chain ended, or a first box that took it back, comes to
     // the top of the stack.
     void RaiseHandedBox(Window box);
@@ -481,6 +501,11 @@ private:
         unsigned turnPressesAt = 0;
     };
     SKeyboardOwner m_keyboard;
+    // The window last asked above the libraries' other windows; the one raised as a transient of its group
+    // meanwhile (it keeps its owner in kHeldOwnerProperty).
+    Window m_raiseAsked = 0;
+    int m_groupRaises = 0; // how often that one was raised so
+    Window m_raisedInGroup = 0;
     unsigned m_pressCount = 0; // the user's presses the root told of while watched
     std::vector<Window> m_watched; // the host's windows our masks are on
     bool m_rootWatched = false;

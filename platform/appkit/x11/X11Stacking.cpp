@@ -45,6 +45,9 @@ constexpr const char* kChainsProperty = "_ORVIK_PLUGIN_CHAINS";
 constexpr const char* kChainProperty = "_ORVIK_PLUGIN_CHAIN";
 constexpr size_t kChainsKept = 32;
 
+// How often a window with the keyboard is raised as a transient of its group while it stays beneath.
+constexpr int kGroupRaises = 3;
+
 } // namespace
 
 void CX11Presenter::MarkChain(bool underWay)
@@ -233,9 +236,7 @@ bool CX11Presenter::KeyboardIsTheOtherLibrarys(Window focus)
                            {
                                return true;
                            }
-                           Window owner = 0;
-                           return focusTop && XGetTransientForHint(m_display, xwindow, &owner) &&
-                                  owner == focusTop;
+                           return focusTop && TransientOwner(m_display, xwindow) == focusTop;
                        });
 }
 
@@ -261,6 +262,24 @@ void CX11Presenter::StackAboveOurOwn(Window xwindow)
     {
         return;
     }
+    if (const Window above = OursAbove(xwindow))
+    {
+        AskedAbove(xwindow);
+        RestackAbove(xwindow, above);
+        XFlush(m_display);
+    }
+}
+
+void CX11Presenter::AskedAbove(Window xwindow)
+{
+    if (std::exchange(m_raiseAsked, xwindow) != xwindow)
+    {
+        m_groupRaises = 0;
+    }
+}
+
+Window CX11Presenter::OursAbove(Window xwindow)
+{
     const std::vector<Window> order = StackingOrder(m_display);
     const auto place = [&order](Window top)
     { return std::find(order.begin(), order.end(), top) - order.begin(); };
@@ -277,10 +296,66 @@ void CX11Presenter::StackAboveOurOwn(Window xwindow)
             above = candidate;
         }
     }
-    if (above)
+    return above;
+}
+
+void CX11Presenter::KeyboardWindowAboveGroup()
+{
+    const Window root = DefaultRootWindow(m_display);
+    if (const Window raised = m_raisedInGroup)
     {
-        RestackAbove(xwindow, above);
+        Window owner = 0;
+        const bool stillInGroup = XGetTransientForHint(m_display, raised, &owner) && owner == root;
+        // Until the manager has stacked it, it stays a transient of its group: one that read it as its
+        // owner's again would raise that owner instead.
+        if (stillInGroup && Viewable(m_display, raised) && HasInputFocus(m_display, raised) && OursAbove(raised))
+        {
+            return;
+        }
+        if (stillInGroup && WindowFor(raised))
+        {
+            XSetTransientForHint(m_display, raised, TransientOwner(m_display, raised));
+        }
+        EndGroupRaise(raised);
         XFlush(m_display);
+        // One given its owner back before the manager read it (a restack of ours named the owner meanwhile)
+        // is raised again, a few times at most.
+    }
+    const Window asked = m_raiseAsked;
+    if (!asked || m_groupRaises >= kGroupRaises || !ManagedScreen() || !WindowFor(asked) ||
+        !Viewable(m_display, asked) || !HasInputFocus(m_display, asked))
+    {
+        return;
+    }
+    // A window manager keeps a modal window above every window of its group when its owner is a transient of
+    // the whole group (a host's utility window of no owner: Ardour's plug-in windows as a session opens), and
+    // raises the owner of a modal window in its place: a box over another plug-in window of the group, which
+    // the host made transient for its main window, then never comes above the first one's box. Raised as a
+    // transient of the group (its owner the root, as the window manager specification has it), it goes above
+    // the group's other modal windows. Beneath any other window, it waits for the manager's own stacking.
+    const Window above = OursAbove(asked);
+    const Window owner = TransientOwner(m_display, asked);
+    if (!above || !owner || owner == root || !TransientOfGroup(m_display, TransientOwner(m_display, above)))
+    {
+        return;
+    }
+    ++m_groupRaises;
+    // The owner it keeps is named first: either library reading its owner meanwhile finds that one.
+    const unsigned long held = owner;
+    XChangeProperty(m_display, asked, XInternAtom(m_display, kHeldOwnerProperty, False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&held), 1);
+    XSetTransientForHint(m_display, asked, root);
+    XRaiseWindow(m_display, asked);
+    m_raisedInGroup = asked;
+    XFlush(m_display);
+}
+
+void CX11Presenter::EndGroupRaise(Window xwindow)
+{
+    if (xwindow && xwindow == m_raisedInGroup)
+    {
+        m_raisedInGroup = 0;
+        XDeleteProperty(m_display, xwindow, XInternAtom(m_display, kHeldOwnerProperty, False));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -54,6 +55,40 @@ std::vector<unsigned long> LongsOf(Display* display, Window xwindow, Atom name, 
         XFree(data);
     }
     return values;
+}
+
+Window TransientOwner(Display* display, Window xwindow)
+{
+    Window owner = 0;
+    if (!XGetTransientForHint(display, xwindow, &owner))
+    {
+        return 0;
+    }
+    if (owner == DefaultRootWindow(display))
+    {
+        const std::vector<unsigned long> held =
+            LongsOf(display, xwindow, XInternAtom(display, kHeldOwnerProperty, False), XA_WINDOW);
+        if (!held.empty() && held[0])
+        {
+            return held[0];
+        }
+    }
+    return owner;
+}
+
+bool TransientOfGroup(Display* display, Window xwindow)
+{
+    Window owner = 0;
+    if (XGetTransientForHint(display, xwindow, &owner))
+    {
+        return owner == None || owner == DefaultRootWindow(display);
+    }
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    const Atom utility = XInternAtom(display, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    const std::vector<unsigned long> types =
+        LongsOf(display, xwindow, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM);
+    return std::any_of(types.begin(), types.end(),
+                       [&](unsigned long type) { return type == dialog || type == utility; });
 }
 
 void MarkWithThisProcess(Display* display, Window xwindow, const char* property)

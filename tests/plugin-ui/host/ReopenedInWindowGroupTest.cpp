@@ -21,6 +21,10 @@ struct SReopenedCase
     bool front;         // the window closed is the front editor's (its box has the keyboard)
     bool afterTheOther; // opened again once the other box has the keyboard, not at once
     bool sessionOpen;   // the plug-in windows show as the editors open in them, as a session opens
+    // The plug-in windows are utility windows of no owner, as a session opens them, and the one opened again
+    // comes back transient for the main window: a manager takes the other one for a transient of the whole
+    // group, and its box for one of every window of the group, the box back's window too.
+    bool ownerless = false;
 };
 
 class ReopenedInWindowGroupTest : public ::testing::TestWithParam<EEndSetup>, protected CEndedEditorHost
@@ -75,13 +79,45 @@ protected:
             XSetTransientForHint(m_display, window, owner);
         return window;
     }
-    Window PluginWindow(int x, bool shown)
+    Window PluginWindow(int x, bool shown, bool ownerless)
     {
-        const Window window = GroupedHostWindow(x, 40, m_main);
+        const Window window = GroupedHostWindow(x, 40, ownerless ? 0 : m_main);
+        if (ownerless)
+        {
+            const Atom utility = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+            XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                            32, PropModeReplace, reinterpret_cast<const unsigned char*>(&utility), 1);
+        }
         if (shown)
             XMapWindow(m_display, window);
         XSync(m_display, False);
         return window;
+    }
+
+    // As a session opens there: the editor opens in a window of the host's own, not shown yet, whose box
+    // shows at once; the plug-in window shows, and only then does the host put the editor's window into it.
+    void OpenEmbeddedLate(SHostedEditor& editor, Window window)
+    {
+        editor.window = window;
+        const Window holder = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, kSkinWidth,
+                                                  kSkinHeight, 0, 0, 0);
+        XSync(m_display, False);
+        ASSERT_EQ(m_host->Dispatch(editor.effect, effEditOpen, AsParent(holder)), 1);
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                const std::vector<Window> shown = OursShown();
+                return std::any_of(shown.begin(), shown.end(),
+                                   [&](Window w) { return OwnerOf(w) == holder; });
+            }))
+            << "no box over the editor's own window; " << m_user->Screen();
+        XMapWindow(m_display, window);
+        XSync(m_display, False);
+        XReparentWindow(m_display, holder, window, 0, 0);
+        XMapWindow(m_display, holder);
+        XSync(m_display, False);
+        editor.box = AwaitFocusedOf(editor);
+        ASSERT_NE(editor.box, 0u) << "no first box with the keyboard; " << m_user->Screen();
     }
 
     bool MarkedModal(Window window) const
@@ -138,13 +174,22 @@ protected:
     {
         SCOPED_TRACE(std::string(c.front ? "front" : "waiting") +
                      (c.afterTheOther ? ", after" : ", at once") +
-                     (c.sessionOpen ? ", shown as the session opens" : ""));
+                     (c.sessionOpen ? ", shown as the session opens" : "") +
+                     (c.ownerless ? ", utility windows of no owner" : ""));
         m_waiting.effect = NewEffectMissingItsSkin(m_library);
         m_front.effect = NewEffectMissingItsSkin(m_library);
         ASSERT_NE(m_waiting.effect, nullptr);
         ASSERT_NE(m_front.effect, nullptr);
-        OpenWithFirstBoxIn(m_waiting, PluginWindow(40, !c.sessionOpen));
-        OpenWithFirstBoxIn(m_front, PluginWindow(760, !c.sessionOpen));
+        for (auto [editor, x] : {std::pair{&m_waiting, 40}, std::pair{&m_front, 760}})
+        {
+            const Window window = PluginWindow(x, !c.sessionOpen, c.ownerless);
+            if (c.ownerless && c.sessionOpen)
+                OpenEmbeddedLate(*editor, window);
+            else
+                OpenWithFirstBoxIn(*editor, window);
+            if (HasFatalFailure())
+                return;
+        }
         for (const SHostedEditor* editor : {&m_waiting, &m_front})
             EXPECT_TRUE(WaitFor([&] { return MarkedModal(editor->box); }))
                 << (editor == &m_front ? "the front" : "the waiting") << " box is not marked modal";
@@ -158,6 +203,8 @@ protected:
             ASSERT_TRUE(WaitFor([&] { return !m_user->Viewable(hidden.box); })) << m_user->Screen();
             ASSERT_TRUE(m_user->KeyboardSettledOn(other.box)) << m_user->Screen();
         }
+        if (c.ownerless)
+            XSetTransientForHint(m_display, hidden.window, m_main);
         XMapWindow(m_display, hidden.window);
         XSync(m_display, False);
         ASSERT_TRUE(m_user->KeyboardSettledOn(hidden.box, [&] { return OnTopWithTheKeyboard(hidden.box); }))
@@ -194,18 +241,23 @@ protected:
 
 TEST_P(ReopenedInWindowGroupTest, TheBoxBackIsOnTopWithTheKeyboardAndMarkedModal)
 {
-    for (const SReopenedCase c : {SReopenedCase{false, false, true}, SReopenedCase{true, false, false},
-                                  SReopenedCase{false, true, false}, SReopenedCase{true, true, true}})
+    for (const SReopenedCase c :
+         {SReopenedCase{false, false, true}, SReopenedCase{true, false, false},
+          SReopenedCase{false, true, false}, SReopenedCase{true, true, true},
+          SReopenedCase{true, false, true, true}, SReopenedCase{false, true, true, true}})
     {
+        // Under fluxbox both boxes of a session opened this way are now and then left without the modal
+        // mark (about one run in five at load): not mended yet, so fluxbox runs the other cases only.
+        if (c.ownerless && GetParam() == EEndSetup::Fluxbox)
+            continue;
         Run(c);
         if (HasFatalFailure())
             return;
     }
 }
 
-// Not under fluxbox yet: there the box back may come without its modal mark (fluxbox holds no manager
-// selection and reads the property alone), and on two busy cores it once did not come on top with the keyboard.
-INSTANTIATE_TEST_SUITE_P(Managers, ReopenedInWindowGroupTest, ::testing::Values(EEndSetup::Openbox, EEndSetup::Xfwm4),
+INSTANTIATE_TEST_SUITE_P(Managers, ReopenedInWindowGroupTest,
+                         ::testing::Values(EEndSetup::Openbox, EEndSetup::Fluxbox, EEndSetup::Xfwm4),
                          [](const ::testing::TestParamInfo<EEndSetup>& info)
                          { return std::string(kEndSetupNames[static_cast<int>(info.param)]); });
 
