@@ -367,6 +367,13 @@ void CX11Presenter::Handle(XEvent& event)
         {
             FirstBoxFocused(window);
         }
+        // Given the keyboard while another of the libraries' windows covers it (the window manager gave it
+        // to a box that the host's window brought back beneath another box), it comes above: no change of
+        // its visibility tells of that.
+        if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyPointer)
+        {
+            KeepKeyboardOnTop(window);
+        }
         break;
     case VisibilityNotify:
         if (event.xvisibility.state != VisibilityUnobscured)
