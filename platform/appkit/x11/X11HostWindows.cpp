@@ -1194,14 +1194,15 @@ void CX11Presenter::MarkModal(const Presented& shown)
     const Window owner = TransientOwner(m_display, shown.xwindow);
     const Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
     Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
-    const bool mark = owner && Mapped(m_display, owner);
+    bool mark = owner && Mapped(m_display, owner);
     // An owner not shown yet tells when it shows (its mark is given then), also one the host has just put the
     // editor in, which our look at the host's windows may not have reached yet (a manager framing that window
-    // maps it meanwhile).
+    // maps it meanwhile). It is looked at again once watched: a showing between the two looks tells of nothing.
     if (owner && !mark && !WindowFor(owner) &&
         std::find(m_watched.begin(), m_watched.end(), owner) == m_watched.end())
     {
         XSelectInput(m_display, owner, StructureNotifyMask);
+        mark = Mapped(m_display, owner);
     }
     // A window the manager holds has its state changed by asking the manager, which keeps the property. One
     // it is taking in may have read the property already and not marked itself as holding it yet: it is asked

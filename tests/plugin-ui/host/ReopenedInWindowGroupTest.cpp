@@ -246,10 +246,6 @@ TEST_P(ReopenedInWindowGroupTest, TheBoxBackIsOnTopWithTheKeyboardAndMarkedModal
           SReopenedCase{false, true, false}, SReopenedCase{true, true, true},
           SReopenedCase{true, false, true, true}, SReopenedCase{false, true, true, true}})
     {
-        // Under fluxbox both boxes of a session opened this way are now and then left without the modal
-        // mark (about one run in five at load): not mended yet, so fluxbox runs the other cases only.
-        if (c.ownerless && GetParam() == EEndSetup::Fluxbox)
-            continue;
         Run(c);
         if (HasFatalFailure())
             return;
