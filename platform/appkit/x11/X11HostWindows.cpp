@@ -1302,9 +1302,9 @@ void CX11Presenter::TakeBackFirstBox()
             return;
         }
         // The host showed the window again whose editor's box (another than this one, which takes it here)
-        // comes back with it: that box takes the keyboard as it maps. Taken from the window meanwhile, the keyboard would come back late from a window
-        // manager that reads the take after it gave that box the keyboard (fluxbox gives it back to the
-        // window it read last as having it).
+        // comes back with it: that box takes the keyboard as it maps. Taken from the window meanwhile, the
+        // keyboard would come back late from a window manager that reads the take after it gave that box the
+        // keyboard (fluxbox gives it back to the window it read last as having it).
         if (BoxComingBackIn(TopLevelOf(focus), box))
         {
             return;

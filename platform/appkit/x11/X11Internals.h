@@ -54,8 +54,8 @@ inline constexpr const char* kFirstBoxProperty = "_ORVIK_FIRST_BOX";
 // The owner a library's window keeps while it is raised as a transient of its group for a moment (its
 // WM_TRANSIENT_FOR names the root meanwhile): either library reads it as that window's owner.
 inline constexpr const char* kHeldOwnerProperty = "_ORVIK_HELD_OWNER";
-// The window `xwindow` is transient for (0 for none): the owner it keeps where it is raised in its group for a
-// moment.
+// The window `xwindow` is transient for (0 for none): the owner it keeps where it is raised in its group for
+// a moment.
 Window TransientOwner(Display* display, Window xwindow);
 // Whether a window manager takes the window as a transient of its whole group: its WM_TRANSIENT_FOR names no
 // window or the root, or it is a dialog or utility window that names none.

@@ -308,7 +308,8 @@ void CX11Presenter::KeyboardWindowAboveGroup()
         const bool stillInGroup = XGetTransientForHint(m_display, raised, &owner) && owner == root;
         // Until the manager has stacked it, it stays a transient of its group: one that read it as its
         // owner's again would raise that owner instead.
-        if (stillInGroup && Viewable(m_display, raised) && HasInputFocus(m_display, raised) && OursAbove(raised))
+        if (stillInGroup && Viewable(m_display, raised) && HasInputFocus(m_display, raised) &&
+            OursAbove(raised))
         {
             return;
         }
