@@ -193,6 +193,10 @@ void CX11Presenter::Handle(XEvent& event)
         {
             m_windows[window].mapStamp = event.xproperty.time;
         }
+        else if (event.xproperty.atom == XInternAtom(m_display, "_NET_WM_STATE", False))
+        {
+            KeepModalMark(m_windows[window]);
+        }
         break;
     case ReparentNotify:
         // The host moved the editor's window into another of its windows.

@@ -860,6 +860,12 @@ void CX11Presenter::ManagerStateChanged(id window, bool backOnTheRoot)
     if (held)
     {
         ours->second.mapAsked = false;
+        // A manager that took the window in after the mark was asked may have passed over the request (fluxbox
+        // heeds none about a window it does not hold yet, and then writes its own state): it is asked again.
+        if (WindowManagerState(m_display, ours->second.xwindow) == NormalState)
+        {
+            MarkModal(ours->second);
+        }
         if (std::exchange(ours->second.withdrawOnTake, false))
         {
             Withdraw(ours->second);
@@ -1226,6 +1232,26 @@ void CX11Presenter::MarkModal(const Presented& shown)
     else
     {
         XDeleteProperty(m_display, shown.xwindow, state);
+    }
+}
+
+void CX11Presenter::KeepModalMark(const Presented& shown)
+{
+    // A manager without the screen's selection (fluxbox) writes the state it keeps over the one written here,
+    // and that state may lack the mark where it took the window in after the mark was asked: the mark is asked
+    // and written again. The writing here tells of itself with the mark, which ends it.
+    if (!shown.modal || !shown.xwindow || ManagedScreen() || !ManagerRuns() ||
+        WindowManagerState(m_display, shown.xwindow) != NormalState)
+    {
+        return;
+    }
+    const Atom modal = XInternAtom(m_display, "_NET_WM_STATE_MODAL", False);
+    const std::vector<unsigned long> states =
+        LongsOf(m_display, shown.xwindow, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM);
+    const Window owner = TransientOwner(m_display, shown.xwindow);
+    if (owner && Mapped(m_display, owner) && std::find(states.begin(), states.end(), modal) == states.end())
+    {
+        MarkModal(shown);
     }
 }
 

@@ -416,6 +416,8 @@ private:
     // belongs to shows (a window manager may keep an iconified window iconified for as long as a modal window
     // of it shows). One shown while that window is away is kept above it by its activations alone.
     void MarkModal(const Presented& shown);
+    // The window's state changed: a manager that writes its own state over the mark has it asked again.
+    void KeepModalMark(const Presented& shown);
 
     // A window that a modal window is over, shown again, clicked or activated, brings the modal window back
     // just above it (above the host's top-level window that holds it, for an editor), never above the rest,
