@@ -34,49 +34,61 @@ stage() {
 ctest_log=$(mktemp)
 beside=""
 beside_preset=""
-kill_tree() {
-  local child
-  for child in $(pgrep -P "$1" || true); do kill_tree "$child"; done
-  kill "$1" 2>/dev/null || true
-}
 cleanup() {
-  if [ -n "$beside" ]; then kill_tree "$beside"; fi
+  stop_beside || true
   rm -f "$ctest_log"
 }
 trap cleanup EXIT
 done_with() {
   if [ "${ORVIK_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "build/$1"; fi
 }
+# The targets a preset builds: under ThreadSanitizer, only the suites that use real threads.
+build_targets() {
+  if [ "$1" = tsan ]; then echo --target threaded_tests; fi
+}
 build() {
   cmake --preset "$1" >/dev/null
-  local targets=()
-  if [ "$1" = tsan ]; then targets=(--target threaded_tests); fi
-  cmake --build --preset "$1" -j "$jobs" "${targets[@]}"
+  # shellcheck disable=SC2046 # the targets are words of their own
+  cmake --build --preset "$1" -j "$jobs" $(build_targets "$1")
 }
 
-# A build beside a stage of tests runs at a lower priority, so that the tests keep the cores they ask for and the
-# build takes those they leave idle (a test stage ends on a few long entries, and many tests wait on a display or
-# a timer). A failing stage stops it (cleanup). Its output is dropped: the build that finishes it in the
-# foreground (beside_join) shows any failed compile's error again.
+# A build beside a stage of tests runs ten steps below the run's own priority (a runner that already runs it low
+# may only go lower), so that the tests keep the cores they ask for and the build takes those they leave idle (a
+# test stage ends on a few long entries, and many tests wait on a display or a timer). It runs in a session of
+# its own, so that all of it can be stopped and waited for (stop_beside). A failing stage stops it (cleanup).
+# Its output is dropped: the build that finishes it in the foreground (beside_join) shows any failed compile's
+# error again.
 beside_start() {
   beside_preset=$1
-  low_priority_build "$1" >/dev/null 2>&1 &
+  # shellcheck disable=SC2016,SC2046 # expanded by the inner shell; the targets are words of their own
+  setsid nice -n 10 bash -c 'cmake --preset "$1" >/dev/null && exec cmake --build --preset "$1" "${@:2}"' \
+    beside "$1" -j "$jobs" $(build_targets "$1") >/dev/null 2>&1 &
   beside=$!
+}
+# Stops the build beside and waits until every process of its session has ended. A compiler stopped in the middle
+# of a file deletes its output as it ends, which must not come after the build in the foreground wrote that file
+# anew (seen: an archive step that found an object file gone). Zombies left to a parent that never reaps them do
+# not count; one that does not end on being asked is killed after ten seconds.
+stop_beside() {
+  if [ -z "$beside" ]; then return 0; fi
+  pkill -TERM -s "$beside" 2>/dev/null || true
+  local tick=0
+  # shellcheck disable=SC2009 # pgrep cannot leave out zombies
+  while ps -s "$beside" -o stat= 2>/dev/null | grep -qv '^Z'; do
+    tick=$((tick + 1))
+    if [ "$tick" = 100 ]; then pkill -KILL -s "$beside" 2>/dev/null || true; fi
+    sleep 0.1
+  done
+  wait "$beside" 2>/dev/null || true
+  beside=""
 }
 # Once the stage is over, the rest of the build runs at the run's own priority. Left at the lower one it would
 # crawl beside whatever else the machine runs (seen on two cores beside other work: a quarter of a core per
 # compile, for minutes), and no unprivileged process may take a priority back. So the build beside stops, keeping
 # what it compiled, and the rest is built in the foreground, which shows a failed compile's error again.
 beside_join() {
-  kill_tree "$beside"
-  wait "$beside" 2>/dev/null || true
-  beside=""
+  stop_beside
   build "$beside_preset"
-}
-low_priority_build() {
-  # Ten steps below the run's own priority (a runner that already runs it low may only go lower).
-  renice -n "$(( $(nice) + 10 ))" -p "$BASHPID" >/dev/null
-  build "$1"
 }
 # The display tests' variants that a sanitizer pass leaves to the other one. A test run once per window manager
 # or per plug-in runs every variant in the optimised pass; under the sanitizers, AddressSanitizer takes the
