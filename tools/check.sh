@@ -55,14 +55,20 @@ build() {
 # A build beside a stage of tests runs ten steps below the run's own priority (a runner that already runs it low
 # may only go lower), so that the tests keep the cores they ask for and the build takes those they leave idle (a
 # test stage ends on a few long entries, and many tests wait on a display or a timer). It runs in a session of
-# its own, so that all of it can be stopped and waited for (stop_beside). A failing stage stops it (cleanup).
-# Its output is dropped: the build that finishes it in the foreground (beside_join) shows any failed compile's
-# error again.
+# its own, so that all of it can be stopped and waited for (stop_beside). Where the kernel schedules each session
+# as a group (autogroup), a process's priority counts only against the others of its session: the session's own
+# is set ten steps below the run's too, or the build would take as much as every test of the stage together.
+# A failing stage stops it (cleanup). Its output is dropped: the build that finishes it in the foreground
+# (beside_join) shows any failed compile's error again.
 beside_start() {
   beside_preset=$1
+  local level=0
+  read -r _ _ level </proc/self/autogroup 2>/dev/null || true
   # shellcheck disable=SC2016,SC2046 # expanded by the inner shell; the targets are words of their own
-  setsid nice -n 10 bash -c 'cmake --preset "$1" >/dev/null && exec cmake --build --preset "$1" "${@:2}"' \
-    beside "$1" -j "$jobs" $(build_targets "$1") >/dev/null 2>&1 &
+  setsid nice -n 10 bash -c '
+    echo "$(($1 + 10 < 19 ? $1 + 10 : 19))" >/proc/self/autogroup 2>/dev/null || true
+    cmake --preset "$2" >/dev/null && exec cmake --build --preset "$2" "${@:3}"' \
+    beside "$level" "$1" -j "$jobs" $(build_targets "$1") >/dev/null 2>&1 &
   beside=$!
 }
 # Stops the build beside and waits until every process of its session has ended. A compiler stopped in the middle
