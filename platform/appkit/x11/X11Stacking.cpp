@@ -332,7 +332,7 @@ void CX11Presenter::KeyboardWindowAboveGroup()
     // the whole group (a host's utility window of no owner: Ardour's plug-in windows as a session opens), and
     // raises the owner of a modal window in its place: a box over another plug-in window of the group, which
     // the host made transient for its main window, then never comes above the first one's box. Raised as a
-    // transient of the group (its owner the root, as the window manager specification has it), it goes above
+    // transient of the group (its owner the root, which managers read as the whole group), it goes above
     // the group's other modal windows. Beneath any other window, it waits for the manager's own stacking.
     const Window above = OursAbove(asked);
     const Window owner = TransientOwner(m_display, asked);
