@@ -26,12 +26,20 @@ bool CIncrementalHistoryManager::CanRedo() const
     return m_canRedo;
 }
 
+std::unique_ptr<CIncrementalMemDataObject>
+CIncrementalHistoryManager::NewSnapshot(const CIncrementalMemDataObject* base) const
+{
+    auto snapshot = std::make_unique<CIncrementalMemDataObject>(base);
+    snapshot->SetNoteItem(m_note.GetText());
+    return snapshot;
+}
+
 bool CIncrementalHistoryManager::ChangesNothing(const CIncrementalMemDataObject& state) const
 {
     // The target written over the snapshot shares every value with it exactly when the two hold the same.
-    CIncrementalMemDataObject probe(&state);
-    m_target->Serialize(probe);
-    return probe.IsUnchanged();
+    const auto probe = NewSnapshot(&state);
+    m_target->Serialize(*probe);
+    return probe->IsUnchanged();
 }
 
 CIncrementalHistoryManager::CStates::iterator CIncrementalHistoryManager::UndoTarget()
@@ -80,10 +88,15 @@ void CIncrementalHistoryManager::SaveState()
     if (m_target == nullptr)
         return;
     const CIncrementalMemDataObject* base = m_current != m_states.end() ? m_current->get() : nullptr;
-    auto snapshot = std::make_unique<CIncrementalMemDataObject>(base);
+    auto snapshot = NewSnapshot(base);
     m_target->Serialize(*snapshot);
     if (snapshot->IsUnchanged())
+    {
+        // No step, but the current snapshot takes the new note, so that a later undo back to it gives it.
+        if (snapshot->NoteChanged())
+            Rewrite(**m_current);
         return;
+    }
 
     if (m_current != m_states.end())
     {
@@ -116,10 +129,14 @@ void CIncrementalHistoryManager::UpdateCurrentState()
         SaveState();
         return;
     }
-    CIncrementalMemDataObject& current = **m_current;
-    current.Clear();
-    current.ResetUnchanged();
-    m_target->Serialize(current);
+    Rewrite(**m_current);
+}
+
+void CIncrementalHistoryManager::Rewrite(CIncrementalMemDataObject& state)
+{
+    state.Clear();
+    state.ResetUnchanged();
+    m_target->Serialize(state);
 }
 
 void CIncrementalHistoryManager::AmendAllStates(const std::function<void(IReadWriteDataStream&)>& amend)

@@ -34,6 +34,11 @@ public:
     // which then drops the oldest state: one per save, so lowering the limit below the number of states only
     // stops the history from growing.
     void SetMaxDepth(int depth) { m_maxDepth = depth; }
+    // Names a top-level item of the target's state that is no change by itself (a label beside the values,
+    // such as a name): a snapshot differing from the target by it alone changes nothing, and a save whose
+    // only difference it is rewrites the current snapshot instead of adding a step. Undo and redo still give
+    // it back with the rest of a snapshot.
+    void SetNoteItem(const char* name) { m_note.Assign(name ? name : ""); }
     int GetStateCount() const { return m_count; }
 
     bool CanRedo() const override;
@@ -58,9 +63,13 @@ private:
 
     // True when reading the snapshot back would leave the target as it is now.
     bool ChangesNothing(const CIncrementalMemDataObject& state) const;
+    // A new snapshot built on base (null for none), with the note item named.
+    std::unique_ptr<CIncrementalMemDataObject> NewSnapshot(const CIncrementalMemDataObject* base) const;
     // The nearest snapshot before (or after) the current one that would change the target, or the end.
     CStates::iterator UndoTarget();
     CStates::iterator RedoTarget();
+    // Writes the target anew into the snapshot, on the base it has.
+    void Rewrite(CIncrementalMemDataObject& state);
     // Lets the target read the snapshot back (none at the end), then works out the availability again, the
     // redo event first for a redo.
     void MoveTo(CStates::iterator state, bool redo);
@@ -75,6 +84,7 @@ private:
     Core::CEventProvider m_redoChanged;
     int m_count = 0;
     int m_maxDepth = -1;
+    Core::CCharString m_note;
     // The availability last worked out, which the events told.
     bool m_canUndo = false;
     bool m_canRedo = false;

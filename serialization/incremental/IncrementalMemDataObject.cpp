@@ -82,7 +82,10 @@ bool CIncrementalMemDataObject::WritePlain(const char* name, IsEqual isEqual, Se
         Enter(name, baseItem);
         return true;
     }
-    m_unchanged = false;
+    if (m_note.GetLength() > 0 && m_note.EqualsText(name))
+        m_noteChanged = true;
+    else
+        m_unchanged = false;
     CSharedDataBuffer* holder = new CSharedDataBuffer();
     set(holder->GetBuffer());
     Enter(name, holder);
@@ -187,6 +190,7 @@ void CIncrementalMemDataObject::SetBase(const CIncrementalMemDataObject* base)
 void CIncrementalMemDataObject::ResetUnchanged()
 {
     m_unchanged = m_base != nullptr;
+    m_noteChanged = false;
 }
 
 } // namespace Orvik::Serialization

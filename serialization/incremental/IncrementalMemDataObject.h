@@ -55,11 +55,16 @@ public:
     void Clear();
     bool RemoveItem(const char* name);
 
-    // True while every value written could be shared with the base.
+    // Names one top-level item as a label kept beside the values (a name, say): a new value of it is kept
+    // but is no change by itself, so the snapshot stays unchanged; NoteChanged tells of it. Null for none.
+    void SetNoteItem(const char* name) { m_note.Assign(name ? name : ""); }
+    // True while every value written could be shared with the base, the note item apart.
     bool IsUnchanged() const { return m_unchanged; }
+    // True when the note item was written with a value the base does not hold.
+    bool NoteChanged() const { return m_noteChanged; }
     // Replaces the base (null for none) and counts the snapshot as changed.
     void SetBase(const CIncrementalMemDataObject* base);
-    // Before a rewrite: unchanged again when there is a base, as after construction.
+    // Before a rewrite: unchanged again when there is a base, as after construction, and the note unchanged.
     void ResetUnchanged();
 
     // The holder of the item's value, to see which values are shared; null when the name is absent.
@@ -78,6 +83,8 @@ private:
                        CoreUtilities::CCharStringEquals>
         m_items;
     bool m_unchanged;
+    Core::CCharString m_note;
+    bool m_noteChanged = false;
 };
 
 } // namespace Orvik::Serialization

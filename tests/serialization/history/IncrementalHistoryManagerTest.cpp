@@ -398,6 +398,57 @@ TEST_F(IncrementalHistoryManagerTest, UndoAndRedoPassOverStatesThatWouldChangeNo
     }
 }
 
+// A label kept beside the values (a name): given back with the values by undo and redo, but no change by
+// itself. A save that changes it alone takes it into the current state without a step; a state that differs
+// from the target by it alone is passed over.
+TEST_F(IncrementalHistoryManagerTest, ANoteItemComesBackWithItsStateButIsNoChangeByItself)
+{
+    struct CNamed : CRecordedObject
+    {
+        std::string name;
+        bool Serialize(IWriteDataStream& stream) const override
+        {
+            return stream.WriteString("name", name.c_str()) && CRecordedObject::Serialize(stream);
+        }
+        bool DeSerialize(const IReadDataStream& stream) override
+        {
+            char* text = nullptr;
+            if (stream.ReadString("name", text) && text)
+                name = text;
+            delete[] text;
+            return CRecordedObject::DeSerialize(stream);
+        }
+    } named;
+    CIncrementalHistoryManager notes(&named);
+    notes.SetNoteItem("name");
+    const auto save = [&](int value, const char* name)
+    {
+        named.value = value;
+        named.name = name;
+        notes.SaveState();
+    };
+    save(1, "one");
+    save(2, "two");
+    save(2, "renamed");
+    EXPECT_EQ(notes.GetStateCount(), 2) << "a new name alone made a step";
+
+    notes.Undo();
+    EXPECT_EQ(named.value, 1);
+    EXPECT_EQ(named.name, "one");
+    notes.Redo();
+    EXPECT_EQ(named.value, 2);
+    EXPECT_EQ(named.name, "renamed") << "the current state did not take the name saved without a step";
+
+    // Every state holding the value now: the older one differs by its name alone, and is no undo.
+    named.value = 3;
+    notes.AmendAllStates([&](IReadWriteDataStream& state) { state.WriteInt("value", 3); });
+    EXPECT_FALSE(notes.CanUndo());
+    const int reads = named.deSerializeCount;
+    notes.Undo();
+    EXPECT_EQ(named.deSerializeCount, reads);
+    EXPECT_EQ(named.name, "renamed");
+}
+
 TEST_F(IncrementalHistoryManagerTest, ClearNotifiesRedoThenUndo)
 {
     SaveValue(1);
