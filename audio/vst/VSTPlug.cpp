@@ -329,14 +329,15 @@ void CVSTPlug::setParameter(VstInt32 index, float value)
 void CVSTPlug::TakeValue(VstInt32 index, float value)
 {
     // The host's (its automation and controls) or a control change through the MIDI mapping, unless the user
-    // is editing that parameter: what comes then belongs to the user's step. A value the parameter's adapter
-    // holds already is no change.
-    const bool fromHost = ApplyParameter(index, value);
+    // is editing that parameter: what comes then belongs to the user's step. The value is the host's from
+    // now on whether or not the parameter had it already (a reset to the value a preset left, over states
+    // kept with a restore's rounded one), so every kept state takes it.
+    ApplyParameter(index, value);
     if (index >= 0 && index <= m_nIn)
     {
         m_hostKnown[index].store(getParameter(index));
         const CVSTParamAdapter& adapter = m_inputAdapters->At(index);
-        if (fromHost && !adapter.IsCapturing())
+        if (!adapter.IsCapturing())
             m_internals->OnHostChangedParameter(index, adapter.GetValue());
     }
 }

@@ -210,8 +210,7 @@ void CVSTPlug::setProgram(VstInt32 program)
 
 void CVSTPlug::setProgramName(char* name)
 {
-    const CStateGuard guard(m_internals->GetStateLock());
-    m_internals->SetProgramName(name);
+    m_internals->OnHostRenamedProgram(name);
 }
 
 void CVSTPlug::getProgramName(char* name)

@@ -21,8 +21,8 @@
 //   "MIDIOutputDefault" (bool), "MIDIOutputSettings" when that flag is false,
 //   "GUI" (object) with an editor, "model" (object, empty without a model),
 //   "AutomationOutputDefault" (bool), "AutomationOutputSettings" when that flag is false.
-// A state of the undo history holds the same items but "progName", and "program" (int, the current program of
-// the host's list) when the host binding keeps one.
+// A state of the undo history holds the same items, and "program" (int, the current program of the host's
+// list) when the host binding keeps one; its "progName" alone is no change.
 
 namespace Orvik::Audio::Plugin
 {
@@ -33,6 +33,7 @@ namespace
 {
 
 constexpr const char* kSettingPrefix = "setting";
+constexpr const char* kProgramNameItem = "progName";
 
 // The state of an object that has none: an empty object item.
 class CEmptyState : public virtual Serialization::ISerialize
@@ -173,6 +174,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(DSP::IFilter* filter,
     if (productInfo)
         m_productInfo = std::make_unique<CProductInfo>(*productInfo);
     m_history.SetMaxDepth(kHistoryDepth);
+    m_history.SetNoteItem(kProgramNameItem);
 
     defaults.SetDefaultOutputRefreshRate(defaultOutputRefreshRate);
     m_staticSettings->Init(m_inputInfos, *m_outputInfos);
@@ -365,12 +367,32 @@ void CAudioPluginInternalsBase::OnHostChangedParameter(int index, float value)
     m_hostChangePending.store(true, std::memory_order_release);
 }
 
+void CAudioPluginInternalsBase::OnHostRenamedProgram(const char* name)
+{
+    const std::lock_guard<std::recursive_mutex> guard(m_stateLock);
+    SetProgramName(name);
+    m_hostRenames.emplace_back(m_programs != nullptr ? m_programs->GetCurrentProgram() : -1, m_programName);
+    m_hostChangePending.store(true, std::memory_order_release);
+}
+
 void CAudioPluginInternalsBase::FoldHostChanges()
 {
     const std::lock_guard<std::recursive_mutex> guard(m_stateLock);
     IInputParams* params = m_connections.inputParams;
     if (params == nullptr || !m_hostChangePending.exchange(false, std::memory_order_acq_rel))
         return;
+    // The host's names of its programs, each into the states of its program.
+    for (const auto& [program, name] : std::exchange(m_hostRenames, {}))
+    {
+        m_history.AmendAllStates(
+            [&, program = program, &name = name](Serialization::IReadWriteDataStream& state)
+            {
+                int stateProgram = -1;
+                state.ReadInt("program", stateProgram);
+                if (stateProgram == program)
+                    state.WriteString(kProgramNameItem, name.GetText());
+            });
+    }
     bool bypassChanged = false;
     float bypass = 0.0f;
     std::vector<std::pair<int, float>> changed;
@@ -388,6 +410,8 @@ void CAudioPluginInternalsBase::FoldHostChanges()
         else
             changed.emplace_back(i - 1, value);
     }
+    if (!bypassChanged && changed.empty())
+        return;
     m_history.AmendAllStates(
         [&](Serialization::IReadWriteDataStream& state)
         {
@@ -435,7 +459,7 @@ bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream
 bool CAudioPluginInternalsBase::CHistoryState::Serialize(Serialization::IWriteDataStream& stream) const
 {
     const std::lock_guard<std::recursive_mutex> guard(m_owner.m_stateLock);
-    bool written = m_owner.WriteState(stream, false);
+    bool written = m_owner.WriteState(stream, true);
     if (const IProgramList* programs = m_owner.m_programs)
         written = stream.WriteInt("program", programs->GetCurrentProgram()) && written;
     return written;
@@ -451,11 +475,15 @@ bool CAudioPluginInternalsBase::CHistoryState::DeSerialize(const Serialization::
     IProgramList* programs = m_owner.m_programs;
     if (programs != nullptr && stream.ReadInt("program", program) && program != programs->GetCurrentProgram())
     {
+        // Back on another program: it comes with its own name, and no program takes another's.
         programs->SelectProgram(program);
         // The host reads the current program again, also where no value differs.
         m_owner.OnUserChangedParameter();
+        return m_owner.ReadState(stream, false);
     }
-    return m_owner.ReadState(stream, false);
+    // On the same program, the name comes back with the values: an editor's preset undone takes its name
+    // back with it.
+    return m_owner.ReadState(stream, true);
 }
 
 bool CAudioPluginInternalsBase::WriteState(Serialization::IWriteDataStream& stream, bool withName) const
@@ -464,7 +492,7 @@ bool CAudioPluginInternalsBase::WriteState(Serialization::IWriteDataStream& stre
     const int version = kStateVersion;
     bool written = stream.WriteInt("version", version);
     if (withName)
-        written = stream.WriteString("progName", m_programName.GetText()) && written;
+        written = stream.WriteString(kProgramNameItem, m_programName.GetText()) && written;
     if (IInputParams* params = m_connections.inputParams)
     {
         const float bypass = params->GetCount() > 0 ? params->GetItem(0).GetValue() : 0.0f;
@@ -514,7 +542,7 @@ bool CAudioPluginInternalsBase::ReadState(const Serialization::IReadDataStream& 
     if (withName)
     {
         char* name = nullptr;
-        if (stream.ReadString("progName", name) && name)
+        if (stream.ReadString(kProgramNameItem, name) && name)
             m_programName.Assign(name);
         else
             m_programName.Assign("Default");

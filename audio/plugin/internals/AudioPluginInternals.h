@@ -21,6 +21,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Orvik::Audio::Plugin
 {
@@ -147,9 +149,13 @@ public:
     // history. A change the host makes to a parameter while the user edits it is the user's: the caller does
     // not report it.
     void OnHostChangedParameter(int index, float value);
+    // The host renamed the current program. The name is the host's in every kept state of that program, so
+    // that no undo or redo gives the old one back; FoldHostChanges writes it there. Takes the state lock.
+    void OnHostRenamedProgram(const char* name);
     // Writes the value the host last set to every parameter it set since the last fold into each kept state
     // of the history, on both sides of the current one, so that no undo or redo takes back what the host
-    // set; a value the user gave the parameter since is never folded. Takes the state lock; runs before the
+    // set, and the host's new name of a program into each kept state of that program; a value the user gave
+    // the parameter since is never folded. Takes the state lock; runs before the
     // history is used and before any state is read, on the thread of that work (the editor's, when one runs).
     void FoldHostChanges();
     // FoldHostChanges at the start of a user's edit, so that the edit's step begins from what the host set.
@@ -163,8 +169,10 @@ public:
 private:
     class CInputParamsSerializer;
     class CInputParamsAmendment;
-    // What a history state holds: the program state without the program's name (no undo or redo renames a
-    // program, and a name alone is no change), and which program of the host's list is current.
+    // What a history state holds: the program state, and which program of the host's list is current. Its
+    // program name comes back only where the state is on the program current now (the name an editor's preset
+    // gave it, undone and redone); a program made current again comes with its own name, and a name alone is
+    // no change.
     class CHistoryState : public virtual Serialization::ISerializable
     {
     public:
@@ -224,6 +232,9 @@ private:
     std::unique_ptr<std::atomic<bool>[]> m_hostChanged;
     std::unique_ptr<std::atomic<float>[]> m_hostValues;
     std::atomic<bool> m_hostChangePending{false};
+    // The host's renames since the last fold: the program (-1 without a list) and its new name. Under the
+    // state lock.
+    std::vector<std::pair<int, Core::CCharString>> m_hostRenames;
 };
 
 // The instance's undo history seen through its state lock.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
 
 namespace Orvik::Audio::Plugin
 {
@@ -219,13 +220,15 @@ TEST(ProgramStateTest, VersionOneStatesKeepTheAutomationDefaults)
     EXPECT_TRUE(instance.internals.GetMIDIController().GetAutomationSettings().GetItem(0).IsEnabled());
 }
 
-// Undo and Redo restore the values and settings of the recorded states, never a program's name: the name is
-// the program's, and the host lists it whatever the user undoes. A name alone makes no step.
+// Undo and Redo restore the values, the settings and the program's name of the recorded states (an instance
+// without a host's program list stays on its one program). A name alone makes no step: it goes into the
+// current state.
 TEST(ProgramStateTest, UndoAndRedoRestoreRecordedStates)
 {
     CTestStaticSettings settings;
     CTestInstance instance(settings);
     auto& history = instance.internals.GetHistory();
+    const std::string first = instance.internals.GetProgramName();
     history.SaveState();
     instance.params[1].SetValue(4.0f);
     instance.internals.SetProgramName("Second");
@@ -240,16 +243,17 @@ TEST(ProgramStateTest, UndoAndRedoRestoreRecordedStates)
     ASSERT_TRUE(history.CanUndo());
     history.Undo();
     EXPECT_EQ(instance.params[1].GetValue(), 4.0f);
-    EXPECT_STREQ(instance.internals.GetProgramName(), "Third");
+    EXPECT_STREQ(instance.internals.GetProgramName(), "Second");
     EXPECT_TRUE(instance.internals.GetMIDIOutputDefaultFlag().GetValue());
     history.Undo();
     EXPECT_EQ(instance.params[1].GetValue(), 1.0f);
-    EXPECT_STREQ(instance.internals.GetProgramName(), "Third");
+    EXPECT_EQ(instance.internals.GetProgramName(), first);
     ASSERT_TRUE(history.CanRedo());
     history.Redo();
     history.Redo();
     EXPECT_EQ(instance.params[1].GetValue(), 9.0f);
     EXPECT_FALSE(instance.internals.GetMIDIOutputDefaultFlag().GetValue());
+    EXPECT_STREQ(instance.internals.GetProgramName(), "Third");
 }
 
 TEST(ProgramStateTest, HistoryKeepsAtMostTheDepth)
