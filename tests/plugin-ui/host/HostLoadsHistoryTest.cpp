@@ -217,6 +217,46 @@ protected:
         }
         return true;
     }
+    // The host's list of programs, as it shows it.
+    std::vector<std::string> Programs(AEffect* effect)
+    {
+        std::vector<std::string> names;
+        for (VstInt32 index = 0; index < effect->numPrograms; ++index)
+        {
+            char text[kVstMaxProgNameLen + 8] = {};
+            m_host->Dispatch(effect, effGetProgramNameIndexed, text, 0, index);
+            names.emplace_back(text);
+        }
+        return names;
+    }
+    // The settable parameters' values.
+    std::vector<float> Values() const
+    {
+        std::vector<float> values;
+        for (VstInt32 index = 0; index <= kLastInput; ++index)
+            values.push_back(Parameter(index));
+        return values;
+    }
+    // The factory preset at the place given in the menu's submenu, its first entry highlighted as it opens;
+    // over once the current program took the preset's name.
+    void ChooseFactoryPreset(int entry, const char* name)
+    {
+        m_user->Click(m_window, kMenuButtonX, kMenuButtonY);
+        ASSERT_NE(m_user->AwaitMenu(), 0u) << "the editor has no menu";
+        m_user->Key(XK_Down);
+        m_user->Key(XK_Right);
+        for (int down = 1; down < entry; ++down)
+            m_user->Key(XK_Down);
+        m_user->Key(XK_Return);
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                char text[kVstMaxProgNameLen + 8] = {};
+                m_host->Dispatch(m_effect, effGetProgramName, text);
+                return std::string(text) == name;
+            }))
+            << "no factory preset was chosen";
+    }
     // The host's own "reset to default": it sets every settable parameter to the value a new instance has.
     void HostResetsEveryParameter()
     {
@@ -408,28 +448,16 @@ TEST_F(HostLoadsHistoryTest, ARestoredInstanceStartsWithNothingToUndo)
 TEST_F(HostLoadsHistoryTest, AfterEachRoundOfPresetDragsAndTheHostsResetNoUndoOrRedoIsLeft)
 {
     NoteDefaults();
-    const auto name = [&]
+    // The presets by their place in the submenu: none whose Depth a drag up leaves at its top.
+    const struct
     {
-        char text[kVstMaxProgNameLen + 8] = {};
-        m_host->Dispatch(m_effect, effGetProgramName, text);
-        return std::string(text);
-    };
-    // The presets by their place in the submenu: none whose Depth a drag up leaves at its top or at the value
-    // a new instance has (the host's reset would set it to the value it has, which changes nothing).
-    const int entries[] = {1, 2, 5, 6};
+        int entry;
+        const char* name;
+    } presets[] = {{1, "Clean Chorus"}, {2, "Drive Chorus"}, {5, "De-pitch"}, {6, "Short Delay"}};
     for (int round = 1; round <= 4; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
-        // The factory presets' submenu, its first entry highlighted as it opens, then the round's entry.
-        const std::string before = name();
-        m_user->Click(m_window, kMenuButtonX, kMenuButtonY);
-        ASSERT_NE(m_user->AwaitMenu(), 0u) << "the editor has no menu";
-        m_user->Key(XK_Down);
-        m_user->Key(XK_Right);
-        for (int down = 1; down < entries[round - 1]; ++down)
-            m_user->Key(XK_Down);
-        m_user->Key(XK_Return);
-        ASSERT_TRUE(WaitFor([&] { return name() != before; })) << "no factory preset was chosen";
+        ChooseFactoryPreset(presets[round - 1].entry, presets[round - 1].name);
         Drag(kDepth, kDepthKnobX);
         Drag(kRate, kRateKnobX);
 
@@ -452,19 +480,8 @@ TEST_F(HostLoadsHistoryTest, AfterEachRoundOfPresetDragsAndTheHostsResetNoUndoOr
 TEST_F(HostLoadsHistoryTest, UndoPassesOverTheStepsTheHostsResetLeftWithNothingToChange)
 {
     NoteDefaults();
-    const auto programs = [&](AEffect* effect)
-    {
-        std::vector<std::string> names;
-        for (VstInt32 index = 0; index < effect->numPrograms; ++index)
-        {
-            char text[kVstMaxProgNameLen + 8] = {};
-            m_host->Dispatch(effect, effGetProgramNameIndexed, text, 0, index);
-            names.emplace_back(text);
-        }
-        return names;
-    };
     const auto program = [&] { return m_host->Dispatch(m_effect, effGetProgram); };
-    const std::vector<std::string> listed = programs(m_effect);
+    const std::vector<std::string> listed = Programs(m_effect);
     Drag(kGain, kGainKnobX);
     const float gain = Parameter(kGain);
     m_host->Dispatch(m_effect, effSetProgram, nullptr, 2);
@@ -478,7 +495,7 @@ TEST_F(HostLoadsHistoryTest, UndoPassesOverTheStepsTheHostsResetLeftWithNothingT
         << "Undo shows disabled";
     m_user->Click(m_window, kUndoButtonX, kUndoRedoY);
     EXPECT_TRUE(WaitFor([&] { return program() == 0; })) << "one Undo did not reach the program change";
-    EXPECT_EQ(programs(m_effect), listed);
+    EXPECT_EQ(Programs(m_effect), listed);
     for (VstInt32 index = kDepth; index <= kPhase; ++index)
         EXPECT_TRUE(Near(Parameter(index), m_defaults[static_cast<size_t>(index)])) << "parameter " << index;
     EXPECT_EQ(Parameter(kGain), gain);
@@ -494,7 +511,7 @@ TEST_F(HostLoadsHistoryTest, UndoPassesOverTheStepsTheHostsResetLeftWithNothingT
     ASSERT_TRUE(WaitFor([&] { return Parameter(kGain) == gain; })) << "Redo did not take the Gain drag again";
     m_user->Click(m_window, kRedoButtonX, kUndoRedoY);
     EXPECT_TRUE(WaitFor([&] { return program() == 2; })) << "Redo did not make the host's program current";
-    EXPECT_EQ(programs(m_effect), listed);
+    EXPECT_EQ(Programs(m_effect), listed);
 
     void* data = nullptr;
     const VstIntPtr size = m_host->Dispatch(m_effect, effGetChunk, &data);
@@ -503,7 +520,80 @@ TEST_F(HostLoadsHistoryTest, UndoPassesOverTheStepsTheHostsResetLeftWithNothingT
     AEffect* restored = CreateEffect(&HostCallback);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(m_host->Dispatch(restored, effSetChunk, bank.data(), static_cast<VstIntPtr>(bank.size())), 1);
-    EXPECT_EQ(programs(restored), listed);
+    EXPECT_EQ(Programs(restored), listed);
+    m_host->Dispatch(restored, effClose);
+}
+
+// The user chooses Vibrato in the editor's menu, which names the current program after it, and clicks Undo
+// and Redo: fresh, after a drag, and with the host's program change between. Each Undo that stays on the
+// program gives it back its name with its values, each Redo the preset's; the host's program change is undone
+// and redone with every program under its own name. The host's list is read after every click, and a bank
+// saved after the Undo, loaded into a new instance, lists the names of before.
+TEST_F(HostLoadsHistoryTest, AnEditorsPresetUndoneTakesItsNameBackAndIsRedoneWithIt)
+{
+    constexpr int kVibratoEntry = 8;
+    const std::vector<std::string> listed = Programs(m_effect);
+    std::vector<std::string> vibrato = listed;
+    vibrato[0] = "Vibrato";
+    const auto program = [&] { return m_host->Dispatch(m_effect, effGetProgram); };
+    // One click on Undo or Redo once it shows enabled; over once the values or the program changed.
+    const auto click = [&](bool redo, VstIntPtr toProgram, const std::vector<std::string>& toList)
+    {
+        const int x = redo ? kRedoButtonX : kUndoButtonX;
+        const std::vector<unsigned long>& disabled = redo ? m_redoDisabled : m_undoDisabled;
+        ASSERT_TRUE(WaitFor([&] { return UndoRowButton(m_window, x) != disabled; }))
+            << (redo ? "Redo" : "Undo") << " shows disabled";
+        const std::vector<float> before = Values();
+        const VstIntPtr was = program();
+        m_user->Click(m_window, x, kUndoRedoY);
+        ASSERT_TRUE(WaitFor([&] { return Values() != before || program() != was; }))
+            << (redo ? "Redo" : "Undo") << " changed nothing";
+        EXPECT_EQ(program(), toProgram);
+        EXPECT_EQ(Programs(m_effect), toList);
+    };
+
+    {
+        SCOPED_TRACE("fresh");
+        const std::vector<float> before = Values();
+        ChooseFactoryPreset(kVibratoEntry, "Vibrato");
+        EXPECT_EQ(Programs(m_effect), vibrato);
+        click(false, 0, listed);
+        EXPECT_EQ(Values(), before);
+        click(true, 0, vibrato);
+        click(false, 0, listed);
+    }
+    {
+        SCOPED_TRACE("after a drag");
+        Drag(kGain, kGainKnobX);
+        const std::vector<float> dragged = Values();
+        ChooseFactoryPreset(kVibratoEntry, "Vibrato");
+        click(false, 0, listed);
+        EXPECT_EQ(Values(), dragged);
+        click(true, 0, vibrato);
+        click(false, 0, listed);
+    }
+    {
+        SCOPED_TRACE("the host's program change between");
+        ChooseFactoryPreset(kVibratoEntry, "Vibrato");
+        m_host->Dispatch(m_effect, effSetProgram, nullptr, 2);
+        ASSERT_EQ(program(), 2);
+        EXPECT_EQ(Programs(m_effect), vibrato);
+        click(false, 0, vibrato);
+        click(false, 0, listed);
+        click(true, 0, vibrato);
+        click(true, 2, vibrato);
+        click(false, 0, vibrato);
+        click(false, 0, listed);
+    }
+
+    void* data = nullptr;
+    const VstIntPtr size = m_host->Dispatch(m_effect, effGetChunk, &data);
+    ASSERT_GT(size, 0);
+    std::string bank(static_cast<const char*>(data), static_cast<size_t>(size - 1));
+    AEffect* restored = CreateEffect(&HostCallback);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(m_host->Dispatch(restored, effSetChunk, bank.data(), static_cast<VstIntPtr>(bank.size())), 1);
+    EXPECT_EQ(Programs(restored), listed);
     m_host->Dispatch(restored, effClose);
 }
 
