@@ -229,6 +229,22 @@ protected:
         }
         return names;
     }
+    // The host's list of programs in a new instance that the effect's bank is loaded into.
+    std::vector<std::string> ProgramsOfTheBankReloaded()
+    {
+        void* data = nullptr;
+        const VstIntPtr size = m_host->Dispatch(m_effect, effGetChunk, &data);
+        if (size <= 0)
+            return {};
+        std::string bank(static_cast<const char*>(data), static_cast<size_t>(size - 1));
+        AEffect* restored = CreateEffect(&HostCallback);
+        if (restored == nullptr)
+            return {};
+        EXPECT_EQ(m_host->Dispatch(restored, effSetChunk, bank.data(), static_cast<VstIntPtr>(bank.size())), 1);
+        std::vector<std::string> names = Programs(restored);
+        m_host->Dispatch(restored, effClose);
+        return names;
+    }
     // The settable parameters' values.
     std::vector<float> Values() const
     {
@@ -513,15 +529,7 @@ TEST_F(HostLoadsHistoryTest, UndoPassesOverTheStepsTheHostsResetLeftWithNothingT
     EXPECT_TRUE(WaitFor([&] { return program() == 2; })) << "Redo did not make the host's program current";
     EXPECT_EQ(Programs(m_effect), listed);
 
-    void* data = nullptr;
-    const VstIntPtr size = m_host->Dispatch(m_effect, effGetChunk, &data);
-    ASSERT_GT(size, 0);
-    std::string bank(static_cast<const char*>(data), static_cast<size_t>(size - 1));
-    AEffect* restored = CreateEffect(&HostCallback);
-    ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(m_host->Dispatch(restored, effSetChunk, bank.data(), static_cast<VstIntPtr>(bank.size())), 1);
-    EXPECT_EQ(Programs(restored), listed);
-    m_host->Dispatch(restored, effClose);
+    EXPECT_EQ(ProgramsOfTheBankReloaded(), listed);
 }
 
 // The user chooses Vibrato in the editor's menu, which names the current program after it, and clicks Undo
@@ -586,15 +594,7 @@ TEST_F(HostLoadsHistoryTest, AnEditorsPresetUndoneTakesItsNameBackAndIsRedoneWit
         click(false, 0, listed);
     }
 
-    void* data = nullptr;
-    const VstIntPtr size = m_host->Dispatch(m_effect, effGetChunk, &data);
-    ASSERT_GT(size, 0);
-    std::string bank(static_cast<const char*>(data), static_cast<size_t>(size - 1));
-    AEffect* restored = CreateEffect(&HostCallback);
-    ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(m_host->Dispatch(restored, effSetChunk, bank.data(), static_cast<VstIntPtr>(bank.size())), 1);
-    EXPECT_EQ(Programs(restored), listed);
-    m_host->Dispatch(restored, effClose);
+    EXPECT_EQ(ProgramsOfTheBankReloaded(), listed);
 }
 
 } // namespace
