@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "tests/plugin-ui/HostDriver.h"
 #include "tests/plugin-ui/HostedPlugin.h"
 #include "tests/support/DisplayTurn.h"
 
@@ -327,8 +328,10 @@ TEST_P(VSTEditorTest, AnEditorDrivenFromAnotherThreadDrawsThereAndStillAnswersCh
         });
     while (!opened)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::vector<unsigned long> shown = SettledPicture(host, [] {});
-    EXPECT_TRUE(shown == expected) << "the editor's picture differs when another thread drives it";
+    // The looks come from this thread while the other draws: two that agree may both be of a picture half
+    // drawn while that thread waited for a core, so the picture is awaited whole.
+    EXPECT_TRUE(WaitFor([&] { return Shown(host) == expected; }))
+        << "the editor's picture differs when another thread drives it";
 
     // Meanwhile the main thread asks for the program chunk, with the editor's state in it: the editor's
     // thread answers it.
