@@ -302,9 +302,14 @@ void CX11Presenter::Gone(id window)
     {
         m_pressedIn = nullptr;
     }
-    m_heldKeys.erase(std::remove_if(m_heldKeys.begin(), m_heldKeys.end(),
-                                    [window](const auto& held) { return held.first == window; }),
-                     m_heldKeys.end());
+    // A key held there is still held: its repeats and release may come to another window of ours.
+    for (SHeldKey& held : m_heldKeys)
+    {
+        if (held.window == window)
+        {
+            held.window = nullptr;
+        }
+    }
 }
 
 void CX11Presenter::CursorSet(const char* name)
@@ -539,7 +544,7 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
-                            KeyReleaseMask | FocusChangeMask |
+                            KeyReleaseMask | FocusChangeMask | KeymapStateMask |
                             (shown.hostWindow ? 0 : PropertyChangeMask | VisibilityChangeMask);
     attributes.background_pixel = shown.format->Pixel(0, 0, 0);
     bool menu = kLevel(window) >= NSPopUpMenuWindowLevel && kLevel(window) < NSScreenSaverWindowLevel;
