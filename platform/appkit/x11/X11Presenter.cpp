@@ -442,6 +442,7 @@ std::vector<NSInteger> CX11Presenter::TrackMenu(const Private::IMenuPicture& men
     bool* outerDismissed = std::exchange(m_menuDismissed, &dismissed);
     id outerEditor = std::exchange(m_menuEditor, editor);
     WatchHostWindows();
+    std::vector<XKeyEvent> keys;
     std::vector<NSInteger> path = Private::TrackMenuOnScreen(
         m_display, *m_visuals.TopLevel(), menu, x, y, dismissed, g_menuWindow,
         [this, &dismissed, &cancelled](XEvent& event)
@@ -460,7 +461,15 @@ std::vector<NSInteger> CX11Presenter::TrackMenu(const Private::IMenuPicture& men
             // menu is up; a short pass notices the display's input soon.
             CFRunLoopRunInMode(NSEventTrackingRunLoopMode, 0.01, true);
             dismissed = dismissed || cancelled;
-        });
+        },
+        keys);
+    // A key pressed in the menu and held still is the editor's, its press the menu's: its repeats and its
+    // release, which come once the menu is gone, are neither the controls' nor the host's.
+    for (const XKeyEvent& press : keys)
+    {
+        std::erase_if(m_heldKeys, [&](const SHeldKey& held) { return held.press.keycode == press.keycode; });
+        m_heldKeys.push_back({nullptr, press, true});
+    }
     m_menuDismissed = outerDismissed;
     m_menuEditor = outerEditor;
     WatchHostWindows();
