@@ -107,6 +107,12 @@ void CX11Presenter::Handle(XEvent& event)
         NoteRawInput(event);
         return;
     }
+    // Follows each EnterNotify and FocusIn of a window of ours, with the keyboard's state then.
+    if (event.type == KeymapNotify)
+    {
+        ForgetReleasedKeys(event.xkeymap);
+        return;
+    }
     id window = WindowFor(event.xany.window);
     if (!window)
     {
@@ -322,39 +328,7 @@ void CX11Presenter::Handle(XEvent& event)
         {
             UserActed(m_windows[window], event.xkey.time);
         }
-        // A key is held from its press to its release, or until the window loses the keyboard; a press
-        // meanwhile is its auto-repeat, which the controls tell from a press of their own.
-        bool repeat = false;
-        if (!Private::IsModifierKeyAlone(XLookupKeysym(&event.xkey, 0)))
-        {
-            const auto held =
-                std::find_if(m_heldKeys.begin(), m_heldKeys.end(),
-                             [&](const auto& each) { return each.second.keycode == event.xkey.keycode; });
-            if (held != m_heldKeys.end())
-            {
-                repeat = event.type == KeyPress;
-                m_heldKeys.erase(held);
-            }
-            if (event.type == KeyPress)
-            {
-                m_heldKeys.emplace_back(window, event.xkey);
-            }
-        }
-        id key = KeyEvent(window, event.xkey, repeat);
-        // Keys sent from within this one's handling (a dialog it opened) keep their own answer.
-        bool& unused = Private::HostedKeyUnused();
-        const bool outer = std::exchange(unused, false);
-        Send(key);
-        // A key the host itself sent here (it forwards keys to the window with the focus) never goes back to
-        // it: the two would pass it to each other for ever.
-        if (std::exchange(unused, outer) && !event.xkey.send_event)
-        {
-            auto shown = m_windows.find(window);
-            if (shown != m_windows.end() && shown->second.hostWindow)
-            {
-                PassKeyToHost(shown->second, event.xkey);
-            }
-        }
+        Key(window, event.xkey);
         break;
     }
     case FocusIn:
@@ -639,6 +613,65 @@ void CX11Presenter::Button(id window, const XButtonEvent& button)
     Send(NSEventCreateMouse(type, base, flags, m_clicks, window));
 }
 
+void CX11Presenter::Key(id window, XKeyEvent& key)
+{
+    // A key is held from its press to its release, wherever the keyboard goes meanwhile; a press meanwhile
+    // is its auto-repeat, which the controls tell from a press of their own.
+    bool repeat = false;
+    bool editors = false; // held, and its press was the editor's
+    bool letGo = false;   // held, and let go where it was held: the controls heard its release
+    if (!Private::IsModifierKeyAlone(XLookupKeysym(&key, 0)))
+    {
+        const auto held =
+            std::find_if(m_heldKeys.begin(), m_heldKeys.end(),
+                         [&](const SHeldKey& each) { return each.press.keycode == key.keycode; });
+        if (held != m_heldKeys.end())
+        {
+            repeat = key.type == KeyPress;
+            editors = held->taken;
+            letGo = held->window == nullptr;
+            m_heldKeys.erase(held);
+        }
+        if (key.type == KeyPress)
+        {
+            // A press counts as taken until its answer comes: a box it opens reads its repeats and its
+            // release meanwhile.
+            m_heldKeys.push_back({letGo ? nullptr : window, key, repeat ? editors : true});
+        }
+    }
+    bool unused = !editors;
+    if (!letGo)
+    {
+        // Keys sent from within this one's handling (a dialog it opened) keep their own answer.
+        bool& answer = Private::HostedKeyUnused();
+        const bool outer = std::exchange(answer, false);
+        Send(KeyEvent(window, key, repeat));
+        unused = std::exchange(answer, outer) && !editors;
+        if (unused && key.type == KeyPress && !repeat)
+        {
+            for (SHeldKey& held : m_heldKeys)
+            {
+                if (held.press.keycode == key.keycode && held.press.time == key.time &&
+                    held.press.serial == key.serial)
+                {
+                    held.taken = false;
+                }
+            }
+        }
+    }
+    // The repeats and the release of a key the editor took are the editor's, though no control takes them
+    // (the keyboard moved on to another control or window). A key the host itself sent here (it forwards
+    // keys to the window with the focus) never goes back to it: the two would pass it to each other for ever.
+    if (unused && !key.send_event)
+    {
+        auto shown = m_windows.find(window);
+        if (shown != m_windows.end() && shown->second.hostWindow)
+        {
+            PassKeyToHost(shown->second, key);
+        }
+    }
+}
+
 id CX11Presenter::KeyEvent(id window, XKeyEvent& key, bool repeat)
 {
     if (Private::IsModifierKeyAlone(XLookupKeysym(&key, 0)))
@@ -662,19 +695,15 @@ void CX11Presenter::HeldCutShort(id window, bool buttons, bool keys, NSUInteger 
     {
         // Taken out first: the controls' answers to the releases may read more events.
         std::vector<XKeyEvent> released;
-        for (auto held = m_heldKeys.begin(); held != m_heldKeys.end();)
+        for (SHeldKey& held : m_heldKeys)
         {
-            if (held->first == window)
+            if (held.window == window)
             {
-                if (HeldKeyToLetGo(XLookupKeysym(&held->second, 0)))
+                if (HeldKeyToLetGo(XLookupKeysym(&held.press, 0)))
                 {
-                    released.push_back(held->second);
+                    released.push_back(held.press);
                 }
-                held = m_heldKeys.erase(held);
-            }
-            else
-            {
-                ++held;
+                held.window = nullptr;
             }
         }
         for (XKeyEvent& key : released)
@@ -705,6 +734,16 @@ void CX11Presenter::HeldCutShort(id window, bool buttons, bool keys, NSUInteger 
             Send(NSEventCreateMouse(type, outside, flags, m_clicks, window));
         }
     }
+}
+
+void CX11Presenter::ForgetReleasedKeys(const XKeymapEvent& keymap)
+{
+    std::erase_if(m_heldKeys,
+                  [&](const SHeldKey& held)
+                  {
+                      const unsigned code = held.press.keycode;
+                      return !held.window && (keymap.key_vector[code / 8] & (1 << (code % 8))) == 0;
+                  });
 }
 
 bool CX11Presenter::RepeatFollows(const XKeyEvent& release)

@@ -23,12 +23,13 @@ namespace Cocoa::Private
 // menu is dismissed (see IWindowPresenter::TrackMenu); its windows are of the format's visual. Every menu
 // window shown is stored in `shown` while it is the deepest one open (0 after). Events for other windows go
 // to `other`; `idle` runs whenever the display has nothing to read, so work posted to the main thread goes on
-// while the menu is up. The menu ends as dismissed as soon as `cancelled` is set.
+// while the menu is up. The menu ends as dismissed as soon as `cancelled` is set. `held` gets the presses
+// of the keys (modifiers aside) still down as the menu ends: their repeats and releases come after it.
 std::vector<NSInteger> TrackMenuOnScreen(Display* display, CPixelFormat& format, const IMenuPicture& menu,
                                          int x, int y, const bool& cancelled,
                                          std::atomic<unsigned long>& shown,
                                          const std::function<void(XEvent&)>& other,
-                                         const std::function<void()>& idle);
+                                         const std::function<void()>& idle, std::vector<XKeyEvent>& held);
 
 // Gives a top-level X window of ours what window managers read of a window of the host's process: the class
 // they and task bars group windows by (WM_CLASS, instance and class alike: the application's display name,

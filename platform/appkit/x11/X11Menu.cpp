@@ -68,6 +68,10 @@ public:
                 Show(0);
                 continue;
             }
+            if (event.type == KeyPress || event.type == KeyRelease)
+            {
+                NoteKey(event.xkey);
+            }
             Level* level = LevelOf(event.xany.window);
             if (IsInput(event) && (level || event.xany.window == DefaultRootWindow(m_display)))
             {
@@ -102,6 +106,9 @@ public:
         return cancelled ? std::vector<NSInteger>() : m_answer;
     }
 
+    // The presses of the keys down as the menu ended (modifiers aside).
+    const std::vector<XKeyEvent>& Held() const { return m_held; }
+
 private:
     // Takes whichever of the pointer and keyboard the menu does not hold yet.
     void Grab()
@@ -117,6 +124,15 @@ private:
         {
             m_keyboard = XGrabKeyboard(m_display, screenRoot, False, GrabModeAsync, GrabModeAsync,
                                        CurrentTime) == GrabSuccess;
+        }
+    }
+
+    void NoteKey(XKeyEvent& key)
+    {
+        std::erase_if(m_held, [&](const XKeyEvent& held) { return held.keycode == key.keycode; });
+        if (key.type == KeyPress && !IsModifierKeyAlone(XLookupKeysym(&key, 0)))
+        {
+            m_held.push_back(key);
         }
     }
 
@@ -397,6 +413,7 @@ private:
     bool m_keyboard = false;
     bool m_tracking = false;
     std::vector<NSInteger> m_answer;
+    std::vector<XKeyEvent> m_held;
 };
 
 } // namespace
@@ -405,10 +422,12 @@ std::vector<NSInteger> TrackMenuOnScreen(Display* display, CPixelFormat& format,
                                          int x, int y, const bool& cancelled,
                                          std::atomic<unsigned long>& shown,
                                          const std::function<void(XEvent&)>& other,
-                                         const std::function<void()>& idle)
+                                         const std::function<void()>& idle, std::vector<XKeyEvent>& held)
 {
     CMenuTracker tracker(display, format, shown, other, idle);
-    return tracker.Run(menu, x, y, cancelled);
+    std::vector<NSInteger> path = tracker.Run(menu, x, y, cancelled);
+    held = tracker.Held();
+    return path;
 }
 
 } // namespace Cocoa::Private

@@ -302,9 +302,14 @@ void CX11Presenter::Gone(id window)
     {
         m_pressedIn = nullptr;
     }
-    m_heldKeys.erase(std::remove_if(m_heldKeys.begin(), m_heldKeys.end(),
-                                    [window](const auto& held) { return held.first == window; }),
-                     m_heldKeys.end());
+    // A key held there is still held: its repeats and release may come to another window of ours.
+    for (SHeldKey& held : m_heldKeys)
+    {
+        if (held.window == window)
+        {
+            held.window = nullptr;
+        }
+    }
 }
 
 void CX11Presenter::CursorSet(const char* name)
@@ -437,6 +442,7 @@ std::vector<NSInteger> CX11Presenter::TrackMenu(const Private::IMenuPicture& men
     bool* outerDismissed = std::exchange(m_menuDismissed, &dismissed);
     id outerEditor = std::exchange(m_menuEditor, editor);
     WatchHostWindows();
+    std::vector<XKeyEvent> keys;
     std::vector<NSInteger> path = Private::TrackMenuOnScreen(
         m_display, *m_visuals.TopLevel(), menu, x, y, dismissed, g_menuWindow,
         [this, &dismissed, &cancelled](XEvent& event)
@@ -455,7 +461,15 @@ std::vector<NSInteger> CX11Presenter::TrackMenu(const Private::IMenuPicture& men
             // menu is up; a short pass notices the display's input soon.
             CFRunLoopRunInMode(NSEventTrackingRunLoopMode, 0.01, true);
             dismissed = dismissed || cancelled;
-        });
+        },
+        keys);
+    // A key pressed in the menu and held still is the editor's, its press the menu's: its repeats and its
+    // release, which come once the menu is gone, are neither the controls' nor the host's.
+    for (const XKeyEvent& press : keys)
+    {
+        std::erase_if(m_heldKeys, [&](const SHeldKey& held) { return held.press.keycode == press.keycode; });
+        m_heldKeys.push_back({nullptr, press, true});
+    }
     m_menuDismissed = outerDismissed;
     m_menuEditor = outerEditor;
     WatchHostWindows();
@@ -539,7 +553,7 @@ CX11Presenter::Presented& CX11Presenter::Ensure(id window)
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
-                            KeyReleaseMask | FocusChangeMask |
+                            KeyReleaseMask | FocusChangeMask | KeymapStateMask |
                             (shown.hostWindow ? 0 : PropertyChangeMask | VisibilityChangeMask);
     attributes.background_pixel = shown.format->Pixel(0, 0, 0);
     bool menu = kLevel(window) >= NSPopUpMenuWindowLevel && kLevel(window) < NSScreenSaverWindowLevel;

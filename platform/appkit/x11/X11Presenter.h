@@ -443,8 +443,16 @@ private:
     // What the user holds down in the window whose release will not come to it, let go at once: the buttons
     // (the window went away under the pointer: the host hid, unmapped, destroyed or moved a window holding
     // it, or the pointer's grab ended otherwise) outside the window, the keys (the window lost the keyboard:
-    // hidden, unmapped, destroyed, or the focus went to another window) as released.
+    // hidden, unmapped, destroyed, or the focus went to another window) as released. A key let go is still
+    // held until its release: its repeats, should the keyboard come back, are no presses.
     void HeldCutShort(id window, bool buttons, bool keys, NSUInteger flags = 0);
+    // The keys let go whose release went where the keyboard was meanwhile (a host's window, the root) are
+    // held no longer: the keyboard's state as it comes back to a window of ours tells which are up.
+    void ForgetReleasedKeys(const XKeymapEvent& keymap);
+    // A key's press or release in the window, for its controls, and for the host's window where the editor
+    // does not use it. Once let go (its window lost the keyboard), a key's repeats and release are no more
+    // the controls': they heard its release then.
+    void Key(id window, XKeyEvent& key);
     // The toolkit's event of a key's press or release in the window; a repeat is the auto-repeat of a key
     // held, no press of its own.
     id KeyEvent(id window, XKeyEvent& key, bool repeat = false);
@@ -478,9 +486,18 @@ private:
     id m_menuEditor = nullptr;       // the editor that menu belongs to
     id m_pressedIn = nullptr;      // the window the buttons held now went down in (the pointer's grab window)
     unsigned m_pressedButtons = 0; // those buttons (Button1Mask...)
-    // The presses of the keys held now (one a key, modifiers aside) and the windows they reached: a press of
-    // a key held is its auto-repeat.
-    std::vector<std::pair<id, XKeyEvent>> m_heldKeys;
+    // A key held now (modifiers aside): its press or latest auto-repeat, the window that holds it (nil once
+    // let go there, or gone), and whether the editor took its press (a control, the value entry, a box). A
+    // press of a key held is its auto-repeat. A key the editor took is the editor's until its release: none
+    // of its repeats, nor its release, goes on to the host's window, wherever the keyboard went meanwhile
+    // (hosts bind keys to their own controls: an arrow to the selected strip's gain).
+    struct SHeldKey
+    {
+        id window = nullptr;
+        XKeyEvent press{};
+        bool taken = true;
+    };
+    std::vector<SHeldKey> m_heldKeys; // one a key
     bool m_repeatReleases = false; // the server sends a release before each repeated press of a held key
     Private::CFirstBoxes m_firstBoxes;
     std::vector<Time> m_presses;   // the user's presses since the first box appeared, not announced yet

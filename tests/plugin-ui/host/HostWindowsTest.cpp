@@ -536,6 +536,37 @@ TEST_F(HostWindowsTest, AKeyTheHostSendsOnToTheEditorIsNotSentBack)
     EXPECT_EQ(count(XK_space, KeyPress), 1);
 }
 
+// A key pressed in the editor's menu is the editor's: Escape dismisses the menu as it goes down, and a Down
+// pressed in the menu is held on long enough to repeat; their releases and those repeats, which come to the
+// editor once the menu is gone, do not go on to the host. An F5 typed after them, which the editor does not
+// use, does.
+TEST_F(HostWindowsTest, KeysPressedInTheMenuDoNotGoOnToTheHost)
+{
+    OpenInSlot();
+    m_keyListener = m_windows.slot;
+    XSelectInput(m_display, m_windows.slot, KeyPressMask | KeyReleaseMask);
+    const auto heard = [&](KeySym sym)
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, sym);
+        return std::count_if(KeysHeard().begin(), KeysHeard().end(),
+                             [&](const XKeyEvent& key) { return key.keycode == code; });
+    };
+    m_user->Click(m_windows.slot, kMenuButtonX, kMenuButtonY);
+    ASSERT_NE(m_user->AwaitMenu(), 0u);
+    FakeKey(XK_Down, true);
+    FakeKey(XK_Escape, true);
+    ASSERT_TRUE(WaitFor([&] { return m_user->Menu() == 0 && m_user->Focused() == Editor(); }))
+        << "Escape did not dismiss the menu; " << m_user->Screen();
+    // Past the server's delay before a key repeats (660 ms by default), its repeats reach the editor.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    FakeKey(XK_Escape, false);
+    FakeKey(XK_Down, false);
+    m_user->Key(XK_F5);
+    ASSERT_TRUE(WaitFor([&] { return heard(XK_F5) >= 2; })) << "F5 did not reach the host's window";
+    EXPECT_EQ(heard(XK_Escape), 0);
+    EXPECT_EQ(heard(XK_Down), 0);
+}
+
 // A skin's tooltip, a window of its own, names the plug-in too.
 TEST_F(HostWindowsTest, ATooltipNamesThePlugin)
 {

@@ -5,6 +5,7 @@
 #include "tests/plugin-ui/HostDriver.h"
 #include "tests/plugin-ui/host/OwnWindowManager.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -21,8 +22,11 @@
 // auto-repeat steps no control the pointer crosses, and the history keeps one step, after which a drag of
 // another parameter is one step too. For a knob, a slider and a scratch pad, the keyboard with the editor,
 // the host's window or PointerRoot, a click on the background or on the control first, and paths over the
-// Undo button, over the controls beside, and out of the editor. One test per window manager, each a table
-// of cases in one editor; the user acts on the screen (Xvfb with XTest); skipped without one.
+// Undo button, over the controls beside, out of the editor, and back onto the control. One test per window
+// manager, each a table of cases in one editor; the user acts on the screen (Xvfb with XTest); skipped
+// without one. The host listens for keys on its window, as hosts bind keys of their own (the arrows to a
+// strip's gain): the editor passes no event of a held key on to it, while a space after a click on the
+// background, which the editor does not use, still goes on.
 
 namespace Orvik::Audio::Plugin::Testing
 {
@@ -44,6 +48,60 @@ constexpr int kControlY = kGainKnobY;
 constexpr int kPanelX = 254;
 // Below the editor, in the host window's pixels: off the editor and off the host's window.
 constexpr int kBelowEditorY = kSkinHeight + 60;
+
+// The host's toolkit: a connection of its own that selects the keys on the host's window and keeps what
+// reaches it, sent on by the editor or given by the server itself.
+class CHostKeyListener
+{
+public:
+    CHostKeyListener(Display* display, Window window)
+        : m_display(XOpenDisplay(DisplayString(display))), m_window(window)
+    {
+        if (m_display != nullptr)
+        {
+            XSelectInput(m_display, m_window, KeyPressMask | KeyReleaseMask);
+            XSync(m_display, False);
+        }
+    }
+    ~CHostKeyListener()
+    {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    CHostKeyListener(const CHostKeyListener&) = delete;
+    CHostKeyListener& operator=(const CHostKeyListener&) = delete;
+
+    bool Listening() const { return m_display != nullptr; }
+    void Clear()
+    {
+        Read();
+        m_heard.clear();
+    }
+    // How many events of the key reached the window, of the type (KeyPress, KeyRelease; 0 for both), sent on
+    // by a client or given by the server.
+    int Heard(KeyCode code, int type, bool sent)
+    {
+        Read();
+        return static_cast<int>(std::count_if(m_heard.begin(), m_heard.end(),
+                                              [&](const XKeyEvent& key) {
+                                                  return key.keycode == code &&
+                                                         (type == 0 || key.type == type) &&
+                                                         (key.send_event != False) == sent;
+                                              }));
+    }
+
+private:
+    void Read()
+    {
+        XEvent event;
+        while (XCheckWindowEvent(m_display, m_window, KeyPressMask | KeyReleaseMask, &event))
+            m_heard.push_back(event.xkey);
+    }
+
+    Display* m_display;
+    Window m_window;
+    std::vector<XKeyEvent> m_heard;
+};
 
 std::string KeysSkin(const std::string& folder)
 {
@@ -129,9 +187,12 @@ protected:
             m_host->Dispatch(m_effect, effSetChunk, chunk.data(), static_cast<VstIntPtr>(chunk.size()), 1),
             1);
         ASSERT_TRUE(OpenEditorWithHistoryShown(m_effect, m_window, m_undoDisabled, m_redoDisabled));
+        m_hostKeys.emplace(m_display, m_window);
+        ASSERT_TRUE(m_hostKeys->Listening()) << "the host's connection did not open";
     }
     void TearDown() override
     {
+        m_hostKeys.reset();
         CloseEffect(m_effect);
         StopScreenHost();
         m_manager.reset();
@@ -194,6 +255,7 @@ protected:
     void DragGain(int direction);
 
     std::optional<COwnWindowManager> m_manager;
+    std::optional<CHostKeyListener> m_hostKeys;
     AEffect* m_effect = nullptr;
     Window m_window = 0;
     std::vector<unsigned long> m_undoDisabled;
@@ -218,6 +280,7 @@ void KeyHeldAcrossControlsTest::HoldAKeyAcross(const SKeyHeldCase& c, KeySym key
     MoveTo({c.x, kBelowEditorY});
     MoveTo({c.x, kControlY});
     g_keyHeld.Clear();
+    m_hostKeys->Clear();
     const std::array<float, kPhase + 1> before = Parameters();
     const KeyCode code = XKeysymToKeycode(m_display, key);
     XTestFakeKeyEvent(m_display, code, True, CurrentTime);
@@ -250,6 +313,22 @@ void KeyHeldAcrossControlsTest::HoldAKeyAcross(const SKeyHeldCase& c, KeySym key
     }
     ASSERT_TRUE(StepTo(kUndoButtonX, m_undoDisabled, before));
     ASSERT_TRUE(StepTo(kRedoButtonX, m_redoDisabled, released));
+    // A space after a click on the background is no key of the editor's: the host hears it, after whatever
+    // the editor passed on before.
+    const KeyCode space = XKeysymToKeycode(m_display, XK_space);
+    m_user->Click(m_window, kPanelX, kControlY);
+    m_user->Key(XK_space);
+    EXPECT_TRUE(WaitFor([&] { return m_hostKeys->Heard(space, KeyRelease, true) >= 1; }))
+        << "the space did not reach the host's window";
+    EXPECT_EQ(m_hostKeys->Heard(space, KeyPress, true), 1);
+    EXPECT_EQ(m_hostKeys->Heard(code, KeyPress, true), 0) << "repeats of the held key passed on";
+    EXPECT_EQ(m_hostKeys->Heard(code, KeyRelease, true), 0) << "the held key's release passed on";
+    // The server itself gives the host's window the keys only where that window has the keyboard and the
+    // pointer is off the editor; with the editor, the host hears nothing of the held key.
+    if (c.keyboard == EKeyboard::kEditor)
+    {
+        EXPECT_EQ(m_hostKeys->Heard(code, 0, false), 0) << "the held key reached the host's window";
+    }
 }
 
 // A drag of Gain, undone and redone exactly: one step of its own.
@@ -322,6 +401,19 @@ TEST_P(KeyHeldAcrossControlsTest, EachHoldIsOneStepOfItsControl)
          EFirstClick::kNone,
          pointerRoot,
          {{kDepthKnobX, kControlY}, undo, kOnTheRoot}},
+        // Back onto the control the key was pressed on: its repeats there are still no presses.
+        {"Depth, knob, editor, over Undo, out and back onto Depth",
+         kDepth,
+         kDepthKnobX,
+         EFirstClick::kControl,
+         EKeyboard::kEditor,
+         {undo, kOnTheRoot, {kDepthKnobX, kControlY}}},
+        {"Depth, no click, PointerRoot, out and back onto Depth",
+         kDepth,
+         kDepthKnobX,
+         EFirstClick::kNone,
+         pointerRoot,
+         {kOnTheRoot, {kDepthKnobX, kControlY}}},
     };
     // A step first, as a user's earlier drag, so that Undo takes the keyboard as the pointer crosses it.
     DragGain(-1);
