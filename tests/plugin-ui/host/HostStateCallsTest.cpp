@@ -125,7 +125,8 @@ std::string ProgramNameOf(AEffect* effect)
 
 // With the editor showing the preset's own skin, the host restores a program chunk or selects a program whose
 // skin is gone: the call returns before any box shows, the editor shows the factory skin (never an empty
-// view), the state saved meanwhile names the global skin, and the fallback's notices come after, in order.
+// view), the state saved while the box is up names the gone skin, and the fallback's notices come after, in
+// order.
 TEST_F(HostStateCallsTest, AStateNamingAMissingSkinAnswersAtOnceAndShowsTheNextSkinOfTheChain)
 {
     for (const VstInt32 call : {effSetChunk, effSetProgram})
@@ -154,7 +155,8 @@ TEST_F(HostStateCallsTest, AStateNamingAMissingSkinAnswersAtOnceAndShowsTheNextS
         {
             EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
             EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
-            EXPECT_NE(ProgramChunk(effect).find("<useDefault>1</useDefault>"), std::string::npos);
+            EXPECT_NE(ProgramChunk(effect).find("<useDefault>0</useDefault><skinFile>" + GoneSkin()),
+                      std::string::npos);
         }
         EXPECT_EQ(m_user->Answer(4, "Choose"), kPresetSkinNotices);
         const VstIntPtr result = answer.get();
