@@ -185,9 +185,9 @@ std::string StoredProgram(AEffect* effect, int index)
 }
 
 // One host thread restores a chunk whose skin is gone; a second one selects program 2 as soon as the first
-// call returned or a box showed. The first call runs whole before the second: the second saves program 0
-// with the skin the editor fell back to (never the gone one, half restored), and the state in the end is
-// the one of that order.
+// call returned or a box showed. The first call runs whole before the second: the second saves program 0 as
+// the first restored it, name and skin (the gone one, its box unanswered when the program was left; never the
+// skin from before, half restored), and the state in the end is the one of that order.
 TEST_F(HostStateCallsTest, ASecondHostThreadsStateCallRunsAfterTheFirstNeverInsideIt)
 {
     AEffect* effect = NewEffect();
@@ -229,7 +229,7 @@ TEST_F(HostStateCallsTest, ASecondHostThreadsStateCallRunsAfterTheFirstNeverInsi
     EXPECT_FLOAT_EQ(effect->getParameter(effect, kGain), secondGain);
     const std::string first = StoredProgram(effect, 0);
     EXPECT_NE(first.find("<progName>Gone</progName>"), std::string::npos) << first;
-    EXPECT_EQ(first.find("gone.xml"), std::string::npos) << first;
+    EXPECT_NE(first.find("<useDefault>0</useDefault><skinFile>" + GoneSkin()), std::string::npos) << first;
     EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
     EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
     m_host->Dispatch(effect, effEditClose);

@@ -125,8 +125,9 @@ protected:
 
 // The preset's skin folder is moved away and a new instance restores the preset: the session opens with the
 // box up. The program chunk and the bank saved then, after a close that leaves the box unanswered and after
-// the reopen that brings it back name the preset's skin; once the folder is back, a new instance that
-// restores either opens the preset's skin, and no box.
+// the reopen that brings it back name the preset's skin; the program saved meanwhile, restored while the box
+// is up, asks nothing again. Once the folder is back, a new instance that restores either chunk saved with
+// the box up opens the preset's skin, and no box.
 TEST_P(UnansweredSkinStateTest, ChunksSavedWhileTheBoxIsUpOpenThePresetsSkinOnceItIsBack)
 {
     const std::string skins = m_folder.Path() + "/skins";
@@ -155,8 +156,17 @@ TEST_P(UnansweredSkinStateTest, ChunksSavedWhileTheBoxIsUpOpenThePresetsSkinOnce
     OpenWithFirstBox(editor, 40);
     EXPECT_NE(ProgramChunk(editor.effect).find(NamesOwnSkin(own)), std::string::npos);
     EXPECT_NE(BankChunk(editor.effect).find(NamesOwnSkin(own)), std::string::npos);
-    m_host->Dispatch(editor.effect, effEditClose);
+    // The host restores the program it saved meanwhile: the box goes on, none asks again.
+    ASSERT_EQ(m_host->Dispatch(editor.effect, effSetChunk, const_cast<char*>(program.data()),
+                               static_cast<VstIntPtr>(program.size()), 1),
+              1);
+    EXPECT_NE(ProgramChunk(editor.effect).find(NamesOwnSkin(own)), std::string::npos);
+    const std::string name = BoxTitle();
+    EXPECT_EQ(AnswerChainOf(editor), (std::vector<std::string>{name, name, kEndedChooserTitle, name}));
     EXPECT_TRUE(WaitFor([&] { return BoxesShown() == 0; })) << m_user->Screen();
+    // The user's answer (the skin dialog cancelled) made the global skin the preset's.
+    EXPECT_NE(ProgramChunk(editor.effect).find("<useDefault>1</useDefault>"), std::string::npos);
+    m_host->Dispatch(editor.effect, effEditClose);
 
     std::filesystem::rename(away, skins);
     for (const bool isProgram : {true, false})
