@@ -29,7 +29,8 @@ struct SUnansweredCase
 
 std::ostream& operator<<(std::ostream& out, const SUnansweredCase& c)
 {
-    return out << (c.mono ? "Mono" : "Stereo") << "_" << kEndSetupNames[static_cast<int>(c.setup)];
+    return out << (c.mono ? "ChorusMono" : "ChorusStereo") << "_"
+               << kEndSetupNames[static_cast<int>(c.setup)];
 }
 
 // How a chunk names the preset's own skin.
@@ -53,26 +54,17 @@ class UnansweredSkinStateTest : public ::testing::TestWithParam<SUnansweredCase>
 protected:
     void SetUp() override
     {
-        if (const char* skip = StartEndedEditorHost(GetParam().setup))
+        if (const char* skip =
+                StartEndedEditorHost(GetParam().setup, GetParam().mono ? "ChorusMono" : "ChorusStereo"))
             GTEST_SKIP() << skip;
         ASSERT_FALSE(ManagerMissing()) << "no window manager (Debian: apt-get install openbox)";
         ASSERT_NE(m_library, nullptr) << m_loadError;
-        m_plugin = m_library;
-        if (GetParam().mono)
-        {
-            m_monoLibrary =
-                dlopen((std::string(ORVIK_PLUGIN_DIR) + "/ChorusMono.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-            ASSERT_NE(m_monoLibrary, nullptr) << dlerror();
-            m_plugin = m_monoLibrary;
-        }
     }
     void TearDown() override
     {
         for (AEffect* effect : m_effects)
             CloseEffect(effect);
         StopEndedEditorHost();
-        if (m_monoLibrary != nullptr)
-            dlclose(m_monoLibrary);
     }
 
     const char* BoxTitle() const { return GetParam().mono ? kMonoPluginName : kPluginName; }
@@ -81,7 +73,7 @@ protected:
     AEffect* NewEffect(const std::string& chunk = {}, bool program = true)
     {
         using MainEntry = AEffect* (*)(audioMasterCallback);
-        auto entry = reinterpret_cast<MainEntry>(dlsym(m_plugin, "VSTPluginMain"));
+        auto entry = reinterpret_cast<MainEntry>(dlsym(m_library, "VSTPluginMain"));
         AEffect* effect = entry != nullptr ? entry(&HostCallback) : nullptr;
         if (effect == nullptr)
             return nullptr;
@@ -118,8 +110,6 @@ protected:
         return editor != 0 && XGetWindowAttributes(m_display, editor, &attributes) ? attributes.width : 0;
     }
 
-    void* m_monoLibrary = nullptr;
-    void* m_plugin = nullptr;
     std::vector<AEffect*> m_effects;
 };
 
