@@ -545,12 +545,18 @@ bool CAudioPluginSkinGUI::DeSerialize(const Serialization::IReadDataStream& stre
     return RunOnWindowThread(work, false);
 }
 
+CAudioPluginSkinGUI::CSkinChoice CAudioPluginSkinGUI::SavedChoice() const
+{
+    return m_unansweredChoice ? *m_unansweredChoice : CSkinChoice{m_useDefault, m_skinFile};
+}
+
 bool CAudioPluginSkinGUI::SerializeEditorState(Serialization::IWriteDataStream& stream)
 {
-    bool written = stream.WriteBool("useDefault", m_useDefault);
-    if (!m_useDefault)
+    const CSkinChoice saved = SavedChoice();
+    bool written = stream.WriteBool("useDefault", saved.useDefault);
+    if (!saved.useDefault)
     {
-        System::CFilePath path(m_skinFile.GetText());
+        System::CFilePath path(saved.skinFile.GetText());
         path.MakeRelative(m_dataFolder.GetText());
         written = stream.WriteString("skinFile", path.GetText()) && written;
     }
@@ -559,26 +565,37 @@ bool CAudioPluginSkinGUI::SerializeEditorState(Serialization::IWriteDataStream& 
 
 bool CAudioPluginSkinGUI::DeSerializeEditorState(const Serialization::IReadDataStream& stream)
 {
+    // What the state leaves out stays as the state saved now has it.
+    CSkinChoice read = SavedChoice();
+    bool useDefault = read.useDefault;
+    if (stream.ReadBool("useDefault", useDefault))
+    {
+        read.useDefault = useDefault;
+        char* text = nullptr;
+        if (!read.useDefault && stream.ReadString("skinFile", text))
+        {
+            System::CFilePath path;
+            path.Attach(text);
+            path.MakeAbsolute(m_dataFolder.GetText());
+            read.skinFile.Assign(path.GetText());
+        }
+    }
+    if (read.useDefault && m_connections.defaultSettings != nullptr)
+        GlobalSkinFile(read.skinFile);
+    // A state that names the choice still awaiting the user's answer (the undo of a step taken meanwhile, a
+    // chunk the host saved meanwhile) changes no skin: the fallback stays on the screen and its boxes go on,
+    // none asking again. The global skin is compared by the flag alone: the chain may have written another
+    // file as the global skin meanwhile.
+    if (m_unansweredChoice && read.useDefault == m_unansweredChoice->useDefault &&
+        (read.useDefault || SameText(read.skinFile, m_unansweredChoice->skinFile)))
+        return m_skinWindow.DeSerialize(stream);
     ++m_statesRestored;
     // The state chooses the skin: no choice of the user's waits to be put back.
     m_unansweredChoice.reset();
     const bool oldUseDefault = m_useDefault;
     const Core::CCharString oldSkinFile(m_skinFile.GetText());
-    bool useDefault = m_useDefault;
-    if (stream.ReadBool("useDefault", useDefault))
-    {
-        m_useDefault = useDefault;
-        char* text = nullptr;
-        if (!m_useDefault && stream.ReadString("skinFile", text))
-        {
-            System::CFilePath path;
-            path.Attach(text);
-            path.MakeAbsolute(m_dataFolder.GetText());
-            m_skinFile.Assign(path.GetText());
-        }
-    }
-    if (m_useDefault && m_connections.defaultSettings != nullptr)
-        GlobalSkinFile(m_skinFile);
+    m_useDefault = read.useDefault;
+    m_skinFile = read.skinFile;
     // State work runs under the program's state lock, often inside a host's call: a skin that fails here
     // falls back as opening does, and what the chain has to tell shows once the work has returned.
     if (HasView() && (m_useDefault != oldUseDefault || !SameText(m_skinFile, oldSkinFile)))
@@ -720,14 +737,8 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
         AddNotice(kSkinLoadError, "Error", false);
         // The user may still pick another skin in place of the one that failed; the boxes after it tell
         // what the chain did when the user does not.
-        m_notices.push_back(
-            [this, failed = m_skinFile, forGlobal = m_useDefault]
-            {
-                const bool chosen = OfferSkinChoice(failed, forGlobal);
-                if (!HostEndsEditor())
-                    m_unansweredChoice.reset();
-                return !chosen;
-            });
+        m_notices.push_back([this, failed = m_skinFile, forGlobal = m_useDefault]
+                            { return !OfferSkinChoice(failed, forGlobal); });
     }
     if (!loaded && !m_useDefault)
     {
@@ -796,7 +807,13 @@ void CAudioPluginSkinGUI::ShowPendingNotices()
 bool CAudioPluginSkinGUI::OfferSkinChoice(const Core::CCharString& failed, bool forGlobal)
 {
     Core::CCharString putBack;
-    if (ChooseSkin(failed.GetText(), forGlobal, putBack))
+    const bool chosen = ChooseSkin(failed.GetText(), forGlobal, putBack);
+    // The user's answer, a skin or none, settles the preset's skin; a dialog the host ended answered nothing,
+    // and the choice it asked about waits to be put back at the close.
+    const bool answered = !HostEndsEditor();
+    if (answered)
+        m_unansweredChoice.reset();
+    if (chosen)
     {
         m_useDefault = forGlobal;
         if (m_useDefault && m_connections.defaultSettings != nullptr)
@@ -804,17 +821,18 @@ bool CAudioPluginSkinGUI::OfferSkinChoice(const Core::CCharString& failed, bool 
             m_connections.defaultSettings->SetSkinFile(m_skinFile.GetText());
             m_connections.defaultSettings->Save();
         }
-        if (m_connections.historyManager != nullptr)
-            m_connections.historyManager->UpdateCurrentState();
-        return true;
     }
-    // A choice that failed to load left the editor without a skin: it shows the chain's again.
-    if (putBack.GetLength() > 0)
+    else if (putBack.GetLength() > 0)
     {
+        // A choice that failed to load left the editor without a skin: it shows the chain's again.
         m_skinFile = putBack;
         LoadSkin();
     }
-    return false;
+    // The history's current state held the choice asked about: from now on it holds the answer, as the
+    // state the host saves does, without a step of its own.
+    if (answered && m_connections.historyManager != nullptr)
+        m_connections.historyManager->UpdateCurrentState();
+    return chosen;
 }
 
 bool CAudioPluginSkinGUI::ChooseSkin(const char* start, bool forGlobal, Core::CCharString& putBack)

@@ -81,7 +81,9 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
     // The editor-state work itself; window thread (or any thread while no view exists). A restored state
-    // whose skin fails shows the next skin of the fallback chain, silently, as opening does.
+    // whose skin fails shows the next skin of the fallback chain, silently, as opening does. While the
+    // fallback's boxes await the user, the state written names the skin they ask about, not the one shown,
+    // and a state read back that names it too leaves the fallback and its boxes as they are.
     bool SerializeEditorState(Serialization::IWriteDataStream& stream);
     bool DeSerializeEditorState(const Serialization::IReadDataStream& stream);
 
@@ -157,7 +159,8 @@ private:
     // True on the thread that the editor's views live on.
     bool OnWindowThread();
     // The skin dialog the fallback offers after it showed another skin in place of the failed one; true when
-    // the user's choice loaded, which then becomes the preset's skin or the global one.
+    // the user's choice loaded, which then becomes the preset's skin or the global one. Either answer (a
+    // cancel leaves the skin shown) replaces the choice asked about, in the history's current state too.
     bool OfferSkinChoice(const Core::CCharString& failed, bool forGlobal);
     void AddNotice(const char* text, const char* title, bool information);
     bool HasView() const { return m_skinWindow.IsCreated(); }
@@ -219,9 +222,12 @@ private:
         Core::CCharString skinFile;
     };
     // The choice the last fallback replaced with the skin it showed, until the user answered the skin dialog
-    // it offers: an editor that closes before that puts the choice back, and its next open reports the
-    // failed skin again.
+    // it offers: the editor state keeps it meanwhile, an editor that closes before that puts it back, and its
+    // next open reports the failed skin again.
     std::optional<CSkinChoice> m_unansweredChoice;
+    // The choice the editor state holds: the one awaiting the user's answer while there is one, else the
+    // skin in use.
+    CSkinChoice SavedChoice() const;
     // The skin file shown when the editor last closed, and its size then.
     Core::CCharString m_lastShownFile;
     Core::C2DSize m_lastShownSize;

@@ -1,6 +1,7 @@
 #include "audio/plugin/presets/Preset.h"
 #include "gui/osx/SystemServices.h"
 #include "platform/appkit/foundation/RunLoop.h"
+#include "serialization/history/IncrementalHistoryManager.h"
 #include "serialization/xml/XmlDataObject.h"
 #include "tests/plugin-ui/EditorFixture.h"
 
@@ -250,6 +251,99 @@ TEST_F(MenuTest, ActionsReachOnlySkinsThatAskForThemAndOnlyWhenTheyCanRun)
     EXPECT_TRUE(exposed("SavePreset"));
     EXPECT_TRUE(exposed("LoadPreset"));
     EXPECT_FALSE(exposed("Redo"));
+}
+
+// The skin an editor state names: the global one (empty), else the file.
+std::string StateSkin(const CAudioPluginSkinGUI& editor)
+{
+    Serialization::CMemDataObject state;
+    editor.Serialize(state);
+    bool useDefault = true;
+    char* text = nullptr;
+    std::string skin;
+    if (state.ReadBool("useDefault", useDefault) && !useDefault && state.ReadString("skinFile", text))
+        skin = text;
+    delete[] text;
+    return skin;
+}
+
+// The preset's skin is missing; the editor opens, and the boxes of its fallback wait (nothing posted has run
+// yet) while the global skin shows. Meanwhile the program state names the preset's skin: as the host saves
+// it, in a step of the history, in the state its Undo brings back, after a close and at the reopen. Only the
+// user's answer (the skin dialog cancelled, or a skin chosen) changes it, in the history's current state too.
+TEST_F(EditorTest, TheStateKeepsThePresetsSkinUntilTheUserAnswersForIt)
+{
+    CProgramState program(*m_editor);
+    Serialization::CIncrementalHistoryManager history(&program);
+    m_connections.pluginState = &program;
+    m_connections.historyManager = &history;
+    Connect();
+    const std::string gone = m_folder.Path() + "/gone.xml";
+    const std::string chosen = Write("chosen.xml", R"(<SKIN width="30" height="20"/>)");
+    const struct
+    {
+        const char* name;
+        std::string choice; // the file chosen in the skin dialog; cancelled when empty
+        std::string answer; // the skin the state names after the answer
+        std::vector<std::string> alerts;
+    } cases[] = {
+        {"dialog cancelled",
+         "",
+         "",
+         {"Error|Could not load skin. Please choose a valid skin file.", "Information|Loading global skin."}},
+        {"skin chosen", chosen, chosen, {"Error|Could not load skin. Please choose a valid skin file."}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Cocoa::Script::Reset();
+        SetPresetSkin(gone);
+        program.value = 0;
+        history.Clear();
+        const Cocoa::id view = GUI::OSX::kContentView(m_window);
+        ASSERT_TRUE(m_editor->OpenInView(view));
+        EXPECT_TRUE(m_editor->UsesGlobalSkin()) << "the fallback does not show";
+        EXPECT_EQ(StateSkin(*m_editor), gone);
+
+        // A step meanwhile, and its Undo.
+        program.value = 5;
+        history.SaveState();
+        ASSERT_TRUE(history.CanUndo());
+        history.Undo();
+        EXPECT_EQ(program.value, 0);
+        EXPECT_TRUE(m_editor->UsesGlobalSkin());
+        EXPECT_EQ(StateSkin(*m_editor), gone);
+        history.Redo();
+        EXPECT_EQ(program.value, 5);
+        EXPECT_EQ(StateSkin(*m_editor), gone);
+
+        // Closed unanswered, then reopened: the boxes wait again.
+        m_editor->Close();
+        EXPECT_EQ(StateSkin(*m_editor), gone);
+        ASSERT_TRUE(m_editor->OpenInView(view));
+        EXPECT_EQ(StateSkin(*m_editor), gone);
+
+        if (!c.choice.empty())
+            Cocoa::Script::QueuePanelAnswer(Cocoa::NSModalResponseOK, c.choice);
+        ShowPosted();
+        EXPECT_EQ(Alerts(), c.alerts);
+        EXPECT_EQ(PanelTitles(), std::vector<std::string>{"Choose skin for current preset"});
+        EXPECT_EQ(StateSkin(*m_editor), c.answer);
+        // A step after the answer, and its Undo: the state before the step holds the answer too.
+        program.value = 7;
+        history.SaveState();
+        history.Undo();
+        EXPECT_EQ(program.value, 5);
+        EXPECT_EQ(StateSkin(*m_editor), c.answer);
+        ShowPosted();
+        EXPECT_EQ(Alerts(), c.alerts) << "the Undo reported the missing skin again";
+        m_editor->Close();
+        EXPECT_EQ(StateSkin(*m_editor), c.answer);
+    }
+    // The editor's actions let go of this test's history before it goes.
+    m_connections.historyManager = &m_history;
+    m_connections.pluginState = nullptr;
+    Connect();
 }
 
 // State operations from a second thread while the window's thread opens and closes the editor: neither

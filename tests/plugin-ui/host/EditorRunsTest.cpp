@@ -122,8 +122,8 @@ TEST_F(EditorRunsTest, ClosingDeletingOrReopeningEndsWhatTheEditorShows)
 }
 
 // A preset whose own skin is missing: the open returns with the factory skin shown before any box; the
-// state answers at once meanwhile; then the parsing report, the error box, the skin dialog (cancelled here)
-// and the note that the global skin loads follow, belonging to the editor.
+// state answers at once meanwhile, naming the preset's skin; then the parsing report, the error box, the skin
+// dialog (cancelled here) and the note that the global skin loads follow, belonging to the editor.
 TEST_F(EditorRunsTest, OpeningWithAMissingPresetSkinReturnsBeforeAnyBoxShows)
 {
     AEffect* effect = NewEffect();
@@ -142,8 +142,8 @@ TEST_F(EditorRunsTest, OpeningWithAMissingPresetSkinReturnsBeforeAnyBoxShows)
     {
         EXPECT_EQ(opened.get(), 1);
         EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
-        // The editor already saves the skin it shows (the global one), while the box is up.
-        EXPECT_NE(ProgramChunk(effect).find("<useDefault>1</useDefault>"), std::string::npos);
+        // While the box is up the state names the preset's skin, not the one shown in its place.
+        EXPECT_NE(ProgramChunk(effect).find("<useDefault>0</useDefault><skinFile>"), std::string::npos);
     }
     const std::vector<std::string> seen = m_user->Answer(4, "Choose");
     EXPECT_EQ(seen, (std::vector<std::string>{kPluginName, kPluginName, "Choose skin for current preset",

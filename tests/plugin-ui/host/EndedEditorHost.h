@@ -62,10 +62,10 @@ struct SHostedEditor
 class CEndedEditorHost : protected CScreenHost
 {
 protected:
-    // Null when all is ready; otherwise why the test is skipped.
-    const char* StartEndedEditorHost(EEndSetup setup)
+    // Null when all is ready; otherwise why the test is skipped. The library is the host's (m_library).
+    const char* StartEndedEditorHost(EEndSetup setup, const char* library = "ChorusStereo")
     {
-        if (const char* skip = StartScreenHost())
+        if (const char* skip = StartScreenHost(library))
             return skip;
         if (setup != EEndSetup::NoManager)
             m_manager.emplace(setup == EEndSetup::Openbox   ? EWindowManager::Openbox

@@ -125,7 +125,8 @@ std::string ProgramNameOf(AEffect* effect)
 
 // With the editor showing the preset's own skin, the host restores a program chunk or selects a program whose
 // skin is gone: the call returns before any box shows, the editor shows the factory skin (never an empty
-// view), the state saved meanwhile names the global skin, and the fallback's notices come after, in order.
+// view), the state saved while the box is up names the gone skin, and the fallback's notices come after, in
+// order.
 TEST_F(HostStateCallsTest, AStateNamingAMissingSkinAnswersAtOnceAndShowsTheNextSkinOfTheChain)
 {
     for (const VstInt32 call : {effSetChunk, effSetProgram})
@@ -154,7 +155,8 @@ TEST_F(HostStateCallsTest, AStateNamingAMissingSkinAnswersAtOnceAndShowsTheNextS
         {
             EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
             EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
-            EXPECT_NE(ProgramChunk(effect).find("<useDefault>1</useDefault>"), std::string::npos);
+            EXPECT_NE(ProgramChunk(effect).find("<useDefault>0</useDefault><skinFile>" + GoneSkin()),
+                      std::string::npos);
         }
         EXPECT_EQ(m_user->Answer(4, "Choose"), kPresetSkinNotices);
         const VstIntPtr result = answer.get();
@@ -183,9 +185,9 @@ std::string StoredProgram(AEffect* effect, int index)
 }
 
 // One host thread restores a chunk whose skin is gone; a second one selects program 2 as soon as the first
-// call returned or a box showed. The first call runs whole before the second: the second saves program 0
-// with the skin the editor fell back to (never the gone one, half restored), and the state in the end is
-// the one of that order.
+// call returned or a box showed. The first call runs whole before the second: the second saves program 0 as
+// the first restored it, name and skin (the gone one, its box unanswered when the program was left; never the
+// skin from before, half restored), and the state in the end is the one of that order.
 TEST_F(HostStateCallsTest, ASecondHostThreadsStateCallRunsAfterTheFirstNeverInsideIt)
 {
     AEffect* effect = NewEffect();
@@ -227,7 +229,7 @@ TEST_F(HostStateCallsTest, ASecondHostThreadsStateCallRunsAfterTheFirstNeverInsi
     EXPECT_FLOAT_EQ(effect->getParameter(effect, kGain), secondGain);
     const std::string first = StoredProgram(effect, 0);
     EXPECT_NE(first.find("<progName>Gone</progName>"), std::string::npos) << first;
-    EXPECT_EQ(first.find("gone.xml"), std::string::npos) << first;
+    EXPECT_NE(first.find("<useDefault>0</useDefault><skinFile>" + GoneSkin()), std::string::npos) << first;
     EXPECT_EQ(EditorSize(host), std::make_pair(kSkinWidth, kSkinHeight));
     EXPECT_TRUE(WaitFor([&] { return ShowsASkin(host); })) << "the editor is empty";
     m_host->Dispatch(effect, effEditClose);
